@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds Quorvel, starts the service stand-in on 127.0.0.1 and opens Quorvel
+# against it. Everything the script started ends when Quorvel closes.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${QUORVEL_BUILD_DIR:-$root/build}"
+source "$root/scripts/xvfb.sh"
+
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+
+work="$(mktemp -d)"
+service_pid=""
+cleanup() {
+    [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null || true
+    stop_virtual_display
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+"$build/tests/doubles/service/quorvel-service-standin" --url-file "$work/service.url" >"$work/service.log" 2>&1 &
+service_pid=$!
+for _ in $(seq 100); do [ -s "$work/service.url" ] && break; sleep 0.1; done
+[ -s "$work/service.url" ] || { echo "the service stand-in did not start:" >&2; cat "$work/service.log" >&2; exit 1; }
+api_url="$(head -n1 "$work/service.url")"
+echo "service stand-in: $api_url"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    # No desktop: a virtual one keeps Quorvel running (screenshots, machines without a screen).
+    start_virtual_display
+    echo "no display found; Quorvel runs on the virtual display $DISPLAY"
+fi
+
+QUORVEL_API_URL="$api_url" "$build/app/quorvel" "$@"

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+// One run of the entry harness in its own process, with settings in a
+// temporary folder, the offscreen platform and instance names of its own.
+class HarnessProcess {
+public:
+    static QString harnessPath() { return QStringLiteral(QUORVEL_ENTRY_HARNESS); }
+
+    // suffix: isolates the single-instance guard and channel from any real
+    // instance and from other tests; runs sharing a suffix see each other.
+    static QProcessEnvironment environment(const QString& configHome, const QString& suffix)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QUORVEL_HARNESS_SUFFIX"), suffix);
+        env.remove(QStringLiteral("QUORVEL_API_URL"));
+        env.remove(QStringLiteral("QUORVEL_LANG"));
+        return env;
+    }
+
+    explicit HarnessProcess(const QProcessEnvironment& env) { m_process.setProcessEnvironment(env); }
+    ~HarnessProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    void start(const QStringList& arguments, const QString& program = harnessPath())
+    {
+        m_process.start(program, arguments);
+    }
+
+    // Reads standard output until a line starting with prefix arrives; returns that line.
+    QString waitForLine(const QString& prefix, int timeoutMs = 15000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            for (const QString& line : lines()) {
+                if (line.startsWith(prefix))
+                    return line;
+            }
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+                return {};
+            m_process.waitForReadyRead(static_cast<int>(qMin<qint64>(deadline.remainingTime(), 200)));
+            m_output += m_process.readAllStandardOutput();
+        }
+    }
+
+    QStringList lines()
+    {
+        m_output += m_process.readAllStandardOutput();
+        return QString::fromLocal8Bit(m_output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // The exit code as the parent sees it (a code of -1 reads 255), or -1000 on time-out or crash.
+    int waitForExit(int timeoutMs = 15000)
+    {
+        // waitForFinished() answers false for a process that has already ended.
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(timeoutMs))
+            return -1000;
+        if (m_process.exitStatus() != QProcess::NormalExit)
+            return -1000;
+        m_output += m_process.readAllStandardOutput();
+        return m_process.exitCode();
+    }
+
+    void terminate() { ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM); }
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};

@@ -1,0 +1,80 @@
+// The program's entry with test doubles around it: a recording deep-clean mode,
+// isolated instance names, and a line on standard output for each thing a test
+// waits for ("ready ...", "show-requested", "deep-clean ...").
+#include "AppConfig.h"
+#include "AppShell.h"
+#include "Composition.h"
+#include "Entry.h"
+
+#include <QCoreApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(QuorvelPlugin)
+
+namespace {
+
+void say(const QString& line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+int recordingDeepClean(const QStringList& arguments)
+{
+    if (!arguments.contains(QStringLiteral("--deep-clean")))
+        return -1;
+    say(QStringLiteral("deep-clean app=%1 args=%2")
+            .arg(QCoreApplication::instance() ? QStringLiteral("yes") : QStringLiteral("no"),
+                 arguments.mid(1).join(QLatin1Char(' '))));
+    return 7;
+}
+
+void saveScreenshotAndQuit(QQuickWindow* window, const QString& path)
+{
+    // The first frames may still be blank while the scene graph warms up.
+    QTimer::singleShot(500, window, [window, path] {
+        const bool saved = window->grabWindow().save(path);
+        say(saved ? QStringLiteral("screenshot saved") : QStringLiteral("screenshot failed"));
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+}
+
+void onWindowLoaded(Composition& composition, QQmlApplicationEngine& engine)
+{
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    QObject::connect(&composition.shell(), &AppShell::showRequested, [window] {
+        say(QStringLiteral("show-requested visible=%1").arg(window && window->isVisible() ? 1 : 0));
+    });
+    say(QStringLiteral("ready startHidden=%1 visible=%2")
+            .arg(composition.config().startHidden ? 1 : 0)
+            .arg(window && window->isVisible() ? 1 : 0));
+    const QString screenshot = qEnvironmentVariable("QUORVEL_HARNESS_SCREENSHOT");
+    if (window && !screenshot.isEmpty())
+        saveScreenshotAndQuit(window, screenshot);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    EntryOptions options;
+    options.deepCleanMode = recordingDeepClean;
+    options.windowLoaded = onWindowLoaded;
+    const QString window = qEnvironmentVariable("QUORVEL_HARNESS_WINDOW");
+    if (!window.isEmpty())
+        options.window = QUrl(window);
+    const QString suffix = qEnvironmentVariable("QUORVEL_HARNESS_SUFFIX");
+    if (!suffix.isEmpty()) {
+        AppShell::Names names = AppShell::defaultNames();
+        for (QString& guard : names.guards)
+            guard += suffix;
+        names.server += suffix;
+        options.instanceNames = names;
+    }
+    return runEntry(argc, argv, options);
+}

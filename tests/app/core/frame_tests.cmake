@@ -1,0 +1,19 @@
+# The program's entry with test doubles: the process-level tests run it.
+qt_add_executable(quorvel_entry_harness entry_harness.cpp)
+target_link_libraries(quorvel_entry_harness PRIVATE quorvel_core quorvel_qml quorvel_qmlplugin quorvel_i18n)
+quorvel_warnings(quorvel_entry_harness)
+
+set(harness_definitions
+    QUORVEL_ENTRY_HARNESS="$<TARGET_FILE:quorvel_entry_harness>"
+    QUORVEL_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+
+quorvel_qt_test(tst_appshell SOURCES tst_appshell.cpp LIBS quorvel_core Qt6::Network)
+quorvel_qt_test(tst_entry SOURCES tst_entry.cpp HarnessProcess.h LIBS quorvel_core LABELS integration)
+quorvel_qt_test(tst_instance_otheruser SOURCES tst_instance_otheruser.cpp HarnessProcess.h LABELS "integration;root")
+quorvel_qt_test(tst_window_screenshot SOURCES tst_window_screenshot.cpp HarnessProcess.h LIBS Qt6::Gui LABELS "e2e;gui")
+foreach(t tst_entry tst_instance_otheruser tst_window_screenshot)
+    target_compile_definitions(${t} PRIVATE ${harness_definitions})
+    add_dependencies(${t} quorvel_entry_harness)
+endforeach()
+quorvel_qt_test(tst_cachednetworkfactory SOURCES tst_cachednetworkfactory.cpp
+    LIBS quorvel_core quorvel_service_double Qt6::Network)

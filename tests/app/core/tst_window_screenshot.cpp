@@ -1,0 +1,50 @@
+// Opens the real window on the display the test command provides (Xvfb) and
+// keeps a screenshot of it for people to look at.
+#include "HarnessProcess.h"
+
+#include <QDir>
+#include <QImage>
+#include <QSet>
+#include <QTest>
+#include <QUuid>
+
+class TestWindowScreenshot : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void windowIsDrawn();
+};
+
+void TestWindowScreenshot::windowIsDrawn()
+{
+    QTemporaryDir config;
+    const QString suffix = QStringLiteral("-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    QProcessEnvironment env = HarnessProcess::environment(config.path(), suffix);
+    // The display the test command started; offscreen only when there is none.
+    if (env.contains(QStringLiteral("DISPLAY")))
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const QString path = QDir(QStringLiteral(QUORVEL_SCREENSHOT_DIR)).filePath(QStringLiteral("main-window.png"));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile::remove(path);
+    env.insert(QStringLiteral("QUORVEL_HARNESS_SCREENSHOT"), path);
+
+    HarnessProcess run(env);
+    run.start({});
+    QCOMPARE(run.waitForLine(QStringLiteral("screenshot")), QStringLiteral("screenshot saved"));
+    QCOMPARE(run.waitForExit(), 0);
+
+    const QImage image(path);
+    QVERIFY(!image.isNull());
+    QVERIFY(image.width() >= 960 && image.height() >= 640);
+    // The theme's background with the title and hint drawn on it: more than one colour.
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4)
+            colours.insert(image.pixel(x, y));
+    }
+    QVERIFY2(colours.size() > 2, "the window was drawn blank");
+    QVERIFY(colours.contains(qRgb(0x05, 0x06, 0x0a)));
+}
+
+QTEST_GUILESS_MAIN(TestWindowScreenshot)
+#include "tst_window_screenshot.moc"
