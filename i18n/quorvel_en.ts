@@ -8,4 +8,101 @@
         <translation>Sign in to your account to continue.</translation>
     </message>
 </context>
+<context>
+    <name>Countries</name>
+    <message>
+        <source>América do Sul</source>
+        <translation>South America</translation>
+    </message>
+    <message>
+        <source>América do Norte</source>
+        <translation>North America</translation>
+    </message>
+    <message>
+        <source>América Central</source>
+        <translation>Central America</translation>
+    </message>
+    <message>
+        <source>Europa</source>
+        <translation>Europe</translation>
+    </message>
+    <message>
+        <source>Ásia</source>
+        <translation>Asia</translation>
+    </message>
+    <message>
+        <source>Oceania</source>
+        <translation>Oceania</translation>
+    </message>
+    <message>
+        <source>África</source>
+        <translation>Africa</translation>
+    </message>
+    <message>
+        <source>Oriente Médio</source>
+        <translation>Middle East</translation>
+    </message>
+</context>
+<context>
+    <name>AuthController</name>
+    <message>
+        <source>Sem conexão com o servidor. Verifique a internet e tente de novo.</source>
+        <translation>Can't reach the server. Check your internet connection and try again.</translation>
+    </message>
+    <message>
+        <source>Codigo incorreto.</source>
+        <translation>Incorrect code.</translation>
+    </message>
+    <message>
+        <source>Falha ao entrar.</source>
+        <translation>Sign-in failed.</translation>
+    </message>
+    <message>
+        <source>Falha ao registrar.</source>
+        <translation>Registration failed.</translation>
+    </message>
+    <message>
+        <source>Não foi possível trocar a senha agora.</source>
+        <translation>Couldn't change the password right now.</translation>
+    </message>
+    <message>
+        <source>Senha alterada. Os outros aparelhos saíram da conta.</source>
+        <translation>Password changed. Your other devices have been signed out.</translation>
+    </message>
+    <message>
+        <source>Sua conta foi aberta em outro computador.</source>
+        <translation>Your account was opened on another computer.</translation>
+    </message>
+    <message>
+        <source>Sua sessão expirou. Entre de novo.</source>
+        <translation>Your session has expired. Please sign in again.</translation>
+    </message>
+    <message>
+        <source>Você saiu da conta em todos os aparelhos.</source>
+        <translation>You have signed out on all devices.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o navegador agora.</source>
+        <translation>Couldn't start the browser sign-in right now.</translation>
+    </message>
+    <message>
+        <source>Resposta inválida do servidor.</source>
+        <translation>Invalid response from the server.</translation>
+    </message>
+    <message>
+        <source>Não foi possível entrar. Tente de novo.</source>
+        <translation>Couldn't sign in. Please try again.</translation>
+    </message>
+    <message>
+        <source>O tempo para entrar pelo navegador acabou. Tente de novo.</source>
+        <translation>The time to sign in through the browser ran out. Please try again.</translation>
+    </message>
+</context>
+<context>
+    <name>ApiClient</name>
+    <message>
+        <source>Resposta do servidor grande demais.</source>
+        <translation>The server sent a reply that is too large.</translation>
+    </message>
+</context>
 </TS>

@@ -8,4 +8,101 @@
         <translation>Inicia sesión en tu cuenta para continuar.</translation>
     </message>
 </context>
+<context>
+    <name>Countries</name>
+    <message>
+        <source>América do Sul</source>
+        <translation>Sudamérica</translation>
+    </message>
+    <message>
+        <source>América do Norte</source>
+        <translation>Norteamérica</translation>
+    </message>
+    <message>
+        <source>América Central</source>
+        <translation>Centroamérica</translation>
+    </message>
+    <message>
+        <source>Europa</source>
+        <translation>Europa</translation>
+    </message>
+    <message>
+        <source>Ásia</source>
+        <translation>Asia</translation>
+    </message>
+    <message>
+        <source>Oceania</source>
+        <translation>Oceanía</translation>
+    </message>
+    <message>
+        <source>África</source>
+        <translation>África</translation>
+    </message>
+    <message>
+        <source>Oriente Médio</source>
+        <translation>Oriente Medio</translation>
+    </message>
+</context>
+<context>
+    <name>AuthController</name>
+    <message>
+        <source>Sem conexão com o servidor. Verifique a internet e tente de novo.</source>
+        <translation>No hay conexión con el servidor. Revisa tu conexión a internet e inténtalo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Codigo incorreto.</source>
+        <translation>Código incorrecto.</translation>
+    </message>
+    <message>
+        <source>Falha ao entrar.</source>
+        <translation>No se pudo iniciar sesión.</translation>
+    </message>
+    <message>
+        <source>Falha ao registrar.</source>
+        <translation>No se pudo completar el registro.</translation>
+    </message>
+    <message>
+        <source>Não foi possível trocar a senha agora.</source>
+        <translation>No se pudo cambiar la contraseña ahora.</translation>
+    </message>
+    <message>
+        <source>Senha alterada. Os outros aparelhos saíram da conta.</source>
+        <translation>Contraseña cambiada. Se cerró la sesión en tus otros dispositivos.</translation>
+    </message>
+    <message>
+        <source>Sua conta foi aberta em outro computador.</source>
+        <translation>Tu cuenta se abrió en otra computadora.</translation>
+    </message>
+    <message>
+        <source>Sua sessão expirou. Entre de novo.</source>
+        <translation>Tu sesión expiró. Inicia sesión de nuevo.</translation>
+    </message>
+    <message>
+        <source>Você saiu da conta em todos os aparelhos.</source>
+        <translation>Cerraste sesión en todos los dispositivos.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o navegador agora.</source>
+        <translation>No se pudo abrir el navegador ahora.</translation>
+    </message>
+    <message>
+        <source>Resposta inválida do servidor.</source>
+        <translation>Respuesta no válida del servidor.</translation>
+    </message>
+    <message>
+        <source>Não foi possível entrar. Tente de novo.</source>
+        <translation>No se pudo iniciar sesión. Inténtalo de nuevo.</translation>
+    </message>
+    <message>
+        <source>O tempo para entrar pelo navegador acabou. Tente de novo.</source>
+        <translation>Se acabó el tiempo para iniciar sesión en el navegador. Inténtalo de nuevo.</translation>
+    </message>
+</context>
+<context>
+    <name>ApiClient</name>
+    <message>
+        <source>Resposta do servidor grande demais.</source>
+        <translation>El servidor envió una respuesta demasiado grande.</translation>
+    </message>
+</context>
 </TS>

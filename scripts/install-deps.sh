@@ -16,6 +16,10 @@ packages=(
   qml6-module-qt5compat-graphicaleffects qml6-module-qttest
   # crypto, tests, benchmarks
   libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # sluicer: the capture layers' tools, and clang with libFuzzer for the fuzz tests
+  iptables iproute2 clang-14 libclang-rt-14-dev
+  # country flags, scaled into the resources at build time
+  iso-flags-png-320x240
   # headless display, fonts the theme falls back to, and another user for guard tests
   xvfb xauth fontconfig fonts-dejavu-core util-linux passwd
 )

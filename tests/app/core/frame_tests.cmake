@@ -1,6 +1,6 @@
 # The program's entry with test doubles: the process-level tests run it.
 qt_add_executable(quorvel_entry_harness entry_harness.cpp)
-target_link_libraries(quorvel_entry_harness PRIVATE quorvel_core quorvel_qml quorvel_qmlplugin quorvel_i18n)
+target_link_libraries(quorvel_entry_harness PRIVATE quorvel_app quorvel_qml quorvel_qmlplugin quorvel_i18n)
 quorvel_warnings(quorvel_entry_harness)
 
 set(harness_definitions

@@ -1,18 +1,28 @@
 #pragma once
 
+#include "ApiClient.h"
 #include "AppConfig.h"
 #include "AppLanguage.h"
+#include "AuthController.h"
+#include "DebugReporter.h"
+#include "GameDetector.h"
+#include "GameFilter.h"
+#include "GameModel.h"
+#include "PresenceHeartbeat.h"
+#include "SessionStore.h"
 #include "Theme.h"
 
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 class AppShell;
 class QQmlEngine;
 
 // The back end of one run: every controller constructed once, in a fixed
 // order, handed its peers, registered for QML and wired together. Members are
-// declared in construction order, so they are destroyed in the reverse order.
+// declared in construction order, so they are destroyed in the reverse order
+// (the timers first, then the controllers from the last to the first).
 //
 // Lives on the GUI thread for the whole event loop and outlives the QML engine.
 class Composition : public QObject {
@@ -30,6 +40,10 @@ public:
 
     AppShell& shell() { return m_shell; }
     AppConfig& config() { return m_config; }
+    ApiClient& api() { return m_api; }
+    AuthController& auth() { return m_auth; }
+    GameModel& games() { return m_games; }
+    GameDetector& detector() { return m_detector; }
     AppLanguage& language() { return m_language; }
 
     // Set as the first step of quitting and never cleared; work that must not
@@ -38,10 +52,23 @@ public:
 
 private:
     void registerQmlSingletons();
+    void connectPresence();
+    void connectSignIn();
+    void connectDetector();
     void onAboutToQuit();
+    void sendPresence(const QString& state);
 
     AppShell& m_shell;
     AppConfig m_config;
     Theme m_theme;
+    ApiClient m_api{&m_config};
+    DebugReporter m_reporter{&m_api};
+    SessionStore m_store;
+    AuthController m_auth{&m_api, &m_store};
+    GameModel m_games{&m_api};
+    GameFilter m_library{&m_games};
+    GameDetector m_detector;
     AppLanguage m_language;
+    PresenceContext m_presence;
+    QTimer m_presenceTimer;
 };

@@ -1,0 +1,109 @@
+#include "Composition.h"
+
+#include "AppShell.h"
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> g_quitting{false};
+
+constexpr char coreModule[] = "Quorvel.Core";
+constexpr int quitWaitMs = 2000;
+constexpr int detectionIntervalMs = 3000;
+
+} // namespace
+
+Composition::Composition(AppShell& shell, const QStringList& qtArguments)
+    : m_shell(shell)
+{
+    m_config.startHidden = qtArguments.contains(QStringLiteral("--minimized"), Qt::CaseSensitive);
+    connectDetector();
+    registerQmlSingletons();
+    connectPresence();
+    connectSignIn();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &Composition::onAboutToQuit);
+}
+
+Composition::~Composition() = default;
+
+bool Composition::isQuitting()
+{
+    return g_quitting.load();
+}
+
+void Composition::registerQmlSingletons()
+{
+    // The engine neither owns nor deletes these; they outlive it.
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "AppConfig", &m_config);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Theme", &m_theme);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Api", &m_api);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Auth", &m_auth);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Games", &m_games);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Library", &m_library);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Detector", &m_detector);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Shell", &m_shell);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Lang", &m_language);
+}
+
+void Composition::connectPresence()
+{
+    m_presence.api = &m_api;
+    m_presence.isQuitting = &Composition::isQuitting;
+    m_presence.isSignedIn = [this] { return m_auth.authenticated(); };
+    m_presence.runningGame = [this] { return m_detector.runningGame(); };
+
+    const auto tick = [this] { sendPresence(QString()); };
+    m_presenceTimer.setInterval(PresenceTickInterval);
+    connect(&m_presenceTimer, &QTimer::timeout, qApp, tick);
+    connect(&m_auth, &AuthController::authenticatedChanged, qApp, tick);
+    m_presenceTimer.start();
+    QTimer::singleShot(PresenceFirstTickDelay, qApp, tick);
+}
+
+void Composition::connectDetector()
+{
+    // The detector names games as the catalogue does, so the running game is
+    // the same row everywhere.
+    m_detector.setCatalogLookups([this](int appId) { return m_games.nameForAppId(appId); },
+                                 [this](const QString& name) { return m_games.appIdsFor(name); },
+                                 [this](const QString& name) { return m_games.catalogueNameFor(name); });
+}
+
+void Composition::connectSignIn()
+{
+    // Each sign-in, a restored session included, reloads what depends on the account.
+    connect(&m_auth, &AuthController::authenticatedChanged, qApp, [this] {
+        if (m_auth.authenticated())
+            m_games.reload();
+    });
+}
+
+void Composition::sendPresence(const QString& state)
+{
+    presenceHeartbeat(m_presence, state);
+}
+
+void Composition::attachEngine(QQmlEngine& engine)
+{
+    m_language.apply(&engine);
+}
+
+void Composition::runStartupActions()
+{
+    m_games.reload();
+    m_auth.restore();
+    m_detector.start(detectionIntervalMs);
+}
+
+void Composition::onAboutToQuit()
+{
+    g_quitting.store(true);
+    sendPresence(QStringLiteral("offline"));
+    logDebugEvent(QStringLiteral("app.quit"), {});
+    m_reporter.flush();
+    m_api.waitForIdle(quitWaitMs);
+}

@@ -1,0 +1,28 @@
+#include "ProcessInfo.h"
+
+#include "ProcessSnapshot.h"
+#include "SteamLibrary.h"
+
+#include <QFile>
+
+namespace {
+
+QString fromSystem(const std::string& text)
+{
+    return QFile::decodeName(QByteArray::fromStdString(text));
+}
+
+} // namespace
+
+QList<ProcessInfo> takeProcessSnapshot()
+{
+    const std::vector<platform::ProcessEntry> entries = platform::snapshotProcesses();
+    QList<ProcessInfo> processes;
+    processes.reserve(static_cast<qsizetype>(entries.size()));
+    for (const platform::ProcessEntry& entry : entries) {
+        const QString path = fromSystem(entry.imagePath);
+        processes.append({entry.pid, fromSystem(entry.exeName).toLower(),
+                          path.isEmpty() ? QString() : normalizePath(path), entry.workingSetBytes});
+    }
+    return processes;
+}

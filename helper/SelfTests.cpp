@@ -1,0 +1,101 @@
+#include "SelfTests.h"
+
+#include "DecimalText.h"
+#include "ExitCode.h"
+#include "ProcessWatch.h"
+#include "UniqueFd.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sluicer {
+
+namespace {
+
+using Mode = int (SelfTests::*)(const std::vector<std::string>&);
+
+// The caller may be anyone who can start sluicer as root: a file is written
+// only when it already belongs to the caller's real user.
+platform::UniqueFd openCallersFile(const std::string& path)
+{
+    platform::UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.isValid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1
+        || info.st_uid != ::getuid())
+        return {};
+    return fd;
+}
+
+void replaceContent(int fd, std::string_view text)
+{
+    if (fd < 0 || ::ftruncate(fd, 0) != 0)
+        return;
+    [[maybe_unused]] const ssize_t written = ::pwrite(fd, text.data(), text.size(), 0);
+}
+
+std::optional<pid_t> processIdFrom(const std::string& text)
+{
+    const std::optional<std::uint64_t> value = DecimalText::wholeNumber(text);
+    if (!value || *value == 0 || *value > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max()))
+        return std::nullopt;
+    return static_cast<pid_t>(*value);
+}
+
+} // namespace
+
+SelfTests::SelfTests(HelperOutput& output, WatchdogTimings watchdog)
+    : m_output(output)
+    , m_watchdog(watchdog)
+{
+}
+
+bool SelfTests::isSelfTest(const std::vector<std::string>& arguments)
+{
+    return arguments.size() > 1 && arguments[1].starts_with(ModePrefix);
+}
+
+int SelfTests::run(const std::vector<std::string>& arguments)
+{
+    struct Entry {
+        std::string_view name;
+        std::size_t argumentCount;
+        Mode mode;
+    };
+    static constexpr std::array<Entry, 1> Modes = {Entry{"--selftest-watchdog", 4, &SelfTests::watchdog}};
+    for (const Entry& entry : Modes) {
+        if (arguments.size() > 1 && arguments[1] == entry.name && arguments.size() == entry.argumentCount)
+            return (this->*entry.mode)(arguments);
+    }
+    return toInt(ExitCode::InvalidInput);
+}
+
+int SelfTests::watchdog(const std::vector<std::string>& arguments)
+{
+    const std::optional<pid_t> pid = processIdFrom(arguments[3]);
+    const std::optional<platform::ProcessWatch> parent = pid ? platform::ProcessWatch::open(*pid) : std::nullopt;
+    if (!parent) {
+        m_output.outputLine("NO_PARENT");
+        return toInt(ExitCode::RelayOrCapture);
+    }
+    const platform::UniqueFd stats = openCallersFile(arguments[2]);
+    for (int round = 0; round < m_watchdog.rounds; ++round) {
+        replaceContent(stats.get(), WatchdogStatLine);
+        if (parent->waitForEnd(round == 0 ? std::chrono::milliseconds(0) : m_watchdog.interval)) {
+            m_output.outputLine("PARENT_GONE");
+            return toInt(ExitCode::Stopped);
+        }
+    }
+    if (parent->waitForEnd(m_watchdog.interval)) {
+        m_output.outputLine("PARENT_GONE");
+        return toInt(ExitCode::Stopped);
+    }
+    m_output.outputLine("TIMEOUT");
+    return toInt(ExitCode::SelfTestFault);
+}
+
+} // namespace sluicer

@@ -1,0 +1,43 @@
+#include "SluicerMain.h"
+
+#include "CommandLine.h"
+#include "Elevation.h"
+#include "ExitCode.h"
+#include "HelperRun.h"
+#include "LinuxCaptureEngine.h"
+#include "SelfTests.h"
+#include "SilentRelayTunnel.h"
+#include "SocketLayer.h"
+
+namespace sluicer {
+
+int runHelper(const std::vector<std::string>& arguments, HelperServices& services, RunFlag& runFlag,
+    RunFiles& runFiles, HelperOutput& output)
+{
+    if (SelfTests::isSelfTest(arguments))
+        return SelfTests(output).run(arguments);
+    CommandLine::Parsed parsed = CommandLine::parse(arguments);
+    if (!parsed.options) {
+        output.errorLine(parsed.errorLine);
+        return toInt(ExitCode::InvalidInput);
+    }
+    HelperRun run(std::move(*parsed.options), services, runFlag, runFiles, output);
+    return run.execute();
+}
+
+HelperServices systemServices()
+{
+    HelperServices services;
+    services.accountOf = [](uid_t uid) { return platform::userById(uid); };
+    services.isElevated = [] { return platform::isProcessElevated(); };
+    services.socketLayerError = [] { return platform::socketLayerError(); };
+    services.makeEngine = [](EngineKind kind) -> std::unique_ptr<CaptureEngine> {
+        return std::make_unique<LinuxCaptureEngine>(kind);
+    };
+    services.makeTunnel = [](RunFlag&, RunFiles&, HelperOutput&) -> std::unique_ptr<RelayTunnel> {
+        return std::make_unique<SilentRelayTunnel>();
+    };
+    return services;
+}
+
+} // namespace sluicer

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Leaves a small dump of our own format when the process crashes (SIGSEGV,
+// SIGBUS, SIGILL, SIGFPE, SIGABRT): the signal, its code and fault address,
+// the registers, the stack's return addresses and the module map. No memory
+// contents are written. The handler runs on an alternate stack, so a stack
+// overflow still leaves a dump.
+//
+// The dump is <folder>/<prefix>-<unix ms>-<pid>.dmp; the folder is made 0700
+// (its missing parents 0755) and must belong to this process's effective user,
+// the file is 0600. Exactly one dump per process: a second thread that crashes
+// meanwhile waits for the first to end the process.
+//
+// Text of a dump, one item per line:
+//   quorvel-crash-dump 1
+//   version <version>          pid <pid>          time_ms <unix ms>
+//   signal <n>                 code <si_code>     address 0x<fault address>
+//   register <name> 0x<value>  (one line each)
+//   frame 0x<return address>   (innermost first)
+//   module <line of /proc/self/maps for a file-backed mapping>
+//   end
+class CrashDumpWriter {
+public:
+    // Runs inside the signal handler after the dump: only async-signal-safe
+    // calls. dumpPath is empty when no dump could be written.
+    using AfterDump = void (*)(int signalNumber, const char* dumpPath);
+
+    struct Settings {
+        std::string folder;
+        std::string filePrefix;
+        std::string version;
+        AfterDump afterDump = nullptr;
+        int exitCode = 1; // the process ends with it once afterDump returns
+    };
+
+    // Installs the handlers for the whole process and the alternate stack for
+    // the calling thread; false when the settings do not fit or a handler could
+    // not be installed.
+    static bool install(const Settings& settings);
+
+    // Gives the calling thread its own alternate stack; every thread that may
+    // crash calls it once when it starts.
+    static bool prepareThread();
+};
+
+} // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One process as a snapshot saw it.
+struct ProcessEntry {
+    std::uint32_t pid = 0;
+    std::uint32_t parentPid = 0;
+    // executableName (ExecutableName.h): the same name detection, the boost and
+    // capture use for this process.
+    std::string exeName;
+    // The program's file: the executable, or for a Windows program under Wine the
+    // ".exe" on disk when its Windows path can be mapped to one. Empty when it
+    // cannot be read (another user's process) or mapped.
+    std::string imagePath;
+    // Start of the process measured from boot. Fixed for the process's life and
+    // never reused while the system runs, so pid and creation time together name
+    // one process: compare them before touching a process found earlier.
+    std::chrono::nanoseconds creationTime{0};
+    // Resident memory in bytes; 0 when it cannot be read.
+    std::uint64_t workingSetBytes = 0;
+};
+
+// Every user process that runs now, in ascending pid order. Kernel threads are
+// left out. A process that ends during the walk is skipped; one that cannot be
+// inspected keeps what could be read. Empty when the process table cannot be
+// listed at all. procRoot: the proc file system (tests pass a folder of their own).
+std::vector<ProcessEntry> snapshotProcesses(const std::string& procRoot = "/proc");
+
+// One process, as the snapshot would list it; nullopt when it has gone or is a
+// kernel thread.
+std::optional<ProcessEntry> readProcess(std::uint32_t pid, const std::string& procRoot = "/proc");
+
+} // namespace platform

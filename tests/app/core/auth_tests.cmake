@@ -1,0 +1,5 @@
+# Sign-in: every path against the service stand-in's sign-in endpoints, with
+# the saved session kept in a temporary folder (SettingsSandbox.h).
+quorvel_qt_test(tst_authcontroller
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_authcontroller.cpp ${CMAKE_CURRENT_LIST_DIR}/SettingsSandbox.h
+    LIBS quorvel_core quorvel_service_double quorvel_platform Qt6::Network)

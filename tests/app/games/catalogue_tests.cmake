@@ -1,0 +1,35 @@
+# Catalogue, search, filter, quick access, the search-text normaliser,
+# countries and region labels. Fixture catalogues are written by the tests.
+quorvel_qt_test(tst_searchtext
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_searchtext.cpp
+    LIBS quorvel_games)
+
+quorvel_qt_test(tst_countries
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_countries.cpp
+    LIBS quorvel_games quorvel_i18n)
+
+quorvel_qt_test(tst_gamesearch
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamesearch.cpp
+    LIBS quorvel_games)
+
+quorvel_qt_test(tst_gamemodel
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamemodel.cpp ${CMAKE_CURRENT_LIST_DIR}/CatalogueFixture.h
+            ${CMAKE_CURRENT_LIST_DIR}/ServiceRig.h
+    LIBS quorvel_games quorvel_service_double Qt6::Network)
+target_include_directories(tst_gamemodel PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
+
+quorvel_qt_test(tst_quickaccess
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_quickaccess.cpp ${CMAKE_CURRENT_LIST_DIR}/CatalogueFixture.h
+    LIBS quorvel_games)
+target_include_directories(tst_quickaccess PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
+
+quorvel_qt_test(tst_gamefilter
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamefilter.cpp ${CMAKE_CURRENT_LIST_DIR}/CatalogueFixture.h
+            ${CMAKE_CURRENT_LIST_DIR}/ServiceRig.h
+    LIBS quorvel_games quorvel_service_double Qt6::Network)
+target_include_directories(tst_gamefilter PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
+
+quorvel_qt_test(tst_gameassets
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gameassets.cpp
+    LIBS quorvel_games Qt6::Gui)
+set_tests_properties(tst_gameassets PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)

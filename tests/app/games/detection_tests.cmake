@@ -1,0 +1,23 @@
+# Profiles, detection and the Steam library. The detector runs against fake
+# process lists and against copies of a system program named like games
+# (tests/platform/SpawnedProgram.h); the Steam scan against folders it builds
+# in a temporary folder, with the registry stand-ins in a settings sandbox.
+quorvel_qt_test(tst_gameprofiles
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gameprofiles.cpp
+    LIBS quorvel_games)
+
+quorvel_qt_test(tst_steamlibrary
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_steamlibrary.cpp
+    LIBS quorvel_games)
+target_include_directories(tst_steamlibrary PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
+
+quorvel_qt_test(tst_gamedetector
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamedetector.cpp
+    LIBS quorvel_games)
+target_include_directories(tst_gamedetector PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../platform)
+
+# The detector against the real catalogue: reported names are catalogue rows.
+quorvel_qt_test(tst_detectorcatalogue
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_detectorcatalogue.cpp ${CMAKE_CURRENT_LIST_DIR}/CatalogueFixture.h
+    LIBS quorvel_games)
+target_include_directories(tst_detectorcatalogue PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)

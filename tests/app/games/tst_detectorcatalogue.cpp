@@ -1,0 +1,94 @@
+#include "CatalogueFixture.h"
+#include "GameDetector.h"
+#include "GameModel.h"
+#include "GameProfiles.h"
+#include "SettingsSandbox.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+#include <QtTest>
+
+// The detector wired to the real catalogue the way the composition root wires
+// it: every game it reports must be a name the catalogue, the session start and
+// the quick access find, Steam games included.
+class TestDetectorCatalogue : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TestDetectorCatalogue(const SettingsSandbox&) {}
+
+private slots:
+    void initTestCase();
+    void reportedNamesAreCatalogueRows_data();
+    void reportedNamesAreCatalogueRows();
+    void steamGameNamedByTheCatalogue();
+
+private:
+    void wire(GameDetector& detector) const
+    {
+        detector.setCatalogLookups([this](int id) { return m_games->nameForAppId(id); },
+                                   [this](const QString& name) { return m_games->appIdsFor(name); },
+                                   [this](const QString& name) { return m_games->catalogueNameFor(name); });
+    }
+
+    CatalogueFixture m_files;
+    std::unique_ptr<GameModel> m_games;
+};
+
+void TestDetectorCatalogue::initTestCase()
+{
+    m_games = std::make_unique<GameModel>(nullptr);
+    m_games->setCatalogueFile(m_files.write(QJsonArray{CatalogueFixture::row(271590, QStringLiteral("Grand Theft Auto V")),
+                                                       CatalogueFixture::row(252490, QStringLiteral("Rust")),
+                                                       CatalogueFixture::row(440, QStringLiteral("Team Fortress 2"))}));
+    m_games->reload();
+    QVERIFY(m_games->isLoaded());
+}
+
+void TestDetectorCatalogue::reportedNamesAreCatalogueRows_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("exe");
+    for (const GameProfile& profile : builtInGameProfiles()) {
+        if (!profile.isApp) {
+            const QString exe = profileExecutables(profile).constLast().toLower();
+            QTest::newRow(qPrintable(profile.key)) << profile.key << exe;
+        }
+    }
+}
+
+void TestDetectorCatalogue::reportedNamesAreCatalogueRows()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, exe);
+    GameDetector detector;
+    wire(detector);
+    detector.setSteamLibraryScan([] { return SteamFolders(); });
+    detector.setProcessSource([exe] { return QList<ProcessInfo>{{42, exe, QString(), 1}}; });
+    detector.scan();
+
+    const QString name = detector.runningGame();
+    QCOMPARE(detector.detectedGame().key, QLatin1String("p:") + key);
+    QCOMPARE(m_games->find(name).value(QStringLiteral("name")).toString(), name);
+    QVERIFY(detector.isRunning(name));
+    QVERIFY(detector.processesFor(name).contains(42));
+    QCOMPARE(gameProfileFor(name)->key, key);
+}
+
+void TestDetectorCatalogue::steamGameNamedByTheCatalogue()
+{
+    GameDetector detector;
+    wire(detector);
+    const QString folder = QStringLiteral("\\games\\steamapps\\common\\team fortress 2\\");
+    detector.setSteamLibraryScan([folder] { return SteamFolders{{440, folder}}; });
+    detector.setProcessSource([folder] { return QList<ProcessInfo>{{7, QStringLiteral("tf_linux64"), folder + "tf_linux64", 1}}; });
+    detector.scan();
+    QThreadPool::globalInstance()->waitForDone();
+    QTRY_VERIFY(!detector.processDirsFor(QStringLiteral("Team Fortress 2")).isEmpty());
+    detector.scan();
+    QCOMPARE(detector.runningGame(), QStringLiteral("Team Fortress 2"));
+    QVERIFY(detector.isRunning(detector.runningGame()));
+}
+
+QUORVEL_SANDBOXED_TEST_MAIN(TestDetectorCatalogue, QCoreApplication)
+#include "tst_detectorcatalogue.moc"
