@@ -4,6 +4,10 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORVEL_BUILD_DIR:-$root/build}"
 
+# Let ccache reuse objects across clones of the tree in other folders.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+
 cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE="${QUORVEL_BUILD_TYPE:-RelWithDebInfo}" \
     -DQUORVEL_BUILD_TESTS=ON >/dev/null

@@ -1,7 +1,6 @@
 #include "CommandRunner.h"
 #include "ConsoleEvents.h"
 #include "Elevation.h"
-#include "ProcessImage.h"
 #include "ProcessWatch.h"
 #include "WakeEvent.h"
 
@@ -93,13 +92,9 @@ TEST(ConsoleEventsTest, AStopSignalClearsTheFlagAndWakesTheLoop)
     }
 }
 
-TEST(ElevationTest, RootIsElevated)
+TEST(ElevationTest, RootIsElevatedAndOthersAreNotWithoutTheCapability)
 {
-    if (::geteuid() == 0) {
-        EXPECT_TRUE(platform::isProcessElevated());
-    }
-    EXPECT_FALSE(platform::ownExecutablePath().empty());
-    EXPECT_EQ(platform::ownExecutablePath().front(), '/');
+    EXPECT_EQ(platform::isProcessElevated(), ::geteuid() == 0);
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 #include "AuthEndpoints.h"
 
 #include "ServiceStandIn.h"
+#include "StateFile.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QRandomGenerator>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -84,6 +89,37 @@ bool hasDeviceFields(const QJsonObject &body)
     return isText(body, QStringLiteral("deviceId")) && body.value(QStringLiteral("components")).isObject();
 }
 
+// Only the states a client can tell apart are kept: an ended session answers
+// like one the book never knew.
+const QString LiveWord = QStringLiteral("live");
+const QString ReplacedWord = QStringLiteral("replaced");
+
+QJsonObject accountToJson(const Account &account)
+{
+    return QJsonObject{
+        {QStringLiteral("email"), account.email},
+        {QStringLiteral("password"), account.password},
+        {QStringLiteral("username"), account.username},
+        {QStringLiteral("totpCode"), account.totpCode},
+        {QStringLiteral("id"), account.id},
+        {QStringLiteral("createdAt"), account.createdAt},
+    };
+}
+
+std::optional<Account> accountFromJson(const QJsonObject &entry)
+{
+    Account account;
+    account.email = entry.value(QStringLiteral("email")).toString().trimmed();
+    account.password = entry.value(QStringLiteral("password")).toString();
+    account.username = entry.value(QStringLiteral("username")).toString();
+    account.totpCode = entry.value(QStringLiteral("totpCode")).toString();
+    account.id = entry.value(QStringLiteral("id")).toInt();
+    account.createdAt = entry.value(QStringLiteral("createdAt")).toString();
+    if (account.email.isEmpty() || account.id <= 0)
+        return std::nullopt;
+    return account;
+}
+
 QString bearerToken(const RecordedRequest &request)
 {
     const QByteArray value = request.header("Authorization");
@@ -102,6 +138,63 @@ struct AuthEndpoints::State
     QString lastBrowserSignIn;
     int browserExpirySeconds = DefaultBrowserExpirySeconds;
     int nextAccountId = 1;
+    // Set once the book is kept in a file.
+    std::unique_ptr<StateFile> file;
+
+    // Every change to the accounts or sessions ends here. A failed write
+    // leaves the answer to the client as it is: the stand-in goes on serving
+    // from memory, and the next change tries again.
+    void changed()
+    {
+        if (file && !file->write(toJson()))
+            std::fprintf(stderr, "%s\n", qPrintable(file->errorString()));
+    }
+
+    QJsonObject toJson() const
+    {
+        QJsonArray accountList;
+        for (const Account &account : accounts)
+            accountList.append(accountToJson(account));
+        QJsonArray sessionList;
+        for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
+            if (it->state == SessionState::Ended)
+                continue;
+            sessionList.append(QJsonObject{
+                {QStringLiteral("token"), it.key()},
+                {QStringLiteral("email"), it->email},
+                {QStringLiteral("state"), it->state == SessionState::Live ? LiveWord : ReplacedWord},
+            });
+        }
+        return QJsonObject{{QStringLiteral("accounts"), accountList},
+                           {QStringLiteral("sessions"), sessionList},
+                           {QStringLiteral("nextAccountId"), nextAccountId}};
+    }
+
+    // false, taking nothing, when the object is no book.
+    bool takeFrom(const QJsonObject &book)
+    {
+        const QJsonValue accountList = book.value(QStringLiteral("accounts"));
+        const QJsonValue sessionList = book.value(QStringLiteral("sessions"));
+        if (!accountList.isArray() || !sessionList.isArray())
+            return false;
+        for (const QJsonValue &entry : accountList.toArray()) {
+            if (const std::optional<Account> account = accountFromJson(entry.toObject())) {
+                accounts.insert(key(account->email), *account);
+                nextAccountId = std::max(nextAccountId, account->id + 1);
+            }
+        }
+        nextAccountId = std::max(nextAccountId, book.value(QStringLiteral("nextAccountId")).toInt());
+        for (const QJsonValue &entry : sessionList.toArray()) {
+            const QJsonObject session = entry.toObject();
+            const QString token = session.value(QStringLiteral("token")).toString();
+            const QString state = session.value(QStringLiteral("state")).toString();
+            const QString email = key(session.value(QStringLiteral("email")).toString());
+            if (token.isEmpty() || email.isEmpty() || (state != LiveWord && state != ReplacedWord))
+                continue;
+            sessions.insert(token, Session{email, state == LiveWord ? SessionState::Live : SessionState::Replaced});
+        }
+        return true;
+    }
 
     const Account *account(const QString &email) const
     {
@@ -118,6 +211,7 @@ struct AuthEndpoints::State
         account.id = nextAccountId++;
         account.createdAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
         accounts.insert(key(email), account);
+        changed();
     }
 
     QJsonObject user(const Account &account) const
@@ -137,6 +231,7 @@ struct AuthEndpoints::State
     {
         const QString token = QStringLiteral("qv_") + randomHex(24);
         sessions.insert(token, Session{key(email), SessionState::Live});
+        changed();
         return token;
     }
 
@@ -152,6 +247,13 @@ struct AuthEndpoints::State
             if (session.email == key(email) && session.state == SessionState::Live)
                 session.state = state;
         }
+        changed();
+    }
+
+    void endSession(const QString &token)
+    {
+        sessions[token].state = SessionState::Ended;
+        changed();
     }
 
     // The live session the request's bearer token names, or nothing.
@@ -229,7 +331,7 @@ struct AuthEndpoints::State
         if (everywhere)
             endSessions(session->email, SessionState::Ended);
         else
-            sessions[bearerToken(request)].state = SessionState::Ended;
+            endSession(bearerToken(request));
         return ScriptedReply::json(200, QJsonObject{{QStringLiteral("ok"), true}});
     }
 
@@ -370,6 +472,27 @@ AuthEndpoints::AuthEndpoints(ServiceStandIn &standIn)
                               [state](const RecordedRequest &r) { return state->browserPage(r); });
 }
 
+bool AuthEndpoints::persistTo(const QString &path, QString *problem)
+{
+    auto file = std::make_unique<StateFile>(path);
+    const std::optional<QJsonObject> stored = file->read();
+    if (!stored) {
+        *problem = file->errorString();
+        return false;
+    }
+    if (!stored->isEmpty() && !m_state->takeFrom(*stored)) {
+        *problem = QStringLiteral("%1 holds no account book").arg(path);
+        return false;
+    }
+    // Written at once: the file shows from the start what the stand-in serves.
+    if (!file->write(m_state->toJson())) {
+        *problem = file->errorString();
+        return false;
+    }
+    m_state->file = std::move(file);
+    return true;
+}
+
 void AuthEndpoints::addAccount(const QString &email, const QString &password, const QString &username)
 {
     m_state->addAccount(email, password, username);
@@ -378,8 +501,10 @@ void AuthEndpoints::addAccount(const QString &email, const QString &password, co
 void AuthEndpoints::requireTwoFactor(const QString &email, const QString &code)
 {
     const auto found = m_state->accounts.find(key(email));
-    if (found != m_state->accounts.end())
-        found->totpCode = code;
+    if (found == m_state->accounts.end())
+        return;
+    found->totpCode = code;
+    m_state->changed();
 }
 
 bool AuthEndpoints::hasAccount(const QString &email) const

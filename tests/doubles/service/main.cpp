@@ -1,12 +1,18 @@
 // quorvel-service-standin: the service stand-in as a process of its own, for
 // the local run of the application and for end-to-end scripts.
 //
-//   quorvel-service-standin [--port N] [--url-file PATH]
+//   quorvel-service-standin [--port N] [--url-file PATH] [--state-file PATH]
 //
-// Prints the base URL as one line once it listens; with --url-file it also
+// Serves the sign-in, reporting and game list endpoints. Prints the base URL
+// as one line on standard output once it listens; with --url-file it also
 // writes that line to PATH, atomically, so a script can wait for the file.
+// The demo account's credentials go to standard error. With --state-file the
+// accounts and sessions live in PATH too, so a restart keeps users signed in.
 // Exits with 0 on SIGTERM or SIGINT, 1 when it cannot serve, 2 on bad usage.
 
+#include "AuthEndpoints.h"
+#include "GamesEndpoints.h"
+#include "ReportingEndpoints.h"
 #include "ServiceStandIn.h"
 #include "StopSignals.h"
 
@@ -26,6 +32,7 @@ struct Options
 {
     quint16 port = 0;
     QString urlFile;
+    QString stateFile;
 };
 
 std::optional<Options> parseOptions(const QCoreApplication &app, QString *problem)
@@ -39,7 +46,10 @@ std::optional<Options> parseOptions(const QCoreApplication &app, QString *proble
     const QCommandLineOption urlFileOption(QStringLiteral("url-file"),
                                            QStringLiteral("File that receives the base URL once listening."),
                                            QStringLiteral("PATH"));
-    parser.addOptions({portOption, urlFileOption});
+    const QCommandLineOption stateFileOption(QStringLiteral("state-file"),
+                                             QStringLiteral("File that keeps accounts and sessions across runs."),
+                                             QStringLiteral("PATH"));
+    parser.addOptions({portOption, urlFileOption, stateFileOption});
     parser.process(app);
 
     Options options;
@@ -51,7 +61,20 @@ std::optional<Options> parseOptions(const QCoreApplication &app, QString *proble
     }
     options.port = static_cast<quint16>(port);
     options.urlFile = parser.value(urlFileOption);
+    options.stateFile = parser.value(stateFileOption);
     return options;
+}
+
+// The service's endpoints over one account book; reporting asks the book
+// whether a bearer token belongs to a signed-in user.
+bool installEndpoints(ServiceStandIn &standIn, const QString &stateFile, QString *problem)
+{
+    AuthEndpoints auth(standIn);
+    if (!stateFile.isEmpty() && !auth.persistTo(stateFile, problem))
+        return false;
+    ReportingEndpoints::install(standIn)->setTokenCheck([auth](const QString &token) { return auth.isLive(token); });
+    GamesEndpoints::install(standIn);
+    return true;
 }
 
 bool writeUrlFile(const QString &path, const QString &url)
@@ -85,10 +108,16 @@ int main(int argc, char *argv[])
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &app, &QCoreApplication::quit);
 
     ServiceStandIn standIn;
+    if (!installEndpoints(standIn, options->stateFile, &problem)) {
+        err << problem << Qt::endl;
+        return ExitCannotServe;
+    }
     if (!standIn.listen(options->port)) {
         err << "cannot listen on 127.0.0.1:" << options->port << ": " << standIn.errorString() << Qt::endl;
         return ExitCannotServe;
     }
+    // Before the URL, so whoever waits for the URL finds the notice already there.
+    err << AuthEndpoints::demoAccountNotice() << Qt::endl;
     if (!options->urlFile.isEmpty() && !writeUrlFile(options->urlFile, standIn.baseUrl())) {
         err << "cannot write " << options->urlFile << Qt::endl;
         return ExitCannotServe;
