@@ -76,6 +76,7 @@ int HelperRun::execute()
             return *code;
     }
     reportReady();
+    startStatistics();
     captureUntilStopped();
     return stopInOrder();
 }
@@ -296,6 +297,24 @@ void HelperRun::reportReady()
     }
 }
 
+// After READY the stats thread alone writes standard output. A stop it sees
+// (STOP, the application's end) is requested as the stop handler does it.
+void HelperRun::startStatistics()
+{
+    m_statsStops = std::make_unique<StopRequests>(m_runFlag, m_runFiles, *m_parent);
+    StatsLoop::Hooks hooks;
+    hooks.gather = [this](StatFields& fields) {
+        fields.engine = engineName(m_engineKind);
+        m_tunnel->addStatistics(fields);
+    };
+    hooks.stop = [this] {
+        m_runFlag.requestStop();
+        m_engine->shutdown();
+    };
+    m_stats = std::make_unique<StatsLoop>(m_runFlag, m_runFiles, m_output, *m_statsStops, std::move(hooks));
+    m_stats->start();
+}
+
 void HelperRun::captureUntilStopped()
 {
     if (!m_udpCaptureOpen) {
@@ -318,6 +337,7 @@ int HelperRun::stopInOrder()
 {
     m_runFlag.requestStop();
     m_engine->shutdown();
+    m_stats->join();
     m_engine->close();
     m_tunnel->stopThreads();
     m_pipeWatcher->join();

@@ -10,6 +10,7 @@
 #include "ProcessWatch.h"
 #include "RelayPlan.h"
 #include "RunFolder.h"
+#include "StatsLoop.h"
 #include "StopRequests.h"
 
 #include <atomic>
@@ -60,6 +61,7 @@ private:
     Step awaitExitRelay();
     Step startCapture();
     void reportReady();
+    void startStatistics();
     void captureUntilStopped();
     int stopInOrder();
 
@@ -84,6 +86,8 @@ private:
     bool m_udpCaptureOpen = false;
     std::unique_ptr<RelayTunnel> m_tunnel;
     std::unique_ptr<PipeWatcher> m_pipeWatcher;
+    std::unique_ptr<StopRequests> m_statsStops; // the stats thread's own
+    std::unique_ptr<StatsLoop> m_stats;
     bool m_tcpMode = false;
     std::atomic<std::int64_t> m_readyTimeMicros{0};
 };

@@ -2,6 +2,7 @@
 
 #include "RelayPlan.h"
 #include "RenewMessage.h"
+#include "StatLine.h"
 
 namespace sluicer {
 
@@ -24,6 +25,8 @@ public:
     virtual void renew(const SessionRenewal& renewal) = 0;
     virtual void stopThreads() = 0;
     virtual void close() = 0;
+    // The tunnel's part of the StatLine (paths, rejected, qos, rtt).
+    virtual void addStatistics(StatFields&) const { }
 };
 
 } // namespace sluicer

@@ -1,12 +1,12 @@
 #include "SluicerMain.h"
 
 #include "CommandLine.h"
+#include "EncryptedRelayTunnel.h"
 #include "Elevation.h"
 #include "ExitCode.h"
 #include "HelperRun.h"
 #include "LinuxCaptureEngine.h"
 #include "SelfTests.h"
-#include "SilentRelayTunnel.h"
 #include "SocketLayer.h"
 
 namespace sluicer {
@@ -34,8 +34,9 @@ HelperServices systemServices()
     services.makeEngine = [](EngineKind kind) -> std::unique_ptr<CaptureEngine> {
         return std::make_unique<LinuxCaptureEngine>(kind);
     };
-    services.makeTunnel = [](RunFlag&, RunFiles&, HelperOutput&) -> std::unique_ptr<RelayTunnel> {
-        return std::make_unique<SilentRelayTunnel>();
+    services.makeTunnel = [](RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output) -> std::unique_ptr<RelayTunnel> {
+        static const SystemTunnelClock clock;
+        return std::make_unique<EncryptedRelayTunnel>(runFlag, runFiles, output, clock);
     };
     return services;
 }

@@ -7,6 +7,34 @@
         <source>Entre na sua conta para continuar.</source>
         <translation>Sign in to your account to continue.</translation>
     </message>
+    <message>
+        <source>Conectando...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Senha</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Aguarde...</source>
+        <translation>Please wait...</translation>
+    </message>
+    <message>
+        <source>Entrar</source>
+        <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>Conectado como %1</source>
+        <translation>Signed in as %1</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Sign out</translation>
+    </message>
 </context>
 <context>
     <name>Countries</name>

@@ -7,6 +7,34 @@
         <source>Entre na sua conta para continuar.</source>
         <translation>Inicia sesión en tu cuenta para continuar.</translation>
     </message>
+    <message>
+        <source>Conectando...</source>
+        <translation>Conectando...</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>Correo electrónico</translation>
+    </message>
+    <message>
+        <source>Senha</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>Aguarde...</source>
+        <translation>Espera...</translation>
+    </message>
+    <message>
+        <source>Entrar</source>
+        <translation>Iniciar sesión</translation>
+    </message>
+    <message>
+        <source>Conectado como %1</source>
+        <translation>Sesión iniciada como %1</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Cerrar sesión</translation>
+    </message>
 </context>
 <context>
     <name>Countries</name>

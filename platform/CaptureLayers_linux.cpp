@@ -1,27 +1,15 @@
 #include "CaptureLayers.h"
 
-#include <array>
+#include "CommandRunner.h"
+
 #include <cerrno>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
 namespace {
 
 constexpr const char* TunDevice = "/dev/net/tun";
-
-// Tools are looked for only in the system folders, never through PATH.
-std::string findTool(const char* name)
-{
-    constexpr std::array<const char*, 2> folders = {"/usr/sbin/", "/sbin/"};
-    for (const char* folder : folders) {
-        const std::string path = std::string(folder) + name;
-        if (::access(path.c_str(), X_OK) == 0)
-            return path;
-    }
-    return {};
-}
 
 LayerCheck missing(std::string what, int error)
 {
@@ -35,7 +23,7 @@ LayerCheck checkTunAndTool(const char* tool)
         return missing(TunDevice, errno);
     if (!S_ISCHR(info.st_mode))
         return missing(TunDevice, ENODEV);
-    if (findTool(tool).empty())
+    if (CommandRunner::systemTool(tool).empty())
         return missing(tool, ENOENT);
     return {true, {}, 0};
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -20,6 +22,22 @@ public:
     // not end within the timeout, in which case it is left running.
     static int runHidden(const std::string& program, const std::vector<std::string>& arguments,
         std::chrono::milliseconds timeout = DefaultTimeout);
+
+    // The absolute path of a system tool in /usr/sbin or /sbin, never looked up
+    // through PATH; empty when it is in neither.
+    static std::string systemTool(const char* name);
+
+    struct Piped {
+        int exitCode = NotRun; // as runHidden's
+        std::string output;    // standard output and error together, at most OutputLimit bytes
+    };
+    static constexpr std::size_t OutputLimit = 1024 * 1024;
+
+    // As runHidden, but `input` is written to the tool's standard input (then
+    // closed) and what it prints is collected, for tools that take their
+    // instructions on standard input and answer in text.
+    static Piped runPiped(const std::string& program, const std::vector<std::string>& arguments,
+        std::string_view input, std::chrono::milliseconds timeout = DefaultTimeout);
 };
 
 } // namespace platform

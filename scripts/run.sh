@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Quorvel, starts the service stand-in on 127.0.0.1 and opens Quorvel
-# against it. Everything the script started ends when Quorvel closes.
+# against it, signed in to the stand-in's demo account. Everything the script
+# started ends when Quorvel closes.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORVEL_BUILD_DIR:-$root/build}"
@@ -19,12 +20,22 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-"$build/tests/doubles/service/quorvel-service-standin" --url-file "$work/service.url" >"$work/service.log" 2>&1 &
+# The stand-in's accounts and sessions live beside the build, so a session
+# saved by one run is still valid in the next.
+mkdir -p "$build/run"
+"$build/tests/doubles/service/quorvel-service-standin" --url-file "$work/service.url" \
+    --state-file "$build/run/standin-state.json" >"$work/service.log" 2>&1 &
 service_pid=$!
 for _ in $(seq 100); do [ -s "$work/service.url" ] && break; sleep 0.1; done
 [ -s "$work/service.url" ] || { echo "the service stand-in did not start:" >&2; cat "$work/service.log" >&2; exit 1; }
 api_url="$(head -n1 "$work/service.url")"
 echo "service stand-in: $api_url"
+grep -m1 '^demo account:' "$work/service.log" || true
+
+# Only when no session is saved yet: the demo account signs in and its session
+# is saved, so Quorvel opens signed in. A saved session is never replaced.
+QUORVEL_API_URL="$api_url" "$build/tests/doubles/demo-session/quorvel-demo-session" \
+    || echo "the demo account could not sign in; sign in on the window instead" >&2
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     # No desktop: a virtual one keeps Quorvel running (screenshots, machines without a screen).

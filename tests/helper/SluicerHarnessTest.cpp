@@ -3,6 +3,7 @@
 #include "CommandRunner.h"
 #include "ProcessWatch.h"
 #include "RelayFixtures.h"
+#include "RelayStandIn.h"
 #include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -366,3 +367,58 @@ TEST_F(SluicerHarnessTest, ACrashDumpIsForRootAlone)
 }
 
 } // namespace
+
+// ---- the real tunnel against the relay stand-in ------------------------------
+// UDP capture is not part of this build, so these runs name TCP ranges only:
+// the start-up then reaches READY without opening a UDP capture.
+
+class SluicerTunnelHarnessTest : public SluicerHarnessTest {
+protected:
+    std::string configFor(const RelayStandIn& relay)
+    {
+        const TicketMint::Issued issued = m_mint.issue(1, 8, 3600);
+        return "{\"type\":\"config\",\"maxPaths\":0,\"relays\":[{\"serverId\":1,\"role\":\"exit\",\"host\":\"127.0.0.1\","
+               "\"port\":"
+            + std::to_string(relay.port()) + ",\"sessionId\":\"" + issued.sessionIdHex() + "\",\"ticket\":\""
+            + issued.ticketBase64() + "\",\"sessionKey\":\"" + issued.keyHex() + "\",\"expiresInMs\":600000}]}";
+    }
+
+    Spawned startTunnel(const RelayStandIn& relay)
+    {
+        startApp();
+        tellApp("send " + configFor(relay));
+        return spawn({m_sluicerProgram, "--pipe", m_appFacts.at("pipe"), "--tcp-ranges", "443", "--status-file",
+                         m_appFacts.at("status"), "--stats-file", m_appFacts.at("stats"), "--parent-pid",
+                         std::to_string(m_app.pid)},
+            std::nullopt, m_user.gid(), m_bin + "/sluicer-errors");
+    }
+
+    TicketMint m_mint;
+};
+
+TEST_F(SluicerTunnelHarnessTest, ReachesReadyAndReportsEverySecond)
+{
+    RelayStandIn relay(m_mint, RelayStandIn::Role::Exit);
+    const Spawned sluicer = startTunnel(relay);
+    EXPECT_EQ(readLineFrom(sluicer.output), "READY") << sluicerErrors();
+    const std::string stat = readLineFrom(sluicer.output);
+    EXPECT_EQ(stat.rfind("STAT packets=0 bytes=0 flows=0 ", 0), 0U) << stat;
+    EXPECT_NE(stat.find(" paths=- rejected=0 qos=on server=- server_tcp=0 engine=windivert "), std::string::npos)
+        << stat;
+    EXPECT_NE(stat.find(" tick=1"), std::string::npos) << stat;
+    EXPECT_EQ(relay.seen().helloTos, 0xB8);
+    tellApp("stop");
+    EXPECT_EQ(finish(sluicer), 0);
+    EXPECT_EQ(status(), "STOPPED");
+    EXPECT_EQ(relay.seen().closes, 1);
+}
+
+TEST_F(SluicerTunnelHarnessTest, ARefusedExitEndsWithExitCodeThree)
+{
+    RelayStandIn relay(m_mint, RelayStandIn::Role::Exit);
+    relay.setRefusing(true);
+    const Spawned sluicer = startTunnel(relay);
+    EXPECT_EQ(finish(sluicer), 3);
+    EXPECT_EQ(status(), "ERR_TICKET_EXPIRED");
+    EXPECT_NE(sluicerErrors().find("ERR_TICKET_EXPIRED\n"), std::string::npos) << sluicerErrors();
+}

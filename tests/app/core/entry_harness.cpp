@@ -1,8 +1,11 @@
 // The program's entry with test doubles around it: a recording deep-clean mode,
 // isolated instance names, and a line on standard output for each thing a test
-// waits for ("ready ...", "show-requested", "deep-clean ...").
+// waits for ("ready ...", "show-requested", "deep-clean ...", "authenticated=<0|1>",
+// "auth-error <text>"). QUORVEL_HARNESS_LOGIN_EMAIL and _PASSWORD sign in as the
+// user would on the window.
 #include "AppConfig.h"
 #include "AppShell.h"
+#include "AuthController.h"
 #include "Composition.h"
 #include "Entry.h"
 
@@ -44,8 +47,24 @@ void saveScreenshotAndQuit(QQuickWindow* window, const QString& path)
     });
 }
 
+void followSignIn(Composition& composition)
+{
+    AuthController& auth = composition.auth();
+    QObject::connect(&auth, &AuthController::authenticatedChanged, &auth, [&auth] {
+        say(QStringLiteral("authenticated=%1").arg(auth.authenticated() ? 1 : 0));
+    });
+    QObject::connect(&auth, &AuthController::errorChanged, &auth, [&auth] {
+        if (!auth.error().isEmpty())
+            say(QStringLiteral("auth-error ") + auth.error());
+    });
+    const QString email = qEnvironmentVariable("QUORVEL_HARNESS_LOGIN_EMAIL");
+    if (!email.isEmpty())
+        auth.login(email, qEnvironmentVariable("QUORVEL_HARNESS_LOGIN_PASSWORD"));
+}
+
 void onWindowLoaded(Composition& composition, QQmlApplicationEngine& engine)
 {
+    followSignIn(composition);
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     QObject::connect(&composition.shell(), &AppShell::showRequested, [window] {
         say(QStringLiteral("show-requested visible=%1").arg(window && window->isVisible() ? 1 : 0));

@@ -1,0 +1,390 @@
+#include "EncryptedRelayTunnel.h"
+
+#include "CrashDumpWriter.h"
+#include "RelaySocket.h"
+#include "StatusWord.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace sluicer {
+
+namespace {
+
+// Room in front of an exit packet for the entry wrapping (header and the exit
+// relay's address), and behind it for the tags.
+constexpr std::size_t WrapOffset = RelayWire::HeaderSize + RelayWire::AddressSize;
+constexpr std::size_t SendBufferSize
+    = WrapOffset + RelayWire::Overhead + RelayWire::AddressSize + RelayWire::MaxGamePayload + RelayWire::TagSize;
+constexpr std::size_t MaxPolledPaths = 64;
+constexpr std::chrono::milliseconds PollFailurePause{5};
+constexpr std::chrono::milliseconds LongestBackoff{250};
+
+// Per sending thread, made on its first packet and reused for every later one.
+struct SendBuffers {
+    std::vector<unsigned char> exitPacket = std::vector<unsigned char>(SendBufferSize);
+    std::vector<unsigned char> wrapped = std::vector<unsigned char>(SendBufferSize);
+};
+
+SendBuffers& sendBuffers()
+{
+    thread_local SendBuffers buffers;
+    return buffers;
+}
+
+void writeAddress(unsigned char* bytes, std::uint32_t address, std::uint16_t port)
+{
+    std::memcpy(bytes, &address, 4); // already in network order
+    bytes[4] = static_cast<unsigned char>(port >> 8);
+    bytes[5] = static_cast<unsigned char>(port & 0xFF);
+}
+
+bool isQuietReceiveError(int error)
+{
+    // A connected UDP socket reports the relay's port-unreachable as
+    // ECONNREFUSED on the next read: that reads as nothing, like no datagram.
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == ECONNREFUSED;
+}
+
+} // namespace
+
+EncryptedRelayTunnel::EncryptedRelayTunnel(RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output,
+    const TunnelClock& clock, Options options)
+    : m_runFlag(runFlag)
+    , m_runFiles(runFiles)
+    , m_output(output)
+    , m_clock(clock)
+    , m_options(options)
+{
+}
+
+EncryptedRelayTunnel::EncryptedRelayTunnel(RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output,
+    const TunnelClock& clock)
+    : EncryptedRelayTunnel(runFlag, runFiles, output, clock, Options{})
+{
+}
+
+EncryptedRelayTunnel::~EncryptedRelayTunnel()
+{
+    if (m_receiveThread.joinable() || m_timerThread.joinable()) {
+        m_runFlag.requestStop();
+        stopThreads();
+    }
+    close();
+}
+
+bool EncryptedRelayTunnel::openPaths(RelayPlan plan)
+{
+    m_exitAddress = plan.exitAddress;
+    m_exitPort = plan.exitPort;
+    for (const RelayPathConfig& config : plan.paths) {
+        auto path = std::make_unique<RelayPath>(config.serverId, config.isExit, config.address, config.port);
+        if (!install(*path, config.session, config.lifetimeMs))
+            return false;
+        m_paths.push_back(std::move(path));
+    }
+    for (const auto& path : m_paths) {
+        platform::UniqueFd socket = RelaySocket::openConnected(path->address(), path->port());
+        if (!socket.isValid())
+            return false;
+        if (RelaySocket::markAsVoice(socket.get()) != RelaySocket::Marking::None)
+            m_counters.setQosOn();
+        path->setSocket(std::move(socket));
+    }
+    return !m_paths.empty();
+}
+
+bool EncryptedRelayTunnel::install(RelayPath& path, const SessionMaterial& session, std::int64_t lifetimeMs)
+{
+    const std::optional<RelayPath::Install> installed
+        = path.install(session, lifetimeMs, m_clock.tickMillis(), m_clock.unixMicros());
+    if (!installed)
+        return false;
+    if (*installed == RelayPath::Install::NewSession && path.serverId() != 0)
+        m_output.errorLine("sessao " + std::to_string(path.serverId()) + ": " + (path.isExit() ? "saida" : "entrada"));
+    return true;
+}
+
+void EncryptedRelayTunnel::startThreads()
+{
+    m_receiveThread = std::thread([this] { receiveLoop(); });
+    if (m_options.runTimerThread)
+        m_timerThread = std::thread([this] { timerLoop(); });
+}
+
+void EncryptedRelayTunnel::greetAll()
+{
+    for (std::size_t i = 0; i < m_paths.size(); ++i)
+        sendHello(i);
+}
+
+bool EncryptedRelayTunnel::exitPathEstablished()
+{
+    return !m_paths.empty() && m_paths.front()->isAcknowledged();
+}
+
+void EncryptedRelayTunnel::renew(const SessionRenewal& renewal)
+{
+    for (std::size_t i = 0; i < m_paths.size(); ++i) {
+        if (m_paths[i]->serverId() == renewal.serverId && install(*m_paths[i], renewal.session, renewal.lifetimeMs))
+            sendHello(i);
+    }
+}
+
+void EncryptedRelayTunnel::stopThreads()
+{
+    if (m_timerThread.joinable())
+        m_timerThread.join();
+    if (m_receiveThread.joinable())
+        m_receiveThread.join();
+}
+
+// Goodbye to every relay, then the sockets, keys and tickets go.
+void EncryptedRelayTunnel::close()
+{
+    std::array<unsigned char, RelayWire::Overhead> packet{};
+    for (const auto& path : m_paths) {
+        if (path->socketFd() < 0)
+            continue;
+        const std::size_t length = path->seal(RelayWire::KindClose, nullptr, 0, packet.data());
+        sendPacket(*path, packet.data(), length);
+    }
+    for (const auto& path : m_paths) {
+        path->closeSocket();
+        path->closeSession();
+    }
+}
+
+void EncryptedRelayTunnel::addStatistics(StatFields& fields) const
+{
+    fields.paths = m_counters.pathsText(m_paths.size());
+    fields.rejected = m_counters.rejected();
+    fields.qos = m_counters.isQosOn();
+    fields.rtt = m_counters.roundTripMs();
+}
+
+void EncryptedRelayTunnel::sendHello(std::size_t index)
+{
+    RelayPath& path = *m_paths[index];
+    if (path.socketFd() < 0)
+        return;
+    std::array<unsigned char, RelayWire::HelloSize> hello{};
+    sendPacket(path, hello.data(), path.sealHello(hello.data(), m_clock.tickMillis()));
+}
+
+void EncryptedRelayTunnel::sendPacket(const RelayPath& path, const unsigned char* packet, std::size_t length)
+{
+    // A failed send is not retried: the next keepalive or packet tries again.
+    if (length > 0 && path.socketFd() >= 0)
+        (void)::send(path.socketFd(), packet, length, MSG_DONTWAIT | MSG_NOSIGNAL);
+}
+
+void EncryptedRelayTunnel::tunnelSend(std::uint32_t destination, std::uint16_t port, const unsigned char* payload,
+    std::size_t length, int selector)
+{
+    if (length > RelayWire::MaxGamePayload || m_paths.empty())
+        return;
+    SendBuffers& buffers = sendBuffers();
+    unsigned char* exitPacket = buffers.exitPacket.data() + WrapOffset;
+    unsigned char* exitPlaintext = exitPacket + RelayWire::HeaderSize;
+    writeAddress(exitPlaintext, destination, port);
+    if (length > 0)
+        std::memcpy(exitPlaintext + RelayWire::AddressSize, payload, length);
+    RelayPath& exitPath = *m_paths.front();
+    const std::size_t exitLength
+        = exitPath.seal(RelayWire::KindData, exitPlaintext, RelayWire::AddressSize + length, exitPacket);
+    if (exitLength == 0)
+        return;
+    if (selector <= 0)
+        sendPacket(exitPath, exitPacket, exitLength);
+    for (std::size_t k = 1; k < m_paths.size(); ++k) {
+        RelayPath& entry = *m_paths[k];
+        if ((selector >= 0 && static_cast<std::size_t>(selector) != k) || entry.isDead() || entry.socketFd() < 0)
+            continue;
+        unsigned char* wrapped = buffers.wrapped.data();
+        unsigned char* wrappedPlaintext = wrapped + RelayWire::HeaderSize;
+        writeAddress(wrappedPlaintext, m_exitAddress, m_exitPort);
+        std::memcpy(wrappedPlaintext + RelayWire::AddressSize, exitPacket, exitLength);
+        sendPacket(entry, wrapped,
+            entry.seal(RelayWire::KindData, wrappedPlaintext, RelayWire::AddressSize + exitLength, wrapped));
+    }
+}
+
+// --- Receiving --------------------------------------------------------------
+
+void EncryptedRelayTunnel::receiveLoop()
+{
+    platform::CrashDumpWriter::prepareThread();
+    std::vector<unsigned char> buffer(RelayWire::ReceiveBufferSize);
+    std::vector<pollfd> watched;
+    std::vector<std::size_t> owners;
+    for (std::size_t i = 0; i < m_paths.size() && watched.size() < MaxPolledPaths; ++i) {
+        const int fd = m_paths[i]->socketFd();
+        const bool seen = std::any_of(watched.begin(), watched.end(), [fd](const pollfd& p) { return p.fd == fd; });
+        if (fd < 0 || seen)
+            continue;
+        watched.push_back({fd, POLLIN, 0});
+        owners.push_back(i);
+    }
+    watched.push_back({m_runFlag.wakeFd(), POLLIN, 0});
+    int failures = 0;
+    while (m_runFlag.isRunning()) {
+        const int ready = ::poll(watched.data(), watched.size(), static_cast<int>(m_options.receiveWait.count()));
+        if (ready < 0) {
+            waitForStop(PollFailurePause);
+            continue;
+        }
+        for (std::size_t i = 0; i < owners.size(); ++i) {
+            if (watched[i].revents != 0)
+                readOne(owners[i], buffer.data(), failures);
+        }
+        // A socket that keeps failing must not spin a core.
+        if (failures > 0)
+            waitForStop(std::min(LongestBackoff, PollFailurePause * (1 << std::min(failures, 6))));
+    }
+}
+
+void EncryptedRelayTunnel::readOne(std::size_t index, unsigned char* buffer, int& failures)
+{
+    const ssize_t received = ::recv(m_paths[index]->socketFd(), buffer, RelayWire::ReceiveBufferSize, MSG_DONTWAIT);
+    if (received < 0) {
+        if (!isQuietReceiveError(errno))
+            ++failures;
+        return;
+    }
+    failures = 0;
+    const auto length = static_cast<std::size_t>(received);
+    if (index == 0)
+        handleExitPacket(0, buffer, length);
+    else
+        handleEntryPacket(index, buffer, length);
+}
+
+// Step 1 of accepting: a relay's header, on a packet long enough to hold a tag.
+bool EncryptedRelayTunnel::parseFromRelay(const unsigned char* packet, std::size_t length, RelayWire::Header& header)
+{
+    if (RelayWire::parseRelayHeader(packet, length, header) && header.type == RelayWire::FromRelay
+        && length >= RelayWire::Overhead)
+        return true;
+    m_counters.countRejected();
+    return false;
+}
+
+void EncryptedRelayTunnel::handleExitPacket(std::size_t arrival, unsigned char* packet, std::size_t length)
+{
+    RelayWire::Header header;
+    if (!parseFromRelay(packet, length, header))
+        return;
+    RelayPath& exitPath = *m_paths.front();
+    std::size_t plaintextLength = 0;
+    switch (exitPath.accept(header, packet, length, plaintextLength)) {
+    case RelayPath::Accepted::Yes:
+        break;
+    case RelayPath::Accepted::Repeat:
+        m_counters.countRepeat(arrival);
+        return;
+    case RelayPath::Accepted::WrongSession:
+    case RelayPath::Accepted::BadTag:
+        m_counters.countRejected();
+        return;
+    }
+    const unsigned char* plaintext = packet + RelayWire::HeaderSize;
+    switch (header.kind) {
+    case RelayWire::KindRelayData:
+        m_counters.countFirst(arrival);
+        deliver(plaintext, plaintextLength, arrival);
+        break;
+    case RelayWire::KindHelloAck:
+        exitPath.acknowledge();
+        break;
+    case RelayWire::KindTimeEcho:
+        // Only a direct echo times the exit relay; a wrapped one took a detour.
+        if (arrival == 0)
+            onTimeEcho(plaintext, plaintextLength);
+        break;
+    case RelayWire::KindControl:
+        if (plaintextLength >= 1 && plaintext[0] == RelayWire::ControlRefused)
+            onRefusal(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void EncryptedRelayTunnel::handleEntryPacket(std::size_t index, unsigned char* packet, std::size_t length)
+{
+    RelayWire::Header header;
+    if (!parseFromRelay(packet, length, header))
+        return;
+    RelayPath& entry = *m_paths[index];
+    std::size_t plaintextLength = 0;
+    if (entry.accept(header, packet, length, plaintextLength) != RelayPath::Accepted::Yes) {
+        m_counters.countRejected();
+        return;
+    }
+    unsigned char* plaintext = packet + RelayWire::HeaderSize;
+    switch (header.kind) {
+    case RelayWire::KindRelayData: {
+        std::array<unsigned char, RelayWire::AddressSize> exitRelay{};
+        writeAddress(exitRelay.data(), m_exitAddress, m_exitPort);
+        if (plaintextLength < RelayWire::AddressSize
+            || !std::equal(exitRelay.begin(), exitRelay.end(), plaintext)) {
+            m_counters.countRejected();
+            return;
+        }
+        handleExitPacket(index, plaintext + RelayWire::AddressSize, plaintextLength - RelayWire::AddressSize);
+        break;
+    }
+    case RelayWire::KindHelloAck:
+        entry.acknowledge();
+        break;
+    case RelayWire::KindControl:
+        if (plaintextLength >= 1 && plaintext[0] == RelayWire::ControlRefused)
+            onRefusal(index);
+        break;
+    default:
+        break;
+    }
+}
+
+void EncryptedRelayTunnel::deliver(const unsigned char* plaintext, std::size_t length, std::size_t arrival)
+{
+    if (length < RelayWire::AddressSize || !m_sink)
+        return;
+    std::uint32_t source = 0;
+    std::memcpy(&source, plaintext, 4);
+    const auto port = static_cast<std::uint16_t>((plaintext[4] << 8) | plaintext[5]);
+    m_sink(source, port, plaintext + RelayWire::AddressSize, length - RelayWire::AddressSize, arrival);
+}
+
+void EncryptedRelayTunnel::onTimeEcho(const unsigned char* plaintext, std::size_t length)
+{
+    if (length != RelayWire::TimePingSize)
+        return;
+    const std::int64_t roundTrip = RelayWire::echoRoundTripMs(RelayWire::readU64be(plaintext), m_clock.unixMicros());
+    if (roundTrip >= 0)
+        m_counters.setRoundTripMs(roundTrip);
+}
+
+void EncryptedRelayTunnel::fatalStop(std::string_view word)
+{
+    if (!m_runFlag.markFatal())
+        return;
+    m_output.errorLine(word);
+    m_runFiles.writeStatusWord(word);
+    m_runFlag.requestStop();
+}
+
+bool EncryptedRelayTunnel::waitForStop(std::chrono::milliseconds timeout)
+{
+    pollfd wake{m_runFlag.wakeFd(), POLLIN, 0};
+    ::poll(&wake, 1, static_cast<int>(timeout.count()));
+    return !m_runFlag.isRunning();
+}
+
+} // namespace sluicer

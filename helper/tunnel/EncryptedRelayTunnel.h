@@ -1,0 +1,115 @@
+#pragma once
+
+#include "HelperOutput.h"
+#include "RelayCounters.h"
+#include "RelayPath.h"
+#include "RelayTunnel.h"
+#include "RunFiles.h"
+#include "RunFlag.h"
+#include "TunnelClock.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace sluicer {
+
+// The encrypted UDP tunnel to the exit relay and up to seven entry relays.
+//
+// Sending (any capture thread, tunnelSend): a game payload is sealed once for
+// the exit relay and sent to it directly, then wrapped and sealed again for
+// every live entry relay, all copies carrying the same exit sequence number.
+//
+// Receiving (the relay receive thread): size and magic, session by id, replay
+// window, open, and only then the window moves and the packet takes effect.
+// Entry relays hand back complete exit packets, which take the same road.
+//
+// Timers (the relay timer thread, every 200 ms; see EncryptedRelayTunnelTimers.cpp):
+// expiry, hello retry, keepalives and time pings.
+//
+// The path list is fixed by openPaths before any thread runs. A hostile relay
+// moves only the rejected and repeat counters.
+class EncryptedRelayTunnel : public RelayTunnel {
+public:
+    // Where an answer of the game server goes: its IPv4 (network order) and
+    // port (host order), the payload, and the path it arrived on first.
+    using DataSink = std::function<void(std::uint32_t sourceAddress, std::uint16_t sourcePort,
+        const unsigned char* payload, std::size_t length, std::size_t arrival)>;
+
+    struct Options {
+        // Tests drive timerPass() themselves, on a hand-moved clock.
+        bool runTimerThread = true;
+        std::chrono::milliseconds timerInterval{200};
+        std::chrono::milliseconds receiveWait{250};
+    };
+
+    static constexpr int AllPaths = -1;
+    static constexpr std::uint64_t KeepaliveIntervalMs = 2000;
+
+    EncryptedRelayTunnel(RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output, const TunnelClock& clock,
+        Options options);
+    EncryptedRelayTunnel(RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output, const TunnelClock& clock);
+    ~EncryptedRelayTunnel() override;
+
+    // Before startThreads.
+    void setDataSink(DataSink sink) { m_sink = std::move(sink); }
+
+    bool openPaths(RelayPlan plan) override;
+    void startThreads() override;
+    void greetAll() override;
+    bool exitPathEstablished() override;
+    void renew(const SessionRenewal& renewal) override;
+    void stopThreads() override;
+    void close() override;
+    void addStatistics(StatFields& fields) const override;
+
+    // One game payload (or, without one, a keepalive) to the relays. The
+    // selector: AllPaths, 0 for the exit relay alone, k for entry path k alone.
+    void tunnelSend(std::uint32_t destination, std::uint16_t port, const unsigned char* payload, std::size_t length,
+        int selector);
+    void sendHello(std::size_t index);
+
+    // One pass of the relay timer at the clock's current tick.
+    void timerPass();
+
+    const RelayCounters& counters() const { return m_counters; }
+    std::size_t pathCount() const { return m_paths.size(); }
+    const RelayPath& path(std::size_t index) const { return *m_paths[index]; }
+
+private:
+    void receiveLoop();
+    void timerLoop();
+    void readOne(std::size_t index, unsigned char* buffer, int& failures);
+    bool parseFromRelay(const unsigned char* packet, std::size_t length, RelayWire::Header& header);
+    void handleExitPacket(std::size_t arrival, unsigned char* packet, std::size_t length);
+    void handleEntryPacket(std::size_t index, unsigned char* packet, std::size_t length);
+    void deliver(const unsigned char* plaintext, std::size_t length, std::size_t arrival);
+    void onTimeEcho(const unsigned char* plaintext, std::size_t length);
+    void onRefusal(std::size_t index);
+    bool install(RelayPath& path, const SessionMaterial& session, std::int64_t lifetimeMs);
+    void sendPacket(const RelayPath& path, const unsigned char* packet, std::size_t length);
+    void keepalivePass();
+    void fatalStop(std::string_view word);
+    bool waitForStop(std::chrono::milliseconds timeout);
+
+    RunFlag& m_runFlag;
+    RunFiles& m_runFiles;
+    HelperOutput& m_output;
+    const TunnelClock& m_clock;
+    Options m_options;
+    DataSink m_sink;
+
+    std::vector<std::unique_ptr<RelayPath>> m_paths; // fixed once the threads run
+    std::uint32_t m_exitAddress = 0;                 // network order
+    std::uint16_t m_exitPort = 0;
+    RelayCounters m_counters;
+    std::optional<std::uint64_t> m_lastKeepaliveTick; // timer thread only
+
+    std::thread m_receiveThread;
+    std::thread m_timerThread;
+};
+
+} // namespace sluicer

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "HelperOutput.h"
+#include "RunFiles.h"
+#include "RunFlag.h"
+#include "StatLine.h"
+#include "StopRequests.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+namespace sluicer {
+
+// The statistics thread, started after READY: once a second it gathers the
+// figures into a StatLine, writes it to standard output and the stats file,
+// and asks whether the application wants sluicer to stop (STOP in the status
+// file, or the application's end). It alone writes standard output after READY.
+class StatsLoop {
+public:
+    struct Hooks {
+        std::function<void(StatFields&)> gather; // everything but the tick
+        std::function<void()> stop;              // as the stop handler does it
+    };
+
+    StatsLoop(RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output, StopRequests& stops, Hooks hooks,
+        std::chrono::milliseconds interval = std::chrono::seconds(1));
+    ~StatsLoop();
+    StatsLoop(const StatsLoop&) = delete;
+    StatsLoop& operator=(const StatsLoop&) = delete;
+
+    void start();
+    void join();
+
+    // One pass: the line for this tick, written; then the stop check.
+    void pass();
+
+private:
+    void run();
+
+    RunFlag& m_runFlag;
+    RunFiles& m_runFiles;
+    HelperOutput& m_output;
+    StopRequests& m_stops;
+    Hooks m_hooks;
+    std::chrono::milliseconds m_interval;
+    std::uint32_t m_tick = 0;
+    std::thread m_thread;
+};
+
+} // namespace sluicer

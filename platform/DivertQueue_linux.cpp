@@ -1,0 +1,185 @@
+#include "DivertQueue.h"
+
+#include "Elevation.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <linux/netfilter.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+
+extern "C" {
+#include <libnetfilter_queue/libnetfilter_queue.h>
+}
+
+namespace platform {
+
+namespace {
+
+// Large enough for a batch of whole packets with their netlink headers.
+constexpr std::size_t ReceiveBufferSize = 256 * 1024;
+constexpr std::uint32_t CopyRange = 0xFFFF;
+constexpr unsigned LocalOutHook = 3; // NF_INET_LOCAL_OUT
+
+int packetArrived(nfq_q_handle*, nfgenmsg*, nfq_data* data, void* context)
+{
+    const nfqnl_msg_packet_hdr* header = ::nfq_get_msg_packet_hdr(data);
+    unsigned char* bytes = nullptr;
+    const int length = ::nfq_get_payload(data, &bytes);
+    if (header == nullptr || length < 0)
+        return 0;
+    DivertQueue::PacketInfo info;
+    info.id = ntohl(header->packet_id);
+    info.outbound = header->hook == LocalOutHook;
+    info.outInterface = ::nfq_get_outdev(data);
+    info.inInterface = ::nfq_get_indev(data);
+    static_cast<DivertQueue*>(context)->queueArrived(info, {bytes, static_cast<std::size_t>(length)});
+    return 0;
+}
+
+} // namespace
+
+struct DivertQueue::Library {
+    nfq_handle* handle = nullptr;
+    nfq_q_handle* queue = nullptr;
+
+    ~Library()
+    {
+        if (queue != nullptr)
+            ::nfq_destroy_queue(queue);
+        if (handle != nullptr)
+            ::nfq_close(handle);
+    }
+};
+
+DivertQueue::Opened DivertQueue::open(std::uint16_t first, int attempts)
+{
+    Opened opened;
+    std::unique_ptr<DivertQueue> queue(new DivertQueue());
+    queue->m_library = std::make_unique<Library>();
+    queue->m_shutdown.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    Library& library = *queue->m_library;
+    library.handle = ::nfq_open();
+    if (library.handle == nullptr || !queue->m_shutdown.isValid()) {
+        opened.error = errno;
+        opened.status = opened.error == EPERM || opened.error == EACCES ? Status::Refused : Status::Missing;
+        return opened;
+    }
+    int lastError = 0;
+    for (int i = 0; i < attempts && library.queue == nullptr; ++i) {
+        const auto number = static_cast<std::uint16_t>(first + i);
+        errno = 0;
+        library.queue = ::nfq_create_queue(library.handle, number, &packetArrived, queue.get());
+        if (library.queue != nullptr)
+            queue->m_number = number;
+        else
+            lastError = errno;
+        // Only a queue number held by someone else answers EPERM to a process
+        // that may bind queues at all.
+        if (library.queue == nullptr && lastError != EPERM && lastError != EBUSY)
+            break;
+    }
+    if (library.queue == nullptr) {
+        opened.error = lastError;
+        if (!isProcessElevated())
+            opened.status = Status::Refused;
+        else
+            opened.status = lastError == EPERM || lastError == EBUSY ? Status::Failed : Status::Missing;
+        return opened;
+    }
+    // No GSO flag: with it, locally sent packets arrive with partial checksums.
+    if (::nfq_set_mode(library.queue, NFQNL_COPY_PACKET, CopyRange) < 0
+        || ::nfq_set_queue_maxlen(library.queue, MaxLength) < 0
+        || ::nfq_set_queue_flags(library.queue, NFQA_CFG_F_FAIL_OPEN, NFQA_CFG_F_FAIL_OPEN) < 0) {
+        opened.error = errno;
+        return opened;
+    }
+    // Verdicts are best effort; a full socket buffer must not kill the loop.
+    const int on = 1;
+    ::setsockopt(::nfq_fd(library.handle), SOL_NETLINK, NETLINK_NO_ENOBUFS, &on, sizeof on);
+    queue->m_receiveBuffer.resize(ReceiveBufferSize);
+    queue->m_slots.resize(MaxLength);
+    for (Slot& slot : queue->m_slots)
+        slot.bytes.reserve(CopyRange);
+    opened.queue = std::move(queue);
+    opened.status = Status::Ready;
+    return opened;
+}
+
+DivertQueue::~DivertQueue() = default;
+
+void DivertQueue::queueArrived(const PacketInfo& info, std::span<const unsigned char> bytes)
+{
+    // More packets than the queue may hold cannot arrive; should they, they
+    // pass rather than vanish.
+    if (m_count == m_slots.size()) {
+        accept(info.id);
+        return;
+    }
+    Slot& slot = m_slots[(m_head + m_count) % m_slots.size()];
+    slot.info = info;
+    slot.bytes.assign(bytes.begin(), bytes.end());
+    ++m_count;
+}
+
+DivertQueue::Received DivertQueue::receive(std::span<unsigned char> buffer, std::size_t& length, PacketInfo& info,
+    int stopFd)
+{
+    length = 0;
+    const int fd = ::nfq_fd(m_library->handle);
+    while (m_count == 0) {
+        pollfd waits[3] = {{fd, POLLIN, 0}, {m_shutdown.get(), POLLIN, 0}, {stopFd, POLLIN, 0}};
+        const int ready = ::poll(waits, stopFd >= 0 ? 3 : 2, -1);
+        if (ready < 0 && errno != EINTR)
+            return Received::Error;
+        if ((waits[1].revents & POLLIN) != 0 || (stopFd >= 0 && (waits[2].revents & POLLIN) != 0))
+            return Received::Closed;
+        if ((waits[0].revents & POLLIN) == 0)
+            continue;
+        const ssize_t got = ::recv(fd, m_receiveBuffer.data(), m_receiveBuffer.size(), MSG_DONTWAIT);
+        if (got < 0) {
+            if (errno == EAGAIN || errno == EINTR)
+                continue;
+            return Received::Error;
+        }
+        ::nfq_handle_packet(m_library->handle, reinterpret_cast<char*>(m_receiveBuffer.data()), static_cast<int>(got));
+    }
+    Slot& slot = m_slots[m_head];
+    m_head = (m_head + 1) % m_slots.size();
+    --m_count;
+    info = slot.info;
+    // A packet larger than the caller's buffer cannot be handed on whole: it
+    // passes unchanged and the caller hears of an error.
+    if (slot.bytes.size() > buffer.size()) {
+        accept(info.id);
+        return Received::Error;
+    }
+    std::memcpy(buffer.data(), slot.bytes.data(), slot.bytes.size());
+    length = slot.bytes.size();
+    return Received::Packet;
+}
+
+bool DivertQueue::verdict(std::uint32_t id, std::uint32_t verdict)
+{
+    return ::nfq_set_verdict(m_library->queue, id, verdict, 0, nullptr) >= 0;
+}
+
+bool DivertQueue::accept(std::uint32_t id)
+{
+    return verdict(id, NF_ACCEPT);
+}
+
+bool DivertQueue::drop(std::uint32_t id)
+{
+    return verdict(id, NF_DROP);
+}
+
+void DivertQueue::shutdown()
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_shutdown.get(), &one, sizeof one);
+}
+
+} // namespace platform
