@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -12,11 +14,28 @@ namespace sluicer {
 // layer (tc redirect into a TAP), "windivert" the divert layer (NFQUEUE).
 enum class EngineKind { Frame, Divert };
 
-// Where a captured packet came from, so that answers go back the same way.
-struct CaptureInfo {
-    bool outbound = false;
+// Where a packet was captured, kept with every flow so that answers go back
+// the same way. Each engine fills its own fields and leaves the others zero.
+struct CaptureOrigin {
     std::uint32_t interfaceIndex = 0;
     std::uint32_t subInterfaceIndex = 0;
+    std::uint64_t adapterHandle = 0;
+    std::array<std::uint8_t, 6> localMac{};
+    std::array<std::uint8_t, 6> peerMac{};
+    std::uint32_t vlanTag = 0;
+};
+static_assert(sizeof(CaptureOrigin) == 32, "the origin is saved by value in every flow");
+
+// What the engine hands on with a captured packet. `packetId` is the engine's
+// own record of it: the packet waits in the engine until it is passed on or
+// consumed, exactly once.
+struct CaptureInfo {
+    bool outbound = false;
+    bool loopback = false;
+    std::uint32_t interfaceIndex = 0;
+    std::uint32_t subInterfaceIndex = 0;
+    std::uint32_t packetId = 0;
+    CaptureOrigin origin;
 };
 
 // One capture engine. The start-up first asks whether the layer's
@@ -49,6 +68,14 @@ public:
     virtual Outcome openUdpCapture(const std::string& filter) = 0;
     // One packet into `buffer`; its length in `length`.
     virtual Received receive(std::span<unsigned char> buffer, std::size_t& length, CaptureInfo& info) = 0;
+    // Verdicts on a received packet: it goes on unchanged, or it is gone. A
+    // packet that got neither holds up the capture, so every path gives one.
+    virtual bool passOn(const CaptureInfo&) { return false; }
+    virtual bool consume(const CaptureInfo&) { return false; }
+    // Sends a new or rewritten packet in the direction `info` names (inbound:
+    // to the local stack through the origin's way in), its checksums
+    // completed in place. 0 or the errno.
+    virtual int inject(std::span<unsigned char>, const CaptureInfo&) { return ENOSYS; }
     virtual void shutdown() = 0;
     virtual void close() = 0;
 };

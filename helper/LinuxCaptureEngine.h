@@ -6,10 +6,11 @@
 
 namespace sluicer {
 
-// The capture engine of this build on Linux. Its prerequisites are checked
-// for real (platform::divertLayerCheck, platform::frameLayerCheck); capturing
-// itself is not part of this build yet, so opening the capture fails with
-// ENOSYS and nothing is ever taken off the stack.
+// The frame-layer engine ("ndis") of this build: its prerequisites are
+// checked for real (platform::frameLayerCheck, or divertLayerCheck when asked
+// for the divert kind); capturing on the frame layer is not part of this build
+// yet, so opening fails with ENOSYS and nothing is taken off the stack. The
+// divert kind captures through DivertCaptureEngine.
 class LinuxCaptureEngine : public CaptureEngine {
 public:
     static constexpr unsigned long FrameLayerVersion = 1;

@@ -245,6 +245,10 @@ TEST_F(TunnelStartUpTest, ExitAndTwoEntriesReachReadyCarryTrafficAndReportIt)
     ASSERT_TRUE(ready()) << testing::PrintToString(m_output.errors());
     EXPECT_EQ(status(), "READY");
     ASSERT_TRUE(eventually([this] { return m_tunnel->path(1).isAcknowledged() && m_tunnel->path(2).isAcknowledged(); }));
+    // The exit relay answers by every way it has heard the session on; the
+    // first payload teaches it the two entry relays.
+    sendGame("warm-up");
+    ASSERT_TRUE(eventually([this] { return m_exit.seen().duplicates == 2; }));
     const std::vector<std::string> payloads = {"first", "second", "third"};
     for (const std::string& payload : payloads)
         sendGame(payload);
@@ -252,8 +256,8 @@ TEST_F(TunnelStartUpTest, ExitAndTwoEntriesReachReadyCarryTrafficAndReportIt)
         ASSERT_TRUE(eventually([&] { return m_game.received()[payload] == 1; })) << payload;
         ASSERT_TRUE(eventually([&] { return answerCount("echo:" + payload) == 1; })) << payload;
     }
-    // Each answer arrives by all three ways once; the StatLine counts each
-    // first arrival once and the other two as repeats.
+    // Each later answer arrives by all three ways; the StatLine counts each
+    // first arrival once and the other two copies as repeats.
     ASSERT_TRUE(eventually([this] {
         const std::string paths = statValue("paths");
         unsigned firsts = 0, repeats = 0;
@@ -264,7 +268,7 @@ TEST_F(TunnelStartUpTest, ExitAndTwoEntriesReachReadyCarryTrafficAndReportIt)
             repeats += static_cast<unsigned>(std::stoul(item.substr(item.find('/') + 1)));
             at = comma + 1;
         }
-        return firsts == 3 && repeats == 6;
+        return firsts == 4 && repeats >= 6;
     })) << lastStatLine();
     EXPECT_EQ(statValue("rejected"), "0");
     EXPECT_EQ(statValue("qos"), "on");

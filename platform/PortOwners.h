@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+// Which process owns each local port, for the capture's process matching.
+//
+// The sockets come from the kernel's socket table (NETLINK_SOCK_DIAG): IPv4
+// sockets, and IPv6 sockets that can carry IPv4 (bound to the wildcard or to
+// an IPv4-mapped address). Their owners come from the /proc/<pid>/fd links of
+// the processes asked about only: reading every process's descriptors on each
+// question would cost far more than the answer is worth. A port whose socket
+// belongs to none of them is still listed, with the owner OtherOwner, so
+// "some other program holds it" stays apart from "nobody holds it".
+enum class PortProtocol { Udp, Tcp };
+
+using PortOwnerMap = std::unordered_map<std::uint16_t, std::uint32_t>; // local port (host order) -> pid
+
+constexpr std::uint32_t OtherOwner = 0;
+
+// nullopt when the socket table cannot be read. TCP lists connections and
+// listeners alike.
+std::optional<PortOwnerMap> loadPortOwners(PortProtocol protocol, const std::vector<std::uint32_t>& pids,
+    const std::string& procRoot = "/proc");
+
+} // namespace platform

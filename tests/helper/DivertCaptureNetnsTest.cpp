@@ -1,0 +1,170 @@
+#include "DivertCaptureEngine.h"
+#include "DivertRules.h"
+#include "ExecutableName.h"
+#include "NetworkNamespaces.h"
+#include "SystemDivertLayer.h"
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+using platform::UniqueFd;
+using sluicer::CaptureEngine;
+using sluicer::CaptureInfo;
+using sluicer::DivertCaptureEngine;
+
+namespace {
+
+constexpr const char* GameAddress = "198.18.0.2";
+constexpr const char* ServerAddress = "198.18.0.1";
+constexpr const char* RelayAddress = "198.18.0.9";
+// As the UDP filter builder writes it, with a relay that is not on this link.
+constexpr const char* GameFilter
+    = "outbound and udp and ip.DstAddr != 198.18.0.9 and ((udp.DstPort >= 27015 and udp.DstPort <= 27016))";
+
+sockaddr_in endpoint(const char* address, std::uint16_t port)
+{
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(port);
+    ::inet_pton(AF_INET, address, &at.sin_addr);
+    return at;
+}
+
+UniqueFd udpSocket(const char* address, std::uint16_t port)
+{
+    UniqueFd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    const sockaddr_in at = endpoint(address, port);
+    timeval wait{1, 0};
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0)
+        return {};
+    return fd;
+}
+
+void sendText(const UniqueFd& from, const char* address, std::uint16_t port, const std::string& text)
+{
+    const sockaddr_in to = endpoint(address, port);
+    ::sendto(from.get(), text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+}
+
+std::string receiveText(const UniqueFd& on)
+{
+    std::string text(2048, '\0');
+    const ssize_t got = ::recv(on.get(), text.data(), text.size(), 0);
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
+}
+
+// The game host holding the engine, and a game server; the test's main thread
+// lives in the game host, where the engine's rules, queue and device are made.
+class DivertCaptureNetnsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_namespaces.isValid());
+        ASSERT_TRUE(m_namespaces.link("game", std::string(GameAddress) + "/24", "server",
+            std::string(ServerAddress) + "/24"));
+        ASSERT_TRUE(m_namespaces.enter("game"));
+        m_entered = true;
+    }
+
+    void TearDown() override
+    {
+        if (m_entered)
+            m_namespaces.leave();
+    }
+
+    UniqueFd serverSocket(std::uint16_t port)
+    {
+        UniqueFd fd;
+        m_namespaces.inside("server", [&] { fd = udpSocket(ServerAddress, port); });
+        return fd;
+    }
+
+    std::string mangleTable() const
+    {
+        return m_namespaces.exec("game", {"/usr/sbin/iptables-save", "-t", "mangle"}).output;
+    }
+
+    NetworkNamespaces m_namespaces{{"game", "server"}};
+    bool m_entered = false;
+};
+
+} // namespace
+
+TEST_F(DivertCaptureNetnsTest, CapturedDatagramsReachTheConsumerAndPassedOnOnesArrive)
+{
+    auto engine = DivertCaptureEngine::forThisProcess();
+    ASSERT_EQ(engine->checkPrerequisites().status, CaptureEngine::Status::Ready);
+    const CaptureEngine::Outcome opened = engine->openUdpCapture(GameFilter);
+    ASSERT_EQ(opened.status, CaptureEngine::Status::Ready) << opened.what << " " << std::strerror(opened.error);
+    const UniqueFd server = serverSocket(27015);
+    const UniqueFd game = udpSocket(GameAddress, 40000);
+    ASSERT_TRUE(server.isValid() && game.isValid());
+
+    std::vector<unsigned char> buffer(65575);
+    for (const std::string text : {"pass", "consume", "after"}) {
+        sendText(game, ServerAddress, 27015, text);
+        std::size_t length = 0;
+        CaptureInfo info;
+        ASSERT_EQ(engine->receive(buffer, length, info), CaptureEngine::Received::Packet);
+        ASSERT_EQ(length, 28 + text.size());
+        EXPECT_EQ(std::string(buffer.begin() + 28, buffer.begin() + static_cast<long>(length)), text);
+        EXPECT_TRUE(info.outbound);
+        EXPECT_NE(info.origin.interfaceIndex, 0U);
+        EXPECT_TRUE(text == "consume" ? engine->consume(info) : engine->passOn(info));
+    }
+    EXPECT_EQ(receiveText(server), "pass");
+    EXPECT_EQ(receiveText(server), "after") << "the consumed datagram never left";
+
+    engine->shutdown();
+    std::size_t length = 0;
+    CaptureInfo info;
+    EXPECT_EQ(engine->receive(buffer, length, info), CaptureEngine::Received::Closed);
+    engine->close();
+    EXPECT_EQ(mangleTable().find("sluicer-"), std::string::npos) << "close leaves no rule";
+
+    sendText(game, ServerAddress, 27015, "direct");
+    EXPECT_EQ(receiveText(server), "direct") << "after close the game talks directly";
+}
+
+// Chains an earlier sluicer left: one of a pid that has gone, one of our own
+// pid (reused), one of a live process that is not sluicer. The first open
+// removes all three; the relay's own traffic is never captured.
+TEST_F(DivertCaptureNetnsTest, FirstOpenSweepsLeftoverChainsAndRelayTrafficGoesDirect)
+{
+    const platform::DivertFilter filter = *platform::parseDivertFilter(GameFilter);
+    pid_t gone = 0;
+    {
+        pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        gone = child;
+    }
+    for (const pid_t owner : {gone, ::getpid(), static_cast<pid_t>(1)})
+        ASSERT_EQ(platform::DivertRules::install(filter, platform::DivertRules::chainName(owner, 0), 20999,
+                      sluicer::SystemDivertLayer::Mark),
+            platform::DivertRules::Result::Done);
+    ASSERT_NE(mangleTable().find(platform::DivertRules::chainName(gone, 0)), std::string::npos);
+
+    auto engine = DivertCaptureEngine::forThisProcess();
+    ASSERT_EQ(engine->openUdpCapture(GameFilter).status, CaptureEngine::Status::Ready);
+    EXPECT_EQ(engine->sweptHandles(), 3);
+    const std::string table = mangleTable();
+    EXPECT_EQ(table.find(platform::DivertRules::chainName(gone, 0)), std::string::npos);
+    EXPECT_EQ(table.find(platform::DivertRules::chainName(1, 0)), std::string::npos);
+    EXPECT_NE(table.find(platform::DivertRules::chainName(::getpid(), 0)), std::string::npos) << "our new chain";
+
+    ASSERT_TRUE(m_namespaces.run("game", {"addr", "add", std::string(RelayAddress) + "/32", "dev", "lo"}));
+    UniqueFd relay;
+    m_namespaces.inside("game", [&] { relay = udpSocket(RelayAddress, 27015); });
+    const UniqueFd game = udpSocket(GameAddress, 40001);
+    ASSERT_TRUE(relay.isValid() && game.isValid());
+    sendText(game, RelayAddress, 27015, "to the relay");
+    EXPECT_EQ(receiveText(relay), "to the relay") << "the relay is excluded from capture";
+    engine->close();
+}
