@@ -23,7 +23,9 @@ public:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QUORVEL_HARNESS_SUFFIX"), suffix);
-        env.remove(QStringLiteral("QUORVEL_API_URL"));
+        // The program talks to the service at start (catalogue, saved session):
+        // keep it on a loopback port where nothing listens, never the built-in endpoint.
+        env.insert(QStringLiteral("QUORVEL_API_URL"), QStringLiteral("http://127.0.0.1:9"));
         env.remove(QStringLiteral("QUORVEL_LANG"));
         return env;
     }
