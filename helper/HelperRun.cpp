@@ -328,8 +328,13 @@ void HelperRun::captureUntilStopped()
     while (m_runFlag.isRunning()) {
         std::size_t length = 0;
         CaptureInfo info;
-        if (m_engine->receive(packet, length, info) == CaptureEngine::Received::Closed)
+        const CaptureEngine::Received received = m_engine->receive(packet, length, info);
+        if (received == CaptureEngine::Received::Closed)
             break;
+        // Until the UDP flows take packets, each goes on unchanged: a packet
+        // without a verdict would hold up the game's traffic.
+        if (received == CaptureEngine::Received::Packet)
+            m_engine->passOn(info);
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include "DecimalText.h"
 #include "ExitCode.h"
+#include "ProcessMatcher.h"
+#include "ProcessSelectors.h"
 #include "ProcessWatch.h"
+#include "TunnelSelfTests.h"
 #include "UniqueFd.h"
 
 #include <array>
@@ -66,11 +69,15 @@ int SelfTests::run(const std::vector<std::string>& arguments)
         std::size_t argumentCount;
         Mode mode;
     };
-    static constexpr std::array<Entry, 1> Modes = {Entry{"--selftest-watchdog", 4, &SelfTests::watchdog}};
+    static constexpr std::array<Entry, 3> Modes = {Entry{"--selftest-watchdog", 4, &SelfTests::watchdog},
+        Entry{"--selftest-process-match", 4, &SelfTests::processMatch},
+        Entry{"--selftest-process-dir", 3, &SelfTests::processDir}};
     for (const Entry& entry : Modes) {
         if (arguments.size() > 1 && arguments[1] == entry.name && arguments.size() == entry.argumentCount)
             return (this->*entry.mode)(arguments);
     }
+    if (const std::optional<int> code = TunnelSelfTests(m_output).run(arguments))
+        return *code;
     return toInt(ExitCode::InvalidInput);
 }
 
@@ -96,6 +103,26 @@ int SelfTests::watchdog(const std::vector<std::string>& arguments)
     }
     m_output.outputLine("TIMEOUT");
     return toInt(ExitCode::SelfTestFault);
+}
+
+int SelfTests::processMatch(const std::vector<std::string>& arguments)
+{
+    const std::optional<std::vector<std::string>> names = ProcessSelectors::parseNames(arguments[2]);
+    if (!names || !ProcessSelectors::isValidUtf8(arguments[3]))
+        return toInt(ExitCode::InvalidInput);
+    const bool matches = ProcessMatcher::nameMatches(*names, ProcessMatcher::normalizeExeName(arguments[3]));
+    m_output.outputLine(matches ? "MATCH" : "NOMATCH");
+    return toInt(ExitCode::Stopped);
+}
+
+int SelfTests::processDir(const std::vector<std::string>& arguments)
+{
+    std::optional<std::vector<std::string>> folders = ProcessSelectors::parseFolders(arguments[2]);
+    if (!folders)
+        return toInt(ExitCode::InvalidInput);
+    const ProcessMatcher matcher({{}, std::move(*folders), false});
+    m_output.outputLine(matcher.isInProcessDirs(static_cast<std::uint32_t>(::getpid())) ? "IN" : "OUT");
+    return toInt(ExitCode::Stopped);
 }
 
 } // namespace sluicer

@@ -39,6 +39,12 @@ private:
     // only when it is an existing regular file with one link, owned by the
     // caller's real user and not a symbolic link; otherwise nothing is written.
     int watchdog(const std::vector<std::string>& arguments);
+    // --selftest-process-match <names as --process> <executable name>: MATCH
+    // or NOMATCH (0); names or an executable name that are not UTF-8: 2.
+    int processMatch(const std::vector<std::string>& arguments);
+    // --selftest-process-dir <folders as --process-dir>: IN when this
+    // program's own image lies under one of them, else OUT (0); invalid: 2.
+    int processDir(const std::vector<std::string>& arguments);
 
     HelperOutput& m_output;
     WatchdogTimings m_watchdog;

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "EncryptedRelayTunnel.h"
+#include "DivertCaptureEngine.h"
 #include "Elevation.h"
 #include "ExitCode.h"
 #include "HelperRun.h"
@@ -32,6 +33,8 @@ HelperServices systemServices()
     services.isElevated = [] { return platform::isProcessElevated(); };
     services.socketLayerError = [] { return platform::socketLayerError(); };
     services.makeEngine = [](EngineKind kind) -> std::unique_ptr<CaptureEngine> {
+        if (kind == EngineKind::Divert)
+            return DivertCaptureEngine::forThisProcess();
         return std::make_unique<LinuxCaptureEngine>(kind);
     };
     services.makeTunnel = [](RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output) -> std::unique_ptr<RelayTunnel> {

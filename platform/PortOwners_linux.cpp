@@ -79,21 +79,28 @@ bool readDump(int fd, const InodeOwners& owners, PortOwnerMap& ports)
         const ssize_t got = ::recv(fd, buffer.data(), buffer.size(), 0);
         if (got <= 0)
             return false;
-        auto left = static_cast<int>(got);
-        for (auto* header = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(header, left);
-             header = NLMSG_NEXT(header, left)) {
-            if (header->nlmsg_type == NLMSG_DONE)
-                return true;
-            if (header->nlmsg_type == NLMSG_ERROR)
+        std::size_t offset = 0;
+        const auto size = static_cast<std::size_t>(got);
+        while (size - offset >= sizeof(nlmsghdr)) {
+            nlmsghdr header{};
+            std::memcpy(&header, buffer.data() + offset, sizeof header);
+            if (header.nlmsg_len < sizeof header || header.nlmsg_len > size - offset)
                 return false;
-            if (header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
-                continue;
-            const auto* message = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
-            if (!carriesIpv4(*message))
-                continue;
-            const auto owner = owners.find(message->idiag_inode);
-            // A later socket on the same port wins, as in the system's own table.
-            ports[ntohs(message->id.idiag_sport)] = owner == owners.end() ? OtherOwner : owner->second;
+            if (header.nlmsg_type == NLMSG_DONE)
+                return true;
+            if (header.nlmsg_type == NLMSG_ERROR)
+                return false;
+            const std::size_t payload = NLMSG_ALIGN(sizeof(nlmsghdr));
+            if (header.nlmsg_len >= payload + sizeof(inet_diag_msg)) {
+                inet_diag_msg message{};
+                std::memcpy(&message, buffer.data() + offset + payload, sizeof message);
+                if (carriesIpv4(message)) {
+                    const auto owner = owners.find(message.idiag_inode);
+                    // A later socket on the same port wins, as in the system's own table.
+                    ports[ntohs(message.id.idiag_sport)] = owner == owners.end() ? OtherOwner : owner->second;
+                }
+            }
+            offset += NLMSG_ALIGN(header.nlmsg_len);
         }
     }
 }

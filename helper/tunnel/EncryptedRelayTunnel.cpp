@@ -249,9 +249,14 @@ void EncryptedRelayTunnel::receiveLoop()
     }
 }
 
+ssize_t EncryptedRelayTunnel::receiveDatagram(int fd, unsigned char* buffer, std::size_t size)
+{
+    return ::recv(fd, buffer, size, MSG_DONTWAIT);
+}
+
 void EncryptedRelayTunnel::readOne(std::size_t index, unsigned char* buffer, int& failures)
 {
-    const ssize_t received = ::recv(m_paths[index]->socketFd(), buffer, RelayWire::ReceiveBufferSize, MSG_DONTWAIT);
+    const ssize_t received = m_options.receive(m_paths[index]->socketFd(), buffer, RelayWire::ReceiveBufferSize);
     if (received < 0) {
         if (!isQuietReceiveError(errno))
             ++failures;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -39,11 +40,18 @@ public:
     using DataSink = std::function<void(std::uint32_t sourceAddress, std::uint16_t sourcePort,
         const unsigned char* payload, std::size_t length, std::size_t arrival)>;
 
+    // Reads one waiting datagram from a relay socket without blocking: its
+    // length, or -1 with errno set.
+    using Receive = std::function<ssize_t(int fd, unsigned char* buffer, std::size_t size)>;
+    static ssize_t receiveDatagram(int fd, unsigned char* buffer, std::size_t size);
+
     struct Options {
         // Tests drive timerPass() themselves, on a hand-moved clock.
         bool runTimerThread = true;
         std::chrono::milliseconds timerInterval{200};
         std::chrono::milliseconds receiveWait{250};
+        // Tests put a failing socket in place of recv(2) here.
+        Receive receive = receiveDatagram;
     };
 
     static constexpr int AllPaths = -1;

@@ -82,6 +82,14 @@ void GameRttTracker::onInbound(const unsigned char* payload, std::size_t length,
     slot->answered = true;
 }
 
+GameRttOffer GameRttTracker::offer(std::uint64_t now) const
+{
+    const bool echoFresh = m_echoRtt >= 0 && (now < m_echoRttTime || now - m_echoRttTime < EchoFreshMicros);
+    if (echoFresh)
+        return {m_echoRtt, true};
+    return {m_firstResponse, false};
+}
+
 void GameRttTracker::onFirstInbound(std::uint64_t now)
 {
     m_firstInboundSeen = true;

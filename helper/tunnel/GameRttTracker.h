@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TopServer.h"
+
 #include <array>
 #include <cstdint>
 
@@ -19,6 +21,8 @@ public:
     static constexpr std::size_t Slots = 32;
     static constexpr std::size_t MinPayload = 8;
     static constexpr std::size_t MaxPayload = 32;
+    // An echo round trip older than this no longer describes the path.
+    static constexpr std::uint64_t EchoFreshMicros = 30'000'000;
 
     void reset();
     void setNewFlow(bool isNew) { m_newFlow = isNew; }
@@ -30,6 +34,10 @@ public:
     std::int32_t firstResponseMs() const { return m_firstResponse; }
     std::int32_t lastRawSampleMs() const { return m_lastRawSample; }
     bool isVoice() const { return m_voice; }
+
+    // What this flow offers for the game round trip at `now`: the echo round
+    // trip while it is fresh, else the first response; -1 when neither.
+    GameRttOffer offer(std::uint64_t now) const;
 
 private:
     struct Slot {

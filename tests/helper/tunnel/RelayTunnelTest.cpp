@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -52,6 +54,8 @@ protected:
         plan.convergent = entries > 0;
         EncryptedRelayTunnel::Options options;
         options.runTimerThread = timerThread;
+        if (m_receive)
+            options.receive = m_receive;
         m_tunnel = std::make_unique<EncryptedRelayTunnel>(m_runFlag, m_runFiles, m_output, clock(), options);
         m_tunnel->setDataSink([this](std::uint32_t, std::uint16_t, const unsigned char* payload, std::size_t length,
                                   std::size_t) {
@@ -116,6 +120,7 @@ protected:
     RecordingOutput m_output;
     SystemTunnelClock m_systemClock;
     std::unique_ptr<EncryptedRelayTunnel> m_tunnel;
+    EncryptedRelayTunnel::Receive m_receive; // empty: the sockets' own
     std::mutex m_answersLock;
     std::map<std::string, int> m_answers;
 };
@@ -198,6 +203,35 @@ TEST_F(RelayTunnelTest, AHostileRelayMovesOnlyTheCounters)
     })) << counters.rejected() << " " << counters.repeats(0);
     for (const std::string& payload : Payloads)
         EXPECT_EQ(answers()["echo:" + payload], 1) << payload;
+}
+
+// The relay's acknowledgement waits unread while every read fails, so the
+// socket stays readable the whole time: a loop without back-off would retry
+// thousands of times in the while.
+TEST_F(RelayTunnelTest, APersistentReceiveErrorBacksOffInsteadOfSpinning)
+{
+    std::atomic<bool> failing{true};
+    std::atomic<long> attempts{0};
+    m_receive = [&](int fd, unsigned char* buffer, std::size_t size) -> ssize_t {
+        if (!failing)
+            return EncryptedRelayTunnel::receiveDatagram(fd, buffer, size);
+        ++attempts;
+        errno = ENOBUFS;
+        return -1;
+    };
+    const auto begin = std::chrono::steady_clock::now();
+    start(0);
+    ASSERT_TRUE(eventually([&] { return attempts >= 3; }));
+    std::this_thread::sleep_for(500ms);
+    failing = false;
+    const long failed = attempts;
+    const auto elapsedMs
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
+    // Each failed read is followed by a pause of 10 ms at least.
+    EXPECT_LE(failed, 2 + elapsedMs / 10) << elapsedMs << " ms";
+    EXPECT_EQ(m_tunnel->counters().rejected(), 0U);
+    // Reading again, the thread picks up what waited.
+    EXPECT_TRUE(established());
 }
 
 TEST_F(RelayTunnelTest, CloseSaysGoodbyeToEveryRelay)

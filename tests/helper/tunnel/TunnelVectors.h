@@ -45,6 +45,13 @@ inline Bytes hello()
                    "000e10808182838485868788898a8b8c8d8e8f9091929394959697b0257d664366d2db5225b90299a869ff");
 }
 
+// The hello with the last sequence number, 2^64 - 1.
+inline Bytes helloLastSequence()
+{
+    return fromHex("cafe04010102030405060708ffffffffffffffff0101020000000007010203040506070840414243444546476500000065"
+                   "000e10808182838485868788898a8b8c8d8e8f90919293949596978ce01583981e5fb609813fbc5caba49b");
+}
+
 // Data to 198.51.100.7:27015 with the payload "hello game", sequence 0x0005f0e1d2c3b4a5.
 constexpr unsigned long long DataSequence = 0x0005f0e1d2c3b4a5ULL;
 inline Bytes data()
