@@ -76,6 +76,9 @@ public:
     // to the local stack through the origin's way in), its checksums
     // completed in place. 0 or the errno.
     virtual int inject(std::span<unsigned char>, const CaptureInfo&) { return ENOSYS; }
+    // Tells the system that the game's flow to a server (addresses and ports
+    // in network order) expects answers, before the first one is injected.
+    virtual void expectAnswers(std::uint32_t, std::uint16_t, std::uint32_t, std::uint16_t) { }
     virtual void shutdown() = 0;
     virtual void close() = 0;
 };

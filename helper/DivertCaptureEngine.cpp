@@ -50,8 +50,10 @@ DivertCaptureEngine::~DivertCaptureEngine()
 std::unique_ptr<DivertCaptureEngine> DivertCaptureEngine::forThisProcess()
 {
     const pid_t self = ::getpid();
-    return std::make_unique<DivertCaptureEngine>(std::make_unique<SystemDivertLayer>(self), self,
+    auto engine = std::make_unique<DivertCaptureEngine>(std::make_unique<SystemDivertLayer>(self), self,
         [](pid_t pid) { return platform::executableNameOf(static_cast<std::uint32_t>(pid)); });
+    engine->m_tracking = platform::ConnectionTracking::open();
+    return engine;
 }
 
 bool DivertCaptureEngine::isStaleOwner(pid_t owner, pid_t self, const NameOf& nameOf)
@@ -123,6 +125,14 @@ int DivertCaptureEngine::inject(std::span<unsigned char> packet, const CaptureIn
     if (!m_udp)
         return ENODEV;
     return m_udp->send(packet, addressOf(info));
+}
+
+void DivertCaptureEngine::expectAnswers(std::uint32_t localAddress, std::uint16_t localPort,
+    std::uint32_t remoteAddress, std::uint16_t remotePort)
+{
+    // A failure is not fatal: without a stateful firewall the answers get in anyway.
+    if (m_tracking)
+        (void)m_tracking->expectUdpAnswers(localAddress, localPort, remoteAddress, remotePort);
 }
 
 void DivertCaptureEngine::shutdown()

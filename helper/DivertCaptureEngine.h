@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureEngine.h"
+#include "ConnectionTracking.h"
 #include "DivertLayer.h"
 #include "WakeEvent.h"
 
@@ -50,6 +51,8 @@ public:
     bool passOn(const CaptureInfo& info) override;
     bool consume(const CaptureInfo& info) override;
     int inject(std::span<unsigned char> packet, const CaptureInfo& info) override;
+    void expectAnswers(std::uint32_t localAddress, std::uint16_t localPort, std::uint32_t remoteAddress,
+        std::uint16_t remotePort) override;
     void shutdown() override;
     void close() override;
 
@@ -68,6 +71,9 @@ private:
     bool m_sweepDone = false;
     int m_swept = 0;
     std::unique_ptr<DivertLayer::Port> m_udp;
+    // The system's connection tracking; absent on a scripted layer, or when
+    // ctnetlink cannot be opened (then only a stateful firewall drops answers).
+    std::unique_ptr<platform::ConnectionTracking> m_tracking;
 };
 
 } // namespace sluicer

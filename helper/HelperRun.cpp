@@ -67,8 +67,9 @@ int HelperRun::fail(std::string_view line, std::string_view word, ExitCode code)
 int HelperRun::execute()
 {
     using StepFunction = Step (HelperRun::*)();
-    static constexpr std::array<StepFunction, 10> StartUp = {&HelperRun::openChannels, &HelperRun::checkEngineValue,
-        &HelperRun::awaitConfiguration, &HelperRun::checkRanges, &HelperRun::checkElevation,
+    static constexpr std::array<StepFunction, 11> StartUp = {&HelperRun::openChannels, &HelperRun::checkEngineValue,
+        &HelperRun::awaitConfiguration, &HelperRun::checkRanges, &HelperRun::takeProcessSnapshot,
+        &HelperRun::checkElevation,
         &HelperRun::chooseEngine, &HelperRun::checkSocketLayer, &HelperRun::openRelays, &HelperRun::awaitExitRelay,
         &HelperRun::startCapture};
     for (const StepFunction step : StartUp) {
@@ -179,6 +180,16 @@ HelperRun::Step HelperRun::checkRanges()
     return std::nullopt;
 }
 
+// The first look at the game's processes comes before anything is captured,
+// so that strict matching refuses strangers from the first packet on.
+HelperRun::Step HelperRun::takeProcessSnapshot()
+{
+    m_matcher = std::make_unique<ProcessMatcher>(
+        ProcessMatcher::Selectors{m_options.processNames, m_options.processFolders, m_options.processStrict});
+    m_matcher->refreshGameProcesses();
+    return std::nullopt;
+}
+
 HelperRun::Step HelperRun::checkElevation()
 {
     if (!m_services.isElevated())
@@ -216,6 +227,13 @@ HelperRun::Step HelperRun::checkSocketLayer()
 HelperRun::Step HelperRun::openRelays()
 {
     m_tunnel = m_services.makeTunnel(m_runFlag, m_runFiles, m_output);
+    m_flows = std::make_unique<UdpFlows>(*m_engine, *m_tunnel,
+        [this](std::uint16_t port) {
+            return m_matcher->portBelongsToGame(port, platform::PortProtocol::Udp, false, true);
+        },
+        m_output);
+    m_tunnel->setDataSink([this](std::uint32_t address, std::uint16_t port, const unsigned char* payload,
+                              std::size_t length, std::size_t) { m_flows->handleRelayData(address, port, payload, length); });
     if (!m_tunnel->openPaths(*m_plan)) {
         m_tunnel->close();
         return fail("ERR_RELAY_UNREACHABLE socket", StatusWord::RelayUnreachable, ExitCode::RelayOrCapture);
@@ -287,6 +305,7 @@ HelperRun::Step HelperRun::startCapture()
 void HelperRun::reportReady()
 {
     m_readyTimeMicros.store(steadyMicros());
+    m_flows->setReadyTime(m_readyTimeMicros.load());
     m_output.outputLine(StatusWord::Ready);
     m_runFiles.writeStatusWord(StatusWord::Ready);
     if (!m_options.tcpRanges.empty()) {
@@ -303,10 +322,14 @@ void HelperRun::startStatistics()
 {
     m_statsStops = std::make_unique<StopRequests>(m_runFlag, m_runFiles, *m_parent);
     StatsLoop::Hooks hooks;
+    hooks.refreshProcesses = [this] { m_matcher->refreshGameProcesses(); };
     hooks.gather = [this](StatFields& fields) {
+        m_flows->addStatistics(fields);
+        fields.proc = ProcessMatcher::stateText(m_matcher->state());
         fields.engine = engineName(m_engineKind);
         m_tunnel->addStatistics(fields);
     };
+    hooks.expire = [this] { m_flows->expireFlows(); };
     hooks.stop = [this] {
         m_runFlag.requestStop();
         m_engine->shutdown();
@@ -331,10 +354,8 @@ void HelperRun::captureUntilStopped()
         const CaptureEngine::Received received = m_engine->receive(packet, length, info);
         if (received == CaptureEngine::Received::Closed)
             break;
-        // Until the UDP flows take packets, each goes on unchanged: a packet
-        // without a verdict would hold up the game's traffic.
         if (received == CaptureEngine::Received::Packet)
-            m_engine->passOn(info);
+            m_flows->handleOutboundUdp(packet.data(), length, info);
     }
 }
 
@@ -347,6 +368,7 @@ int HelperRun::stopInOrder()
     m_tunnel->stopThreads();
     m_pipeWatcher->join();
     m_tunnel->close();
+    m_flows->clear();
     if (m_runFlag.isFatal())
         return toInt(ExitCode::RelayOrCapture);
     m_runFiles.writeStatusWord(StatusWord::Stopped);

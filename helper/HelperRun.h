@@ -7,11 +7,13 @@
 #include "HelperServices.h"
 #include "PipeLineReader.h"
 #include "PipeWatcher.h"
+#include "ProcessMatcher.h"
 #include "ProcessWatch.h"
 #include "RelayPlan.h"
 #include "RunFolder.h"
 #include "StatsLoop.h"
 #include "StopRequests.h"
+#include "UdpFlows.h"
 
 #include <atomic>
 #include <cstdint>
@@ -54,6 +56,7 @@ private:
     Step checkEngineValue();
     Step awaitConfiguration();
     Step checkRanges();
+    Step takeProcessSnapshot();
     Step checkElevation();
     Step chooseEngine();
     Step checkSocketLayer();
@@ -81,6 +84,10 @@ private:
     std::unique_ptr<StopRequests> m_stops;
     std::optional<RelayPlan> m_plan;
     std::vector<PortRange> m_udpRanges;
+    // Before the engine and the tunnel: the tunnel's receive thread and the
+    // stats thread use them, and end first.
+    std::unique_ptr<ProcessMatcher> m_matcher;
+    std::unique_ptr<UdpFlows> m_flows;
     EngineKind m_engineKind = EngineKind::Divert;
     std::unique_ptr<CaptureEngine> m_engine;
     bool m_udpCaptureOpen = false;

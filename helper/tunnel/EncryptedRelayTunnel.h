@@ -35,11 +35,6 @@ namespace sluicer {
 // moves only the rejected and repeat counters.
 class EncryptedRelayTunnel : public RelayTunnel {
 public:
-    // Where an answer of the game server goes: its IPv4 (network order) and
-    // port (host order), the payload, and the path it arrived on first.
-    using DataSink = std::function<void(std::uint32_t sourceAddress, std::uint16_t sourcePort,
-        const unsigned char* payload, std::size_t length, std::size_t arrival)>;
-
     // Reads one waiting datagram from a relay socket without blocking: its
     // length, or -1 with errno set.
     using Receive = std::function<ssize_t(int fd, unsigned char* buffer, std::size_t size)>;
@@ -62,8 +57,12 @@ public:
     EncryptedRelayTunnel(RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output, const TunnelClock& clock);
     ~EncryptedRelayTunnel() override;
 
-    // Before startThreads.
-    void setDataSink(DataSink sink) { m_sink = std::move(sink); }
+    void setDataSink(DataSink sink) override { m_sink = std::move(sink); }
+    void sendGameDatagram(std::uint32_t destination, std::uint16_t port, const unsigned char* payload,
+        std::size_t length) override
+    {
+        tunnelSend(destination, port, payload, length, AllPaths);
+    }
 
     bool openPaths(RelayPlan plan) override;
     void startThreads() override;

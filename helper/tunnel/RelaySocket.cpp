@@ -1,5 +1,7 @@
 #include "RelaySocket.h"
 
+#include "SystemDivertLayer.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/ip.h>
@@ -12,6 +14,10 @@ platform::UniqueFd openConnected(std::uint32_t address, std::uint16_t port)
     platform::UniqueFd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!fd.isValid())
         return {};
+    // Our own traffic must never be captured; without the right to mark
+    // (unprivileged tests) there are no capture rules either.
+    const std::uint32_t mark = SystemDivertLayer::Mark;
+    (void)::setsockopt(fd.get(), SOL_SOCKET, SO_MARK, &mark, sizeof mark);
     sockaddr_in relay{};
     relay.sin_family = AF_INET;
     relay.sin_addr.s_addr = address;

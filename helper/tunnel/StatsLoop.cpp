@@ -48,12 +48,16 @@ void StatsLoop::run()
 void StatsLoop::pass()
 {
     StatFields fields;
+    if (m_tick % 2 == 1 && m_hooks.refreshProcesses)
+        m_hooks.refreshProcesses();
     if (m_hooks.gather)
         m_hooks.gather(fields);
     fields.tick = ++m_tick;
     const std::string line = formatStatLine(fields);
     m_output.outputLine(std::string_view(line).substr(0, line.size() - 1));
     m_runFiles.writeStatLine(line);
+    if (m_hooks.expire)
+        m_hooks.expire();
     if (!m_stops.check() && m_hooks.stop)
         m_hooks.stop();
 }

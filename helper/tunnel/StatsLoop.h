@@ -17,10 +17,15 @@ namespace sluicer {
 // figures into a StatLine, writes it to standard output and the stats file,
 // and asks whether the application wants sluicer to stop (STOP in the status
 // file, or the application's end). It alone writes standard output after READY.
+//
+// A pass: every second one refreshes the game's processes; then the line is
+// gathered and written; then the idle flows expire; then the stop check.
 class StatsLoop {
 public:
     struct Hooks {
+        std::function<void()> refreshProcesses;  // on passes 2, 4, 6 ...
         std::function<void(StatFields&)> gather; // everything but the tick
+        std::function<void()> expire;            // after the line is out
         std::function<void()> stop;              // as the stop handler does it
     };
 

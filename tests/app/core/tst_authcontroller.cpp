@@ -936,8 +936,14 @@ void TestAuthController::browserPollOutcome()
 
     for (const ScriptedReply &poll : polls)
         m_standIn->script("POST", "/api/auth/browser/poll", poll, ServiceStandIn::Repeat::Once);
+    // A fast refusal can start and end the wait between two looks, so record
+    // every state it passes through instead of looking for the pending one.
+    bool wasPending = false;
+    QObject observer;
+    connect(m_auth.get(), &AuthController::browserChanged, &observer,
+            [&] { wasPending = wasPending || m_auth->browserPending(); });
     m_auth->loginWithBrowser(QString());
-    QTRY_VERIFY(m_auth->browserPending());
+    QTRY_VERIFY(wasPending);
 
     QTRY_VERIFY(!m_auth->browserPending());
     QVERIFY(!timer("pollTimer")->isActive());

@@ -66,6 +66,24 @@ private:
     std::atomic<bool> m_shutDown{false};
 };
 
+// The real tunnel, with the answers it hands to the run's UDP flows also
+// recorded here: this test sends straight into the tunnel, so no flow would
+// take them.
+class ObservedTunnel : public EncryptedRelayTunnel {
+public:
+    using EncryptedRelayTunnel::EncryptedRelayTunnel;
+    DataSink observer;
+
+    void setDataSink(DataSink sink) override
+    {
+        EncryptedRelayTunnel::setDataSink([this, sink = std::move(sink)](std::uint32_t address, std::uint16_t port,
+                                              const unsigned char* payload, std::size_t length, std::size_t arrival) {
+            observer(address, port, payload, length, arrival);
+            sink(address, port, payload, length, arrival);
+        });
+    }
+};
+
 struct RelayJson {
     std::int32_t serverId;
     std::string role;
@@ -116,12 +134,12 @@ protected:
             return std::make_unique<WaitingCaptureEngine>(m_runFlag);
         };
         m_services.makeTunnel = [this](RunFlag& flag, RunFiles& files, HelperOutput& out) -> std::unique_ptr<RelayTunnel> {
-            auto tunnel = std::make_unique<EncryptedRelayTunnel>(flag, files, out, m_clock);
-            tunnel->setDataSink([this](std::uint32_t, std::uint16_t, const unsigned char* payload, std::size_t length,
-                                    std::size_t) {
+            auto tunnel = std::make_unique<ObservedTunnel>(flag, files, out, m_clock);
+            tunnel->observer = [this](std::uint32_t, std::uint16_t, const unsigned char* payload, std::size_t length,
+                                   std::size_t) {
                 const std::lock_guard guard(m_answersLock);
                 m_answers.emplace_back(reinterpret_cast<const char*>(payload), length);
-            });
+            };
             m_tunnel = tunnel.get();
             return tunnel;
         };

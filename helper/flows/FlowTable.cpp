@@ -1,0 +1,55 @@
+#include "FlowTable.h"
+
+namespace sluicer {
+
+bool FlowTable::contains(const FlowKey& key) const
+{
+    const std::lock_guard guard(m_lock);
+    return m_flows.contains(key);
+}
+
+std::shared_ptr<UdpFlow> FlowTable::findByRemote(std::uint32_t remoteAddress, std::uint16_t remotePort) const
+{
+    const std::lock_guard guard(m_lock);
+    const auto found = m_byRemote.find(remoteKey(remoteAddress, remotePort));
+    return found == m_byRemote.end() ? nullptr : found->second;
+}
+
+std::size_t FlowTable::expire(std::int64_t now)
+{
+    const std::lock_guard guard(m_lock);
+    std::size_t removed = 0;
+    for (auto it = m_flows.begin(); it != m_flows.end();) {
+        const UdpFlow& flow = *it->second;
+        if (now - flow.lastActivityMillis.load() <= IdleMillis) {
+            ++it;
+            continue;
+        }
+        // The server's answers stay with another of its flows if one took over.
+        const auto remote = m_byRemote.find(remoteKey(flow.remoteAddress, flow.remotePort));
+        if (remote != m_byRemote.end() && remote->second == it->second)
+            m_byRemote.erase(remote);
+        it = m_flows.erase(it);
+        ++removed;
+    }
+    return removed;
+}
+
+std::vector<std::shared_ptr<UdpFlow>> FlowTable::snapshot() const
+{
+    const std::lock_guard guard(m_lock);
+    std::vector<std::shared_ptr<UdpFlow>> flows;
+    flows.reserve(m_flows.size());
+    for (const auto& [key, flow] : m_flows)
+        flows.push_back(flow);
+    return flows;
+}
+
+void FlowTable::clear()
+{
+    const std::lock_guard guard(m_lock);
+    m_flows.clear();
+    m_byRemote.clear();
+}
+
+} // namespace sluicer

@@ -1,0 +1,211 @@
+#include "UdpFlows.h"
+
+#include "Clocks.h"
+#include "RelayPlan.h"
+#include "TopServer.h"
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <string>
+
+namespace sluicer {
+
+namespace {
+
+constexpr unsigned char DefaultTtl = 64;
+constexpr std::size_t UdpHeadersSize = IpPacket::HeaderSize + IpPacket::UdpHeaderSize;
+
+void writeU16(unsigned char* bytes, std::size_t value)
+{
+    bytes[0] = static_cast<unsigned char>((value >> 8) & 0xFF);
+    bytes[1] = static_cast<unsigned char>(value & 0xFF);
+}
+
+std::string endpointText(std::uint32_t address, std::uint16_t networkPort)
+{
+    return ipv4Text(address) + ":" + std::to_string(ntohs(networkPort));
+}
+
+} // namespace
+
+UdpFlows::Clock UdpFlows::systemClock()
+{
+    return {[] { return unixMillis(); }, [] { return steadyMicros(); }};
+}
+
+UdpFlows::UdpFlows(CaptureEngine& engine, RelayTunnel& tunnel, BelongsToGame belongsToGame, HelperOutput& output,
+    Clock clock)
+    : m_engine(engine)
+    , m_tunnel(tunnel)
+    , m_belongsToGame(std::move(belongsToGame))
+    , m_output(output)
+    , m_clock(std::move(clock))
+    , m_answer(LargestInjected)
+{
+}
+
+// --- Outbound -----------------------------------------------------------------
+
+void UdpFlows::handleOutboundUdp(const unsigned char* packet, std::size_t length, const CaptureInfo& info)
+{
+    IpPacket parsed;
+    if (!parseIpPacket(packet, length, parsed) || parsed.isFragment || parsed.udp == nullptr
+        || isLocalAddress(parsed.destination)) {
+        passOn(info);
+        return;
+    }
+    const FlowKey key = FlowKey::of(parsed.source, parsed.sourcePortRaw(), parsed.destination,
+        parsed.destinationPortRaw());
+    const std::int64_t now = m_clock.unixMillis();
+    if (!m_table.contains(key) && !isGameFlow(key, ntohs(parsed.sourcePortRaw()), now)) {
+        passOn(info);
+        return;
+    }
+    // Known or new, the flow becomes the one its server's answers go to.
+    const std::shared_ptr<UdpFlow> flow = getOrCreateFlow(key, parsed, info.origin);
+    if (!flow) {
+        passOn(info);
+        return;
+    }
+    tunnel(*flow, parsed, now);
+    m_engine.consume(info);
+}
+
+bool UdpFlows::isGameFlow(const FlowKey& key, std::uint16_t localPort, std::int64_t now)
+{
+    if (m_bypass.refreshIfFresh(key, now))
+        return false;
+    if (m_belongsToGame(localPort))
+        return true;
+    m_bypass.remember(key, now);
+    return false;
+}
+
+std::shared_ptr<UdpFlow> UdpFlows::getOrCreateFlow(const FlowKey& key, const IpPacket& parsed,
+    const CaptureOrigin& origin)
+{
+    const std::int64_t steadyNow = m_clock.steadyMicros();
+    std::int64_t unset = 0;
+    m_readyMicros.compare_exchange_strong(unset, steadyNow);
+    const bool isNew = steadyNow - m_readyMicros.load() >= NewFlowAfterReadyMicros;
+    const std::int64_t now = m_clock.unixMillis();
+    FlowTable::Created created = m_table.findOrCreate(key, parsed.destination, parsed.destinationPortRaw(), [&] {
+        auto flow = std::make_shared<UdpFlow>();
+        flow->localAddress = parsed.source;
+        flow->localPort = parsed.sourcePortRaw();
+        flow->remoteAddress = parsed.destination;
+        flow->remotePort = parsed.destinationPortRaw();
+        flow->origin = origin;
+        flow->lastActivityMillis.store(now);
+        flow->tracker.setNewFlow(isNew);
+        return flow;
+    });
+    // The server's answers must find the flow already known to the system's
+    // connection tracking, or a stateful firewall takes them for intruders.
+    if (created.isNew)
+        m_engine.expectAnswers(parsed.source, parsed.sourcePortRaw(), parsed.destination, parsed.destinationPortRaw());
+    return created.flow;
+}
+
+void UdpFlows::tunnel(UdpFlow& flow, const IpPacket& parsed, std::int64_t now)
+{
+    flow.lastActivityMillis.store(now);
+    {
+        const std::lock_guard guard(flow.lock);
+        flow.tracker.onOutbound(parsed.payload, parsed.payloadLength,
+            static_cast<std::uint64_t>(m_clock.steadyMicros()));
+    }
+    m_tunnel.sendGameDatagram(flow.remoteAddress, ntohs(flow.remotePort), parsed.payload, parsed.payloadLength);
+    m_packets.fetch_add(1);
+    m_bytes.fetch_add(parsed.payloadLength);
+    flow.packets.fetch_add(1);
+}
+
+// --- Inbound ------------------------------------------------------------------
+
+void UdpFlows::handleRelayData(std::uint32_t sourceAddress, std::uint16_t sourcePort, const unsigned char* payload,
+    std::size_t length)
+{
+    const std::shared_ptr<UdpFlow> flow = m_table.findByRemote(sourceAddress, htons(sourcePort));
+    if (!flow)
+        return;
+    flow->lastActivityMillis.store(m_clock.unixMillis());
+    {
+        const std::lock_guard guard(flow->lock);
+        flow->tracker.onInbound(payload, length, static_cast<std::uint64_t>(m_clock.steadyMicros()));
+        if (flow->tracker.isVoice())
+            flow->voice.store(true);
+    }
+    injectInboundUdp(*flow, payload, length);
+}
+
+// The server's datagram as the network would have brought it: no
+// don't-fragment bit, TTL 64, checksums completed by the engine.
+void UdpFlows::injectInboundUdp(const UdpFlow& flow, const unsigned char* payload, std::size_t length)
+{
+    const std::size_t total = length + UdpHeadersSize;
+    if (total > LargestInjected)
+        return;
+    unsigned char* packet = m_answer.data();
+    std::memset(packet, 0, UdpHeadersSize);
+    packet[0] = 0x45;
+    writeU16(packet + 2, total);
+    writeU16(packet + 4, m_packets.load() & 0xFFFF);
+    packet[8] = DefaultTtl;
+    packet[9] = IpPacket::Udp;
+    std::memcpy(packet + 12, &flow.remoteAddress, 4);
+    std::memcpy(packet + 16, &flow.localAddress, 4);
+    unsigned char* udp = packet + IpPacket::HeaderSize;
+    std::memcpy(udp, &flow.remotePort, 2);
+    std::memcpy(udp + 2, &flow.localPort, 2);
+    writeU16(udp + 4, length + IpPacket::UdpHeaderSize);
+    if (length > 0)
+        std::memcpy(udp + IpPacket::UdpHeaderSize, payload, length);
+    CaptureInfo info;
+    info.outbound = false;
+    info.interfaceIndex = flow.origin.interfaceIndex;
+    info.subInterfaceIndex = flow.origin.subInterfaceIndex;
+    info.origin = flow.origin;
+    if (const int error = m_engine.inject({packet, total}, info); error != 0)
+        m_output.errorLine("WARN inject inbound falhou code=" + std::to_string(error));
+}
+
+// --- Housekeeping -------------------------------------------------------------
+
+void UdpFlows::expireFlows()
+{
+    m_table.expire(m_clock.unixMillis());
+}
+
+void UdpFlows::addStatistics(StatFields& fields) const
+{
+    const std::vector<std::shared_ptr<UdpFlow>> flows = m_table.snapshot();
+    fields.packets = m_packets.load();
+    fields.bytes = m_bytes.load();
+    fields.flows = flows.size();
+    std::vector<ServerTraffic> traffic;
+    traffic.reserve(flows.size());
+    for (const auto& flow : flows)
+        traffic.push_back({flow->remoteAddress, ntohs(flow->remotePort), flow->packets.load(), flow->voice.load()});
+    fields.server = pickTopServer(traffic);
+    if (fields.server == "-")
+        return;
+    const auto now = static_cast<std::uint64_t>(m_clock.steadyMicros());
+    std::vector<GameRttOffer> offers;
+    for (const auto& flow : flows) {
+        if (endpointText(flow->remoteAddress, flow->remotePort) != fields.server)
+            continue;
+        const std::lock_guard guard(flow->lock);
+        offers.push_back(flow->tracker.offer(now));
+    }
+    const GameRttOffer chosen = chooseGameRtt(offers);
+    fields.gameRtt = chosen.ms;
+    fields.gameRttEcho = chosen.ms >= 0 && chosen.echo;
+}
+
+void UdpFlows::clear()
+{
+    m_table.clear();
+}
+
+} // namespace sluicer

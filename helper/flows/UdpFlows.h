@@ -1,0 +1,96 @@
+#pragma once
+
+#include "BypassCache.h"
+#include "CaptureEngine.h"
+#include "FlowTable.h"
+#include "HelperOutput.h"
+#include "IpPacket.h"
+#include "RelayTunnel.h"
+#include "StatLine.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace sluicer {
+
+// The game's outbound UDP into the tunnel, and the server's answers back.
+//
+// Outbound (the capture thread, handleOutboundUdp), in order:
+//   1. parse; anything but a whole IPv4/UDP packet to a remote address goes on
+//   2. a known flow is tunnelled at once (step 5), its server's answers
+//      now coming to it
+//   3. a fresh bypass entry lets the packet go on without an owner lookup
+//   4. the port owner decides; a stranger's flow is remembered and goes on
+//   5. tunnelled: sent on every path, the captured packet consumed
+// A full flow table lets new flows go on, unremembered, until one expires.
+//
+// Inbound (the relay receive thread, handleRelayData): the flow that last sent
+// to the answering server gets the payload rebuilt as the server's datagram
+// and injected toward the game. Unknown servers are dropped.
+//
+// Housekeeping (the stats thread): expireFlows and addStatistics.
+//
+// The flow table and the bypass cache each have a lock, never held together
+// nor while the tunnel, the engine, the port owners or a tracker are used. No
+// known flow's packet allocates: flows and bypass entries are made once, the
+// answer buffer at construction.
+class UdpFlows {
+public:
+    // Flows made in the first seconds after READY were already running before
+    // the tunnel: their first answer says nothing about the tunnel's delay.
+    static constexpr std::int64_t NewFlowAfterReadyMicros = 3'000'000;
+    static constexpr std::size_t LargestInjected = 65575;
+
+    struct Clock {
+        std::function<std::int64_t()> unixMillis;
+        std::function<std::int64_t()> steadyMicros;
+    };
+    static Clock systemClock();
+
+    // Whether a new flow from this local port (host order) is the game's.
+    using BelongsToGame = std::function<bool(std::uint16_t localPort)>;
+
+    UdpFlows(CaptureEngine& engine, RelayTunnel& tunnel, BelongsToGame belongsToGame, HelperOutput& output,
+        Clock clock = systemClock());
+
+    void handleOutboundUdp(const unsigned char* packet, std::size_t length, const CaptureInfo& info);
+    // An answer of the server at `sourceAddress` (network order):`sourcePort`
+    // (host order). The relay receive thread only: it owns the answer buffer.
+    void handleRelayData(std::uint32_t sourceAddress, std::uint16_t sourcePort, const unsigned char* payload,
+        std::size_t length);
+    void expireFlows();
+    void addStatistics(StatFields& fields) const;
+    // At the orderly stop, once the relay threads have ended.
+    void clear();
+
+    // Steady microseconds of READY; flows made before it is set set it.
+    void setReadyTime(std::int64_t micros) { m_readyMicros.store(micros); }
+
+    std::uint64_t tunnelledPackets() const { return m_packets.load(); }
+    std::uint64_t tunnelledBytes() const { return m_bytes.load(); }
+    std::size_t flowCount() const { return m_table.snapshot().size(); }
+
+private:
+    void passOn(const CaptureInfo& info) { m_engine.passOn(info); }
+    bool isGameFlow(const FlowKey& key, std::uint16_t localPort, std::int64_t now);
+    std::shared_ptr<UdpFlow> getOrCreateFlow(const FlowKey& key, const IpPacket& parsed, const CaptureOrigin& origin);
+    void tunnel(UdpFlow& flow, const IpPacket& parsed, std::int64_t now);
+    void injectInboundUdp(const UdpFlow& flow, const unsigned char* payload, std::size_t length);
+
+    CaptureEngine& m_engine;
+    RelayTunnel& m_tunnel;
+    BelongsToGame m_belongsToGame;
+    HelperOutput& m_output;
+    Clock m_clock;
+
+    FlowTable m_table;
+    BypassCache m_bypass;
+    std::atomic<std::uint64_t> m_packets{0};
+    std::atomic<std::uint64_t> m_bytes{0};
+    std::atomic<std::int64_t> m_readyMicros{0};
+    std::vector<unsigned char> m_answer; // relay receive thread only
+};
+
+} // namespace sluicer
