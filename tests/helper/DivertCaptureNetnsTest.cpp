@@ -3,6 +3,7 @@
 #include "ExecutableName.h"
 #include "NetworkNamespaces.h"
 #include "SystemDivertLayer.h"
+#include "UdpTestSockets.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -24,39 +25,9 @@ constexpr const char* RelayAddress = "198.18.0.9";
 constexpr const char* GameFilter
     = "outbound and udp and ip.DstAddr != 198.18.0.9 and ((udp.DstPort >= 27015 and udp.DstPort <= 27016))";
 
-sockaddr_in endpoint(const char* address, std::uint16_t port)
-{
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_port = htons(port);
-    ::inet_pton(AF_INET, address, &at.sin_addr);
-    return at;
-}
-
-UniqueFd udpSocket(const char* address, std::uint16_t port)
-{
-    UniqueFd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-    const sockaddr_in at = endpoint(address, port);
-    timeval wait{1, 0};
-    ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0)
-        return {};
-    return fd;
-}
-
-void sendText(const UniqueFd& from, const char* address, std::uint16_t port, const std::string& text)
-{
-    const sockaddr_in to = endpoint(address, port);
-    ::sendto(from.get(), text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-}
-
-std::string receiveText(const UniqueFd& on)
-{
-    std::string text(2048, '\0');
-    const ssize_t got = ::recv(on.get(), text.data(), text.size(), 0);
-    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return text;
-}
+using udptest::receiveText;
+using udptest::sendText;
+using udptest::udpSocket;
 
 // The game host holding the engine, and a game server; the test's main thread
 // lives in the game host, where the engine's rules, queue and device are made.

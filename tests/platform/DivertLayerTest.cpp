@@ -2,6 +2,7 @@
 #include "DivertHandle.h"
 #include "DivertRules.h"
 #include "NetworkNamespaces.h"
+#include "UdpTestSockets.h"
 #include "PacketChecksums.h"
 
 #include <arpa/inet.h>
@@ -32,44 +33,10 @@ std::uint32_t ipv4(const char* text)
     return address.s_addr;
 }
 
-sockaddr_in endpoint(const char* address, std::uint16_t port)
-{
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = ipv4(address);
-    return to;
-}
-
-UniqueFd udpSocket(const char* address, std::uint16_t port)
-{
-    UniqueFd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-    const sockaddr_in at = endpoint(address, port);
-    timeval wait{1, 0};
-    ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0)
-        return {};
-    return fd;
-}
-
-void sendText(const UniqueFd& from, const char* address, std::uint16_t port, const std::string& text)
-{
-    const sockaddr_in to = endpoint(address, port);
-    ::sendto(from.get(), text.data(), text.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-}
-
-// The next datagram within a second, and where it came from; empty when none came.
-std::string receiveText(const UniqueFd& on, sockaddr_in* from = nullptr)
-{
-    std::string text(70000, '\0');
-    sockaddr_in sender{};
-    socklen_t size = sizeof sender;
-    const ssize_t got = ::recvfrom(on.get(), text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&sender), &size);
-    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    if (from != nullptr)
-        *from = sender;
-    return text;
-}
+using udptest::endpoint;
+using udptest::receiveText;
+using udptest::sendText;
+using udptest::udpSocket;
 
 // A whole IPv4/UDP packet, checksums left to the layer.
 std::vector<unsigned char> udpPacket(const char* source, std::uint16_t sourcePort, const char* destination,
