@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <set>
 #include <tuple>
 
 using namespace TunnelStartUp;
@@ -202,6 +203,15 @@ protected:
         };
     }
 
+    // A run a failed assertion left behind ends before the echo server it uses.
+    ~CapturedTrafficTest() override
+    {
+        if (m_run.valid()) {
+            TemporaryHome::writeFile(m_statusPath, "STOP");
+            m_run.wait();
+        }
+    }
+
     // Up to READY with every entry path acknowledged.
     void startWithEntries(std::size_t entries)
     {
@@ -247,6 +257,13 @@ protected:
     FedCaptureEngine* m_engine = nullptr;
 };
 
+std::string addressText(std::uint32_t address)
+{
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &address, text, sizeof text);
+    return text;
+}
+
 // What an injected answer says: to which game port, from which server, what.
 using AnswerKey = std::tuple<std::uint16_t, std::string, std::uint16_t, std::string>;
 
@@ -260,9 +277,9 @@ TEST_P(CapturedTrafficTest, EveryDatagramReachesItsServerOnceAndEveryAnswerIsInj
     // A hundred datagrams or more make the top server; the other's few do not.
     std::vector<Datagram> datagrams;
     std::uint64_t bytes = 0;
-    for (int i = 0; i < 110; ++i)
+    for (std::size_t i = 0; i < 110; ++i)
         datagrams.push_back({GamePort, &m_routes[0], "top-" + std::to_string(i) + std::string(i % 37, 'x')});
-    for (int i = 0; i < 7; ++i)
+    for (std::size_t i = 0; i < 7; ++i)
         datagrams.push_back({GamePort + 1, &m_routes[1], "other-" + std::to_string(i)});
     for (const Datagram& d : datagrams)
         bytes += d.payload.size();
@@ -282,8 +299,7 @@ TEST_P(CapturedTrafficTest, EveryDatagramReachesItsServerOnceAndEveryAnswerIsInj
         EXPECT_FALSE(injected.outbound);
         EXPECT_EQ(injected.interfaceIndex, GameInterface);
         EXPECT_EQ(parsed.destination, GameDatagrams::ip(Game));
-        in_addr source{parsed.source};
-        ++answered[{ntohs(parsed.destinationPortRaw()), ::inet_ntoa(source), ntohs(parsed.sourcePortRaw()),
+        ++answered[{ntohs(parsed.destinationPortRaw()), addressText(parsed.source), ntohs(parsed.sourcePortRaw()),
             std::string(reinterpret_cast<const char*>(parsed.payload), parsed.payloadLength)}];
     }
     EXPECT_EQ(answered, expected);
@@ -307,6 +323,6 @@ TEST_P(CapturedTrafficTest, EveryDatagramReachesItsServerOnceAndEveryAnswerIsInj
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, CapturedTrafficTest, testing::Values(std::size_t{0}, std::size_t{2}),
-    [](const testing::TestParamInfo<std::size_t>& info) {
-        return info.param == 0 ? std::string("ExitOnly") : "ExitAndTwoEntries";
+    [](const testing::TestParamInfo<std::size_t>& entries) {
+        return entries.param == 0 ? std::string("ExitOnly") : "ExitAndTwoEntries";
     });
