@@ -2,6 +2,7 @@
 
 #include "DecimalText.h"
 #include "ExitCode.h"
+#include "FlowSelfTests.h"
 #include "ProcessMatcher.h"
 #include "ProcessSelectors.h"
 #include "ProcessWatch.h"
@@ -77,6 +78,8 @@ int SelfTests::run(const std::vector<std::string>& arguments)
             return (this->*entry.mode)(arguments);
     }
     if (const std::optional<int> code = TunnelSelfTests(m_output).run(arguments))
+        return *code;
+    if (const std::optional<int> code = FlowSelfTests(m_output).run(arguments))
         return *code;
     return toInt(ExitCode::InvalidInput);
 }

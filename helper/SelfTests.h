@@ -17,9 +17,10 @@ struct WatchdogTimings {
 
 // sluicer's self-test modes: the first argument names the mode (compared
 // exactly) and each mode takes an exact number of arguments, counting the
-// program path and the mode. An unknown mode or another count ends with exit
-// code 2 and prints nothing. Self-tests use neither the pipe nor the run
-// folder and do not check elevation.
+// program path and the mode (the local-destination mode: at least three).
+// An unknown mode or another count ends with exit code 2 and prints nothing.
+// Self-tests use neither the pipe nor the run folder and do not check
+// elevation.
 class SelfTests {
 public:
     static constexpr std::string_view ModePrefix = "--selftest-";

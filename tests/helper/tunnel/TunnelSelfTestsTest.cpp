@@ -1,4 +1,4 @@
-#include "CommandRunner.h"
+#include "SelfTestRuns.h"
 #include "ScopedEnvironment.h"
 #include "SpawnedProgram.h"
 #include "TunnelVectors.h"
@@ -9,11 +9,8 @@
 
 namespace {
 
-struct Case {
-    std::vector<std::string> arguments; // after the program path
-    std::string output;
-    int exitCode;
-};
+using selftest::Case;
+using selftest::expectRuns;
 
 std::string hexLine(const TunnelVectors::Bytes& bytes)
 {
@@ -26,18 +23,6 @@ std::string hexLine(const TunnelVectors::Bytes& bytes)
     return text + "\n";
 }
 
-// The real program, one run per case: what it prints and how it ends.
-void expectRuns(const std::vector<Case>& cases)
-{
-    for (const Case& c : cases) {
-        std::string shown;
-        for (const std::string& argument : c.arguments)
-            shown += "[" + argument + "] ";
-        const platform::CommandRunner::Piped run = platform::CommandRunner::runPiped(SLUICER, c.arguments, {});
-        EXPECT_EQ(run.exitCode, c.exitCode) << shown;
-        EXPECT_EQ(run.output, c.output) << shown;
-    }
-}
 
 const std::string Key = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
 const std::string SessionId = "0102030405060708";
