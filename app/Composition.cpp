@@ -61,7 +61,8 @@ void Composition::connectPresence()
     connect(&m_presenceTimer, &QTimer::timeout, qApp, tick);
     connect(&m_auth, &AuthController::authenticatedChanged, qApp, tick);
     m_presenceTimer.start();
-    QTimer::singleShot(PresenceFirstTickDelay, qApp, tick);
+    // Bound to this object, so a run that ends within the delay drops it.
+    QTimer::singleShot(PresenceFirstTickDelay, this, tick);
 }
 
 void Composition::connectDetector()
