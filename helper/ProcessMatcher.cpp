@@ -1,5 +1,7 @@
 #include "ProcessMatcher.h"
 
+#include "AsciiText.h"
+
 #include "Clocks.h"
 
 namespace sluicer {
@@ -8,16 +10,6 @@ namespace {
 
 constexpr std::string_view ExeSuffix = ".exe";
 constexpr std::uint32_t LastSystemPid = 4;
-
-std::string asciiLower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 bool isNameSeparator(char c)
 {

@@ -1,21 +1,13 @@
 #include "ProcessSelectors.h"
 
+#include "AsciiText.h"
+
 namespace sluicer::ProcessSelectors {
 
 namespace {
 
 constexpr std::string_view ExeSuffix = ".exe";
 constexpr std::size_t ShortestFolder = 4;
-
-std::string asciiLower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 // Calls take(item) for every item between separators; stops at the first false.
 template<typename Take>

@@ -10,12 +10,10 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstring>
 #include <functional>
 #include <future>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,13 +43,8 @@ protected:
     {
         m_statusPath = m_home.makeRunFile("quorvel-helper-1.status", "STARTING");
         m_statsPath = m_home.makeRunFile("quorvel-helper-1.stats", "");
-        m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string path = m_home.runFolder() + "/quorvel-" + PipeHex;
-        std::memcpy(address.sun_path, path.c_str(), path.size());
-        EXPECT_EQ(::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(::listen(m_listener, 1), 0);
+        m_listener = m_home.listenOnPipe(PipeHex);
+        EXPECT_GE(m_listener, 0);
 
         m_options.programPath = "sluicer";
         m_options.pipeName = PipeName;

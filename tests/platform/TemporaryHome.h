@@ -3,9 +3,12 @@
 #include "CurrentUser.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 // A throw-away home folder for an account, with the application's run folder
@@ -44,6 +47,26 @@ public:
         const std::string path = runFolder() + "/" + name;
         writeFile(path, content);
         return path;
+    }
+
+    // The application's side of the pipe: a listening socket named quorvel-<hex>
+    // in the run folder, as sluicer expects it; -1 when it cannot be made.
+    int listenOnPipe(const std::string& hex) const
+    {
+        const std::string path = runFolder() + "/quorvel-" + hex;
+        sockaddr_un address{};
+        if (path.size() >= sizeof address.sun_path)
+            return -1;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.c_str(), path.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return -1;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 1) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
     }
 
     static void writeFile(const std::string& path, const std::string& content)
