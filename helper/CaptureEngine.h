@@ -26,6 +26,10 @@ struct CaptureOrigin {
 };
 static_assert(sizeof(CaptureOrigin) == 32, "the origin is saved by value in every flow");
 
+// The engine's two capture handles: the game's UDP, read by the main thread,
+// and the TCP redirect's, read by its own thread.
+enum class CaptureHandle : std::uint8_t { Udp, Tcp };
+
 // What the engine hands on with a captured packet. `packetId` is the engine's
 // own record of it: the packet waits in the engine until it is passed on or
 // consumed, exactly once.
@@ -35,6 +39,7 @@ struct CaptureInfo {
     std::uint32_t interfaceIndex = 0;
     std::uint32_t subInterfaceIndex = 0;
     std::uint32_t packetId = 0;
+    CaptureHandle handle = CaptureHandle::Udp; // the handle it came from, and its verdict goes to
     CaptureOrigin origin;
 };
 
@@ -79,6 +84,18 @@ public:
     // Tells the system that the game's flow to a server (addresses and ports
     // in network order) expects answers, before the first one is injected.
     virtual void expectAnswers(std::uint32_t, std::uint16_t, std::uint32_t, std::uint16_t) { }
+    // The TCP handle, for the TCP redirect; an engine without one refuses it.
+    // Its packets carry CaptureHandle::Tcp, so the verdicts above reach it.
+    virtual Outcome openTcpCapture(const std::string&) { return {Status::Failed, "tcp", ENOSYS}; }
+    virtual Received receiveTcp(std::span<unsigned char>, std::size_t& length, CaptureInfo&)
+    {
+        length = 0;
+        return Received::Closed;
+    }
+    // Ends a blocked receiveTcp (safe from any thread); the UDP side goes on.
+    virtual void shutdownTcp() { }
+    virtual void closeTcp() { }
+    // Shuts both handles down, so every receiving thread ends.
     virtual void shutdown() = 0;
     virtual void close() = 0;
 };

@@ -77,54 +77,96 @@ void DivertCaptureEngine::sweepOnce()
     m_swept = m_layer->sweep([this](pid_t owner) { return isStaleOwner(owner, m_self, m_nameOf); });
 }
 
-CaptureEngine::Outcome DivertCaptureEngine::openUdpCapture(const std::string& filter)
+CaptureEngine::Outcome DivertCaptureEngine::openPort(const std::string& filter, unsigned handleNumber,
+    std::unique_ptr<DivertLayer::Port>& port)
 {
-    if (!m_stop.isValid())
+    if (!m_stop.isValid() || !m_tcpStop.isValid())
         return {Status::Failed, "eventfd", EMFILE};
     sweepOnce();
-    DivertLayer::Opened opened = m_layer->open(filter, UdpHandle);
+    DivertLayer::Opened opened = m_layer->open(filter, handleNumber);
     if (!opened.port)
         return opened.outcome.status == Status::Ready ? Outcome{Status::Failed, "divert", EIO} : opened.outcome;
-    m_udp = std::move(opened.port);
+    port = std::move(opened.port);
     return {};
+}
+
+CaptureEngine::Outcome DivertCaptureEngine::openUdpCapture(const std::string& filter)
+{
+    return openPort(filter, UdpHandle, m_udp);
+}
+
+CaptureEngine::Outcome DivertCaptureEngine::openTcpCapture(const std::string& filter)
+{
+    if (m_tcp)
+        return {Status::Failed, "tcp", EALREADY};
+    m_tcpStop.clear();
+    m_tcpStopped.store(false);
+    return openPort(filter, TcpHandle, m_tcp);
 }
 
 // Without an open handle there is nothing to wait for: Closed, never a busy
 // loop of errors.
-CaptureEngine::Received DivertCaptureEngine::receive(std::span<unsigned char> buffer, std::size_t& length,
-    CaptureInfo& info)
+CaptureEngine::Received DivertCaptureEngine::receiveOn(DivertLayer::Port* port, const platform::WakeEvent& stop,
+    const std::atomic<bool>& stopped, std::span<unsigned char> buffer, std::size_t& length, CaptureInfo& info,
+    CaptureHandle handle)
 {
     length = 0;
-    if (!m_udp || m_stopped.load())
+    if (!port || stopped.load())
         return Received::Closed;
     platform::DivertAddress address;
-    switch (m_udp->receive(buffer, length, address, m_stop.fd())) {
+    switch (port->receive(buffer, length, address, stop.fd())) {
     case platform::DivertQueue::Received::Packet:
         info = infoOf(address);
+        info.handle = handle;
         return Received::Packet;
     case platform::DivertQueue::Received::Closed:
         return Received::Closed;
     case platform::DivertQueue::Received::Error:
         break;
     }
-    return m_stopped.load() ? Received::Closed : Received::Error;
+    return stopped.load() ? Received::Closed : Received::Error;
+}
+
+CaptureEngine::Received DivertCaptureEngine::receive(std::span<unsigned char> buffer, std::size_t& length,
+    CaptureInfo& info)
+{
+    return receiveOn(m_udp.get(), m_stop, m_stopped, buffer, length, info, CaptureHandle::Udp);
+}
+
+CaptureEngine::Received DivertCaptureEngine::receiveTcp(std::span<unsigned char> buffer, std::size_t& length,
+    CaptureInfo& info)
+{
+    return receiveOn(m_tcp.get(), m_tcpStop, m_tcpStopped, buffer, length, info, CaptureHandle::Tcp);
+}
+
+// Verdicts go to the handle the packet came from. Injection goes through the
+// layer's one injector, so any open handle will do when the named one is not
+// (a TCP-only run has no UDP handle).
+DivertLayer::Port* DivertCaptureEngine::portFor(const CaptureInfo& info) const
+{
+    return info.handle == CaptureHandle::Tcp ? m_tcp.get() : m_udp.get();
 }
 
 bool DivertCaptureEngine::passOn(const CaptureInfo& info)
 {
-    return m_udp && m_udp->passOn(addressOf(info));
+    DivertLayer::Port* port = portFor(info);
+    return port && port->passOn(addressOf(info));
 }
 
 bool DivertCaptureEngine::consume(const CaptureInfo& info)
 {
-    return m_udp && m_udp->consume(addressOf(info));
+    DivertLayer::Port* port = portFor(info);
+    return port && port->consume(addressOf(info));
 }
 
 int DivertCaptureEngine::inject(std::span<unsigned char> packet, const CaptureInfo& info)
 {
-    if (!m_udp)
+    DivertLayer::Port* port = portFor(info);
+    if (!port)
+        port = m_udp ? m_udp.get() : m_tcp.get();
+    if (!port)
         return ENODEV;
-    return m_udp->send(packet, addressOf(info));
+    return port->send(packet, addressOf(info));
 }
 
 void DivertCaptureEngine::expectAnswers(std::uint32_t localAddress, std::uint16_t localPort,
@@ -135,14 +177,30 @@ void DivertCaptureEngine::expectAnswers(std::uint32_t localAddress, std::uint16_
         (void)m_tracking->expectUdpAnswers(localAddress, localPort, remoteAddress, remotePort);
 }
 
+void DivertCaptureEngine::shutdownTcp()
+{
+    m_tcpStopped.store(true);
+    m_tcpStop.signal();
+}
+
+void DivertCaptureEngine::closeTcp()
+{
+    if (!m_tcp)
+        return;
+    m_tcp->close();
+    m_tcp.reset();
+}
+
 void DivertCaptureEngine::shutdown()
 {
     m_stopped.store(true);
     m_stop.signal();
+    shutdownTcp();
 }
 
 void DivertCaptureEngine::close()
 {
+    closeTcp();
     if (!m_udp)
         return;
     m_udp->close();

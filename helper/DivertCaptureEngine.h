@@ -16,7 +16,8 @@ namespace sluicer {
 
 // The capture engine on the divert layer ("windivert"): the game's outbound
 // UDP is taken off the stack by the layer's rules, handed to the main thread
-// one packet at a time, and must be passed on or consumed.
+// one packet at a time, and must be passed on or consumed. The TCP handle
+// does the same for the TCP redirect's own thread.
 //
 // Before its first handle opens, the engine sweeps the rules that an earlier
 // sluicer left behind: those of a process that no longer runs, that runs
@@ -24,12 +25,14 @@ namespace sluicer {
 // this process has loaded no rules yet).
 //
 // The main thread receives; shutdown() is safe from any thread and from a
-// signal handler (it only writes the stop eventfd), and ends a blocked receive
-// at once. close() comes after the receiving thread has ended.
+// signal handler (it only writes the stop eventfds), and ends a blocked
+// receive at once. close() and closeTcp() come after their receiving thread
+// has ended.
 class DivertCaptureEngine : public CaptureEngine {
 public:
     static constexpr std::string_view ProgramName = "sluicer";
     static constexpr unsigned UdpHandle = 0;
+    static constexpr unsigned TcpHandle = 1;
 
     using NameOf = std::function<std::string(pid_t)>;
 
@@ -53,6 +56,10 @@ public:
     int inject(std::span<unsigned char> packet, const CaptureInfo& info) override;
     void expectAnswers(std::uint32_t localAddress, std::uint16_t localPort, std::uint32_t remoteAddress,
         std::uint16_t remotePort) override;
+    Outcome openTcpCapture(const std::string& filter) override;
+    Received receiveTcp(std::span<unsigned char> buffer, std::size_t& length, CaptureInfo& info) override;
+    void shutdownTcp() override;
+    void closeTcp() override;
     void shutdown() override;
     void close() override;
 
@@ -62,6 +69,10 @@ public:
 
 private:
     void sweepOnce();
+    Outcome openPort(const std::string& filter, unsigned handleNumber, std::unique_ptr<DivertLayer::Port>& port);
+    Received receiveOn(DivertLayer::Port* port, const platform::WakeEvent& stop, const std::atomic<bool>& stopped,
+        std::span<unsigned char> buffer, std::size_t& length, CaptureInfo& info, CaptureHandle handle);
+    DivertLayer::Port* portFor(const CaptureInfo& info) const;
 
     std::unique_ptr<DivertLayer> m_layer;
     pid_t m_self;
@@ -71,6 +82,11 @@ private:
     bool m_sweepDone = false;
     int m_swept = 0;
     std::unique_ptr<DivertLayer::Port> m_udp;
+    // The TCP handle has a stop of its own: the redirect can end while the
+    // UDP capture goes on. shutdown() sets both.
+    platform::WakeEvent m_tcpStop;
+    std::atomic<bool> m_tcpStopped{false};
+    std::unique_ptr<DivertLayer::Port> m_tcp;
     // The system's connection tracking; absent on a scripted layer, or when
     // ctnetlink cannot be opened (then only a stateful firewall drops answers).
     std::unique_ptr<platform::ConnectionTracking> m_tracking;

@@ -4,7 +4,7 @@
 #include "ConfigMessage.h"
 #include "SecretWipe.h"
 #include "StatusWord.h"
-#include "UdpFilter.h"
+#include "CaptureFilters.h"
 
 #include <array>
 #include <string>
@@ -77,6 +77,7 @@ int HelperRun::execute()
             return *code;
     }
     reportReady();
+    armTcpRedirect();
     startStatistics();
     captureUntilStopped();
     return stopInOrder();
@@ -259,8 +260,8 @@ HelperRun::Step HelperRun::awaitExitRelay()
     return std::nullopt;
 }
 
-// The TCP redirect is not part of this build: TCP ranges leave TCP mode
-// unarmed, which the start-up reports as it reports a redirect that failed.
+// The frame engine's TCP redirect is not part of this build: with it, TCP
+// ranges leave TCP mode unarmed, reported as a redirect that failed.
 HelperRun::Step HelperRun::startCapture()
 {
     const std::string relay = relayText(*m_plan);
@@ -308,12 +309,28 @@ void HelperRun::reportReady()
     m_flows->setReadyTime(m_readyTimeMicros.load());
     m_output.outputLine(StatusWord::Ready);
     m_runFiles.writeStatusWord(StatusWord::Ready);
-    if (!m_options.tcpRanges.empty()) {
-        if (m_engineKind == EngineKind::Divert)
-            m_output.errorLine(TcpNotArmed);
-        m_tcpMode = false;
-        m_runFiles.writeStatusWord(StatusWord::ReadyUdpOnly);
+}
+
+// After READY: a redirect that cannot be armed leaves the run going with UDP
+// alone, even when that leaves nothing to capture.
+void HelperRun::armTcpRedirect()
+{
+    if (m_options.tcpRanges.empty())
+        return;
+    if (m_engineKind == EngineKind::Divert) {
+        TcpRedirect::Settings settings{m_options.tcpRanges, m_options.tcpProxyPort, m_options.tcpQueryPort,
+            m_options.tcpResetExisting, m_plan->exitAddress};
+        m_tcpRedirect = std::make_unique<TcpRedirect>(*m_engine, *m_matcher, m_output, std::move(settings),
+            TcpRedirect::realSystem(static_cast<std::uint32_t>(m_options.parentPid)));
+        if (m_tcpRedirect->start()) {
+            m_output.errorLine("TCP redirect armado");
+            return;
+        }
+        m_tcpRedirect.reset();
+        m_output.errorLine(TcpNotArmed);
     }
+    m_tcpMode = false;
+    m_runFiles.writeStatusWord(StatusWord::ReadyUdpOnly);
 }
 
 // After READY the stats thread alone writes standard output. A stop it sees
@@ -325,11 +342,17 @@ void HelperRun::startStatistics()
     hooks.refreshProcesses = [this] { m_matcher->refreshGameProcesses(); };
     hooks.gather = [this](StatFields& fields) {
         m_flows->addStatistics(fields);
+        if (m_tcpRedirect)
+            m_tcpRedirect->addStatistics(fields);
         fields.proc = ProcessMatcher::stateText(m_matcher->state());
         fields.engine = engineName(m_engineKind);
         m_tunnel->addStatistics(fields);
     };
-    hooks.expire = [this] { m_flows->expireFlows(); };
+    hooks.expire = [this] {
+        m_flows->expireFlows();
+        if (m_tcpRedirect)
+            m_tcpRedirect->expire();
+    };
     hooks.stop = [this] {
         m_runFlag.requestStop();
         m_engine->shutdown();
@@ -363,6 +386,8 @@ int HelperRun::stopInOrder()
 {
     m_runFlag.requestStop();
     m_engine->shutdown();
+    if (m_tcpRedirect)
+        m_tcpRedirect->stop();
     m_stats->join();
     m_engine->close();
     m_tunnel->stopThreads();

@@ -13,6 +13,7 @@
 #include "RunFolder.h"
 #include "StatsLoop.h"
 #include "StopRequests.h"
+#include "TcpRedirect.h"
 #include "UdpFlows.h"
 
 #include <atomic>
@@ -27,8 +28,8 @@ namespace sluicer {
 // order, the wait for the exit relay, READY, the capture loop and the orderly
 // stop. The main thread runs all of it.
 //
-//   Starting (channels, configuration, engine, relays) -> Ready -> Running
-//       -> Stopping -> ended
+//   Starting (channels, configuration, engine, relays) -> Ready (then the TCP
+//       redirect, when asked for) -> Running -> Stopping -> ended
 //
 // A failure before the relay threads exist returns at once with its word and
 // exit code; from the wait for the exit relay on, it goes through
@@ -64,6 +65,7 @@ private:
     Step awaitExitRelay();
     Step startCapture();
     void reportReady();
+    void armTcpRedirect();
     void startStatistics();
     void captureUntilStopped();
     int stopInOrder();
@@ -96,6 +98,8 @@ private:
     std::unique_ptr<StopRequests> m_statsStops; // the stats thread's own
     std::unique_ptr<StatsLoop> m_stats;
     bool m_tcpMode = false;
+    // Armed after READY; stopped before the engine closes.
+    std::unique_ptr<TcpRedirect> m_tcpRedirect;
     std::atomic<std::int64_t> m_readyTimeMicros{0};
 };
 

@@ -6,6 +6,7 @@
 #include "ProcessMatcher.h"
 #include "ProcessSelectors.h"
 #include "ProcessWatch.h"
+#include "TcpSelfTests.h"
 #include "TunnelSelfTests.h"
 #include "UniqueFd.h"
 
@@ -80,6 +81,8 @@ int SelfTests::run(const std::vector<std::string>& arguments)
     if (const std::optional<int> code = TunnelSelfTests(m_output).run(arguments))
         return *code;
     if (const std::optional<int> code = FlowSelfTests(m_output).run(arguments))
+        return *code;
+    if (const std::optional<int> code = TcpSelfTests(m_output).run(arguments))
         return *code;
     return toInt(ExitCode::InvalidInput);
 }

@@ -74,6 +74,7 @@ private:
 
     struct Library;
     std::unique_ptr<Library> m_library;
+    bool m_closing = false;
     std::uint16_t m_number = 0;
     UniqueFd m_shutdown;
     std::vector<unsigned char> m_receiveBuffer;

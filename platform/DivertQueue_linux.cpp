@@ -108,10 +108,20 @@ DivertQueue::Opened DivertQueue::open(std::uint16_t first, int attempts)
     return opened;
 }
 
-DivertQueue::~DivertQueue() = default;
+// Unbinding the queue reads the replies off the socket, and with them packets
+// that arrived meanwhile: the library hands them to queueArrived, so it must
+// go while the slots still exist, and they are not kept (the kernel drops
+// what an unbound queue held).
+DivertQueue::~DivertQueue()
+{
+    m_closing = true;
+    m_library.reset();
+}
 
 void DivertQueue::queueArrived(const PacketInfo& info, std::span<const unsigned char> bytes)
 {
+    if (m_closing)
+        return;
     // More packets than the queue may hold cannot arrive; should they, they
     // pass rather than vanish.
     if (m_count == m_slots.size()) {

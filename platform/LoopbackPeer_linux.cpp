@@ -1,15 +1,8 @@
 #include "LoopbackPeer.h"
 
 #include "ProcFiles_linux.h"
-#include "UniqueFd.h"
+#include "SocketDiag_linux.h"
 
-#include <array>
-#include <charconv>
-#include <cstring>
-#include <dirent.h>
-#include <linux/inet_diag.h>
-#include <linux/netlink.h>
-#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <optional>
 #include <sstream>
@@ -27,51 +20,27 @@ struct SocketRecord {
 };
 
 // The peer's socket sees the connection from its side: its source is our peer.
-bool requestPeerSocket(int fd, const TcpConnectionEnds& ends)
-{
-    struct {
-        nlmsghdr header;
-        inet_diag_req_v2 request;
-    } message{};
-    message.header.nlmsg_len = sizeof message;
-    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-    message.header.nlmsg_flags = NLM_F_REQUEST;
-    message.request.sdiag_family = AF_INET;
-    message.request.sdiag_protocol = IPPROTO_TCP;
-    message.request.idiag_states = 0xFFFFFFFFU;
-    message.request.id.idiag_sport = htons(ends.peerPort);
-    message.request.id.idiag_dport = htons(ends.localPort);
-    message.request.id.idiag_src[0] = ends.peerAddress;
-    message.request.id.idiag_dst[0] = ends.localAddress;
-    message.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
-    message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
-    sockaddr_nl kernel{};
-    kernel.nl_family = AF_NETLINK;
-    return ::sendto(fd, &message, sizeof message, 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel)
-        == static_cast<ssize_t>(sizeof message);
-}
-
-std::optional<SocketRecord> readPeerSocket(int fd)
-{
-    std::array<unsigned char, 4096> buffer{};
-    const ssize_t got = ::recv(fd, buffer.data(), buffer.size(), 0);
-    if (got < static_cast<ssize_t>(NLMSG_ALIGN(sizeof(nlmsghdr)) + sizeof(inet_diag_msg)))
-        return std::nullopt;
-    nlmsghdr header{};
-    std::memcpy(&header, buffer.data(), sizeof header);
-    if (header.nlmsg_type != SOCK_DIAG_BY_FAMILY || header.nlmsg_len > static_cast<std::size_t>(got))
-        return std::nullopt;
-    inet_diag_msg diag{};
-    std::memcpy(&diag, buffer.data() + NLMSG_ALIGN(sizeof(nlmsghdr)), sizeof diag);
-    return SocketRecord{diag.idiag_inode, diag.idiag_uid};
-}
-
 std::optional<SocketRecord> peerSocket(const TcpConnectionEnds& ends)
 {
-    const UniqueFd fd(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
-    if (!fd.isValid() || !requestPeerSocket(fd.get(), ends))
+    inet_diag_sockid id{};
+    id.idiag_sport = htons(ends.peerPort);
+    id.idiag_dport = htons(ends.localPort);
+    id.idiag_src[0] = ends.peerAddress;
+    id.idiag_dst[0] = ends.localAddress;
+    id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    socketdiag::Request request;
+    request.family = AF_INET;
+    request.protocol = IPPROTO_TCP;
+    request.socket = id;
+    std::optional<SocketRecord> found;
+    const int error = socketdiag::forEachSocket(request, [&found](const inet_diag_msg& socket) {
+        if (!found)
+            found = SocketRecord{socket.idiag_inode, socket.idiag_uid};
+    });
+    if (error != 0)
         return std::nullopt;
-    return readPeerSocket(fd.get());
+    return found;
 }
 
 // The effective uid from the "Uid:" line of /proc/<pid>/status.
@@ -97,20 +66,7 @@ std::optional<std::uint32_t> effectiveUid(std::uint32_t pid, const std::string& 
 
 bool holdsSocket(std::uint32_t pid, std::uint64_t inode, const std::string& procRoot)
 {
-    const std::string folder = procfiles::entryPath(procRoot, pid, "fd");
-    const std::string wanted = "socket:[" + std::to_string(inode) + "]";
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        return false;
-    bool found = false;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] != '.' && procfiles::linkTarget(folder + "/" + entry->d_name) == wanted) {
-            found = true;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return found;
+    return socketdiag::socketOwners({pid}, procRoot).contains(inode);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "FlowSelfTests.h"
 
+#include "AsciiText.h"
 #include "CaptureSlot.h"
 #include "DecimalText.h"
 #include "ExitCode.h"
@@ -74,21 +75,6 @@ std::uint32_t atoiProcessId(std::string_view text)
 {
     return static_cast<std::uint32_t>(
         std::clamp<std::int64_t>(DecimalText::leadingNumber(text), 0, std::numeric_limits<std::uint32_t>::max()));
-}
-
-// Pieces between separators; the empty text has none.
-std::vector<std::string_view> splitOn(std::string_view text, char separator)
-{
-    std::vector<std::string_view> pieces;
-    if (text.empty())
-        return pieces;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, start)) {
-        pieces.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    pieces.push_back(text.substr(start));
-    return pieces;
 }
 
 // "first-last" or a single port; empty items are skipped.

@@ -1,5 +1,7 @@
 #include "TcpNatTables.h"
 
+#include <arpa/inet.h>
+
 namespace sluicer {
 
 TcpNatTables::TcpNatTables()
@@ -155,6 +157,22 @@ bool TcpNatTables::wasReset(std::uint16_t port) const
 {
     const std::lock_guard guard(m_lock);
     return m_reset.test(port);
+}
+
+std::size_t TcpNatTables::resetCount() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_reset.count();
+}
+
+std::vector<ServerTraffic> TcpNatTables::serverTraffic() const
+{
+    const std::lock_guard guard(m_lock);
+    std::vector<ServerTraffic> traffic;
+    traffic.reserve(m_entries.size());
+    for (const auto& [port, entry] : m_entries)
+        traffic.push_back({entry.serverAddress, ntohs(entry.serverPort), entry.packets, false});
+    return traffic;
 }
 
 bool TcpNatTables::isExisting(std::uint16_t port) const

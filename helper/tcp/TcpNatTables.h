@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureEngine.h"
+#include "TopServer.h"
 
 #include <bitset>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 namespace sluicer {
 
@@ -79,6 +81,10 @@ public:
 
     void addResetPort(std::uint16_t port);
     bool wasReset(std::uint16_t port) const;
+    std::size_t resetCount() const;
+    // Every connection's server and packet count, for the statistics' pick of
+    // the game's server when it plays over TCP alone.
+    std::vector<ServerTraffic> serverTraffic() const;
     bool isExisting(std::uint16_t port) const;
     bool isDirect(std::uint16_t port) const;
 

@@ -1,7 +1,7 @@
 #include "DivertCaptureEngine.h"
 #include "DivertRules.h"
 #include "ExecutableName.h"
-#include "NetworkNamespaces.h"
+#include "GameHostNamespaces.h"
 #include "SystemDivertLayer.h"
 #include "UdpTestSockets.h"
 
@@ -31,37 +31,12 @@ using udptest::udpSocket;
 
 // The game host holding the engine, and a game server; the test's main thread
 // lives in the game host, where the engine's rules, queue and device are made.
-class DivertCaptureNetnsTest : public ::testing::Test {
+class DivertCaptureNetnsTest : public GameHostNamespaces {
 protected:
-    void SetUp() override
+    DivertCaptureNetnsTest()
+        : GameHostNamespaces(GameAddress, ServerAddress)
     {
-        ASSERT_TRUE(m_namespaces.isValid());
-        ASSERT_TRUE(m_namespaces.link("game", std::string(GameAddress) + "/24", "server",
-            std::string(ServerAddress) + "/24"));
-        ASSERT_TRUE(m_namespaces.enter("game"));
-        m_entered = true;
     }
-
-    void TearDown() override
-    {
-        if (m_entered)
-            m_namespaces.leave();
-    }
-
-    UniqueFd serverSocket(std::uint16_t port)
-    {
-        UniqueFd fd;
-        m_namespaces.inside("server", [&] { fd = udpSocket(ServerAddress, port); });
-        return fd;
-    }
-
-    std::string mangleTable() const
-    {
-        return m_namespaces.exec("game", {"/usr/sbin/iptables-save", "-t", "mangle"}).output;
-    }
-
-    NetworkNamespaces m_namespaces{{"game", "server"}};
-    bool m_entered = false;
 };
 
 } // namespace

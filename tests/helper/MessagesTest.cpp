@@ -4,7 +4,7 @@
 #include "RenewMessage.h"
 #include "SessionMaterial.h"
 #include "TicketBlob.h"
-#include "UdpFilter.h"
+#include "CaptureFilters.h"
 
 #include <gtest/gtest.h>
 

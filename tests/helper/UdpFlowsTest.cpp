@@ -1,4 +1,5 @@
 #include "GameDatagrams.h"
+#include "ScriptedCaptureEngine.h"
 #include "IpPacket.h"
 #include "PacketChecksums.h"
 #include "UdpFlows.h"
@@ -26,47 +27,6 @@ Bytes bytesOf(std::string_view text)
 {
     return Bytes(text.begin(), text.end());
 }
-
-// An engine that keeps the verdicts and the injected packets.
-class ScriptedEngine : public CaptureEngine {
-public:
-    sluicer::EngineKind kind() const override { return sluicer::EngineKind::Divert; }
-    unsigned long version() const override { return 0; }
-    Outcome checkPrerequisites() override { return {}; }
-    Outcome openUdpCapture(const std::string&) override { return {}; }
-    Received receive(std::span<unsigned char>, std::size_t&, CaptureInfo&) override { return Received::Closed; }
-    bool passOn(const CaptureInfo& info) override
-    {
-        passed.push_back(info.packetId);
-        return true;
-    }
-    bool consume(const CaptureInfo& info) override
-    {
-        consumed.push_back(info.packetId);
-        return true;
-    }
-    int inject(std::span<unsigned char> packet, const CaptureInfo& info) override
-    {
-        injected.emplace_back(packet.begin(), packet.end());
-        injectedOutbound.push_back(info.outbound);
-        injectedInterface.push_back(info.interfaceIndex);
-        return injectError;
-    }
-    void expectAnswers(std::uint32_t, std::uint16_t localPort, std::uint32_t, std::uint16_t) override
-    {
-        expected.push_back(ntohs(localPort));
-    }
-    void shutdown() override { }
-    void close() override { }
-
-    std::vector<std::uint32_t> passed;
-    std::vector<std::uint32_t> consumed;
-    std::vector<Bytes> injected;
-    std::vector<bool> injectedOutbound;
-    std::vector<std::uint32_t> injectedInterface;
-    std::vector<std::uint16_t> expected;
-    int injectError = 0;
-};
 
 // The tunnel as the flows see it: every datagram sent, and the sink.
 class TunnelDouble : public sluicer::RelayTunnel {

@@ -1,7 +1,7 @@
 #include "ConnectionTracking.h"
 #include "DivertHandle.h"
 #include "DivertRules.h"
-#include "NetworkNamespaces.h"
+#include "GameHostNamespaces.h"
 #include "UdpTestSockets.h"
 #include "PacketChecksums.h"
 
@@ -66,15 +66,18 @@ std::vector<unsigned char> udpPacket(const char* source, std::uint16_t sourcePor
 
 // The game host and a server behind a veth of MTU 1280; the test's main thread
 // lives in the game host.
-class DivertLayerTest : public ::testing::Test {
+class DivertLayerTest : public GameHostNamespaces {
 protected:
+    DivertLayerTest()
+        : GameHostNamespaces(GameAddress, ServerAddress, "1280")
+    {
+    }
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_namespaces.isValid());
-        ASSERT_TRUE(m_namespaces.link("game", std::string(GameAddress) + "/24", "server",
-            std::string(ServerAddress) + "/24", "1280"));
-        ASSERT_TRUE(m_namespaces.enter("game"));
-        m_entered = true;
+        GameHostNamespaces::SetUp();
+        if (HasFatalFailure())
+            return;
         platform::PacketInjector::Opened injector
             = platform::PacketInjector::open({"sluicer" + std::to_string(::getpid()), ipv4("169.254.77.1"), Mark});
         ASSERT_TRUE(injector.injector) << injector.what << " " << std::strerror(injector.error);
@@ -84,8 +87,7 @@ protected:
     void TearDown() override
     {
         m_injector.reset();
-        if (m_entered)
-            m_namespaces.leave();
+        GameHostNamespaces::TearDown();
     }
 
     std::unique_ptr<DivertHandle> openHandle(const char* filter, unsigned number = 0, std::uint16_t firstQueue = 100)
@@ -96,20 +98,6 @@ protected:
         return std::move(opened.handle);
     }
 
-    UniqueFd serverSocket(std::uint16_t port)
-    {
-        UniqueFd fd;
-        m_namespaces.inside("server", [&] { fd = udpSocket(ServerAddress, port); });
-        return fd;
-    }
-
-    std::string mangleTable() const
-    {
-        return m_namespaces.exec("game", {"/usr/sbin/iptables-save", "-t", "mangle"}).output;
-    }
-
-    NetworkNamespaces m_namespaces{{"game", "server"}};
-    bool m_entered = false;
     std::shared_ptr<platform::PacketInjector> m_injector;
 };
 

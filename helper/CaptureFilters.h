@@ -3,6 +3,7 @@
 #include "PortRange.h"
 #include "RelayPlan.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,10 @@ namespace sluicer {
 // ranges, never to a relay of the plan. It names the capture in the filter
 // line on standard error and is what the divert layer turns into its rules.
 std::string buildUdpFilter(const RelayPlan& plan, const std::vector<PortRange>& ranges);
+
+// The text of the TCP capture filter: the game's outbound TCP to the TCP
+// ranges (never loopback, never to the exit relay), and the local proxy's
+// answers on the loopback device, which go back to the game rewritten.
+std::string buildTcpFilter(std::uint32_t exitAddress, const std::vector<PortRange>& ranges, std::uint16_t proxyPort);
 
 } // namespace sluicer

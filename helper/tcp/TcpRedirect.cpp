@@ -1,0 +1,312 @@
+#include "TcpRedirect.h"
+
+#include "CaptureFilters.h"
+#include "Clocks.h"
+#include "RelayPlan.h"
+#include "TcpSegments.h"
+#include "TopServer.h"
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <string>
+
+namespace sluicer {
+
+namespace {
+
+constexpr std::size_t SourceAddressOffset = 12;
+constexpr std::size_t DestinationAddressOffset = 16;
+constexpr std::size_t SourcePortOffset = 0;
+constexpr std::size_t DestinationPortOffset = 2;
+constexpr std::uint32_t LoopbackNet = 127;
+
+std::uint32_t loopbackAddress()
+{
+    return htonl(INADDR_LOOPBACK);
+}
+
+// Writes a network-order value into the packet at `at`.
+template <typename Value>
+void put(unsigned char* at, Value value)
+{
+    std::memcpy(at, &value, sizeof value);
+}
+
+unsigned char* tcpHeaderOf(unsigned char* packet, const IpPacket& ip)
+{
+    return packet + (ip.tcp - ip.header);
+}
+
+// Toward the local stack, as if the packet had come from the network by the
+// way `origin` names.
+CaptureInfo inboundBy(const CaptureOrigin& origin)
+{
+    CaptureInfo info;
+    info.outbound = false;
+    info.handle = CaptureHandle::Tcp;
+    info.interfaceIndex = origin.interfaceIndex;
+    info.subInterfaceIndex = origin.subInterfaceIndex;
+    info.origin = origin;
+    return info;
+}
+
+} // namespace
+
+TcpRedirect::System TcpRedirect::realSystem(std::uint32_t parentPid)
+{
+    System system;
+    system.loadTcpPorts = [] { return platform::loadPortOwners(platform::PortProtocol::Tcp, {}); };
+    system.loadConnections = [](const std::vector<std::uint32_t>& pids) { return platform::loadTcpConnections(pids); };
+    system.destroyConnection = [](const platform::TcpConnection& connection) {
+        return platform::destroyTcpConnection(connection);
+    };
+    system.unixMillis = [] { return sluicer::unixMillis(); };
+    system.isQueryPeer = QueryServer::parentProcess(parentPid);
+    return system;
+}
+
+TcpRedirect::TcpRedirect(CaptureEngine& engine, ProcessMatcher& matcher, HelperOutput& output, Settings settings,
+    System system)
+    : m_engine(engine)
+    , m_matcher(matcher)
+    , m_output(output)
+    , m_settings(std::move(settings))
+    , m_system(std::move(system))
+    , m_queryServer(m_tables, m_system.isQueryPeer)
+{
+}
+
+TcpRedirect::~TcpRedirect()
+{
+    stop();
+}
+
+bool TcpRedirect::start()
+{
+    const std::string filter = buildTcpFilter(m_settings.exitAddress, m_settings.ranges, m_settings.proxyPort);
+    m_output.errorLine("tcp filter: " + filter + " | proxy=127.0.0.1:" + std::to_string(m_settings.proxyPort)
+        + " query=127.0.0.1:" + std::to_string(m_settings.queryPort));
+    std::vector<std::uint16_t> existing;
+    if (const std::optional<platform::PortOwnerMap> ports = m_system.loadTcpPorts()) {
+        existing.reserve(ports->size());
+        for (const auto& [port, owner] : *ports)
+            existing.push_back(port);
+    }
+    m_tables.restart(existing);
+    const CaptureEngine::Outcome opened = m_engine.openTcpCapture(filter);
+    if (opened.status != CaptureEngine::Status::Ready) {
+        m_output.errorLine("ERR_WINDIVERT_OPEN_TCP code=" + std::to_string(opened.error));
+        return false;
+    }
+    if (const int error = m_queryServer.start(m_settings.queryPort); error != 0) {
+        m_output.errorLine("ERR_QUERY_SERVER code=" + std::to_string(error));
+        m_engine.closeTcp();
+        return false;
+    }
+    m_armed = true;
+    m_receiver = std::thread([this] { receiveLoop(); });
+    resetExistingConnections();
+    return true;
+}
+
+void TcpRedirect::stop()
+{
+    if (!m_armed)
+        return;
+    m_armed = false;
+    m_engine.shutdownTcp();
+    m_queryServer.stop();
+    if (m_receiver.joinable())
+        m_receiver.join();
+    m_engine.closeTcp();
+}
+
+// One buffer for the thread's life; each packet is handled in place.
+void TcpRedirect::receiveLoop()
+{
+    std::vector<unsigned char> packet(CaptureBufferSize);
+    for (;;) {
+        std::size_t length = 0;
+        CaptureInfo info;
+        const CaptureEngine::Received received = m_engine.receiveTcp(packet, length, info);
+        if (received == CaptureEngine::Received::Closed)
+            return;
+        if (received == CaptureEngine::Received::Packet)
+            handleTcpPacket(packet.data(), length, info);
+    }
+}
+
+void TcpRedirect::handleTcpPacket(unsigned char* packet, std::size_t length, const CaptureInfo& info)
+{
+    IpPacket ip;
+    if (!parseIpPacket(packet, length, ip) || ip.tcp == nullptr) {
+        m_engine.passOn(info);
+        return;
+    }
+    if (ip.source == loopbackAddress() && ntohs(ip.sourcePortRaw()) == m_settings.proxyPort) {
+        handleAnswer(packet, ip, info);
+        return;
+    }
+    const bool qualifies = info.outbound && ip.source != loopbackAddress() && ip.destination != loopbackAddress()
+        && !isLocalAddress(ip.destination);
+    if (!qualifies) {
+        m_engine.passOn(info);
+        return;
+    }
+    handleGamePacket(packet, ip, info);
+}
+
+// The proxy's answer toward game port g goes back as the server's.
+void TcpRedirect::handleAnswer(unsigned char* packet, const IpPacket& ip, const CaptureInfo& info)
+{
+    const std::uint16_t gamePort = ntohs(ip.destinationPortRaw());
+    const std::optional<TcpNatEntry> entry = m_tables.touchForAnswer(gamePort, m_system.unixMillis());
+    if (!entry) {
+        m_engine.passOn(info);
+        return;
+    }
+    unsigned char* tcp = tcpHeaderOf(packet, ip);
+    put(packet + SourceAddressOffset, entry->serverAddress);
+    put(packet + DestinationAddressOffset, entry->gameAddress);
+    put(tcp + SourcePortOffset, entry->serverPort);
+    injectCounted({packet, ip.totalLength}, inboundBy(entry->origin), "WARN tcp return inject falhou code=");
+    m_engine.consume(info);
+    if ((TcpSegments::flagsOf(tcp) & TcpSegments::Rst) != 0)
+        m_tables.remove(gamePort);
+}
+
+void TcpRedirect::handleGamePacket(unsigned char* packet, const IpPacket& ip, const CaptureInfo& info)
+{
+    const std::uint16_t gamePort = ntohs(ip.sourcePortRaw());
+    const std::uint8_t flags = TcpSegments::flagsOf(ip.tcp);
+    const bool pureSyn = (flags & TcpSegments::Syn) != 0 && (flags & TcpSegments::Ack) == 0;
+    if (!m_tables.contains(gamePort) && !admitNewPort(packet, ip, info, gamePort, pureSyn))
+        return;
+    const std::int64_t now = m_system.unixMillis();
+    TcpNatEntry seen;
+    seen.serverAddress = ip.destination;
+    seen.serverPort = ip.destinationPortRaw();
+    seen.gameAddress = ip.source;
+    seen.origin = info.origin;
+    if (m_tables.recordGamePacket(gamePort, seen, pureSyn, now) == NatRecord::Full) {
+        m_engine.passOn(info);
+        return;
+    }
+    unsigned char* tcp = tcpHeaderOf(packet, ip);
+    put(packet + SourceAddressOffset, loopbackAddress());
+    put(packet + DestinationAddressOffset, loopbackAddress());
+    put(tcp + DestinationPortOffset, htons(m_settings.proxyPort));
+    CaptureInfo toProxy = info;
+    toProxy.loopback = true;
+    toProxy.interfaceIndex = 0;
+    toProxy.subInterfaceIndex = 0;
+    injectCounted({packet, ip.totalLength}, toProxy, "WARN tcp redirect inject falhou code=");
+    m_engine.consume(info);
+    if ((flags & TcpSegments::Rst) != 0)
+        m_tables.remove(gamePort);
+}
+
+bool TcpRedirect::admitNewPort(unsigned char* packet, const IpPacket& ip, const CaptureInfo& info,
+    std::uint16_t gamePort, bool pureSyn)
+{
+    if (!m_matcher.portBelongsToGame(gamePort, platform::PortProtocol::Tcp, false, pureSyn)) {
+        m_engine.passOn(info);
+        return false;
+    }
+    const bool resetAllowed = m_settings.resetExisting
+        && m_matcher.portBelongsToGame(gamePort, platform::PortProtocol::Tcp, true, false);
+    const std::uint8_t flags = TcpSegments::flagsOf(ip.tcp);
+    const bool finOrRst = (flags & (TcpSegments::Fin | TcpSegments::Rst)) != 0;
+    switch (m_tables.existingConnectionPolicy(gamePort, pureSyn, finOrRst, m_system.unixMillis(), resetAllowed)) {
+    case ExistingPolicy::Nat:
+        return true;
+    case ExistingPolicy::Reset:
+        resetGameConnection(packet, ip, info, gamePort);
+        return false;
+    case ExistingPolicy::Direct:
+        break;
+    }
+    m_engine.passOn(info);
+    return false;
+}
+
+// The game hears a reset from the server and the server one from the game;
+// the captured segment itself goes no further.
+void TcpRedirect::resetGameConnection(unsigned char* packet, const IpPacket& ip, const CaptureInfo& info,
+    std::uint16_t port)
+{
+    unsigned char* tcp = tcpHeaderOf(packet, ip);
+    std::array<unsigned char, TcpSegments::RstToGameSize> toGame{};
+    TcpSegments::buildRstToGame(packet, tcp, toGame);
+    (void)m_engine.inject(toGame, inboundBy(info.origin));
+    const std::size_t length = TcpSegments::makeRstAckToServer(packet, tcp);
+    (void)m_engine.inject({packet, length}, info);
+    m_engine.consume(info);
+    m_tables.addResetPort(port);
+}
+
+void TcpRedirect::injectCounted(std::span<unsigned char> packet, const CaptureInfo& to, std::string_view failureLine)
+{
+    const int error = m_engine.inject(packet, to);
+    m_packets.fetch_add(1);
+    if (error != 0)
+        m_output.errorLine(std::string(failureLine) + std::to_string(error));
+}
+
+bool TcpRedirect::inRanges(std::uint16_t port) const
+{
+    for (const PortRange& range : m_settings.ranges) {
+        if (port >= range.first && port <= range.last)
+            return true;
+    }
+    return false;
+}
+
+// Only while the game's processes are known: the connections reset are theirs.
+void TcpRedirect::resetExistingConnections()
+{
+    if (!m_settings.resetExisting || m_matcher.state() != ProcessMatcher::State::On)
+        return;
+    const std::set<std::uint32_t> gamePids = m_matcher.gamePids();
+    const platform::TcpConnectionTable table
+        = m_system.loadConnections(std::vector<std::uint32_t>(gamePids.begin(), gamePids.end()));
+    if (table.error != 0) {
+        m_lastResetCode.store(static_cast<std::uint32_t>(table.error));
+        return;
+    }
+    for (const platform::TcpConnection& connection : table.connections) {
+        if (!inRanges(connection.remotePort))
+            continue;
+        if (ntohl(connection.remoteAddress) >> 24 == LoopbackNet || connection.remoteAddress == m_settings.exitAddress)
+            continue;
+        if (connection.owner == platform::OtherOwner || !gamePids.contains(connection.owner))
+            continue;
+        const int result = m_system.destroyConnection(connection);
+        m_lastResetCode.store(static_cast<std::uint32_t>(result));
+        m_output.errorLine("tcp: conexao antiga do jogo " + std::to_string(connection.localPort) + " -> "
+            + ipv4Text(connection.remoteAddress) + ":" + std::to_string(connection.remotePort)
+            + " encerrada rc=" + std::to_string(result));
+        if (result == 0)
+            m_tables.addResetPort(connection.localPort);
+    }
+}
+
+void TcpRedirect::addStatistics(StatFields& fields)
+{
+    fields.tcpPackets = m_packets.load();
+    fields.tcpNat = m_tables.size();
+    fields.tcpDirect = m_tables.pruneDirectTable(m_system.unixMillis());
+    fields.tcpReset = m_tables.resetCount();
+    fields.tcpResetCode = m_lastResetCode.load();
+    if (fields.server != "-")
+        return;
+    fields.server = pickTopServer(m_tables.serverTraffic());
+    fields.serverFromTcp = fields.server != "-";
+}
+
+void TcpRedirect::expire()
+{
+    m_tables.expire(m_system.unixMillis());
+}
+
+} // namespace sluicer

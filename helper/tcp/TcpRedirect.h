@@ -1,0 +1,110 @@
+#pragma once
+
+#include "CaptureEngine.h"
+#include "HelperOutput.h"
+#include "IpPacket.h"
+#include "PortOwners.h"
+#include "PortRange.h"
+#include "ProcessMatcher.h"
+#include "QueryServer.h"
+#include "StatLine.h"
+#include "TcpConnections.h"
+#include "TcpNatTables.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace sluicer {
+
+// Sends the game's new TCP connections to the TCP ranges into the
+// application's local proxy instead of the server, by rewriting packets:
+//
+//   game  a:g -> server s:p    becomes  127.0.0.1:g -> 127.0.0.1:proxy
+//   proxy 127.0.0.1:proxy -> 127.0.0.1:g  becomes  s:p -> a:g (to the game)
+//
+// and tells the proxy, through the query server, where each connection was
+// going. Connections that were open when the redirect started stay direct,
+// or are reset on request so that the game reconnects through the proxy.
+//
+// One thread of its own reads the engine's TCP handle and handles every
+// packet; the query server has its thread; the stats thread reads the
+// counters and expires the tables. The tables' lock is never held while
+// injecting, sending or asking about a port's owner.
+//
+//   off --start()--> armed --stop()--> off
+class TcpRedirect {
+public:
+    static constexpr std::size_t CaptureBufferSize = 65575;
+
+    struct Settings {
+        std::vector<PortRange> ranges;
+        std::uint16_t proxyPort = 51821;
+        std::uint16_t queryPort = 51822;
+        bool resetExisting = false;
+        std::uint32_t exitAddress = 0; // network order
+    };
+
+    // The system, replaceable in tests.
+    struct System {
+        // Every local TCP port in use (connections and listeners).
+        std::function<std::optional<platform::PortOwnerMap>()> loadTcpPorts;
+        std::function<platform::TcpConnectionTable(const std::vector<std::uint32_t>&)> loadConnections;
+        std::function<int(const platform::TcpConnection&)> destroyConnection;
+        std::function<std::int64_t()> unixMillis;
+        QueryServer::PeerCheck isQueryPeer;
+    };
+    // Queries answered for the application, process `parentPid`, only.
+    static System realSystem(std::uint32_t parentPid);
+
+    TcpRedirect(CaptureEngine& engine, ProcessMatcher& matcher, HelperOutput& output, Settings settings,
+        System system);
+    ~TcpRedirect();
+    TcpRedirect(const TcpRedirect&) = delete;
+    TcpRedirect& operator=(const TcpRedirect&) = delete;
+
+    // Arms the redirect: the TCP handle, the query server, the receiving
+    // thread, then the resets of existing connections. false, with its line
+    // written, when the handle or the query server could not be had.
+    bool start();
+    void stop();
+
+    // Every packet of the TCP handle gets exactly one verdict here.
+    void handleTcpPacket(unsigned char* packet, std::size_t length, const CaptureInfo& info);
+    void resetExistingConnections();
+
+    void addStatistics(StatFields& fields);
+    void expire();
+
+    std::uint16_t queryPort() const { return m_queryServer.port(); }
+    const TcpNatTables& tables() const { return m_tables; }
+
+private:
+    void receiveLoop();
+    void handleAnswer(unsigned char* packet, const IpPacket& ip, const CaptureInfo& info);
+    void handleGamePacket(unsigned char* packet, const IpPacket& ip, const CaptureInfo& info);
+    // Whether a packet from a port with no entry goes on to be redirected;
+    // when not, it has had its verdict.
+    bool admitNewPort(unsigned char* packet, const IpPacket& ip, const CaptureInfo& info, std::uint16_t gamePort,
+        bool pureSyn);
+    void resetGameConnection(unsigned char* packet, const IpPacket& ip, const CaptureInfo& info, std::uint16_t port);
+    void injectCounted(std::span<unsigned char> packet, const CaptureInfo& to, std::string_view failureLine);
+    bool inRanges(std::uint16_t port) const;
+
+    CaptureEngine& m_engine;
+    ProcessMatcher& m_matcher;
+    HelperOutput& m_output;
+    Settings m_settings;
+    System m_system;
+    TcpNatTables m_tables;
+    QueryServer m_queryServer;
+    std::thread m_receiver;
+    bool m_armed = false;
+    std::atomic<std::uint64_t> m_packets{0};
+    std::atomic<std::uint32_t> m_lastResetCode{0};
+};
+
+} // namespace sluicer
