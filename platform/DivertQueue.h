@@ -15,15 +15,18 @@ namespace platform {
 // super-packets, so their checksums are complete), and each must get a
 // verdict: accept (on unchanged) or drop (consumed).
 //
-// The queue holds at most MaxLength packets and fails open: when sluicer stalls
-// the kernel lets further packets pass instead of dropping them.
+// The kernel holds at most MaxLength packets for us and then fails open: a
+// stalled sluicer lets further packets pass instead of black-holing them. The
+// length is deep enough that a burst of the game's packets, arriving while the
+// first of a flow is being looked at, still waits for the tunnel instead of
+// leaking past it.
 //
 // One thread owns the queue: it receives and gives verdicts. shutdown() alone
 // may come from any thread (or a signal handler) and makes a blocked
 // receive() return Closed.
 class DivertQueue {
 public:
-    static constexpr std::uint32_t MaxLength = 64;
+    static constexpr std::uint32_t MaxLength = 4096;
 
     enum class Status { Ready, Missing, Refused, Failed };
 
@@ -64,7 +67,7 @@ public:
     // Used by the library's callback only.
     struct Slot {
         PacketInfo info;
-        std::vector<unsigned char> bytes;
+        std::span<const unsigned char> bytes; // inside the receive buffer
     };
     void queueArrived(const PacketInfo& info, std::span<const unsigned char> bytes);
 
@@ -78,10 +81,10 @@ private:
     std::uint16_t m_number = 0;
     UniqueFd m_shutdown;
     std::vector<unsigned char> m_receiveBuffer;
-    // Packets of one netlink read beyond the first, in arrival order.
+    // The packets of one netlink read, in arrival order, where the read left
+    // them; the next read comes only once every one was handed out.
     std::vector<Slot> m_slots;
     std::size_t m_head = 0;
-    std::size_t m_count = 0;
 };
 
 } // namespace platform

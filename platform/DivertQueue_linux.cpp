@@ -12,6 +12,7 @@
 
 extern "C" {
 #include <libnetfilter_queue/libnetfilter_queue.h>
+#include <libnfnetlink/libnfnetlink.h>
 }
 
 namespace platform {
@@ -21,6 +22,13 @@ namespace {
 // Large enough for a batch of whole packets with their netlink headers.
 constexpr std::size_t ReceiveBufferSize = 256 * 1024;
 constexpr std::uint32_t CopyRange = 0xFFFF;
+// The smallest message a read can carry (netlink and queue headers and a
+// bare IPv4 header) bounds how many packets one read returns.
+constexpr std::size_t SmallestMessage = 64;
+constexpr std::size_t MostPerRead = ReceiveBufferSize / SmallestMessage;
+// Room on the socket for a full queue of game-sized packets: a socket that
+// fills up fails open just as a full queue does.
+constexpr unsigned SocketBufferSize = 8 * 1024 * 1024;
 constexpr unsigned LocalOutHook = 3; // NF_INET_LOCAL_OUT
 
 int packetArrived(nfq_q_handle*, nfgenmsg*, nfq_data* data, void* context)
@@ -96,13 +104,12 @@ DivertQueue::Opened DivertQueue::open(std::uint16_t first, int attempts)
         opened.error = errno;
         return opened;
     }
+    ::nfnl_rcvbufsiz(::nfq_nfnlh(library.handle), SocketBufferSize);
     // Verdicts are best effort; a full socket buffer must not kill the loop.
     const int on = 1;
     ::setsockopt(::nfq_fd(library.handle), SOL_NETLINK, NETLINK_NO_ENOBUFS, &on, sizeof on);
     queue->m_receiveBuffer.resize(ReceiveBufferSize);
-    queue->m_slots.resize(MaxLength);
-    for (Slot& slot : queue->m_slots)
-        slot.bytes.reserve(CopyRange);
+    queue->m_slots.reserve(MostPerRead);
     opened.queue = std::move(queue);
     opened.status = Status::Ready;
     return opened;
@@ -122,16 +129,13 @@ void DivertQueue::queueArrived(const PacketInfo& info, std::span<const unsigned 
 {
     if (m_closing)
         return;
-    // More packets than the queue may hold cannot arrive; should they, they
-    // pass rather than vanish.
-    if (m_count == m_slots.size()) {
+    // One read cannot carry more packets than the slots were made for; should
+    // it, they pass rather than vanish.
+    if (m_slots.size() == m_slots.capacity()) {
         accept(info.id);
         return;
     }
-    Slot& slot = m_slots[(m_head + m_count) % m_slots.size()];
-    slot.info = info;
-    slot.bytes.assign(bytes.begin(), bytes.end());
-    ++m_count;
+    m_slots.push_back({info, bytes});
 }
 
 DivertQueue::Received DivertQueue::receive(std::span<unsigned char> buffer, std::size_t& length, PacketInfo& info,
@@ -139,7 +143,9 @@ DivertQueue::Received DivertQueue::receive(std::span<unsigned char> buffer, std:
 {
     length = 0;
     const int fd = ::nfq_fd(m_library->handle);
-    while (m_count == 0) {
+    while (m_head == m_slots.size()) {
+        m_slots.clear();
+        m_head = 0;
         pollfd waits[3] = {{fd, POLLIN, 0}, {m_shutdown.get(), POLLIN, 0}, {stopFd, POLLIN, 0}};
         const int ready = ::poll(waits, stopFd >= 0 ? 3 : 2, -1);
         if (ready < 0 && errno != EINTR)
@@ -156,9 +162,7 @@ DivertQueue::Received DivertQueue::receive(std::span<unsigned char> buffer, std:
         }
         ::nfq_handle_packet(m_library->handle, reinterpret_cast<char*>(m_receiveBuffer.data()), static_cast<int>(got));
     }
-    Slot& slot = m_slots[m_head];
-    m_head = (m_head + 1) % m_slots.size();
-    --m_count;
+    const Slot& slot = m_slots[m_head++];
     info = slot.info;
     // A packet larger than the caller's buffer cannot be handed on whole: it
     // passes unchanged and the caller hears of an error.

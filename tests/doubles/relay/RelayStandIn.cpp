@@ -80,6 +80,12 @@ bool sameEndpoint(const sockaddr_in& a, const sockaddr_in& b)
 int udpSocket(std::uint32_t address)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    // A burst from sluicer (every packet on every path) must wait here, not
+    // be dropped: tests count each datagram. Forcing needs root; without it
+    // the system's default stays.
+    const int room = 4 * 1024 * 1024;
+    if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &room, sizeof room) != 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
     sockaddr_in local = endpoint(address, 0);
     ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local);
     return fd;

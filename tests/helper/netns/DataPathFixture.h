@@ -1,0 +1,172 @@
+#pragma once
+
+// sluicer's whole data path, end to end: the real program as root on the game
+// host of a GameNetwork, started by the stand-in application (run as a user
+// made for the test, as the application would run), with copies of a small
+// game program named like a game and like something else.
+#include "GameNetwork.h"
+#include "SluicerProcesses.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace datapath {
+
+using namespace sluicerprocesses;
+
+// A StatLine's words, keyed by what stands before "=".
+using StatFields = std::map<std::string, std::string>;
+
+inline StatFields statFields(const std::string& line)
+{
+    StatFields fields;
+    std::istringstream words(line.substr(line.rfind("STAT ", 0) == 0 ? 5 : 0));
+    for (std::string word; words >> word;) {
+        const std::size_t equals = word.find('=');
+        if (equals != std::string::npos)
+            fields[word.substr(0, equals)] = word.substr(equals + 1);
+    }
+    return fields;
+}
+
+inline std::string endpointText(const char* address, std::uint16_t port)
+{
+    return std::string(address) + ":" + std::to_string(port);
+}
+
+class DataPathFixture : public testing::Test {
+protected:
+    static constexpr std::uint16_t GameUdpPort = 40000;
+    static constexpr std::uint16_t StrangerUdpPort = 40001;
+    static constexpr const char* UdpRanges = "27015-27030";
+    static constexpr const char* ProxyPort = "51821";
+    static constexpr const char* QueryPort = "51822";
+
+    void SetUp() override
+    {
+        ASSERT_EQ(::geteuid(), 0U) << "sluicer runs as root, in network namespaces the test makes";
+        ASSERT_TRUE(m_user.exists()) << "useradd failed";
+        ASSERT_TRUE(m_network.isValid()) << "the namespaces, links or stand-ins could not be made";
+        ASSERT_TRUE(m_programs.isValid());
+        m_sluicerProgram = m_programs.copy(SLUICER, "sluicer");
+        m_appProgram = m_programs.copy(STAND_IN_APP, "stand-in-app");
+        m_gameProgram = m_programs.copy(GAME_STAND_IN, gameName());
+        m_strangerProgram = m_programs.copy(GAME_STAND_IN, strangerName());
+        ASSERT_FALSE(m_sluicerProgram.empty() || m_appProgram.empty() || m_gameProgram.empty()
+            || m_strangerProgram.empty());
+    }
+
+    // The game and a stranger are copies of one program, told apart by their
+    // names alone: the selector matches the game's ("arena<pid>-win64") and not
+    // the stranger's ("arena<pid>x"). The test's pid keeps games of tests that
+    // run beside this one out of its process matching.
+    static std::string gameName() { return "arena" + std::to_string(::getpid()) + "-win64"; }
+    static std::string strangerName() { return "arena" + std::to_string(::getpid()) + "x"; }
+    static std::string processSelector() { return "Arena" + std::to_string(::getpid()) + ".exe"; }
+
+    // A copy of the game program on the game host, as the test user, bound to
+    // its UDP port and waiting for commands.
+    std::unique_ptr<Program> startGameProgram(const std::string& program, std::uint16_t udpPort)
+    {
+        auto started = std::make_unique<Program>(std::vector<std::string>{program, std::to_string(udpPort)},
+            onGameHost(m_programs.path() + "/" + std::to_string(udpPort) + "-errors"));
+        EXPECT_EQ(started->lines().next(), "ready") << "the game program did not start";
+        return started;
+    }
+    std::unique_ptr<Program> startGame() { return startGameProgram(m_gameProgram, GameUdpPort); }
+    std::unique_ptr<Program> startStranger() { return startGameProgram(m_strangerProgram, StrangerUdpPort); }
+
+    // The application on the game host, listening on its pipe.
+    void startApp()
+    {
+        m_app = std::make_unique<StandInApp>(m_appProgram, onGameHost(m_programs.path() + "/app-errors"));
+        ASSERT_TRUE(m_app->isListening()) << "the stand-in application did not start";
+    }
+
+    // The application's TCP proxy on the game host's loopback.
+    void startProxy()
+    {
+        if (!m_app) {
+            ASSERT_NO_FATAL_FAILURE(startApp());
+        }
+        m_app->tell(std::string("proxy ") + ProxyPort + " " + QueryPort);
+        EXPECT_EQ(m_app->lines().nextStartingWith("proxy "), "proxy listening");
+    }
+
+    // sluicer for a new session, with the application's arguments and
+    // `options`, as root on the game host; returns once it reported READY.
+    void startSluicer(const std::vector<std::string>& options)
+    {
+        if (!m_app) {
+            ASSERT_NO_FATAL_FAILURE(startApp());
+        }
+        m_app->tell("send " + m_network.configLine());
+        std::vector<std::string> arguments = m_app->sluicerArguments(m_sluicerProgram);
+        arguments.insert(arguments.begin() + 1, options.begin(), options.end());
+        m_sluicer = std::make_unique<Program>(arguments, Placement{m_network.gameHost(), std::nullopt, errorFile()});
+        ASSERT_EQ(m_sluicer->lines().next(), "READY") << sluicerErrors();
+    }
+
+    // The arguments of a UDP session for the game.
+    static std::vector<std::string> udpOptions()
+    {
+        return {"--ranges", UdpRanges, "--process", processSelector()};
+    }
+
+    // The first StatLine that sluicer writes from now on, after everything
+    // the test has seen happen.
+    StatFields statLineFromNow()
+    {
+        while (m_sluicer->lines().next(0ms)) {
+        }
+        const std::optional<std::string> line = m_sluicer->lines().nextStartingWith("STAT ");
+        EXPECT_TRUE(line) << "no StatLine; sluicer wrote: " << sluicerErrors();
+        return line ? statFields(*line) : StatFields();
+    }
+
+    std::string sluicerErrors() const { return readWholeFile(errorFile()); }
+    std::string chainPrefixOf(pid_t pid) const { return "sluicer-" + std::to_string(pid) + "-"; }
+
+    // Where each datagram with the payload arrived from, as the server saw it
+    // on `port`, in order.
+    std::vector<std::string> sourcesOf(std::uint16_t port, const std::string& payload) const
+    {
+        std::vector<std::string> sources;
+        for (const GameServer::Arrival& arrival : m_network.server().datagrams(port)) {
+            if (arrival.payload == payload)
+                sources.push_back(arrival.from);
+        }
+        return sources;
+    }
+
+    // Waits until the server has seen the payload on `port`; where it came from.
+    std::string awaitDatagram(std::uint16_t port, const std::string& payload) const
+    {
+        std::vector<std::string> sources;
+        waitUntil([&] { return !(sources = sourcesOf(port, payload)).empty(); });
+        return sources.empty() ? std::string("(never arrived)") : sources.front();
+    }
+
+    Placement onGameHost(const std::string& errors) const
+    {
+        return {m_network.gameHost(), std::make_pair(m_user.uid(), m_user.gid()), errors};
+    }
+    std::string errorFile() const { return m_programs.path() + "/sluicer-errors"; }
+
+    // Destroyed from the bottom up: the processes first, the namespaces and
+    // the user after them.
+    TestUser m_user;
+    GameNetwork m_network;
+    ProgramFolder m_programs;
+    std::string m_sluicerProgram;
+    std::string m_appProgram;
+    std::string m_gameProgram;
+    std::string m_strangerProgram;
+    std::unique_ptr<StandInApp> m_app;
+    std::unique_ptr<Program> m_sluicer;
+};
+
+} // namespace datapath

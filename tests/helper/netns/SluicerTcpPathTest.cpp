@@ -1,0 +1,139 @@
+// The game's TCP connections under sluicer's redirect, end to end in network
+// namespaces of the test's own (root): new ones land on the application's
+// proxy, which learns from sluicer's query server where they were going;
+// those from before the start stay direct, or are reset on request so that
+// the game reconnects through the proxy.
+#include "DataPathFixture.h"
+
+using namespace datapath;
+
+namespace {
+
+constexpr int TopServerPackets = 110;
+const std::string ServerTcpPort = endpointText(GameNetwork::Server, GameNetwork::TcpPort);
+const std::string ConnectToServer
+    = std::string("connect ") + GameNetwork::Server + " " + std::to_string(GameNetwork::TcpPort);
+
+std::string gameHostPort(const std::string& port)
+{
+    return std::string(GameNetwork::GameHost) + ":" + port;
+}
+
+class SluicerTcpPathTest : public DataPathFixture {
+protected:
+    // sluicer with the game's TCP port redirected, once the redirect is armed.
+    void startRedirect(const std::vector<std::string>& extra = {})
+    {
+        ASSERT_NO_FATAL_FAILURE(startProxy());
+        std::vector<std::string> options = {"--tcp-ranges", std::to_string(GameNetwork::TcpPort), "--process",
+            processSelector()};
+        options.insert(options.end(), extra.begin(), extra.end());
+        ASSERT_NO_FATAL_FAILURE(startSluicer(options));
+        ASSERT_TRUE(waitUntil([this] {
+            const std::string errors = sluicerErrors();
+            return errors.find("TCP redirect armado\n") != std::string::npos
+                || errors.find("WARN: modo TCP nao armado") != std::string::npos;
+        }));
+        ASSERT_NE(sluicerErrors().find("TCP redirect armado\n"), std::string::npos) << sluicerErrors();
+    }
+
+    // Connection `number` of the game, opened to the server; its local port.
+    std::string connect(Program& game, int number)
+    {
+        game.tell(ConnectToServer);
+        const std::string prefix = "tcp " + std::to_string(number) + " ";
+        const std::optional<std::string> line = game.lines().nextStartingWith(prefix);
+        EXPECT_TRUE(line && line->starts_with(prefix + "connected ")) << line.value_or("no answer");
+        return line ? line->substr(line->rfind(' ') + 1) : std::string();
+    }
+
+    // The game's connection from before sluicer's start, direct to the server.
+    std::string connectBeforeTheStart(Program& game)
+    {
+        const std::string port = connect(game, 1);
+        game.tell("write 1 before");
+        EXPECT_EQ(game.lines().nextStartingWith("tcp 1 "), "tcp 1 got server:before");
+        return port;
+    }
+
+    // A new connection of the game ends at the proxy, which learns the
+    // server's address and port, and talks only to the proxy.
+    void expectThroughTheProxy(Program& game, int number)
+    {
+        const std::string port = connect(game, number);
+        EXPECT_EQ(m_app->lines().nextStartingWith("proxied "), "proxied " + port + " " + ServerTcpPort)
+            << sluicerErrors();
+        const std::string tcp = "tcp " + std::to_string(number);
+        game.tell("write " + std::to_string(number) + " hello");
+        EXPECT_EQ(game.lines().nextStartingWith(tcp + " "), tcp + " got hello") << "the proxy echoes";
+        for (const std::string& peer : m_network.server().connections())
+            EXPECT_NE(peer, gameHostPort(port)) << "the server was reached directly";
+    }
+
+    // Where the server got the line from, as often as it got it.
+    std::vector<std::string> sourcesOfLine(const std::string& line) const
+    {
+        std::vector<std::string> sources;
+        for (const GameServer::Arrival& arrival : m_network.server().lines()) {
+            if (arrival.payload == line)
+                sources.push_back(arrival.from);
+        }
+        return sources;
+    }
+};
+
+} // namespace
+
+TEST_F(SluicerTcpPathTest, TheGamesConnectionLandsOnTheProxyWhichLearnsWhereItWasGoing)
+{
+    const auto game = startGame();
+    ASSERT_NO_FATAL_FAILURE(startRedirect());
+    expectThroughTheProxy(*game, 1);
+    // Lines one at a time, each after the last one's echo: enough packets for
+    // the connection's server to count as the game's top server.
+    for (int i = 0; i < TopServerPackets; ++i) {
+        const std::string line = "tick-" + std::to_string(i);
+        game->tell("write 1 " + line);
+        ASSERT_EQ(game->lines().nextStartingWith("tcp 1 "), "tcp 1 got " + line);
+    }
+    EXPECT_TRUE(m_network.server().connections().empty());
+
+    StatFields stat = statLineFromNow();
+    EXPECT_EQ(stat["tcp_nat"], "1");
+    EXPECT_EQ(stat["server"], ServerTcpPort);
+    EXPECT_EQ(stat["server_tcp"], "1");
+    EXPECT_NE(stat["tcp_pkts"], "0");
+}
+
+TEST_F(SluicerTcpPathTest, AConnectionFromBeforeTheStartStaysDirect)
+{
+    const auto game = startGame();
+    const std::string port = connectBeforeTheStart(*game);
+    ASSERT_NO_FATAL_FAILURE(startRedirect());
+
+    game->tell("write 1 after");
+    EXPECT_EQ(game->lines().nextStartingWith("tcp 1 "), "tcp 1 got server:after");
+    EXPECT_EQ(sourcesOfLine("after"), std::vector<std::string>{gameHostPort(port)});
+    expectThroughTheProxy(*game, 2);
+
+    StatFields stat = statLineFromNow();
+    EXPECT_EQ(stat["tcp_direct"], "1");
+    EXPECT_EQ(stat["tcp_reset"], "0");
+}
+
+TEST_F(SluicerTcpPathTest, ResetExistingEndsAConnectionFromBeforeTheStartAndTheGameReconnectsThroughTheProxy)
+{
+    const auto game = startGame();
+    connectBeforeTheStart(*game);
+    ASSERT_NO_FATAL_FAILURE(startRedirect({"--tcp-reset-existing"}));
+
+    // Reset at the start, or at its next segment at the latest.
+    game->tell("write 1 after");
+    const std::optional<std::string> ended = game->lines().nextStartingWith("tcp 1 ");
+    EXPECT_TRUE(ended && ended->starts_with("tcp 1 ended ")) << ended.value_or("no end") << "\n" << sluicerErrors();
+    EXPECT_TRUE(sourcesOfLine("after").empty()) << "the old connection carried on";
+    expectThroughTheProxy(*game, 2);
+
+    StatFields stat = statLineFromNow();
+    EXPECT_EQ(stat["tcp_reset"], "1");
+}

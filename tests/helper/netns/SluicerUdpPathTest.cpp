@@ -1,0 +1,222 @@
+// The game's UDP through the real sluicer, the tunnel and the relays to the
+// server and back, what stays direct, and what a stop or a crash of sluicer
+// leaves behind, all in network namespaces of the test's own (root).
+#include "DataPathFixture.h"
+
+#include <csignal>
+#include <set>
+
+using namespace datapath;
+
+namespace {
+
+// Enough for the flow's server to count as the game's top server.
+constexpr int Datagrams = 120;
+constexpr int Round = 20;
+
+using SluicerUdpPathTest = DataPathFixture;
+
+const std::string ServerGamePort = endpointText(GameNetwork::Server, GameNetwork::GamePort);
+
+// The exit relay's address and any port: where tunnelled datagrams come from.
+bool fromExitRelay(const std::string& source)
+{
+    return source.starts_with(std::string(GameNetwork::ExitRelay) + ":");
+}
+
+// The StatLine's paths: "first/repeats" items, comma-separated.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> pathCounts(const std::string& text)
+{
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> counts;
+    std::istringstream items(text);
+    for (std::string item; std::getline(items, item, ',');) {
+        const std::size_t slash = item.find('/');
+        if (slash != std::string::npos)
+            counts.emplace_back(std::stoull(item.substr(0, slash)), std::stoull(item.substr(slash + 1)));
+    }
+    return counts;
+}
+
+} // namespace
+
+TEST_F(SluicerUdpPathTest, TheGamesDatagramsReachTheServerOnceFromTheExitRelayAndTheAnswersComeBack)
+{
+    const auto game = startGame();
+    ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
+    // In rounds, as a game's ticks come, each once the last one's answers are back.
+    std::map<std::string, int> answers;
+    for (int first = 0; first < Datagrams; first += Round) {
+        game->tell(std::string("send ") + GameNetwork::Server + " 27015 " + std::to_string(first) + " "
+            + std::to_string(Round) + " game");
+        for (int i = 0; i < Round; ++i) {
+            const std::optional<std::string> line = game->lines().next();
+            ASSERT_TRUE(line) << "only " << first + i << " answers came back; sluicer wrote: " << sluicerErrors();
+            ++answers[*line];
+        }
+    }
+    std::size_t bytes = 0;
+    for (int n = 0; n < Datagrams; ++n)
+        bytes += ("game-" + std::to_string(n)).size();
+    // A StatLine comes up to a second later; copies that came late would be
+    // here by then.
+    StatFields stat = statLineFromNow();
+    EXPECT_EQ(stat["packets"], std::to_string(Datagrams));
+    EXPECT_EQ(stat["bytes"], std::to_string(bytes));
+    EXPECT_EQ(stat["flows"], "1");
+    EXPECT_EQ(stat["server"], ServerGamePort);
+    EXPECT_EQ(stat["proc"], "on");
+    // One "first/repeats" item per path: every answer came first on one of
+    // the three, and its copies on the others were refused.
+    const std::vector<std::pair<std::uint64_t, std::uint64_t>> paths = pathCounts(stat["paths"]);
+    EXPECT_EQ(paths.size(), 3U) << stat["paths"];
+    std::uint64_t firsts = 0;
+    for (const auto& [first, repeats] : paths)
+        firsts += first;
+    EXPECT_EQ(firsts, static_cast<std::uint64_t>(Datagrams)) << stat["paths"];
+
+    for (int n = 0; n < Datagrams; ++n) {
+        const std::string payload = "game-" + std::to_string(n);
+        const std::vector<std::string> sources = sourcesOf(GameNetwork::GamePort, payload);
+        ASSERT_EQ(sources.size(), 1U) << payload << " reached the server " << sources.size() << " times";
+        EXPECT_TRUE(fromExitRelay(sources.front())) << payload << " came from " << sources.front();
+        EXPECT_EQ(answers["udp " + ServerGamePort + " re:" + payload], 1) << "the answer to " << payload;
+    }
+    EXPECT_EQ(game->lines().next(0ms), std::nullopt) << "an answer came twice";
+}
+
+// A game that sends many datagrams at once at the start of a flow, while
+// sluicer still asks who owns the port, must not leak any of them past the
+// tunnel: the server would see the player's own address.
+TEST_F(SluicerUdpPathTest, ABurstAtTheStartOfAFlowStaysInTheTunnel)
+{
+    constexpr int Burst = 200;
+    const auto game = startGame();
+    ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
+    game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 " + std::to_string(Burst) + " burst");
+    waitUntil([this] { return m_network.server().datagrams(GameNetwork::GamePort).size() >= Burst; }, 5s);
+
+    StatFields stat = statLineFromNow();
+    int tunnelled = 0;
+    int direct = 0;
+    for (const GameServer::Arrival& arrival : m_network.server().datagrams(GameNetwork::GamePort))
+        ++(fromExitRelay(arrival.from) ? tunnelled : direct);
+    EXPECT_EQ(direct, 0) << "datagrams of the game went past the tunnel";
+    EXPECT_EQ(tunnelled, Burst);
+    EXPECT_EQ(stat["packets"], std::to_string(tunnelled));
+}
+
+// Traffic to a port outside the ranges, and a stranger's traffic to the
+// game's server port, go straight from the game host; the game's own goes
+// through the exit relay beside them, and only it is counted.
+TEST_F(SluicerUdpPathTest, OtherPortsAndOtherProgramsGoDirect)
+{
+    const auto game = startGame();
+    const auto stranger = startStranger();
+    ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
+    game->tell(std::string("send ") + GameNetwork::Server + " 28000 0 1 other-port");
+    stranger->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 stranger");
+    game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 game");
+
+    struct Case {
+        std::uint16_t port;
+        const char* payload;
+        std::string expectedSource; // empty: the exit relay
+        Program* sender;
+    };
+    const Case cases[] = {
+        {GameNetwork::OtherPort, "other-port-0", endpointText(GameNetwork::GameHost, GameUdpPort), game.get()},
+        {GameNetwork::GamePort, "stranger-0", endpointText(GameNetwork::GameHost, StrangerUdpPort), stranger.get()},
+        {GameNetwork::GamePort, "game-0", "", game.get()},
+    };
+    std::map<Program*, std::set<std::string>> expectedAnswers;
+    for (const Case& c : cases) {
+        const std::string source = awaitDatagram(c.port, c.payload);
+        if (c.expectedSource.empty())
+            EXPECT_TRUE(fromExitRelay(source)) << c.payload << " came from " << source;
+        else
+            EXPECT_EQ(source, c.expectedSource) << c.payload;
+        expectedAnswers[c.sender].insert("udp " + endpointText(GameNetwork::Server, c.port) + " re:" + c.payload);
+    }
+    // Direct answers and tunnelled ones may overtake each other.
+    for (const auto& [sender, expected] : expectedAnswers) {
+        std::set<std::string> answers;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            answers.insert(sender->lines().next().value_or("(no answer)"));
+        EXPECT_EQ(answers, expected);
+    }
+    StatFields stat = statLineFromNow();
+    EXPECT_EQ(stat["packets"], "1");
+    EXPECT_EQ(stat["bytes"], std::to_string(std::string("game-0").size()));
+    EXPECT_EQ(stat["flows"], "1");
+}
+
+// Strict matching with no game running: the stranger's traffic to the
+// game's port goes direct, nothing is tunnelled, and the StatLine says
+// sluicer is waiting for the game.
+TEST_F(SluicerUdpPathTest, StrictMatchingWithoutTheGameWaitsAndTunnelsNothing)
+{
+    const auto stranger = startStranger();
+    std::vector<std::string> options = udpOptions();
+    options.push_back("--process-strict");
+    ASSERT_NO_FATAL_FAILURE(startSluicer(options));
+    stranger->tell(std::string("send ") + GameNetwork::Server + " 27015 0 3 stranger");
+    for (const char* payload : {"stranger-0", "stranger-1", "stranger-2"})
+        EXPECT_EQ(awaitDatagram(GameNetwork::GamePort, payload), endpointText(GameNetwork::GameHost, StrangerUdpPort));
+
+    StatFields stat = statLineFromNow();
+    EXPECT_EQ(stat["proc"], "waiting");
+    EXPECT_EQ(stat["packets"], "0");
+    EXPECT_EQ(stat["bytes"], "0");
+    EXPECT_EQ(stat["flows"], "0");
+    EXPECT_EQ(stat["server"], "-");
+}
+
+TEST_F(SluicerUdpPathTest, StopInTheStatusFileEndsItAndLeavesNoRule)
+{
+    const auto game = startGame();
+    ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
+    ASSERT_NE(m_network.gameHostMangleTable().find(chainPrefixOf(m_sluicer->process().pid())), std::string::npos);
+    game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 tunnelled");
+    EXPECT_TRUE(fromExitRelay(awaitDatagram(GameNetwork::GamePort, "tunnelled-0")));
+
+    m_app->tell("stop");
+    EXPECT_EQ(m_sluicer->process().waitForExit(), 0);
+    EXPECT_EQ(m_app->status(), "STOPPED");
+    const std::string table = m_network.gameHostMangleTable();
+    EXPECT_EQ(table.find("sluicer-"), std::string::npos) << table;
+    game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 after");
+    EXPECT_EQ(awaitDatagram(GameNetwork::GamePort, "after-0"), endpointText(GameNetwork::GameHost, GameUdpPort));
+}
+
+// A killed sluicer cannot remove its rules, but they let packets past a queue
+// nobody reads, so the game goes on directly; the next sluicer sweeps them.
+TEST_F(SluicerUdpPathTest, AKilledSluicerLetsTheGameThroughAndTheNextOneSweepsItsChain)
+{
+    const auto game = startGame();
+    ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
+    game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 tunnelled");
+    EXPECT_TRUE(fromExitRelay(awaitDatagram(GameNetwork::GamePort, "tunnelled-0")));
+
+    const pid_t killed = m_sluicer->process().pid();
+    m_sluicer->process().signal(SIGKILL);
+    EXPECT_EQ(m_sluicer->process().waitForExit(), 128 + SIGKILL);
+    ASSERT_NE(m_network.gameHostMangleTable().find(chainPrefixOf(killed)), std::string::npos)
+        << "the killed sluicer's chain is still in place";
+    int sent = 0;
+    const std::string direct = endpointText(GameNetwork::GameHost, GameUdpPort);
+    const bool arrivedDirectly = waitUntil([&] {
+        game->tell(std::string("send ") + GameNetwork::Server + " 27015 " + std::to_string(sent++) + " 1 direct");
+        const std::vector<GameServer::Arrival> arrivals = m_network.server().datagrams(GameNetwork::GamePort);
+        return std::any_of(arrivals.begin(), arrivals.end(), [&direct](const GameServer::Arrival& a) {
+            return a.payload.starts_with("direct-") && a.from == direct;
+        });
+    });
+    EXPECT_TRUE(arrivedDirectly) << "the game's datagrams stayed caught in the dead sluicer's queue";
+
+    ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
+    const std::string table = m_network.gameHostMangleTable();
+    EXPECT_EQ(table.find(chainPrefixOf(killed)), std::string::npos) << table;
+    EXPECT_NE(table.find(chainPrefixOf(m_sluicer->process().pid())), std::string::npos) << table;
+    game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 again");
+    EXPECT_TRUE(fromExitRelay(awaitDatagram(GameNetwork::GamePort, "again-0")));
+}
