@@ -84,6 +84,8 @@ public:
     // Tells the system that the game's flow to a server (addresses and ports
     // in network order) expects answers, before the first one is injected.
     virtual void expectAnswers(std::uint32_t, std::uint16_t, std::uint32_t, std::uint16_t) { }
+    // The same for a TCP connection whose SYN the redirect took.
+    virtual void expectTcpAnswers(std::uint32_t, std::uint16_t, std::uint32_t, std::uint16_t) { }
     // The TCP handle, for the TCP redirect; an engine without one refuses it.
     // Its packets carry CaptureHandle::Tcp, so the verdicts above reach it.
     virtual Outcome openTcpCapture(const std::string&) { return {Status::Failed, "tcp", ENOSYS}; }

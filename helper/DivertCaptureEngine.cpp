@@ -177,6 +177,13 @@ void DivertCaptureEngine::expectAnswers(std::uint32_t localAddress, std::uint16_
         (void)m_tracking->expectUdpAnswers(localAddress, localPort, remoteAddress, remotePort);
 }
 
+void DivertCaptureEngine::expectTcpAnswers(std::uint32_t localAddress, std::uint16_t localPort,
+    std::uint32_t remoteAddress, std::uint16_t remotePort)
+{
+    if (m_tracking)
+        (void)m_tracking->expectTcpAnswers(localAddress, localPort, remoteAddress, remotePort);
+}
+
 void DivertCaptureEngine::shutdownTcp()
 {
     m_tcpStopped.store(true);

@@ -56,6 +56,8 @@ public:
     int inject(std::span<unsigned char> packet, const CaptureInfo& info) override;
     void expectAnswers(std::uint32_t localAddress, std::uint16_t localPort, std::uint32_t remoteAddress,
         std::uint16_t remotePort) override;
+    void expectTcpAnswers(std::uint32_t localAddress, std::uint16_t localPort, std::uint32_t remoteAddress,
+        std::uint16_t remotePort) override;
     Outcome openTcpCapture(const std::string& filter) override;
     Received receiveTcp(std::span<unsigned char> buffer, std::size_t& length, CaptureInfo& info) override;
     void shutdownTcp() override;

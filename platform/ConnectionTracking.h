@@ -23,8 +23,15 @@ public:
     int expectUdpAnswers(std::uint32_t localAddress, std::uint16_t localPort, std::uint32_t remoteAddress,
         std::uint16_t remotePort);
 
+    // The same for a TCP connection whose SYN was taken off the stack: the
+    // entry starts as that SYN would have left it.
+    int expectTcpAnswers(std::uint32_t localAddress, std::uint16_t localPort, std::uint32_t remoteAddress,
+        std::uint16_t remotePort);
+
 private:
     ConnectionTracking() = default;
+    int create(std::uint8_t protocol, std::uint32_t localAddress, std::uint16_t localPort, std::uint32_t remoteAddress,
+        std::uint16_t remotePort);
     struct Library;
     std::unique_ptr<Library> m_library;
     std::mutex m_lock;

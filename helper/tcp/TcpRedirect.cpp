@@ -192,6 +192,10 @@ void TcpRedirect::handleGamePacket(unsigned char* packet, const IpPacket& ip, co
         m_engine.passOn(info);
         return;
     }
+    // The SYN goes no further on its own way, so the system never learns of
+    // the connection its answers belong to.
+    if (pureSyn)
+        m_engine.expectTcpAnswers(ip.source, ip.sourcePortRaw(), ip.destination, ip.destinationPortRaw());
     unsigned char* tcp = tcpHeaderOf(packet, ip);
     put(packet + SourceAddressOffset, loopbackAddress());
     put(packet + DestinationAddressOffset, loopbackAddress());

@@ -44,6 +44,10 @@ public:
     {
         expected.push_back(ntohs(localPort));
     }
+    void expectTcpAnswers(std::uint32_t, std::uint16_t localPort, std::uint32_t, std::uint16_t) override
+    {
+        expectedTcp.push_back(ntohs(localPort));
+    }
     Outcome openTcpCapture(const std::string& filter) override
     {
         tcpFilter = filter;
@@ -61,6 +65,7 @@ public:
     std::vector<std::uint32_t> injectedInterface;
     std::vector<sluicer::CaptureInfo> injectedInfo;
     std::vector<std::uint16_t> expected;
+    std::vector<std::uint16_t> expectedTcp;
     int injectError = 0;
     Outcome tcpOpening;
     std::string tcpFilter;

@@ -229,5 +229,23 @@ TEST_F(TcpRedirectNetnsTest, TheGamesOldConnectionIsResetAndItsNextOneIsRedirect
     EXPECT_TRUE(acceptOne(m_proxy).isValid()) << "the reconnection goes through the proxy";
 }
 
+// The server's answers arrive through the injection device with no packet
+// of the game's seen before them: a firewall that lets in only what belongs
+// to known connections must still let them in.
+TEST_F(TcpRedirectNetnsTest, RedirectedConnectionsWorkBehindAStatefulFirewall)
+{
+    const std::string firewall = "*filter\n-A INPUT -i lo -j ACCEPT\n"
+                                 "-A INPUT -m conntrack --ctstate ESTABLISHED,RELATED -j ACCEPT\n"
+                                 "-A INPUT -p tcp -j DROP\nCOMMIT\n";
+    ASSERT_EQ(m_namespaces.exec("game", {"/usr/sbin/iptables-restore"}, firewall).exitCode, 0);
+    startRedirect(false, false);
+    const UniqueFd game = connectTo(ServerAddress, ServerPort);
+    ASSERT_TRUE(game.isValid()) << "the proxy's handshake answer got in";
+    const UniqueFd atProxy = acceptOne(m_proxy);
+    ASSERT_TRUE(atProxy.isValid());
+    ASSERT_TRUE(sendText(atProxy, "from server"));
+    EXPECT_EQ(receiveText(game), "from server");
+}
+
 } // namespace
 } // namespace sluicer

@@ -211,6 +211,9 @@ TEST_F(TcpRedirectTest, GameSynGoesToTheProxyFromItsOwnPortAndTheQueryNamesTheSe
     EXPECT_EQ(m_engine.injectedInfo[0].interfaceIndex, 0u);
     EXPECT_EQ(m_engine.consumed, std::vector<std::uint32_t>{1});
     EXPECT_TRUE(m_engine.passed.empty());
+    EXPECT_EQ(m_engine.expectedTcp, std::vector<std::uint16_t>{GamePort}) << "answers are expected from the SYN on";
+    gameSends(Ack, 2);
+    EXPECT_EQ(m_engine.expectedTcp.size(), 1u);
 
     const std::array<unsigned char, 6> answer = ask(GamePort);
     std::uint32_t address = 0;
@@ -218,7 +221,7 @@ TEST_F(TcpRedirectTest, GameSynGoesToTheProxyFromItsOwnPortAndTheQueryNamesTheSe
     EXPECT_EQ(address, ip(Server));
     EXPECT_EQ((answer[4] << 8) | answer[5], ServerPort);
     EXPECT_EQ(ask(GamePort + 1), (std::array<unsigned char, 6>{})) << "an unknown port is answered with zeros";
-    EXPECT_EQ(statistics().tcpPackets, 1u);
+    EXPECT_EQ(statistics().tcpPackets, 2u);
     EXPECT_EQ(statistics().tcpNat, 1u);
 }
 
