@@ -97,6 +97,10 @@ public:
     // Ends a blocked receiveTcp (safe from any thread); the UDP side goes on.
     virtual void shutdownTcp() { }
     virtual void closeTcp() { }
+    // Receiving on either handle also ends once `fd` is readable: the
+    // process's stop event, which the signal handlers write and which cannot
+    // call into the engine themselves.
+    virtual void stopWhenReadable(int) { }
     // Shuts both handles down, so every receiving thread ends.
     virtual void shutdown() = 0;
     virtual void close() = 0;

@@ -3,11 +3,25 @@
 #include "ExecutableName.h"
 #include "SystemDivertLayer.h"
 
+#include <sys/epoll.h>
 #include <unistd.h>
 
 namespace sluicer {
 
 namespace {
+
+bool addToSet(const platform::UniqueFd& set, int fd)
+{
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    return set.isValid() && ::epoll_ctl(set.get(), EPOLL_CTL_ADD, fd, &event) == 0;
+}
+
+int stopFdOf(const platform::UniqueFd& set, const platform::WakeEvent& own)
+{
+    return set.isValid() ? set.get() : own.fd();
+}
 
 platform::DivertAddress addressOf(const CaptureInfo& info)
 {
@@ -40,6 +54,23 @@ DivertCaptureEngine::DivertCaptureEngine(std::unique_ptr<DivertLayer> layer, pid
     , m_self(self)
     , m_nameOf(std::move(nameOf))
 {
+    makeStopSets();
+}
+
+void DivertCaptureEngine::makeStopSets()
+{
+    m_udpStops.reset(::epoll_create1(EPOLL_CLOEXEC));
+    m_tcpStops.reset(::epoll_create1(EPOLL_CLOEXEC));
+    if (!addToSet(m_udpStops, m_stop.fd()))
+        m_udpStops.reset();
+    if (!addToSet(m_tcpStops, m_tcpStop.fd()))
+        m_tcpStops.reset();
+}
+
+void DivertCaptureEngine::stopWhenReadable(int fd)
+{
+    addToSet(m_udpStops, fd);
+    addToSet(m_tcpStops, fd);
 }
 
 DivertCaptureEngine::~DivertCaptureEngine()
@@ -106,7 +137,7 @@ CaptureEngine::Outcome DivertCaptureEngine::openTcpCapture(const std::string& fi
 
 // Without an open handle there is nothing to wait for: Closed, never a busy
 // loop of errors.
-CaptureEngine::Received DivertCaptureEngine::receiveOn(DivertLayer::Port* port, const platform::WakeEvent& stop,
+CaptureEngine::Received DivertCaptureEngine::receiveOn(DivertLayer::Port* port, int stopFd,
     const std::atomic<bool>& stopped, std::span<unsigned char> buffer, std::size_t& length, CaptureInfo& info,
     CaptureHandle handle)
 {
@@ -114,7 +145,7 @@ CaptureEngine::Received DivertCaptureEngine::receiveOn(DivertLayer::Port* port, 
     if (!port || stopped.load())
         return Received::Closed;
     platform::DivertAddress address;
-    switch (port->receive(buffer, length, address, stop.fd())) {
+    switch (port->receive(buffer, length, address, stopFd)) {
     case platform::DivertQueue::Received::Packet:
         info = infoOf(address);
         info.handle = handle;
@@ -130,13 +161,14 @@ CaptureEngine::Received DivertCaptureEngine::receiveOn(DivertLayer::Port* port, 
 CaptureEngine::Received DivertCaptureEngine::receive(std::span<unsigned char> buffer, std::size_t& length,
     CaptureInfo& info)
 {
-    return receiveOn(m_udp.get(), m_stop, m_stopped, buffer, length, info, CaptureHandle::Udp);
+    return receiveOn(m_udp.get(), stopFdOf(m_udpStops, m_stop), m_stopped, buffer, length, info, CaptureHandle::Udp);
 }
 
 CaptureEngine::Received DivertCaptureEngine::receiveTcp(std::span<unsigned char> buffer, std::size_t& length,
     CaptureInfo& info)
 {
-    return receiveOn(m_tcp.get(), m_tcpStop, m_tcpStopped, buffer, length, info, CaptureHandle::Tcp);
+    return receiveOn(m_tcp.get(), stopFdOf(m_tcpStops, m_tcpStop), m_tcpStopped, buffer, length, info,
+        CaptureHandle::Tcp);
 }
 
 // Verdicts go to the handle the packet came from. Injection goes through the

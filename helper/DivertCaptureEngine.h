@@ -3,6 +3,7 @@
 #include "CaptureEngine.h"
 #include "ConnectionTracking.h"
 #include "DivertLayer.h"
+#include "UniqueFd.h"
 #include "WakeEvent.h"
 
 #include <atomic>
@@ -62,6 +63,7 @@ public:
     Received receiveTcp(std::span<unsigned char> buffer, std::size_t& length, CaptureInfo& info) override;
     void shutdownTcp() override;
     void closeTcp() override;
+    void stopWhenReadable(int fd) override;
     void shutdown() override;
     void close() override;
 
@@ -72,8 +74,9 @@ public:
 private:
     void sweepOnce();
     Outcome openPort(const std::string& filter, unsigned handleNumber, std::unique_ptr<DivertLayer::Port>& port);
-    Received receiveOn(DivertLayer::Port* port, const platform::WakeEvent& stop, const std::atomic<bool>& stopped,
+    Received receiveOn(DivertLayer::Port* port, int stopFd, const std::atomic<bool>& stopped,
         std::span<unsigned char> buffer, std::size_t& length, CaptureInfo& info, CaptureHandle handle);
+    void makeStopSets();
     DivertLayer::Port* portFor(const CaptureInfo& info) const;
 
     std::unique_ptr<DivertLayer> m_layer;
@@ -89,6 +92,11 @@ private:
     platform::WakeEvent m_tcpStop;
     std::atomic<bool> m_tcpStopped{false};
     std::unique_ptr<DivertLayer::Port> m_tcp;
+    // What ends each handle's receive, as one descriptor the layer can poll:
+    // an epoll set of the handle's own stop and whatever stopWhenReadable
+    // adds. Without epoll, the handle's own stop alone.
+    platform::UniqueFd m_udpStops;
+    platform::UniqueFd m_tcpStops;
     // The system's connection tracking; absent on a scripted layer, or when
     // ctnetlink cannot be opened (then only a stateful firewall drops answers).
     std::unique_ptr<platform::ConnectionTracking> m_tracking;

@@ -201,6 +201,7 @@ HelperRun::Step HelperRun::checkElevation()
 HelperRun::Step HelperRun::chooseEngine()
 {
     m_engine = m_services.makeEngine(m_engineKind);
+    m_engine->stopWhenReadable(m_runFlag.wakeFd());
     if (m_engineKind == EngineKind::Divert)
         m_output.errorLine("motor: windivert");
     const CaptureEngine::Outcome check = m_engine->checkPrerequisites();

@@ -115,6 +115,11 @@ void ProcessMatcher::refreshGameProcesses()
 
 // The owner is looked up under the port-owner lock alone; the table is read
 // again outside both locks, with the game's pids copied first.
+//
+// A forced question about a port the table gives to someone else reads the
+// table again too: ports are reused, and a game's new connection or flow on a
+// port another socket held a moment ago would otherwise go direct until the
+// next refresh.
 bool ProcessMatcher::portBelongsToGame(std::uint16_t port, platform::PortProtocol protocol, bool knownOnly,
     bool forceRefresh)
 {
@@ -123,15 +128,15 @@ bool ProcessMatcher::portBelongsToGame(std::uint16_t port, platform::PortProtoco
         return fallback;
     OwnerTable& table = protocol == platform::PortProtocol::Udp ? m_udpOwners : m_tcpOwners;
     std::optional<std::uint32_t> owner;
-    bool reload = false;
+    bool stale = false;
     const std::int64_t now = m_system.unixMillis();
     {
         const std::lock_guard guard(m_ownerLock);
         if (const auto found = table.owners.find(port); found != table.owners.end())
             owner = found->second;
-        else
-            reload = forceRefresh || now - table.loadedAtMillis > OwnerReloadMillis;
+        stale = now - table.loadedAtMillis > OwnerReloadMillis;
     }
+    const bool reload = owner ? forceRefresh && !isGameProcess(*owner) : forceRefresh || stale;
     if (reload) {
         const std::vector<std::uint32_t> pids = [this] {
             const std::lock_guard guard(m_gameLock);
@@ -141,13 +146,19 @@ bool ProcessMatcher::portBelongsToGame(std::uint16_t port, platform::PortProtoco
         const std::lock_guard guard(m_ownerLock);
         table.owners = loaded ? std::move(*loaded) : platform::PortOwnerMap{};
         table.loadedAtMillis = now;
+        owner.reset();
         if (const auto found = table.owners.find(port); found != table.owners.end())
             owner = found->second;
     }
     if (!owner)
         return fallback;
+    return isGameProcess(*owner);
+}
+
+bool ProcessMatcher::isGameProcess(std::uint32_t owner) const
+{
     const std::lock_guard guard(m_gameLock);
-    return *owner != platform::OtherOwner && m_gamePids.contains(*owner);
+    return owner != platform::OtherOwner && m_gamePids.contains(owner);
 }
 
 std::string_view ProcessMatcher::stateText(State state)

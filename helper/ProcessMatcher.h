@@ -73,6 +73,8 @@ public:
     std::set<std::uint32_t> gamePids() const;
 
 private:
+    bool isGameProcess(std::uint32_t owner) const;
+
     struct OwnerTable {
         platform::PortOwnerMap owners;
         std::int64_t loadedAtMillis = 0;

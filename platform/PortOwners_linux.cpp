@@ -27,11 +27,17 @@ std::optional<PortOwnerMap> loadPortOwners(PortProtocol protocol, const std::vec
     const socketdiag::InodeOwners owners = socketdiag::socketOwners(pids, procRoot);
     PortOwnerMap ports;
     const auto take = [&](const inet_diag_msg& message) {
-        if (!carriesIpv4(message))
+        // A socket no process holds any more (TIME_WAIT) owns nothing; its
+        // port may already carry a new connection of the game's.
+        if (!carriesIpv4(message) || message.idiag_inode == 0)
             return;
         const auto owner = owners.find(message.idiag_inode);
-        // A later socket on the same port wins, as in the system's own table.
-        ports[ntohs(message.id.idiag_sport)] = owner == owners.end() ? OtherOwner : owner->second;
+        const std::uint32_t pid = owner == owners.end() ? OtherOwner : owner->second;
+        // Of several sockets on one port, one of the processes asked about
+        // wins; otherwise the later one, as in the system's own table.
+        const auto [entry, inserted] = ports.try_emplace(ntohs(message.id.idiag_sport), pid);
+        if (!inserted && pid != OtherOwner)
+            entry->second = pid;
     };
     for (const std::uint8_t family : {std::uint8_t{AF_INET}, std::uint8_t{AF_INET6}}) {
         socketdiag::Request request;

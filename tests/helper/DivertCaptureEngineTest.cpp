@@ -247,3 +247,55 @@ TEST(DivertCaptureEngineTest, StaleOwnersByTheSharedExecutableName)
     sluicer.stop();
     EXPECT_TRUE(DivertCaptureEngine::isStaleOwner(gone, self, nameOf));
 }
+
+// The signal handlers can only write the process's stop event; receiving on
+// both handles must end on it, and only on it.
+TEST(DivertCaptureEngineTest, TheProcesssStopEventEndsReceivingOnBothHandles)
+{
+    auto log = std::make_shared<LayerLog>();
+    DivertCaptureEngine engine = engineOver(log);
+    platform::WakeEvent processStop;
+    engine.stopWhenReadable(processStop.fd());
+    ASSERT_EQ(engine.openUdpCapture(Filter).status, CaptureEngine::Status::Ready);
+    ASSERT_EQ(engine.openTcpCapture("ip and tcp and (outbound and tcp.DstPort == 443)").status,
+        CaptureEngine::Status::Ready);
+
+    std::vector<unsigned char> buffer(64);
+    std::size_t length = 0;
+    CaptureInfo info;
+    std::thread tcpReceiver([&] {
+        std::vector<unsigned char> tcpBuffer(64);
+        std::size_t tcpLength = 0;
+        CaptureInfo tcpInfo;
+        EXPECT_EQ(engine.receiveTcp(tcpBuffer, tcpLength, tcpInfo), CaptureEngine::Received::Closed);
+    });
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        processStop.signal();
+    });
+    EXPECT_EQ(engine.receive(buffer, length, info), CaptureEngine::Received::Closed);
+    stopper.join();
+    tcpReceiver.join();
+}
+
+TEST(DivertCaptureEngineTest, TheTcpHandleStopsAloneAndItsVerdictsReachIt)
+{
+    auto log = std::make_shared<LayerLog>();
+    DivertCaptureEngine engine = engineOver(log);
+    ASSERT_EQ(engine.openUdpCapture(Filter).status, CaptureEngine::Status::Ready);
+    ASSERT_EQ(engine.openTcpCapture("ip and tcp and (outbound and tcp.DstPort == 443)").status,
+        CaptureEngine::Status::Ready);
+    engine.shutdownTcp();
+    std::vector<unsigned char> buffer(64);
+    std::size_t length = 0;
+    CaptureInfo info;
+    EXPECT_EQ(engine.receiveTcp(buffer, length, info), CaptureEngine::Received::Closed);
+    engine.closeTcp();
+    EXPECT_EQ(engine.openTcpCapture("ip and tcp and (outbound and tcp.DstPort == 443)").status,
+        CaptureEngine::Status::Ready)
+        << "the redirect can be armed again";
+    info.handle = sluicer::CaptureHandle::Tcp;
+    info.packetId = 31;
+    EXPECT_TRUE(engine.consume(info));
+    EXPECT_EQ(log->consumed, (std::vector<std::uint32_t>{31}));
+}

@@ -156,6 +156,25 @@ TEST(ProcessMatcherTest, OwnerTableIsReadAtMostEvery100MsUnlessForcedAndAfterEac
     EXPECT_EQ(scripted.loads, 4) << "a refresh empties the tables";
 }
 
+// Ports are reused: the game's new connection on a port that another socket
+// held a moment ago is the game's, though the table still says otherwise.
+TEST(ProcessMatcherTest, AForcedQueryReadsAgainWhatTheTableGivesToAnotherProgram)
+{
+    ScriptedSystem scripted;
+    scripted.processes = {process(30, "game")};
+    scripted.udpOwners = {{27015, platform::OtherOwner}, {27016, 30}};
+    ProcessMatcher matcher({{"game"}, {}, false}, scripted.system());
+    matcher.refreshGameProcesses();
+    EXPECT_FALSE(matcher.portBelongsToGame(27015, PortProtocol::Udp, false, false));
+    scripted.udpOwners[27015] = 30;
+    EXPECT_FALSE(matcher.portBelongsToGame(27015, PortProtocol::Udp, false, false)) << "unforced: the table stands";
+    EXPECT_EQ(scripted.loads, 1);
+    EXPECT_TRUE(matcher.portBelongsToGame(27015, PortProtocol::Udp, false, true));
+    EXPECT_EQ(scripted.loads, 2);
+    EXPECT_TRUE(matcher.portBelongsToGame(27016, PortProtocol::Udp, false, true));
+    EXPECT_EQ(scripted.loads, 2) << "a game's port is not read again";
+}
+
 // Real processes: copies of a port holder named like a game and like
 // something else. The ports come from the kernel's socket table.
 TEST(ProcessMatcherTest, RealGameCopiesOwnTheirPortsOthersDoNot)

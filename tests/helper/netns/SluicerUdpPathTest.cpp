@@ -171,22 +171,32 @@ TEST_F(SluicerUdpPathTest, StrictMatchingWithoutTheGameWaitsAndTunnelsNothing)
     EXPECT_EQ(stat["server"], "-");
 }
 
-TEST_F(SluicerUdpPathTest, StopInTheStatusFileEndsItAndLeavesNoRule)
+// STOP in the status file and a termination signal are the same orderly stop.
+class SluicerStopTest : public DataPathFixture, public testing::WithParamInterface<bool> { };
+
+TEST_P(SluicerStopTest, AStopRequestEndsItAndLeavesNoRule)
 {
+    const bool bySignal = GetParam();
     const auto game = startGame();
     ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
     ASSERT_NE(m_network.gameHostMangleTable().find(chainPrefixOf(m_sluicer->process().pid())), std::string::npos);
     game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 tunnelled");
     EXPECT_TRUE(fromExitRelay(awaitDatagram(GameNetwork::GamePort, "tunnelled-0")));
 
-    m_app->tell("stop");
-    EXPECT_EQ(m_sluicer->process().waitForExit(), 0);
+    if (bySignal)
+        m_sluicer->process().signal(SIGTERM);
+    else
+        m_app->tell("stop");
+    EXPECT_EQ(m_sluicer->process().waitForExit(), 0) << "with no game traffic to wake it";
     EXPECT_EQ(m_app->status(), "STOPPED");
     const std::string table = m_network.gameHostMangleTable();
     EXPECT_EQ(table.find("sluicer-"), std::string::npos) << table;
     game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 after");
     EXPECT_EQ(awaitDatagram(GameNetwork::GamePort, "after-0"), endpointText(GameNetwork::GameHost, GameUdpPort));
 }
+
+INSTANTIATE_TEST_SUITE_P(StatusFileOrSignal, SluicerStopTest, testing::Values(false, true),
+    [](const testing::TestParamInfo<bool>& info) { return info.param ? "Signal" : "StatusFile"; });
 
 // A killed sluicer cannot remove its rules, but they let packets past a queue
 // nobody reads, so the game goes on directly; the next sluicer sweeps them.
