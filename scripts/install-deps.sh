@@ -18,6 +18,8 @@ packages=(
   libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   # sluicer: the capture layers' tools, and clang with libFuzzer for the fuzz tests
   iptables iproute2 clang-14 libclang-rt-14-dev
+  # the tunnel paths benchmark's yardstick: userspace WireGuard and its tool
+  wireguard-go wireguard-tools
   # the divert layer: NFQUEUE and ctnetlink
   libnetfilter-queue-dev libnetfilter-conntrack-dev libmnl-dev
   # country flags, scaled into the resources at build time

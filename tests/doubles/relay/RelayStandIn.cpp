@@ -152,7 +152,7 @@ std::size_t RelayStandIn::sessionCount() const
 
 void RelayStandIn::serve()
 {
-    Bytes buffer(70000);
+    ClientBatch batch;
     for (;;) {
         std::vector<pollfd> watched{{m_wake, POLLIN, 0}, {m_socket, POLLIN, 0}};
         {
@@ -164,27 +164,8 @@ void RelayStandIn::serve()
         if (watched[0].revents != 0)
             return;
         const std::lock_guard guard(m_lock);
-        if (watched[1].revents != 0) {
-            char control[64] = {};
-            sockaddr_in from{};
-            iovec io{buffer.data(), buffer.size()};
-            msghdr message{};
-            message.msg_name = &from;
-            message.msg_namelen = sizeof from;
-            message.msg_iov = &io;
-            message.msg_iovlen = 1;
-            message.msg_control = control;
-            message.msg_controllen = sizeof control;
-            const ssize_t received = ::recvmsg(m_socket, &message, 0);
-            if (received >= 0) {
-                int tos = -1;
-                for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
-                    if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_TOS)
-                        tos = *CMSG_DATA(c);
-                }
-                onClientDatagram(Bytes(buffer.begin(), buffer.begin() + received), from, tos);
-            }
-        }
+        if (watched[1].revents != 0)
+            receiveClientDatagrams(batch);
         for (std::size_t i = 2; i < watched.size(); ++i) {
             if (watched[i].revents == 0)
                 continue;
@@ -196,6 +177,36 @@ void RelayStandIn::serve()
             }
         }
         flushDue();
+    }
+}
+
+// Everything waiting on the client socket, up to a batch, in one call: under
+// a benchmark's load a wake-up per datagram would cost more than the relay's
+// own work. Each datagram is then handled in arrival order as before.
+void RelayStandIn::receiveClientDatagrams(ClientBatch& batch)
+{
+    mmsghdr messages[ClientBatch::Size];
+    iovec io[ClientBatch::Size];
+    for (std::size_t i = 0; i < ClientBatch::Size; ++i) {
+        io[i] = {batch.buffers[i].data(), batch.buffers[i].size()};
+        messages[i] = {};
+        messages[i].msg_hdr.msg_name = &batch.from[i];
+        messages[i].msg_hdr.msg_namelen = sizeof batch.from[i];
+        messages[i].msg_hdr.msg_iov = &io[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+        messages[i].msg_hdr.msg_control = batch.control[i].data();
+        messages[i].msg_hdr.msg_controllen = batch.control[i].size();
+    }
+    const int received = ::recvmmsg(m_socket, messages, ClientBatch::Size, MSG_DONTWAIT, nullptr);
+    for (int i = 0; i < received; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        int tos = -1;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&messages[k].msg_hdr); c; c = CMSG_NXTHDR(&messages[k].msg_hdr, c)) {
+            if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_TOS)
+                tos = *CMSG_DATA(c);
+        }
+        const Bytes& buffer = batch.buffers[k];
+        onClientDatagram(Bytes(buffer.begin(), buffer.begin() + messages[k].msg_len), batch.from[k], tos);
     }
 }
 

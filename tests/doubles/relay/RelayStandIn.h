@@ -77,7 +77,16 @@ private:
         sockaddr_in to{};
     };
 
+    // Buffers for one batch of client datagrams, kept for the serving thread's life.
+    struct ClientBatch {
+        static constexpr std::size_t Size = 32;
+        std::vector<RelayCrypto::Bytes> buffers = std::vector<RelayCrypto::Bytes>(Size, RelayCrypto::Bytes(70000));
+        std::vector<sockaddr_in> from = std::vector<sockaddr_in>(Size);
+        std::vector<std::vector<char>> control = std::vector<std::vector<char>>(Size, std::vector<char>(64));
+    };
+
     void serve();
+    void receiveClientDatagrams(ClientBatch& batch);
     void onClientDatagram(const RelayCrypto::Bytes& packet, const sockaddr_in& from, int tos);
     void onHello(const RelayCrypto::Bytes& packet, const sockaddr_in& from, int tos);
     void onSealed(Session& session, const RelayCrypto::Bytes& packet, const sockaddr_in& from);

@@ -1,0 +1,20 @@
+# sluicer's data path against wireguard-go over one topology of network
+# namespaces: one-way added latency at 128 Hz (100 and 1200 byte payloads) and
+# the highest loss-free rate, for the direct path, the exit relay alone, the
+# exit relay with two entries, and wireguard-go. Root; one script builds the
+# namespaces, runs every path and tears everything down.
+# `ctest -L bench -R tunnel_paths`.
+if(TARGET quorvel_relay_double)
+    add_executable(bench_tunnel_paths_probe ${CMAKE_CURRENT_LIST_DIR}/tunnel_paths_probe.cpp)
+    target_link_libraries(bench_tunnel_paths_probe PRIVATE Threads::Threads)
+    quorvel_warnings(bench_tunnel_paths_probe)
+    add_executable(bench_tunnel_paths_node ${CMAKE_CURRENT_LIST_DIR}/tunnel_paths_node.cpp)
+    target_link_libraries(bench_tunnel_paths_node PRIVATE quorvel_relay_double)
+    quorvel_warnings(bench_tunnel_paths_node)
+    add_test(NAME bench_tunnel_paths
+        COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tunnel_paths.sh
+            --sluicer $<TARGET_FILE:sluicer>
+            --probe $<TARGET_FILE:bench_tunnel_paths_probe>
+            --node $<TARGET_FILE:bench_tunnel_paths_node>)
+    set_tests_properties(bench_tunnel_paths PROPERTIES LABELS bench TIMEOUT 900 RUN_SERIAL TRUE)
+endif()

@@ -1,0 +1,394 @@
+#!/usr/bin/env bash
+# sluicer's data path against wireguard-go, all in one run: one topology of
+# network namespaces (router, exit relay, two entry relays, server, all on
+# 198.18.0.0/15) with one game host per path:
+#   direct          the game's datagrams straight to the server
+#   exit            sluicer on its game host, tunnel to the exit relay
+#   exit+2          the same with two entry relays (every datagram by three paths)
+#   wireguard-go    a wireguard-go interface on its game host and one in the exit
+#                   relay's namespace, the server's address routed into it
+# For each: one-way latency p50/p99 at 128 Hz with 100 and 1200 byte payloads,
+# all paths sampled in the same seconds (this machine is shared, and a path
+# measured a minute after another meets other load), then the highest
+# loss-free rate with 100 byte payloads, one path at a time. Measured by
+# bench_tunnel_paths_probe. Prints the figures, the latency each path adds to
+# the direct one, and whether sluicer meets its targets against wireguard-go.
+#
+#   bench/tunnel_paths.sh --sluicer PATH --probe PATH --node PATH [--seconds S] [--step-ms MS]
+#       [--searches N] [--logs DIR] [--nice N]
+#
+# --logs keeps every program's output and the probe's steps in DIR. Every
+# program on a path (sluicer, the relays, wireguard-go, the probe) runs at
+# niceness N, -20 unless told: on a machine busy with other work, a path's
+# latency is otherwise mostly the time its threads wait for a processor.
+#
+# Needs root, ip, wg and wireguard-go (scripts/install-deps.sh). Everything it
+# makes (namespaces, the benchmark's user, its processes, wireguard-go's
+# sockets, a temporary folder) goes again at the end, whatever happens; a run
+# killed outright is swept up by the next one.
+set -euo pipefail
+
+sluicer="" probe="" node="" seconds=4 step_ms=500 searches=3 logs="" niceness=-20
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --logs) logs=$2; shift 2 ;;
+    --nice) niceness=$2; shift 2 ;;
+    --sluicer) sluicer=$2; shift 2 ;;
+    --probe) probe=$2; shift 2 ;;
+    --node) node=$2; shift 2 ;;
+    --seconds) seconds=$2; shift 2 ;;
+    --step-ms) step_ms=$2; shift 2 ;;
+    --searches) searches=$2; shift 2 ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
+done
+if [ -z "$sluicer" ] || [ -z "$probe" ] || [ -z "$node" ]; then
+  echo "usage: $0 --sluicer PATH --probe PATH --node PATH [--seconds S] [--step-ms MS] [--searches N] [--logs DIR] [--nice N]" >&2
+  exit 2
+fi
+[ "$(id -u)" -eq 0 ] || { echo "the benchmark needs root (namespaces, sluicer)" >&2; exit 2; }
+for tool in ip wg wireguard-go useradd userdel setpriv; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps.sh" >&2; exit 2; }
+done
+
+tag="qvb$$"
+roles=(gdirect gexit gentries gwg router exit entry1 entry2 server)
+server_address=198.18.5.2
+server_port=27015
+wg_dir=/var/run/wireguard
+work=""
+started=()
+
+ns() { echo "$tag-$1"; }
+in_ns() { local role=$1; shift; ip netns exec "$(ns "$role")" "$@"; }
+
+# --- tearing down --------------------------------------------------------------
+
+# Namespaces, users and wireguard-go sockets of a run whose process is gone.
+sweep_leftovers() {
+  local name pid
+  for name in $(ip netns list | awk '{print $1}' | grep -E '^qvb[0-9]+-' || true); do
+    pid=${name#qvb}; pid=${pid%%-*}
+    kill -0 "$pid" 2>/dev/null || ip netns del "$name" 2>/dev/null || true
+  done
+  for name in $(getent passwd | cut -d: -f1 | grep -E '^qvb[0-9]+$' || true); do
+    kill -0 "${name#qvb}" 2>/dev/null || userdel "$name" 2>/dev/null || true
+  done
+  for name in "$wg_dir"/qvb[gx][0-9]*.sock; do
+    [ -e "$name" ] || continue
+    pid=$(basename "$name" .sock); pid=${pid#qvb?}
+    kill -0 "$pid" 2>/dev/null || rm -f "$name"
+  done
+}
+
+# SIGTERM, and SIGKILL for a process that is still there five seconds later.
+end_process() {
+  local pid=$1 i
+  kill -TERM "$pid" 2>/dev/null || return 0
+  for i in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+stop_started() {
+  local pid
+  for pid in "${started[@]}"; do
+    end_process "$pid"
+  done
+  started=()
+}
+
+cleanup() {
+  local code=$?
+  trap - EXIT INT TERM
+  stop_started
+  local role
+  for role in "${roles[@]}"; do
+    ip netns del "$(ns "$role")" 2>/dev/null || true
+  done
+  rm -f "$wg_dir/qvbg$$.sock" "$wg_dir/qvbx$$.sock"
+  if getent passwd "$tag" >/dev/null; then
+    until userdel "$tag" 2>/dev/null || ! getent passwd "$tag" >/dev/null; do sleep 0.1; done
+  fi
+  if [ -n "$work" ]; then
+    if [ -n "$logs" ]; then
+      mkdir -p "$logs"
+      find "$work" -maxdepth 1 -type f ! -name '*.key' ! -name 'config-*' ! -name secret -exec cp {} "$logs" \;
+    fi
+    rm -rf "$work"
+  fi
+  exit "$code"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+  echo "tunnel_paths: $*" >&2
+  exit 1
+}
+
+# Waits until the file has a line matching the pattern (up to 20 s); prints it.
+await_line() {
+  local file=$1 pattern=$2 pid=${3:-} i
+  for i in $(seq 200); do
+    if grep -qE "$pattern" "$file" 2>/dev/null; then
+      grep -m1 -E "$pattern" "$file"
+      return 0
+    fi
+    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+      return 1
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# --- the topology --------------------------------------------------------------
+
+# A leaf namespace's link to the router: the leaf is .2, the router .1.
+link_to_router() {
+  local role=$1 subnet=$2
+  ip -n "$(ns router)" link add "v$role" type veth peer name vr netns "$(ns "$role")"
+  ip -n "$(ns router)" addr add "$subnet.1/24" dev "v$role"
+  ip -n "$(ns "$role")" addr add "$subnet.2/24" dev vr
+  ip -n "$(ns router)" link set "v$role" up
+  ip -n "$(ns "$role")" link set vr up
+  ip -n "$(ns "$role")" route add default via "$subnet.1"
+}
+
+build_topology() {
+  local role
+  for role in "${roles[@]}"; do
+    ip netns add "$(ns "$role")"
+    ip -n "$(ns "$role")" link set lo up
+  done
+  in_ns router sysctl -qw net.ipv4.ip_forward=1
+  link_to_router gdirect 198.18.1
+  link_to_router exit 198.18.2
+  link_to_router entry1 198.18.3
+  link_to_router entry2 198.18.4
+  link_to_router server 198.18.5
+  link_to_router gexit 198.18.6
+  link_to_router gentries 198.18.7
+  link_to_router gwg 198.18.8
+}
+
+# The benchmark's own user, home in the temporary folder: sluicer takes its
+# run folder from the account of the application's process.
+make_user() {
+  mkdir -p "$work/home"
+  local i
+  for i in $(seq 50); do
+    useradd --no-create-home --home-dir "$work/home" --shell /usr/sbin/nologin "$tag" 2>/dev/null && break
+    sleep 0.1 # another useradd holds the lock of the password file
+  done
+  getent passwd "$tag" >/dev/null || fail "useradd $tag failed"
+  chown "$tag:" "$work/home"
+  chmod 0700 "$work/home"
+}
+
+# --- relays, the application and sluicer --------------------------------------
+
+# Background jobs are started through nice and ip(8), which both exec the
+# program, and never through a function, so that $! is the program's own
+# pid. Sets relay_port.
+start_relay() {
+  local role=$1 address=$2 kind=$3
+  nice -n "$niceness" ip netns exec "$(ns "$role")" "$work/bin/node" relay --role "$kind" --address "$address" \
+    --secret-file "$work/secret" >"$work/$role.out" 2>"$work/$role.err" &
+  started+=($!)
+  local line
+  line=$(await_line "$work/$role.out" '^relay [0-9]+$' $!) || fail "the $role relay did not start: $(cat "$work/$role.err")"
+  relay_port=${line#relay }
+}
+
+# Starts the application with the configuration for the given entries (its
+# session keys in a file only root reads; the application gets it on standard
+# input), then sluicer on the game host, and waits for READY.
+declare -A sluicer_pids status_files
+start_sluicer() {
+  local label=$1 role=$2; shift 2
+  (umask 077; "$work/bin/node" config --secret-file "$work/secret" --exit "198.18.2.2:$exit_port" "$@" \
+    >"$work/config-$label")
+  setpriv --reuid "$tag" --regid "$tag" --clear-groups "$work/bin/node" app \
+    <"$work/config-$label" >"$work/app-$label.out" 2>"$work/app-$label.err" &
+  local app_pid=$!
+  started+=("$app_pid")
+  await_line "$work/app-$label.out" '^listening$' "$app_pid" >/dev/null \
+    || fail "the application did not start: $(cat "$work/app-$label.err")"
+  local pipe stats
+  pipe=$(grep -m1 '^pipe ' "$work/app-$label.out" | cut -d' ' -f2-)
+  status_files[$label]=$(grep -m1 '^status ' "$work/app-$label.out" | cut -d' ' -f2-)
+  stats=$(grep -m1 '^stats ' "$work/app-$label.out" | cut -d' ' -f2-)
+  nice -n "$niceness" ip netns exec "$(ns "$role")" "$work/bin/sluicer" --pipe "$pipe" --ranges 27015-27030 \
+    --status-file "${status_files[$label]}" --stats-file "$stats" --parent-pid "$app_pid" \
+    >"$work/sluicer-$label.out" 2>"$work/sluicer-$label.err" &
+  local sluicer_pid=$!
+  started+=("$sluicer_pid")
+  sluicer_pids[$label]=$sluicer_pid
+  await_line "$work/sluicer-$label.out" '^READY$' "$sluicer_pid" >/dev/null \
+    || fail "sluicer did not reach READY ($label): $(cat "$work/sluicer-$label.err")"
+}
+
+# STOP in the status file, as the application stops it. A sluicer that has
+# not ended ten seconds later is reported and left to the end of the run.
+stop_sluicer() {
+  local label=$1 pid=${sluicer_pids[$1]} i
+  printf STOP >"${status_files[$label]}"
+  for i in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "sluicer ($label) did not stop within 10 s of STOP" >&2
+    return 0
+  fi
+  wait "$pid" || echo "sluicer ($label) ended with $?: $(tail -n 2 "$work/sluicer-$label.err" | tr '\n' ' ')" >&2
+}
+
+# --- wireguard-go --------------------------------------------------------------
+
+start_wireguard_go() {
+  local role=$1 name=$2
+  nice -n "$niceness" ip netns exec "$(ns "$role")" wireguard-go -f "$name" >"$work/$name.log" 2>&1 &
+  started+=($!)
+  local i
+  for i in $(seq 100); do
+    [ -S "$wg_dir/$name.sock" ] && return 0
+    sleep 0.05
+  done
+  fail "wireguard-go $name did not start: $(cat "$work/$name.log")"
+}
+
+# The game host's interface takes the server's address; the exit relay's
+# hands the decrypted datagrams to its namespace, which forwards them on.
+set_up_wireguard() {
+  local game_if=qvbg$$ exit_if=qvbx$$
+  (umask 077; wg genkey >"$work/wg-game.key"; wg genkey >"$work/wg-exit.key")
+  start_wireguard_go gwg "$game_if"
+  start_wireguard_go exit "$exit_if"
+  in_ns gwg wg set "$game_if" private-key "$work/wg-game.key" listen-port 51820 \
+    peer "$(wg pubkey <"$work/wg-exit.key")" endpoint 198.18.2.2:51821 allowed-ips "$server_address/32"
+  in_ns exit wg set "$exit_if" private-key "$work/wg-exit.key" listen-port 51821 \
+    peer "$(wg pubkey <"$work/wg-game.key")" allowed-ips 198.19.0.1/32
+  ip -n "$(ns gwg)" addr add 198.19.0.1/24 dev "$game_if"
+  ip -n "$(ns exit)" addr add 198.19.0.2/24 dev "$exit_if"
+  ip -n "$(ns gwg)" link set "$game_if" up
+  ip -n "$(ns exit)" link set "$exit_if" up
+  ip -n "$(ns gwg)" route add "$server_address/32" dev "$game_if"
+  in_ns exit sysctl -qw net.ipv4.ip_forward=1
+  ip -n "$(ns router)" route add 198.19.0.0/24 via 198.18.2.2
+}
+
+# --- measuring -----------------------------------------------------------------
+
+# The probe runs in the background so that a stop signal reaches the script
+# (and its clean-up) at once rather than when the probe is done.
+measure() {
+  nice -n "$niceness" "$work/bin/probe" --server-ns "$(ns server)" --server "$server_address:$server_port" \
+    --path "direct,$(ns gdirect),198.18.1.2" --path "exit,$(ns gexit),198.18.2.2" \
+    --path "exit+2,$(ns gentries),198.18.2.2" --path "wireguard-go,$(ns gwg),198.19.0.1" \
+    --seconds "$seconds" --step-ms "$step_ms" --searches "$searches" >"$work/results" 2>"$work/probe.err" &
+  local probe_pid=$!
+  started+=("$probe_pid")
+  wait "$probe_pid" || fail "the probe failed: $(cat "$work/probe.err")"
+  local label
+  for label in direct exit exit+2 wireguard-go; do
+    awk -v l="label=$label" '$1 == "result" && $2 == l' "$work/results" >"$work/result-$label"
+  done
+  cat "$work/results"
+}
+
+field() { tr ' ' '\n' <"$work/result-$1" | sed -n "s/^$2=//p"; }
+
+# --- the table -----------------------------------------------------------------
+
+print_tables() {
+  local labels=(direct exit exit+2 wireguard-go)
+  local keys=(p50_100 p99_100 p50_1200 p99_1200)
+  local label key
+  echo
+  echo "$(date -u +%Y-%m-%d), $(nproc) CPUs, Linux $(uname -r), load average $(cut -d' ' -f1-3 /proc/loadavg)," \
+    "wireguard-go $(wireguard-go --version 2>/dev/null | head -1 | awk '{print $2}'), $seconds s per latency run," \
+    "$step_ms ms rate steps, $searches searches, niceness $niceness"
+  echo
+  echo "One-way latency game → server (µs), and what the path adds to the direct one:"
+  echo
+  echo "| path | p50 100 B | p99 100 B | p50 1200 B | p99 1200 B | added p50 100 B | added p99 100 B | added p50 1200 B | added p99 1200 B | loss-free rate, 100 B (range) |"
+  echo "|---|---|---|---|---|---|---|---|---|---|"
+  for label in "${labels[@]}"; do
+    local row="| $label"
+    for key in "${keys[@]}"; do row+=" | $(field "$label" "$key")"; done
+    for key in "${keys[@]}"; do
+      row+=" | $(awk -v a="$(field "$label" "$key")" -v d="$(field direct "$key")" \
+        'BEGIN { if ("'"$label"'" == "direct") print "-"; else printf "%.1f", a - d }')"
+    done
+    local at_least="" range
+    [ "$(field "$label" ceiling)" = 1 ] && at_least="≥ "
+    range=$(field "$label" searches | tr ',' '\n' | sort -n | sed -n '1p;$p' | uniq | paste -sd- | sed 's/-/–/')
+    echo "$row | $at_least$(field "$label" lossfree)/s ($range) |"
+  done
+  local lost=0 stray=0
+  for label in "${labels[@]}"; do
+    for key in lost_100 lost_1200; do lost=$((lost + $(field "$label" "$key"))); done
+    stray=$((stray + $(field "$label" stray)))
+  done
+  echo
+  echo "Datagrams lost in the latency runs: $lost; arrived by another way than the path under test: $stray."
+  echo
+  echo "Targets (sluicer's added latency at most a quarter of wireguard-go's at p50 and a sixth at p99;"
+  echo "its loss-free rate at least twice wireguard-go's):"
+  echo
+  echo "| path | measure | sluicer | wireguard-go | bound | met |"
+  echo "|---|---|---|---|---|---|"
+  for label in exit exit+2; do
+    for key in "${keys[@]}"; do
+      local divisor=4
+      [[ $key == p99* ]] && divisor=6
+      awk -v l="$label" -v k="$key" -v s="$(field "$label" "$key")" -v w="$(field wireguard-go "$key")" \
+        -v d="$(field direct "$key")" -v div="$divisor" 'BEGIN {
+          sa = s - d; wa = w - d; bound = wa / div
+          printf "| %s | added %s | %.1f µs | %.1f µs | ≤ %.1f µs | %s |\n", l, k, sa, wa, bound, (sa <= bound ? "yes" : "no")
+        }'
+    done
+    awk -v l="$label" -v s="$(field "$label" lossfree)" -v w="$(field wireguard-go lossfree)" 'BEGIN {
+        printf "| %s | loss-free rate | %d/s | %d/s | ≥ %d/s | %s |\n", l, s, w, 2 * w, (s >= 2 * w ? "yes" : "no")
+      }'
+  done
+}
+
+# --- the run -------------------------------------------------------------------
+
+sweep_leftovers
+work=$(mktemp -d /tmp/quorvel-bench-XXXXXX)
+chmod 0755 "$work"
+mkdir "$work/bin"
+cp "$sluicer" "$work/bin/sluicer"
+cp "$probe" "$work/bin/probe"
+cp "$node" "$work/bin/node"
+chmod 0755 "$work/bin" "$work/bin/"*
+(umask 077; od -An -N32 -tx1 /dev/urandom | tr -d ' \n' >"$work/secret")
+
+build_topology
+make_user
+start_relay exit 198.18.2.2 exit
+exit_port=$relay_port
+start_relay entry1 198.18.3.2 entry
+entry1_port=$relay_port
+start_relay entry2 198.18.4.2 entry
+entry2_port=$relay_port
+
+start_sluicer exit gexit
+start_sluicer exit+2 gentries --entry "198.18.3.2:$entry1_port" --entry "198.18.4.2:$entry2_port"
+set_up_wireguard
+sleep 1 # the entry relays acknowledge; wireguard-go shakes hands during the probe's warm-up
+
+echo "measuring: latency on all paths at once, then each path's loss-free rate"
+measure
+stop_sluicer exit
+stop_sluicer exit+2
+
+print_tables

@@ -1,0 +1,588 @@
+// The tunnel paths benchmark's probe: games that send from the game hosts'
+// network namespaces, one per path, and a server that receives in the
+// server's, all in this one process (a socket stays in the namespace it was
+// made in), so send and arrival times come from one CLOCK_MONOTONIC.
+//
+//   bench_tunnel_paths_probe --server-ns NAME --server A.B.C.D:PORT
+//       --path LABEL,GAME-NS,FROM [--path ...] [--seconds S] [--sizes 100,1200]
+//       [--rate-size 100] [--step-ms 500] [--searches N] [--start PPS] [--ceiling PPS]
+//
+// Latency: every path sends at 128 Hz at the same time, each a fixed fraction
+// of the period after the one before, so that all paths are sampled in the
+// same seconds of whatever else the machine is doing. Loss-free rate: one
+// path at a time, the others quiet, from --start datagrams a second up; the
+// search runs --searches times over all paths in turn, and the median counts.
+//
+// Only datagrams that reach the server from a path's FROM address (the exit
+// relay, the WireGuard address, or the game host itself for the direct path)
+// count for it: one that came another way, such as a packet the capture
+// queue let through when it was full, is a loss for the path.
+//
+// Prints one line per path: "result label=L p50_100=.. p99_100=.. lost_100=..
+// ... lossfree=PPS ceiling=0|1 searches=PPS,PPS,.. stray=N", latencies in
+// microseconds; ceiling=1 when even the highest rate tried (--ceiling) was
+// carried. The rate steps go to standard error.
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sched.h>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t Magic = 0x51564250; // "QVBP"
+constexpr std::size_t HeaderSize = 24;      // magic, path, step, sequence, send time
+constexpr std::size_t LargestPayload = 1400;
+constexpr std::size_t Batch = 64;
+constexpr double GameHz = 128.0;
+constexpr std::uint32_t WarmUpPackets = 64;   // half a second at the game's rate
+constexpr std::int64_t QuietNs = 150'000'000; // the end of a step: this long without a datagram
+constexpr std::int64_t DrainLimitNs = 1'500'000'000;
+constexpr int TriesPerRate = 2;
+
+std::int64_t nowNs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
+void sleepUntil(std::int64_t due)
+{
+    const timespec t{static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    }
+}
+
+// Sleeps until shortly before `due`, then spins, so that a datagram leaves
+// within a few microseconds of its time.
+std::int64_t waitUntil(std::int64_t due)
+{
+    std::int64_t now = nowNs();
+    if (due > now + 60'000)
+        sleepUntil(due - 40'000);
+    while ((now = nowNs()) < due) {
+    }
+    return now;
+}
+
+struct PathOption {
+    std::string label;
+    std::string gameNs;
+    std::uint32_t from = 0;
+};
+
+struct Options {
+    std::string serverNs;
+    sockaddr_in server{};
+    std::vector<PathOption> paths;
+    double seconds = 4;
+    std::vector<std::size_t> sizes{100, 1200};
+    std::size_t rateSize = 100;
+    std::int64_t stepNs = 500'000'000;
+    int searches = 3;
+    double start = 1000;
+    double ceiling = 400'000;
+};
+
+std::optional<PathOption> pathOf(const std::string& text)
+{
+    const std::size_t first = text.find(',');
+    const std::size_t second = text.find(',', first + 1);
+    in_addr from{};
+    if (first == std::string::npos || second == std::string::npos
+        || ::inet_pton(AF_INET, text.substr(second + 1).c_str(), &from) != 1)
+        return std::nullopt;
+    return PathOption{text.substr(0, first), text.substr(first + 1, second - first - 1), from.s_addr};
+}
+
+bool sizeFits(std::size_t size)
+{
+    return size >= HeaderSize && size <= LargestPayload;
+}
+
+std::optional<Options> parse(int argc, char** argv)
+{
+    Options o;
+    std::string server;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        const std::string value = argv[i + 1];
+        if (name == "--server-ns") {
+            o.serverNs = value;
+        } else if (name == "--server") {
+            server = value;
+        } else if (name == "--path") {
+            const std::optional<PathOption> path = pathOf(value);
+            if (!path)
+                return std::nullopt;
+            o.paths.push_back(*path);
+        } else if (name == "--seconds") {
+            o.seconds = std::stod(value);
+        } else if (name == "--rate-size") {
+            o.rateSize = std::stoul(value);
+        } else if (name == "--step-ms") {
+            o.stepNs = std::stoll(value) * 1'000'000;
+        } else if (name == "--searches") {
+            o.searches = std::stoi(value);
+        } else if (name == "--start") {
+            o.start = std::stod(value);
+        } else if (name == "--ceiling") {
+            o.ceiling = std::stod(value);
+        } else if (name == "--sizes") {
+            o.sizes.clear();
+            std::istringstream list(value);
+            for (std::string size; std::getline(list, size, ',');)
+                o.sizes.push_back(std::stoul(size));
+        } else {
+            return std::nullopt;
+        }
+    }
+    const std::size_t colon = server.rfind(':');
+    o.server.sin_family = AF_INET;
+    if (o.serverNs.empty() || o.paths.empty() || o.searches < 1 || colon == std::string::npos
+        || ::inet_pton(AF_INET, server.substr(0, colon).c_str(), &o.server.sin_addr) != 1)
+        return std::nullopt;
+    o.server.sin_port = htons(static_cast<std::uint16_t>(std::stoi(server.substr(colon + 1))));
+    if (!sizeFits(o.rateSize) || !std::all_of(o.sizes.begin(), o.sizes.end(), sizeFits))
+        return std::nullopt;
+    return o;
+}
+
+// A UDP socket made inside the named namespace; this thread goes back to its
+// own namespace afterwards.
+int socketIn(const std::string& ns)
+{
+    const int home = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    const int target = ::open(("/run/netns/" + ns).c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = -1;
+    if (home >= 0 && target >= 0 && ::setns(target, CLONE_NEWNET) == 0) {
+        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (::setns(home, CLONE_NEWNET) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (home >= 0)
+        ::close(home);
+    if (target >= 0)
+        ::close(target);
+    return fd;
+}
+
+struct Header {
+    std::uint32_t magic;
+    std::uint32_t path;
+    std::uint32_t step;
+    std::uint32_t sequence;
+    std::int64_t sentNs;
+};
+static_assert(sizeof(Header) == HeaderSize);
+
+struct Arrival {
+    std::uint32_t path;
+    std::uint32_t step;
+    std::uint32_t sequence;
+    std::int64_t latencyNs;
+};
+
+// The server: takes every datagram, keeps those that came by their path. It
+// polls its socket without ever sleeping, on a processor of its own: a server
+// that sleeps between datagrams has the kernel wake it for each one, and that
+// wake-up is paid by whoever delivers the datagram, which is the relay or
+// tunnel under test (and on this VM, costs about a third of a relay's time).
+// Arrival times also stay free of the wake-up's delay.
+class Receiver {
+public:
+    Receiver(int fd, std::vector<std::uint32_t> fromByPath)
+        : m_fd(fd)
+        , m_fromByPath(std::move(fromByPath))
+        , m_stray(m_fromByPath.size())
+    {
+        const int buffer = 16 << 20;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUFFORCE, &buffer, sizeof buffer);
+        m_thread = std::thread([this] { receive(); });
+    }
+    ~Receiver()
+    {
+        m_running = false;
+        m_thread.join();
+    }
+    Receiver(const Receiver&) = delete;
+    Receiver& operator=(const Receiver&) = delete;
+
+    std::vector<Arrival> take()
+    {
+        const std::lock_guard guard(m_lock);
+        std::vector<Arrival> taken;
+        taken.swap(m_arrivals);
+        return taken;
+    }
+    std::int64_t lastArrivalNs() const { return m_lastArrival.load(); }
+    std::uint64_t stray(std::size_t path) const { return m_stray[path].load(); }
+
+private:
+    void receive()
+    {
+        std::vector<unsigned char> buffers(Batch * 2048);
+        sockaddr_in sources[Batch];
+        iovec io[Batch];
+        mmsghdr messages[Batch];
+        while (m_running) {
+            for (std::size_t i = 0; i < Batch; ++i) {
+                io[i] = {buffers.data() + i * 2048, 2048};
+                messages[i] = {};
+                messages[i].msg_hdr.msg_name = &sources[i];
+                messages[i].msg_hdr.msg_namelen = sizeof sources[i];
+                messages[i].msg_hdr.msg_iov = &io[i];
+                messages[i].msg_hdr.msg_iovlen = 1;
+            }
+            const int got = ::recvmmsg(m_fd, messages, Batch, MSG_DONTWAIT, nullptr);
+            if (got > 0)
+                keep(messages, sources, static_cast<std::size_t>(got), nowNs());
+        }
+    }
+
+    void keep(const mmsghdr* messages, const sockaddr_in* sources, std::size_t count, std::int64_t arrival)
+    {
+        const std::lock_guard guard(m_lock);
+        for (std::size_t i = 0; i < count; ++i) {
+            Header header{};
+            if (messages[i].msg_len < HeaderSize)
+                continue;
+            std::memcpy(&header, messages[i].msg_hdr.msg_iov->iov_base, HeaderSize);
+            if (header.magic != Magic || header.path >= m_fromByPath.size())
+                continue;
+            if (sources[i].sin_addr.s_addr != m_fromByPath[header.path]) {
+                m_stray[header.path].fetch_add(1);
+                continue;
+            }
+            m_arrivals.push_back({header.path, header.step, header.sequence, arrival - header.sentNs});
+        }
+        m_lastArrival.store(arrival);
+    }
+
+    int m_fd;
+    std::vector<std::uint32_t> m_fromByPath;
+    std::vector<std::atomic<std::uint64_t>> m_stray;
+    std::atomic<bool> m_running{true};
+    std::atomic<std::int64_t> m_lastArrival{0};
+    std::mutex m_lock;
+    std::vector<Arrival> m_arrivals;
+    std::thread m_thread;
+};
+
+// One path's game: datagrams stamped just before they leave.
+class Sender {
+public:
+    Sender(int fd, std::uint32_t path, const sockaddr_in& server)
+        : m_fd(fd)
+        , m_path(path)
+    {
+        ::connect(m_fd, reinterpret_cast<const sockaddr*>(&server), sizeof server);
+        const int buffer = 8 << 20;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_SNDBUFFORCE, &buffer, sizeof buffer);
+    }
+    Sender(const Sender&) = delete;
+    Sender& operator=(const Sender&) = delete;
+    ~Sender() { ::close(m_fd); }
+
+    void sendOne(std::uint32_t step, std::uint32_t sequence, std::size_t size)
+    {
+        std::vector<unsigned char> payload(size, 0x5A);
+        stamp(payload.data(), step, sequence);
+        [[maybe_unused]] const ssize_t sent = ::send(m_fd, payload.data(), size, 0);
+    }
+
+    // `count` datagrams at `rate` per second, several at once when more than
+    // one is due; false when they could not go out at that pace (the last
+    // left more than a tenth late).
+    bool sendAtRate(std::uint32_t step, std::uint32_t count, double rate, std::size_t size)
+    {
+        std::vector<unsigned char> payloads(Batch * size, 0x5A);
+        iovec io[Batch];
+        mmsghdr messages[Batch] = {};
+        const std::int64_t start = nowNs();
+        const double intervalNs = 1e9 / rate;
+        std::uint32_t next = 0;
+        while (next < count) {
+            const std::int64_t now = waitUntil(start + static_cast<std::int64_t>(next * intervalNs));
+            const auto due = static_cast<std::uint32_t>(static_cast<double>(now - start) / intervalNs) + 1;
+            const std::uint32_t burst = std::clamp<std::uint32_t>(
+                std::min(due, count) - std::min(next, due), 1, static_cast<std::uint32_t>(Batch));
+            for (std::uint32_t i = 0; i < burst && next + i < count; ++i) {
+                unsigned char* p = payloads.data() + i * size;
+                stamp(p, step, next + i);
+                io[i] = {p, size};
+                messages[i].msg_hdr.msg_iov = &io[i];
+                messages[i].msg_hdr.msg_iovlen = 1;
+            }
+            const int sent = ::sendmmsg(m_fd, messages, std::min(burst, count - next), 0);
+            next += sent > 0 ? static_cast<std::uint32_t>(sent) : 0;
+        }
+        const double planned = count * intervalNs;
+        return nowNs() - start <= static_cast<std::int64_t>(planned * 1.1) + 2'000'000;
+    }
+
+private:
+    void stamp(unsigned char* payload, std::uint32_t step, std::uint32_t sequence) const
+    {
+        const Header header{Magic, m_path, step, sequence, nowNs()};
+        std::memcpy(payload, &header, HeaderSize);
+    }
+
+    int m_fd;
+    std::uint32_t m_path;
+};
+
+struct StepResult {
+    std::uint32_t distinct = 0;
+    std::vector<std::int64_t> latenciesNs;
+};
+
+class Probe {
+public:
+    Probe(const Options& options, std::vector<std::unique_ptr<Sender>> senders, int serverFd)
+        : m_options(options)
+        , m_senders(std::move(senders))
+        , m_receiver(serverFd, fromByPath(options))
+        , m_lines(options.paths.size())
+        , m_searches(options.paths.size())
+    {
+        for (std::size_t k = 0; k < m_lines.size(); ++k)
+            m_lines[k] = "result label=" + options.paths[k].label;
+    }
+
+    void measureLatency(std::size_t size)
+    {
+        sendInterleaved(++m_step, WarmUpPackets, size);
+        drain();
+        m_receiver.take();
+        const auto count = static_cast<std::uint32_t>(m_options.seconds * GameHz);
+        const std::uint32_t step = ++m_step;
+        sendInterleaved(step, count, size);
+        drain();
+        const std::vector<Arrival> arrivals = m_receiver.take();
+        const std::string s = std::to_string(size);
+        for (std::size_t k = 0; k < m_senders.size(); ++k) {
+            StepResult result = collect(arrivals, static_cast<std::uint32_t>(k), step, count);
+            std::sort(result.latenciesNs.begin(), result.latenciesNs.end());
+            m_lines[k] += " p50_" + s + "=" + micros(percentile(result.latenciesNs, 0.50)) + " p99_" + s + "="
+                + micros(percentile(result.latenciesNs, 0.99)) + " lost_" + s + "="
+                + std::to_string(count - result.distinct);
+        }
+    }
+
+    // Doubles the rate until a step is not carried whole, then narrows the
+    // gap between the last rate carried and the first one not carried.
+    void searchLossFreeRate(std::size_t path)
+    {
+        double good = 0;
+        double bad = 0;
+        for (double rate = m_options.start; rate <= m_options.ceiling; rate *= 2) {
+            if (!carries(path, rate)) {
+                bad = rate;
+                break;
+            }
+            good = rate;
+        }
+        for (int round = 0; round < 4 && bad > 0 && good > 0; ++round) {
+            const double middle = std::round((good + bad) / 2);
+            (carries(path, middle) ? good : bad) = middle;
+        }
+        m_searches[path].push_back({static_cast<long>(good), bad == 0});
+    }
+
+    // The median search, and every search's rate.
+    void reportLossFreeRates()
+    {
+        for (std::size_t k = 0; k < m_searches.size(); ++k) {
+            std::vector<Search> searches = m_searches[k];
+            if (searches.empty())
+                continue;
+            std::string all;
+            for (const Search& search : searches)
+                all += (all.empty() ? "" : ",") + std::to_string(search.rate);
+            std::sort(searches.begin(), searches.end(),
+                [](const Search& a, const Search& b) { return a.rate < b.rate; });
+            const Search& median = searches[searches.size() / 2];
+            m_lines[k] += " lossfree=" + std::to_string(median.rate) + " ceiling=" + (median.atCeiling ? "1" : "0")
+                + " searches=" + all;
+        }
+    }
+
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> all = m_lines;
+        for (std::size_t k = 0; k < all.size(); ++k)
+            all[k] += " stray=" + std::to_string(m_receiver.stray(k));
+        return all;
+    }
+
+private:
+    static std::vector<std::uint32_t> fromByPath(const Options& options)
+    {
+        std::vector<std::uint32_t> from;
+        for (const PathOption& path : options.paths)
+            from.push_back(path.from);
+        return from;
+    }
+
+    // Every path at the game's rate, path k a k-th share of the period late.
+    void sendInterleaved(std::uint32_t step, std::uint32_t count, std::size_t size)
+    {
+        const double periodNs = 1e9 / GameHz;
+        const double shareNs = periodNs / static_cast<double>(m_senders.size());
+        const std::int64_t start = nowNs() + 1'000'000;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            for (std::size_t k = 0; k < m_senders.size(); ++k) {
+                waitUntil(start + static_cast<std::int64_t>(i * periodNs + static_cast<double>(k) * shareNs));
+                m_senders[k]->sendOne(step, i, size);
+            }
+        }
+    }
+
+    // A step is carried when every datagram arrived and the sender kept its
+    // pace: a path that pushes back on the game's socket does not carry the
+    // rate either. A machine shared with other work can stall any path for a
+    // moment, so a rate gets a second try before it counts as not carried.
+    bool carries(std::size_t path, double rate)
+    {
+        const auto count = static_cast<std::uint32_t>(rate * static_cast<double>(m_options.stepNs) / 1e9);
+        for (int attempt = 0; attempt < TriesPerRate; ++attempt) {
+            const std::uint32_t step = ++m_step;
+            const bool paced = m_senders[path]->sendAtRate(step, count, rate, m_options.rateSize);
+            drain();
+            const StepResult result = collect(m_receiver.take(), static_cast<std::uint32_t>(path), step, count);
+            std::cerr << m_options.paths[path].label << ": " << static_cast<long>(rate) << "/s, " << result.distinct
+                      << " of " << count << " arrived" << (paced ? "" : ", sender held back") << "\n";
+            if (paced && result.distinct == count)
+                return true;
+        }
+        return false;
+    }
+
+    // Waits until nothing has arrived for a while after the last send.
+    void drain()
+    {
+        const std::int64_t sentAt = nowNs();
+        while (nowNs() - sentAt < DrainLimitNs && nowNs() - std::max(m_receiver.lastArrivalNs(), sentAt) < QuietNs)
+            sleepUntil(nowNs() + 10'000'000);
+    }
+
+    static StepResult collect(const std::vector<Arrival>& arrivals, std::uint32_t path, std::uint32_t step,
+        std::uint32_t count)
+    {
+        StepResult result;
+        std::vector<bool> seen(count, false);
+        for (const Arrival& a : arrivals) {
+            if (a.path != path || a.step != step || a.sequence >= count || seen[a.sequence])
+                continue;
+            seen[a.sequence] = true;
+            ++result.distinct;
+            result.latenciesNs.push_back(a.latencyNs);
+        }
+        return result;
+    }
+
+    static std::int64_t percentile(const std::vector<std::int64_t>& sorted, double p)
+    {
+        if (sorted.empty())
+            return -1;
+        const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(sorted.size())));
+        return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
+    }
+
+    static std::string micros(std::int64_t ns)
+    {
+        if (ns < 0)
+            return "-";
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(ns) / 1000.0);
+        return text;
+    }
+
+    const Options& m_options;
+    std::vector<std::unique_ptr<Sender>> m_senders;
+    Receiver m_receiver;
+    std::vector<std::string> m_lines;
+    struct Search {
+        long rate;
+        bool atCeiling; // even the highest rate tried was carried
+    };
+    std::vector<std::vector<Search>> m_searches;
+    std::uint32_t m_step = 0;
+};
+
+int bindServer(const Options& options)
+{
+    const int fd = socketIn(options.serverNs);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = options.server.sin_port;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::optional<Options> options = parse(argc, argv);
+    if (!options) {
+        std::cerr << "usage: " << argv[0]
+                  << " --server-ns NAME --server A.B.C.D:PORT --path LABEL,GAME-NS,FROM [--path ...]"
+                     " [--seconds S] [--sizes 100,1200] [--rate-size 100] [--step-ms 500] [--searches N] [--start PPS]"
+                     " [--ceiling PPS]\n";
+        return 2;
+    }
+    const int server = bindServer(*options);
+    std::vector<std::unique_ptr<Sender>> senders;
+    for (std::size_t k = 0; k < options->paths.size(); ++k) {
+        const int fd = socketIn(options->paths[k].gameNs);
+        if (fd < 0) {
+            std::cerr << "no socket in " << options->paths[k].gameNs << ": " << std::strerror(errno) << "\n";
+            return 1;
+        }
+        senders.push_back(std::make_unique<Sender>(fd, static_cast<std::uint32_t>(k), options->server));
+    }
+    if (server < 0) {
+        std::cerr << "no server socket in " << options->serverNs << ": " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    std::vector<std::string> lines;
+    {
+        Probe probe(*options, std::move(senders), server);
+        for (const std::size_t size : options->sizes)
+            probe.measureLatency(size);
+        for (int round = 0; round < options->searches; ++round) {
+            for (std::size_t k = 0; k < options->paths.size(); ++k)
+                probe.searchLossFreeRate(k);
+        }
+        probe.reportLossFreeRates();
+        lines = probe.lines();
+    }
+    ::close(server);
+    for (const std::string& line : lines)
+        std::cout << line << "\n";
+    return 0;
+}
