@@ -74,6 +74,7 @@ public:
 private:
     DivertQueue() = default;
     bool verdict(std::uint32_t id, std::uint32_t verdict);
+    void sendPendingDrops();
 
     struct Library;
     std::unique_ptr<Library> m_library;
@@ -85,6 +86,10 @@ private:
     // them; the next read comes only once every one was handed out.
     std::vector<Slot> m_slots;
     std::size_t m_head = 0;
+    static constexpr int ReadsBetweenWaits = 16;
+    int m_readsWithoutWait = ReadsBetweenWaits; // the first read waits
+    std::uint32_t m_lastDropped = 0;
+    bool m_dropsPending = false;
 };
 
 } // namespace platform

@@ -146,20 +146,29 @@ DivertQueue::Received DivertQueue::receive(std::span<unsigned char> buffer, std:
     while (m_head == m_slots.size()) {
         m_slots.clear();
         m_head = 0;
-        pollfd waits[3] = {{fd, POLLIN, 0}, {m_shutdown.get(), POLLIN, 0}, {stopFd, POLLIN, 0}};
-        const int ready = ::poll(waits, stopFd >= 0 ? 3 : 2, -1);
-        if (ready < 0 && errno != EINTR)
-            return Received::Error;
-        if ((waits[1].revents & POLLIN) != 0 || (stopFd >= 0 && (waits[2].revents & POLLIN) != 0))
-            return Received::Closed;
-        if ((waits[0].revents & POLLIN) == 0)
-            continue;
+        sendPendingDrops();
+        // While packets keep coming they are read without waiting first; the
+        // stop events are still looked at every few reads.
+        if (m_readsWithoutWait >= ReadsBetweenWaits) {
+            pollfd waits[3] = {{fd, POLLIN, 0}, {m_shutdown.get(), POLLIN, 0}, {stopFd, POLLIN, 0}};
+            const int ready = ::poll(waits, stopFd >= 0 ? 3 : 2, -1);
+            if (ready < 0 && errno != EINTR)
+                return Received::Error;
+            if ((waits[1].revents & POLLIN) != 0 || (stopFd >= 0 && (waits[2].revents & POLLIN) != 0))
+                return Received::Closed;
+            if ((waits[0].revents & POLLIN) == 0)
+                continue;
+            m_readsWithoutWait = 0;
+        }
         const ssize_t got = ::recv(fd, m_receiveBuffer.data(), m_receiveBuffer.size(), MSG_DONTWAIT);
         if (got < 0) {
-            if (errno == EAGAIN || errno == EINTR)
+            if (errno == EAGAIN || errno == EINTR) {
+                m_readsWithoutWait = ReadsBetweenWaits;
                 continue;
+            }
             return Received::Error;
         }
+        ++m_readsWithoutWait;
         ::nfq_handle_packet(m_library->handle, reinterpret_cast<char*>(m_receiveBuffer.data()), static_cast<int>(got));
     }
     const Slot& slot = m_slots[m_head++];
@@ -185,9 +194,23 @@ bool DivertQueue::accept(std::uint32_t id)
     return verdict(id, NF_ACCEPT);
 }
 
+// Drops are sent together, one message for every packet consumed since the
+// last read, just before the queue is read again: every packet handed out
+// by then has had its verdict, and those passed on had theirs at once, so
+// "all up to the last id" means exactly the consumed ones.
 bool DivertQueue::drop(std::uint32_t id)
 {
-    return verdict(id, NF_DROP);
+    m_lastDropped = id;
+    m_dropsPending = true;
+    return true;
+}
+
+void DivertQueue::sendPendingDrops()
+{
+    if (!m_dropsPending)
+        return;
+    m_dropsPending = false;
+    ::nfq_set_verdict_batch(m_library->queue, m_lastDropped, NF_DROP);
 }
 
 void DivertQueue::shutdown()
