@@ -166,6 +166,12 @@ TEST_F(RelayTunnelTest, TwoEntriesCarryTheSameExitPacketsAndTheCopiesAreRepeats)
     for (const std::string& payload : Payloads)
         sendGame(payload);
     ASSERT_TRUE(eventually([this] { return m_exit->seen().duplicates == 10; }));
+    // The exit relay passes over a copy once it forwarded the first; the
+    // server's thread may not have read that one yet.
+    EXPECT_TRUE(eventually([this] {
+        return std::all_of(Payloads.begin(), Payloads.end(),
+            [this](const std::string& payload) { return m_game.received()[payload] >= 1; });
+    }));
     for (const std::string& payload : Payloads)
         EXPECT_EQ(m_game.received()[payload], 1) << payload;
     EXPECT_EQ(m_entries[0]->seen().wrapped, 5);
