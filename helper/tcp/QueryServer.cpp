@@ -65,6 +65,11 @@ int QueryServer::start(std::uint16_t port)
     platform::UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!listener.isValid())
         return errno;
+    // A listening socket with address reuse still refuses every other bind to
+    // its port; what it allows is binding while connections of an earlier
+    // run wait out their close, so a stop and a quick restart never fail.
+    const int on = 1;
+    ::setsockopt(listener.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

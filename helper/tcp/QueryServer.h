@@ -21,10 +21,11 @@ namespace sluicer {
 // Only the application may ask: the server addresses of the game are its
 // business alone, so a connection from any other process is closed unread.
 // Clients are served side by side with a deadline each, so one that never
-// writes delays nobody. The port is bound without address reuse: no other
-// socket can take it over or share it while we listen. The clients belong to
-// the server's own thread; start() and stop() are for the thread that owns
-// the server.
+// writes delays nobody. The port is ours alone while we listen: address reuse
+// only lets the next start bind over connections still closing, never a
+// second listener in beside us (no port sharing is asked for). The clients
+// belong to the server's own thread; start() and stop() are for the thread
+// that owns the server.
 class QueryServer {
 public:
     static constexpr int Backlog = 64;

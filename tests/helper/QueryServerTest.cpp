@@ -176,6 +176,14 @@ TEST_F(QueryServerTest, RestartsOnSamePortAfterServingAndStopsWithClientWaiting)
 {
     EXPECT_EQ(ask(m_server.port(), 40000).size(), 6u);
     const std::uint16_t port = m_server.port();
+    // A client that got its answer and keeps the connection: the server
+    // closes its end first at the stop, which leaves that end closing on
+    // the port the next start binds.
+    const UniqueFd lingering = connectTo(port);
+    const unsigned char request[2] = {40000 >> 8, 40000 & 0xFF};
+    ASSERT_EQ(::send(lingering.get(), request, 2, MSG_NOSIGNAL), 2);
+    unsigned char answer[6] = {};
+    ASSERT_EQ(::recv(lingering.get(), answer, 6, MSG_WAITALL), 6);
     const UniqueFd silent = connectTo(port);
     m_server.stop();
 
