@@ -139,7 +139,9 @@ TEST_F(RelayStandInTest, ForwardsOnceEchoesPingsAndForgetsOnClose)
     ASSERT_EQ(answer.first, 0x82);
     EXPECT_EQ(Bytes(answer.second.begin() + 6, answer.second.end()), (Bytes{'e', 'c', 'h', 'o', ':', 'h', 'i'}));
     EXPECT_EQ(m_game.received()["hi"], 1);
-    EXPECT_EQ(m_relay.seen().duplicates, 1);
+    // The echo may come back before the relay has read the second copy.
+    EXPECT_TRUE(eventually([this] { return m_relay.seen().duplicates == 1; }));
+    EXPECT_EQ(m_game.received()["hi"], 1);
     const Bytes stamp{1, 2, 3, 4, 5, 6, 7, 8};
     client.sealed(0x03, stamp);
     EXPECT_EQ(client.receive(), std::make_pair(static_cast<unsigned char>(0x83), stamp));
