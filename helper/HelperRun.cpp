@@ -390,9 +390,11 @@ int HelperRun::stopInOrder()
     if (m_tcpRedirect)
         m_tcpRedirect->stop();
     m_stats->join();
-    m_engine->close();
+    // The relay receive thread injects answers through the engine: it ends
+    // before the engine's handles (and the memory behind them) go.
     m_tunnel->stopThreads();
     m_pipeWatcher->join();
+    m_engine->close();
     m_tunnel->close();
     m_flows->clear();
     if (m_runFlag.isFatal())

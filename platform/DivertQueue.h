@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <sys/socket.h>
 #include <vector>
 
 namespace platform {
@@ -21,9 +22,11 @@ namespace platform {
 // first of a flow is being looked at, still waits for the tunnel instead of
 // leaking past it.
 //
-// One thread owns the queue: it receives and gives verdicts. shutdown() alone
-// may come from any thread (or a signal handler) and makes a blocked
-// receive() return Closed.
+// One thread owns the queue: it receives and gives verdicts, each packet's
+// before it asks for the next one (drops are sent in batches that rely on
+// it). shutdown() alone may come from any thread (or a signal handler) and
+// makes a blocked receive() return Closed. Whatever is still queued when the
+// queue goes is passed on, not dropped.
 class DivertQueue {
 public:
     static constexpr std::uint32_t MaxLength = 4096;
@@ -75,6 +78,8 @@ private:
     DivertQueue() = default;
     bool verdict(std::uint32_t id, std::uint32_t verdict);
     void sendPendingDrops();
+    int readBatch();
+    void passUnread();
 
     struct Library;
     std::unique_ptr<Library> m_library;
@@ -82,6 +87,8 @@ private:
     std::uint16_t m_number = 0;
     UniqueFd m_shutdown;
     std::vector<unsigned char> m_receiveBuffer;
+    std::vector<iovec> m_vectors;
+    std::vector<mmsghdr> m_messages;
     // The packets of one netlink read, in arrival order, where the read left
     // them; the next read comes only once every one was handed out.
     std::vector<Slot> m_slots;

@@ -19,13 +19,13 @@ namespace platform {
 
 namespace {
 
-// Large enough for a batch of whole packets with their netlink headers.
-constexpr std::size_t ReceiveBufferSize = 256 * 1024;
 constexpr std::uint32_t CopyRange = 0xFFFF;
-// The smallest message a read can carry (netlink and queue headers and a
-// bare IPv4 header) bounds how many packets one read returns.
-constexpr std::size_t SmallestMessage = 64;
-constexpr std::size_t MostPerRead = ReceiveBufferSize / SmallestMessage;
+// The kernel sends each queued packet as a datagram of its own; one read
+// takes up to ReadBatch of them, each with room for a whole packet and its
+// netlink and queue headers.
+constexpr std::size_t ReadBatch = 32;
+constexpr std::size_t MessageRoom = CopyRange + 4096;
+constexpr std::size_t MostPerRead = ReadBatch * 4;
 // Room on the socket for a full queue of game-sized packets: a socket that
 // fills up fails open just as a full queue does.
 constexpr unsigned SocketBufferSize = 8 * 1024 * 1024;
@@ -108,7 +108,14 @@ DivertQueue::Opened DivertQueue::open(std::uint16_t first, int attempts)
     // Verdicts are best effort; a full socket buffer must not kill the loop.
     const int on = 1;
     ::setsockopt(::nfq_fd(library.handle), SOL_NETLINK, NETLINK_NO_ENOBUFS, &on, sizeof on);
-    queue->m_receiveBuffer.resize(ReceiveBufferSize);
+    queue->m_receiveBuffer.resize(ReadBatch * MessageRoom);
+    queue->m_vectors.resize(ReadBatch);
+    queue->m_messages.resize(ReadBatch);
+    for (std::size_t i = 0; i < ReadBatch; ++i) {
+        queue->m_vectors[i] = {queue->m_receiveBuffer.data() + i * MessageRoom, MessageRoom};
+        queue->m_messages[i].msg_hdr.msg_iov = &queue->m_vectors[i];
+        queue->m_messages[i].msg_hdr.msg_iovlen = 1;
+    }
     queue->m_slots.reserve(MostPerRead);
     opened.queue = std::move(queue);
     opened.status = Status::Ready;
@@ -118,11 +125,45 @@ DivertQueue::Opened DivertQueue::open(std::uint16_t first, int attempts)
 // Unbinding the queue reads the replies off the socket, and with them packets
 // that arrived meanwhile: the library hands them to queueArrived, so it must
 // go while the slots still exist, and they are not kept (the kernel drops
-// what an unbound queue held).
+// what an unbound queue held). Before that, what we hold or can still read
+// goes on unchanged: by now the rules are gone, so that is the last of it.
 DivertQueue::~DivertQueue()
 {
+    if (m_library && m_library->queue != nullptr)
+        passUnread();
     m_closing = true;
     m_library.reset();
+}
+
+void DivertQueue::passUnread()
+{
+    sendPendingDrops();
+    // Bounded: should packets still be arriving, the queue's length of them
+    // is the most there can be.
+    for (std::size_t round = 0; round <= MaxLength / ReadBatch; ++round) {
+        for (; m_head < m_slots.size(); ++m_head)
+            accept(m_slots[m_head].info.id);
+        m_slots.clear();
+        m_head = 0;
+        if (readBatch() <= 0)
+            return;
+    }
+}
+
+// Up to ReadBatch datagrams into the slots; how many, 0 when none was
+// waiting, or -errno.
+int DivertQueue::readBatch()
+{
+    const int got = ::recvmmsg(::nfq_fd(m_library->handle), m_messages.data(), static_cast<unsigned>(m_messages.size()),
+        MSG_DONTWAIT, nullptr);
+    if (got < 0)
+        return errno == EAGAIN || errno == EINTR ? 0 : -errno;
+    for (int i = 0; i < got; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        ::nfq_handle_packet(m_library->handle, reinterpret_cast<char*>(m_vectors[k].iov_base),
+            static_cast<int>(m_messages[k].msg_len));
+    }
+    return got;
 }
 
 void DivertQueue::queueArrived(const PacketInfo& info, std::span<const unsigned char> bytes)
@@ -160,16 +201,14 @@ DivertQueue::Received DivertQueue::receive(std::span<unsigned char> buffer, std:
                 continue;
             m_readsWithoutWait = 0;
         }
-        const ssize_t got = ::recv(fd, m_receiveBuffer.data(), m_receiveBuffer.size(), MSG_DONTWAIT);
-        if (got < 0) {
-            if (errno == EAGAIN || errno == EINTR) {
-                m_readsWithoutWait = ReadsBetweenWaits;
-                continue;
-            }
+        const int got = readBatch();
+        if (got < 0)
             return Received::Error;
+        if (got == 0) {
+            m_readsWithoutWait = ReadsBetweenWaits;
+            continue;
         }
         ++m_readsWithoutWait;
-        ::nfq_handle_packet(m_library->handle, reinterpret_cast<char*>(m_receiveBuffer.data()), static_cast<int>(got));
     }
     const Slot& slot = m_slots[m_head++];
     info = slot.info;
@@ -195,9 +234,10 @@ bool DivertQueue::accept(std::uint32_t id)
 }
 
 // Drops are sent together, one message for every packet consumed since the
-// last read, just before the queue is read again: every packet handed out
-// by then has had its verdict, and those passed on had theirs at once, so
-// "all up to the last id" means exactly the consumed ones.
+// last read, just before the queue is read again. That is exact only because
+// the one thread that owns the queue gives every packet handed out its
+// verdict before it asks for the next, and passes on at once: by then "all
+// up to the last id consumed" means the consumed ones and nothing else.
 bool DivertQueue::drop(std::uint32_t id)
 {
     m_lastDropped = id;

@@ -95,7 +95,12 @@ int receiveReplies(int fd, const SocketVisitor& visit)
                 return EPROTO;
             if (const auto outcome = takeMessage(header, buffer.data() + offset + HeaderSpace, visit))
                 return *outcome;
-            offset += NLMSG_ALIGN(header.nlmsg_len);
+            // The last message of a read may lack its padding: never step
+            // past what arrived, or the loop would read the last reply's rest.
+            const std::size_t step = NLMSG_ALIGN(header.nlmsg_len);
+            if (step >= size - offset)
+                break;
+            offset += step;
         }
     }
 }

@@ -145,22 +145,17 @@ bool QueryServer::serve(Client& client)
 {
     if (steadyMillis() >= client.deadline)
         return false;
-    std::array<unsigned char, 64> scratch{};
     for (;;) {
-        unsigned char* into = client.answered ? scratch.data() : client.request.data() + client.received;
-        const std::size_t room = client.answered ? scratch.size() : client.request.size() - client.received;
-        const ssize_t got = ::recv(client.fd.get(), into, room, 0);
+        const ssize_t got
+            = ::recv(client.fd.get(), client.request.data() + client.received, client.request.size() - client.received, 0);
         if (got < 0)
             return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
         if (got == 0)
-            return false; // the client closed, first: its side keeps the TIME_WAIT
-        if (client.answered)
-            continue;
+            return false;
         client.received += static_cast<std::size_t>(got);
         if (client.received == client.request.size()) {
             answer(client);
-            if (!client.answered)
-                return false;
+            return false; // answered or failed: either way, done with
         }
     }
 }
@@ -174,11 +169,7 @@ void QueryServer::answer(Client& client)
         std::memcpy(reply.data() + 4, &found->port, 2);
     }
     // Six bytes always fit an empty send buffer; anything less is a failure.
-    const ssize_t sent = ::send(client.fd.get(), reply.data(), reply.size(), MSG_NOSIGNAL);
-    client.answered = sent == static_cast<ssize_t>(reply.size());
-    // The client is left to close first, so that the wait after closing is
-    // its and our port can be bound again at once by the next start.
-    client.deadline = steadyMillis() + DeadlineMillis;
+    (void)::send(client.fd.get(), reply.data(), reply.size(), MSG_NOSIGNAL);
 }
 
 } // namespace sluicer

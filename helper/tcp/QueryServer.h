@@ -54,7 +54,6 @@ private:
         std::int64_t deadline = 0; // steady ms
         std::array<unsigned char, 2> request{};
         std::size_t received = 0;
-        bool answered = false;
     };
 
     void loop();

@@ -180,7 +180,15 @@ void TcpRedirect::handleGamePacket(unsigned char* packet, const IpPacket& ip, co
     const std::uint16_t gamePort = ntohs(ip.sourcePortRaw());
     const std::uint8_t flags = TcpSegments::flagsOf(ip.tcp);
     const bool pureSyn = (flags & TcpSegments::Syn) != 0 && (flags & TcpSegments::Ack) == 0;
-    if (!m_tables.contains(gamePort) && !admitNewPort(packet, ip, info, gamePort, pureSyn))
+    const std::optional<TcpNatEntry> known = m_tables.entry(gamePort);
+    // Connections to different servers may share a local port here: a
+    // segment of another one than the port's redirected connection is not
+    // the redirect's business and goes on as it is.
+    if (known && !pureSyn && (known->serverAddress != ip.destination || known->serverPort != ip.destinationPortRaw())) {
+        m_engine.passOn(info);
+        return;
+    }
+    if (!known && !admitNewPort(packet, ip, info, gamePort, pureSyn))
         return;
     const std::int64_t now = m_system.unixMillis();
     TcpNatEntry seen;

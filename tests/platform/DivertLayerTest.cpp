@@ -225,3 +225,30 @@ TEST_F(DivertLayerTest, WithNobodyOnTheQueueTrafficGoesDirectAndTheNextStartSwee
     EXPECT_EQ(table.find(deadChain), std::string::npos);
     EXPECT_NE(table.find(live->chain()), std::string::npos) << "a running owner's chain stays";
 }
+
+// Packets still queued when a handle closes (the capture thread has ended,
+// the rules are gone) go on unchanged instead of being dropped with the queue,
+// and so does a burst read in one batch and consumed in part.
+TEST_F(DivertLayerTest, ClosingPassesOnWhatIsStillQueued)
+{
+    auto handle = openHandle(CaptureGamePort);
+    ASSERT_TRUE(handle);
+    const UniqueFd server = serverSocket(27015);
+    const UniqueFd game = udpSocket(GameAddress, 40000);
+    ASSERT_TRUE(server.isValid() && game.isValid());
+    for (const char* text : {"a", "b", "c", "d"})
+        sendText(game, ServerAddress, 27015, text);
+    std::vector<unsigned char> buffer(65575);
+    std::size_t length = 0;
+    DivertAddress address;
+    ASSERT_EQ(handle->receive(buffer, length, address), DivertQueue::Received::Packet);
+    handle->consume(address); // "a"
+    ASSERT_EQ(handle->receive(buffer, length, address), DivertQueue::Received::Packet);
+    handle->passOn(address); // "b"
+    handle->close();
+    handle.reset();
+    std::vector<std::string> arrived;
+    for (std::string text = receiveText(server); !text.empty(); text = receiveText(server))
+        arrived.push_back(text);
+    EXPECT_EQ(arrived, (std::vector<std::string>{"b", "c", "d"}));
+}

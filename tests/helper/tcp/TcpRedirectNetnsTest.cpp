@@ -147,7 +147,7 @@ protected:
     {
         std::vector<std::string> names;
         if (asGame)
-            names.push_back(ProcessMatcher::normalizeExeName(platform::executableNameOf(::getpid())));
+            names.push_back(ProcessMatcher::normalizeExeName(platform::executableNameOf(static_cast<std::uint32_t>(::getpid()))));
         m_matcher = std::make_unique<ProcessMatcher>(ProcessMatcher::Selectors{names, {}, false});
         m_matcher->refreshGameProcesses();
         TcpRedirect::Settings settings{{{ServerPort, ServerPort}}, ProxyPort, 0, resetExisting, 0};

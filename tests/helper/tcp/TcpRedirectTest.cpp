@@ -287,6 +287,19 @@ TEST_F(TcpRedirectTest, ConnectionsOpenAtTheStartStayDirectUntilTheGameOpensANew
     EXPECT_EQ(fieldsOf(m_engine.injected.at(0)).destinationPort, ProxyPort);
 }
 
+// Connections to different servers can share a local port: the redirected
+// one's port does not pull the other one's segments into the proxy.
+TEST_F(TcpRedirectTest, AnotherConnectionSharingTheGamesPortGoesOnUntouched)
+{
+    gameSends(Syn, 1);
+    capture(tcpSegment(Game, GamePort, "198.18.0.99", ServerPort, PshAck, 7000, 8000), 2);
+    capture(tcpSegment(Game, GamePort, Server, 27050, PshAck, 7000, 8000), 3);
+    EXPECT_EQ(m_engine.passed, (std::vector<std::uint32_t>{2, 3}));
+    EXPECT_EQ(m_engine.injected.size(), 1u);
+    gameSends(Ack, 4);
+    EXPECT_EQ(m_engine.consumed, (std::vector<std::uint32_t>{1, 4})) << "the redirected one goes on as before";
+}
+
 TEST_F(TcpRedirectTest, MidStreamSegmentsOfUnknownConnectionsGoDirect)
 {
     gameSends(PshAck, 1);
