@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/types.h>
@@ -62,13 +63,16 @@ public:
         for (std::string& item : envCopy)
             envp.push_back(item.data());
         envp.push_back(nullptr);
-        // glibc's posix_spawn returns once the child has run exec, so /proc
-        // already shows the copy when this returns.
+        // glibc's posix_spawn returns once the child is inside exec: /proc
+        // already shows the copy as its executable, but its argument list
+        // appears a moment later, when the new program's stack is laid out.
         pid_t child = 0;
         if (::posix_spawn(&child, m_path.c_str(), nullptr, nullptr, argv.data(),
                           environment.empty() ? environ : envp.data())
-            == 0)
+            == 0) {
             m_pid = child;
+            awaitArguments();
+        }
     }
     SpawnedProgram(const SpawnedProgram&) = delete;
     SpawnedProgram& operator=(const SpawnedProgram&) = delete;
@@ -90,6 +94,18 @@ public:
     }
 
 private:
+    // Until the child's argument list can be read (at most a second).
+    void awaitArguments() const
+    {
+        const std::string cmdline = "/proc/" + std::to_string(m_pid) + "/cmdline";
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            std::ifstream file(cmdline, std::ios::binary);
+            if (file.get() != std::char_traits<char>::eof())
+                return;
+            ::usleep(1000);
+        }
+    }
+
     std::filesystem::path m_path;
     pid_t m_pid = 0;
 };
