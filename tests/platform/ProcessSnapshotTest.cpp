@@ -240,7 +240,15 @@ TEST_F(LiveProcesses, NativeCopyIsListedUnderItsOwnName)
     EXPECT_EQ(entry->exeName, "cs2");
     EXPECT_EQ(entry->imagePath, game.path().string());
     EXPECT_EQ(entry->parentPid, static_cast<std::uint32_t>(::getpid()));
-    EXPECT_GT(entry->workingSetBytes, 0u);
+    // The kernel's resident-set figure is a per-CPU sum read approximately:
+    // for a process this young it may not have caught up yet.
+    std::uint64_t workingSet = entry->workingSetBytes;
+    for (int attempt = 0; attempt < 100 && workingSet == 0; ++attempt) {
+        ::usleep(10000);
+        if (const auto later = inSnapshot(game.pid()))
+            workingSet = later->workingSetBytes;
+    }
+    EXPECT_GT(workingSet, 0u);
 
     const auto again = platform::readProcess(static_cast<std::uint32_t>(game.pid()));
     ASSERT_TRUE(again.has_value());
