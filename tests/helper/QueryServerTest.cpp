@@ -1,5 +1,6 @@
 #include "QueryServer.h"
 
+#include "UdpTestSockets.h"
 #include "UniqueFd.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,7 @@ constexpr std::int64_t Start = 1700000000000;
 
 sockaddr_in loopback(std::uint16_t port)
 {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    return address;
+    return udptest::endpoint("127.0.0.1", port);
 }
 
 // A connected client with a safety time-out, so a broken server fails the

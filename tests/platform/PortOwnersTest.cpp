@@ -1,4 +1,5 @@
 #include "PortOwners.h"
+#include "UdpTestSockets.h"
 #include "UniqueFd.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,7 @@ namespace {
 
 sockaddr_in loopback(std::uint16_t port)
 {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
+    return udptest::endpoint("127.0.0.1", port);
 }
 
 std::uint16_t portOf(const UniqueFd& fd)

@@ -1,6 +1,7 @@
 #include "TcpForwarder.h"
 
 #include "Clocks.h"
+#include "UdpTestSockets.h"
 #include "UniqueFd.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +26,7 @@ constexpr const char* Device = "lo";
 
 sockaddr_in loopback(std::uint16_t port)
 {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    return address;
+    return udptest::endpoint("127.0.0.1", port);
 }
 
 std::uint16_t localPort(int fd)
