@@ -318,7 +318,15 @@ TEST_F(RelayTunnelTimingTest, ARenewalRevivesADeadEntryPath)
     m_tunnel->timerPass();
     ASSERT_TRUE(eventually([this] { return m_tunnel->path(1).isDead(); }));
     EXPECT_FALSE(m_runFlag.isFatal());
-    const int wrappedWhileDead = m_entries[0]->seen().wrapped;
+    // What the last timer pass sent by the entry before the path died may
+    // still be on its way through the entry relay: count from when it is quiet.
+    int wrappedWhileDead = m_entries[0]->seen().wrapped;
+    for (int quiet = 0; quiet < 5;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int wrapped = m_entries[0]->seen().wrapped;
+        quiet = wrapped == wrappedWhileDead ? quiet + 1 : 0;
+        wrappedWhileDead = wrapped;
+    }
     sendGame("while dead");
     ASSERT_TRUE(eventually([this] { return answers()["echo:while dead"] == 1; }));
     EXPECT_EQ(m_entries[0]->seen().wrapped, wrappedWhileDead);
