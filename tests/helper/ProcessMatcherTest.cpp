@@ -181,7 +181,9 @@ TEST(ProcessMatcherTest, RealGameCopiesOwnTheirPortsOthersDoNot)
 {
     TemporaryFolder folder;
     ASSERT_TRUE(folder.isValid());
-    const auto base = static_cast<std::uint16_t>(20000 + (::getpid() % 20000));
+    // Below the ephemeral range, so no connection of a test running beside
+    // this one can be holding them.
+    const auto base = static_cast<std::uint16_t>(10000 + (::getpid() % 15000));
     const std::string gameUdp = std::to_string(base), gameTcp = std::to_string(base + 1);
     const std::string otherUdp = std::to_string(base + 2), otherTcp = std::to_string(base + 3);
     SpawnedProgram game(PORT_HOLDER, folder.path(), "game-win64", {"game-win64", gameUdp, gameTcp});
