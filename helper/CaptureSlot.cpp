@@ -6,8 +6,7 @@ namespace sluicer {
 
 bool CaptureSlot::holdsPort(std::uint16_t port) const
 {
-    return std::any_of(ranges.begin(), ranges.end(),
-        [port](const PortRange& range) { return range.first <= port && port <= range.last; });
+    return rangesHold(ranges, port);
 }
 
 int pickSlot(const std::vector<CaptureSlot>& slots, std::uint16_t port, bool isProcessKnown, std::uint32_t processId)

@@ -2,6 +2,8 @@
 
 #include "DecimalText.h"
 
+#include <algorithm>
+
 namespace sluicer {
 
 namespace {
@@ -38,6 +40,12 @@ std::optional<std::vector<PortRange>> parsePortRanges(std::string_view text)
     if (ranges.empty())
         return std::nullopt;
     return ranges;
+}
+
+bool rangesHold(const std::vector<PortRange>& ranges, std::uint16_t port)
+{
+    return std::any_of(ranges.begin(), ranges.end(),
+        [port](const PortRange& range) { return range.first <= port && port <= range.last; });
 }
 
 } // namespace sluicer

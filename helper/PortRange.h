@@ -24,4 +24,7 @@ struct PortRange {
 // range was read.
 std::optional<std::vector<PortRange>> parsePortRanges(std::string_view text);
 
+// Whether one of `ranges` holds `port`.
+bool rangesHold(const std::vector<PortRange>& ranges, std::uint16_t port);
+
 } // namespace sluicer

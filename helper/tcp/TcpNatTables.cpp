@@ -27,12 +27,6 @@ const TcpNatEntry* TcpNatTables::findLocked(std::uint16_t port) const
     return found == m_entries.end() ? nullptr : &found->second;
 }
 
-bool TcpNatTables::contains(std::uint16_t gamePort) const
-{
-    const std::lock_guard guard(m_lock);
-    return findLocked(gamePort) != nullptr;
-}
-
 std::optional<TcpNatEntry> TcpNatTables::entry(std::uint16_t gamePort) const
 {
     const std::lock_guard guard(m_lock);

@@ -52,7 +52,6 @@ public:
     // Starts over with `existingPorts` as the ports busy at the start.
     void restart(std::span<const std::uint16_t> existingPorts);
 
-    bool contains(std::uint16_t gamePort) const;
     std::optional<TcpNatEntry> entry(std::uint16_t gamePort) const;
     std::size_t size() const;
 

@@ -179,7 +179,7 @@ void TcpRedirect::handleGamePacket(unsigned char* packet, const IpPacket& ip, co
 {
     const std::uint16_t gamePort = ntohs(ip.sourcePortRaw());
     const std::uint8_t flags = TcpSegments::flagsOf(ip.tcp);
-    const bool pureSyn = (flags & TcpSegments::Syn) != 0 && (flags & TcpSegments::Ack) == 0;
+    const bool pureSyn = TcpSegments::isPureSyn(flags);
     const std::optional<TcpNatEntry> known = m_tables.entry(gamePort);
     // Connections to different servers may share a local port here: a
     // segment of another one than the port's redirected connection is not
@@ -188,7 +188,7 @@ void TcpRedirect::handleGamePacket(unsigned char* packet, const IpPacket& ip, co
         m_engine.passOn(info);
         return;
     }
-    if (!known && !admitNewPort(packet, ip, info, gamePort, pureSyn))
+    if (!known && !admitNewPort(packet, ip, info, gamePort, flags))
         return;
     const std::int64_t now = m_system.unixMillis();
     TcpNatEntry seen;
@@ -219,15 +219,15 @@ void TcpRedirect::handleGamePacket(unsigned char* packet, const IpPacket& ip, co
 }
 
 bool TcpRedirect::admitNewPort(unsigned char* packet, const IpPacket& ip, const CaptureInfo& info,
-    std::uint16_t gamePort, bool pureSyn)
+    std::uint16_t gamePort, std::uint8_t flags)
 {
+    const bool pureSyn = TcpSegments::isPureSyn(flags);
     if (!m_matcher.portBelongsToGame(gamePort, platform::PortProtocol::Tcp, false, pureSyn)) {
         m_engine.passOn(info);
         return false;
     }
     const bool resetAllowed = m_settings.resetExisting
         && m_matcher.portBelongsToGame(gamePort, platform::PortProtocol::Tcp, true, false);
-    const std::uint8_t flags = TcpSegments::flagsOf(ip.tcp);
     const bool finOrRst = (flags & (TcpSegments::Fin | TcpSegments::Rst)) != 0;
     switch (m_tables.existingConnectionPolicy(gamePort, pureSyn, finOrRst, m_system.unixMillis(), resetAllowed)) {
     case ExistingPolicy::Nat:
@@ -265,15 +265,6 @@ void TcpRedirect::injectCounted(std::span<unsigned char> packet, const CaptureIn
         m_output.errorLine(std::string(failureLine) + std::to_string(error));
 }
 
-bool TcpRedirect::inRanges(std::uint16_t port) const
-{
-    for (const PortRange& range : m_settings.ranges) {
-        if (port >= range.first && port <= range.last)
-            return true;
-    }
-    return false;
-}
-
 // Only while the game's processes are known: the connections reset are theirs.
 void TcpRedirect::resetExistingConnections()
 {
@@ -287,7 +278,7 @@ void TcpRedirect::resetExistingConnections()
         return;
     }
     for (const platform::TcpConnection& connection : table.connections) {
-        if (!inRanges(connection.remotePort))
+        if (!rangesHold(m_settings.ranges, connection.remotePort))
             continue;
         if (ntohl(connection.remoteAddress) >> 24 == LoopbackNet || connection.remoteAddress == m_settings.exitAddress)
             continue;

@@ -89,10 +89,9 @@ private:
     // Whether a packet from a port with no entry goes on to be redirected;
     // when not, it has had its verdict.
     bool admitNewPort(unsigned char* packet, const IpPacket& ip, const CaptureInfo& info, std::uint16_t gamePort,
-        bool pureSyn);
+        std::uint8_t flags);
     void resetGameConnection(unsigned char* packet, const IpPacket& ip, const CaptureInfo& info, std::uint16_t port);
     void injectCounted(std::span<unsigned char> packet, const CaptureInfo& to, std::string_view failureLine);
-    bool inRanges(std::uint16_t port) const;
 
     CaptureEngine& m_engine;
     ProcessMatcher& m_matcher;

@@ -26,6 +26,12 @@ inline std::uint8_t flagsOf(const unsigned char* tcp)
     return tcp[13];
 }
 
+// SYN without ACK: a connection's first segment.
+inline bool isPureSyn(std::uint8_t flags)
+{
+    return (flags & Syn) != 0 && (flags & Ack) == 0;
+}
+
 // A bare RST from the server to the game: addresses and ports swapped, its
 // sequence number the captured segment's acknowledgement number, so the game
 // accepts it as in window. `ip` and `tcp` point into the captured segment.

@@ -69,7 +69,7 @@ TEST_F(TcpNatTablesTest, FullTableTurnsAwayNewConnectionsButServesKnownOnes)
             NatRecord::Inserted);
     const auto next = static_cast<std::uint16_t>(TcpNatTables::Limit + 1);
     EXPECT_EQ(m_tables.recordGamePacket(next, toServer(1, 1), true, Start), NatRecord::Full);
-    EXPECT_FALSE(m_tables.contains(next));
+    EXPECT_FALSE(m_tables.entry(next));
     EXPECT_EQ(m_tables.recordGamePacket(1, toServer(1, 1), false, Start), NatRecord::Updated);
 
     m_tables.remove(1);
@@ -84,8 +84,8 @@ TEST_F(TcpNatTablesTest, IdleEntriesExpireAfterTwoMinutes)
 
     EXPECT_EQ(m_tables.expire(Start + TcpNatTables::IdleMillis), 2u);
     EXPECT_EQ(m_tables.expire(Start + TcpNatTables::IdleMillis + 1), 1u);
-    EXPECT_FALSE(m_tables.contains(40000));
-    EXPECT_TRUE(m_tables.contains(40001));
+    EXPECT_FALSE(m_tables.entry(40000));
+    EXPECT_TRUE(m_tables.entry(40001));
 }
 
 TEST_F(TcpNatTablesTest, ForwarderAliasLeadsQueryToGameConnection)
