@@ -1,3 +1,4 @@
+#include "RelayFixtures.h"
 #include "SelfTestRuns.h"
 #include "ScopedEnvironment.h"
 #include "SpawnedProgram.h"
@@ -14,13 +15,7 @@ using selftest::expectRuns;
 
 std::string hexLine(const TunnelVectors::Bytes& bytes)
 {
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string text;
-    for (const unsigned char b : bytes) {
-        text.push_back(Digits[b >> 4]);
-        text.push_back(Digits[b & 0x0F]);
-    }
-    return text + "\n";
+    return RelayFixtures::hex(bytes) + "\n";
 }
 
 
