@@ -1,5 +1,5 @@
 #include "GameDetector.h"
-#include "ProcessSnapshot.h"
+#include "processes/ProcessSnapshot.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

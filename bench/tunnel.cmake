@@ -4,7 +4,7 @@
 find_package(benchmark REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 add_executable(bench_tunnel ${CMAKE_CURRENT_LIST_DIR}/tunnel_bench.cpp)
-target_link_libraries(bench_tunnel PRIVATE sluicer_core OpenSSL::Crypto benchmark::benchmark)
+target_link_libraries(bench_tunnel PRIVATE sluicer_run OpenSSL::Crypto benchmark::benchmark)
 quorvel_warnings(bench_tunnel)
 add_test(NAME bench_tunnel COMMAND bench_tunnel --benchmark_min_time=0.5)
 set_tests_properties(bench_tunnel PROPERTIES LABELS bench TIMEOUT 600)

@@ -1,9 +1,9 @@
 // The tunnel's per-packet costs beside OpenSSL's own AES-256-GCM on the same
 // sizes, and the statistics thread's once-a-second work.
-#include "PacketSealer.h"
-#include "ReplayWindow.h"
-#include "StatLine.h"
-#include "TopServer.h"
+#include "report/StatLine.h"
+#include "report/TopServer.h"
+#include "tunnel/PacketSealer.h"
+#include "tunnel/ReplayWindow.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>

@@ -1,8 +1,8 @@
-#include "ConsoleEvents.h"
-#include "ConsoleOutput.h"
-#include "CrashReport.h"
-#include "KnownFolders.h"
-#include "SluicerMain.h"
+#include "base/KnownFolders.h"
+#include "elevated/ConsoleEvents.h"
+#include "report/ConsoleOutput.h"
+#include "run/CrashReport.h"
+#include "run/SluicerMain.h"
 
 #include <csignal>
 #include <string>

@@ -1,6 +1,6 @@
 #include "AppConfig.h"
 
-#include "AutostartStore.h"
+#include "desktop/AutostartStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "AppShell.h"
 
-#include "CurrentUser.h"
-#include "InstanceGuard.h"
+#include "base/CurrentUser.h"
+#include "desktop/InstanceGuard.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

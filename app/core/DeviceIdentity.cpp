@@ -1,6 +1,6 @@
 #include "DeviceIdentity.h"
 
-#include "DeviceFacts.h"
+#include "desktop/DeviceFacts.h"
 
 #include <QCryptographicHash>
 #include <QStringList>

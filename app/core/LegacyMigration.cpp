@@ -1,7 +1,7 @@
 #include "LegacyMigration.h"
 
 #include "AppConfig.h"
-#include "AutostartStore.h"
+#include "desktop/AutostartStore.h"
 #include "ProductFolders.h"
 
 #include <QCoreApplication>

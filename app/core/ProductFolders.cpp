@@ -1,6 +1,6 @@
 #include "ProductFolders.h"
 
-#include "KnownFolders.h"
+#include "base/KnownFolders.h"
 
 namespace {
 

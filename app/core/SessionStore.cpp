@@ -1,6 +1,6 @@
 #include "SessionStore.h"
 
-#include "DataProtection.h"
+#include "desktop/DataProtection.h"
 #include "ProductFolders.h"
 
 #include <QDir>

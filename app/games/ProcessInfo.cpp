@@ -1,6 +1,6 @@
 #include "ProcessInfo.h"
 
-#include "ProcessSnapshot.h"
+#include "processes/ProcessSnapshot.h"
 #include "SteamLibrary.h"
 
 #include <QFile>

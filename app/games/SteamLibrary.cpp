@@ -1,6 +1,6 @@
 #include "SteamLibrary.h"
 
-#include "CurrentUser.h"
+#include "base/CurrentUser.h"
 
 #include <QDir>
 #include <QFile>

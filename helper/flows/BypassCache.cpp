@@ -1,4 +1,4 @@
-#include "BypassCache.h"
+#include "flows/BypassCache.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UdpFlow.h"
+#include "flows/UdpFlow.h"
 
 #include <cstdint>
 #include <mutex>

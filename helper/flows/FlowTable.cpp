@@ -1,4 +1,4 @@
-#include "FlowTable.h"
+#include "flows/FlowTable.h"
 
 namespace sluicer {
 

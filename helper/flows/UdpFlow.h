@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CaptureEngine.h"
-#include "GameRttTracker.h"
+#include "capture/CaptureEngine.h"
+#include "flows/GameRttTracker.h"
 
 #include <array>
 #include <atomic>

@@ -1,8 +1,9 @@
-#include "UdpFlows.h"
+#include "flows/UdpFlows.h"
 
-#include "Clocks.h"
-#include "RelayPlan.h"
-#include "TopServer.h"
+#include "common/Clocks.h"
+#include "packet/Ipv4Text.h"
+#include "pipe/RelayPlan.h"
+#include "report/TopServer.h"
 
 #include <arpa/inet.h>
 #include <cstring>

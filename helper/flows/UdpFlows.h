@@ -1,12 +1,12 @@
 #pragma once
 
-#include "BypassCache.h"
-#include "CaptureEngine.h"
-#include "FlowTable.h"
-#include "HelperOutput.h"
-#include "IpPacket.h"
-#include "RelayTunnel.h"
-#include "StatLine.h"
+#include "capture/CaptureEngine.h"
+#include "flows/BypassCache.h"
+#include "flows/FlowTable.h"
+#include "packet/IpPacket.h"
+#include "report/HelperOutput.h"
+#include "report/StatLine.h"
+#include "tunnel/RelayTunnel.h"
 
 #include <atomic>
 #include <cstdint>

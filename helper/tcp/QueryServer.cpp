@@ -1,6 +1,6 @@
-#include "QueryServer.h"
+#include "tcp/QueryServer.h"
 
-#include "Clocks.h"
+#include "common/Clocks.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

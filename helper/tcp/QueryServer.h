@@ -1,10 +1,10 @@
 #pragma once
 
-#include "TcpNatTables.h"
+#include "tcp/TcpNatTables.h"
 
-#include "LoopbackPeer.h"
-#include "UniqueFd.h"
-#include "WakeEvent.h"
+#include "base/UniqueFd.h"
+#include "base/WakeEvent.h"
+#include "processes/LoopbackPeer.h"
 
 #include <array>
 #include <cstdint>

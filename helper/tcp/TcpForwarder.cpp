@@ -1,6 +1,6 @@
-#include "TcpForwarder.h"
+#include "tcp/TcpForwarder.h"
 
-#include "WakeEvent.h"
+#include "base/WakeEvent.h"
 
 #include <arpa/inet.h>
 #include <array>

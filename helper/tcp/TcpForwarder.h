@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TcpNatTables.h"
+#include "tcp/TcpNatTables.h"
 
-#include "UniqueFd.h"
+#include "base/UniqueFd.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "TcpNatTables.h"
+#include "tcp/TcpNatTables.h"
 
 #include <arpa/inet.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CaptureEngine.h"
-#include "TopServer.h"
+#include "capture/CaptureEngine.h"
+#include "report/TopServer.h"
 
 #include <bitset>
 #include <cstdint>

@@ -1,10 +1,11 @@
-#include "TcpRedirect.h"
+#include "tcp/TcpRedirect.h"
 
-#include "CaptureFilters.h"
-#include "Clocks.h"
-#include "RelayPlan.h"
-#include "TcpSegments.h"
-#include "TopServer.h"
+#include "capture/CaptureFilters.h"
+#include "common/Clocks.h"
+#include "packet/Ipv4Text.h"
+#include "packet/TcpSegments.h"
+#include "pipe/RelayPlan.h"
+#include "report/TopServer.h"
 
 #include <arpa/inet.h>
 #include <cstring>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "CaptureEngine.h"
-#include "HelperOutput.h"
-#include "IpPacket.h"
-#include "PortOwners.h"
-#include "PortRange.h"
-#include "ProcessMatcher.h"
-#include "QueryServer.h"
-#include "StatLine.h"
-#include "TcpConnections.h"
-#include "TcpNatTables.h"
+#include "capture/CaptureEngine.h"
+#include "capture/PortRange.h"
+#include "packet/IpPacket.h"
+#include "process/ProcessMatcher.h"
+#include "processes/PortOwners.h"
+#include "processes/TcpConnections.h"
+#include "report/HelperOutput.h"
+#include "report/StatLine.h"
+#include "tcp/QueryServer.h"
+#include "tcp/TcpNatTables.h"
 
 #include <atomic>
 #include <cstdint>

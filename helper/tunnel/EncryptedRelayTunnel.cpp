@@ -1,8 +1,8 @@
-#include "EncryptedRelayTunnel.h"
+#include "tunnel/EncryptedRelayTunnel.h"
 
-#include "CrashDumpWriter.h"
-#include "RelaySocket.h"
-#include "StatusWord.h"
+#include "elevated/CrashDumpWriter.h"
+#include "report/StatusWord.h"
+#include "tunnel/RelaySocket.h"
 
 #include <algorithm>
 #include <array>

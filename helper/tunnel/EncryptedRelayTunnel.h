@@ -1,12 +1,12 @@
 #pragma once
 
-#include "HelperOutput.h"
-#include "RelayCounters.h"
-#include "RelayPath.h"
-#include "RelayTunnel.h"
-#include "RunFiles.h"
-#include "RunFlag.h"
-#include "TunnelClock.h"
+#include "common/RunFlag.h"
+#include "report/HelperOutput.h"
+#include "report/RunFiles.h"
+#include "tunnel/RelayCounters.h"
+#include "tunnel/RelayPath.h"
+#include "tunnel/RelayTunnel.h"
+#include "tunnel/TunnelClock.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 // The tunnel's timing rules, in one place: what the relay timer does every
 // 200 ms, and how a refusal counts. The packet path only reports events.
-#include "EncryptedRelayTunnel.h"
+#include "tunnel/EncryptedRelayTunnel.h"
 
-#include "CrashDumpWriter.h"
-#include "StatusWord.h"
+#include "elevated/CrashDumpWriter.h"
+#include "report/StatusWord.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "PacketSealer.h"
+#include "tunnel/PacketSealer.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RelayWire.h"
+#include "tunnel/RelayWire.h"
 
 #include <cstddef>
 #include <cstdint>

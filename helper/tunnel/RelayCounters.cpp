@@ -1,4 +1,4 @@
-#include "RelayCounters.h"
+#include "tunnel/RelayCounters.h"
 
 namespace sluicer {
 

@@ -1,4 +1,4 @@
-#include "RelayPath.h"
+#include "tunnel/RelayPath.h"
 
 namespace sluicer {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "PacketSealer.h"
-#include "ReplayWindow.h"
-#include "SessionMaterial.h"
-#include "UniqueFd.h"
+#include "base/UniqueFd.h"
+#include "pipe/SessionMaterial.h"
+#include "tunnel/PacketSealer.h"
+#include "tunnel/ReplayWindow.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "RelaySocket.h"
+#include "tunnel/RelaySocket.h"
 
-#include "SystemDivertLayer.h"
+#include "capture/SocketMark.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,7 +16,7 @@ platform::UniqueFd openConnected(std::uint32_t address, std::uint16_t port)
         return {};
     // Our own traffic must never be captured; without the right to mark
     // (unprivileged tests) there are no capture rules either.
-    const std::uint32_t mark = SystemDivertLayer::Mark;
+    const std::uint32_t mark = OwnTrafficMark;
     (void)::setsockopt(fd.get(), SOL_SOCKET, SO_MARK, &mark, sizeof mark);
     sockaddr_in relay{};
     relay.sin_family = AF_INET;

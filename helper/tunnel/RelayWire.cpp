@@ -1,4 +1,4 @@
-#include "RelayWire.h"
+#include "tunnel/RelayWire.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ReplayWindow.h"
+#include "tunnel/ReplayWindow.h"
 
 namespace sluicer {
 

@@ -1,6 +1,6 @@
-#include "TunnelClock.h"
+#include "tunnel/TunnelClock.h"
 
-#include "Clocks.h"
+#include "common/Clocks.h"
 
 #include <ctime>
 

@@ -8,8 +8,8 @@
 // and OUT_FOLDER/game_assets.qrc. Exits with 1 when an image cannot be made,
 // 2 on bad usage.
 
-#include "CoverPainter.h"
 #include "Countries.h"
+#include "CoverPainter.h"
 #include "FeaturedGames.h"
 #include "FlagImages.h"
 

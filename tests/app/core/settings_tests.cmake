@@ -2,7 +2,7 @@
 # autostart entries in a temporary folder (SettingsSandbox.h).
 quorvel_qt_test(tst_appconfig
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_appconfig.cpp ${CMAKE_CURRENT_LIST_DIR}/SettingsSandbox.h
-    LIBS quorvel_core quorvel_platform)
+    LIBS quorvel_core platform_desktop)
 # The test checks the built-in addresses that the library was given.
 target_compile_definitions(tst_appconfig PRIVATE
     QUORVEL_API_ENDPOINT="${QUORVEL_API_ENDPOINT}"
@@ -18,4 +18,4 @@ quorvel_qt_test(tst_theme
 
 quorvel_qt_test(tst_legacymigration
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_legacymigration.cpp ${CMAKE_CURRENT_LIST_DIR}/SettingsSandbox.h
-    LIBS quorvel_core quorvel_platform)
+    LIBS quorvel_core platform_desktop)

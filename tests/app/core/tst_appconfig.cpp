@@ -1,5 +1,5 @@
 #include "AppConfig.h"
-#include "AutostartStore.h"
+#include "desktop/AutostartStore.h"
 #include "SettingsSandbox.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 #include "AppConfig.h"
 #include "AuthController.h"
 #include "AuthEndpoints.h"
-#include "DataProtection.h"
+#include "desktop/DataProtection.h"
 #include "DeviceIdentity.h"
 #include "ServiceStandIn.h"
 #include "SessionStore.h"

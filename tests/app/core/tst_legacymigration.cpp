@@ -1,4 +1,4 @@
-#include "AutostartStore.h"
+#include "desktop/AutostartStore.h"
 #include "LegacyMigration.h"
 #include "SettingsSandbox.h"
 

@@ -1,4 +1,4 @@
-#include "DataProtection.h"
+#include "desktop/DataProtection.h"
 #include "SessionStore.h"
 
 #include <QDir>

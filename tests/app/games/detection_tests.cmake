@@ -1,6 +1,6 @@
 # Profiles, detection and the Steam library. The detector runs against fake
 # process lists and against copies of a system program named like games
-# (tests/platform/SpawnedProgram.h); the Steam scan against folders it builds
+# (tests/doubles/system/SpawnedProgram.h); the Steam scan against folders it builds
 # in a temporary folder, with the registry stand-ins in a settings sandbox.
 quorvel_qt_test(tst_gameprofiles
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gameprofiles.cpp
@@ -14,7 +14,7 @@ target_include_directories(tst_steamlibrary PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..
 quorvel_qt_test(tst_gamedetector
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamedetector.cpp
     LIBS quorvel_games)
-target_include_directories(tst_gamedetector PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../platform)
+target_link_libraries(tst_gamedetector PRIVATE quorvel_test_system)
 
 # The detector against the real catalogue: reported names are catalogue rows.
 quorvel_qt_test(tst_detectorcatalogue

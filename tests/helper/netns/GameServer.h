@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/UniqueFd.h"
 #include "UdpTestSockets.h"
-#include "UniqueFd.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

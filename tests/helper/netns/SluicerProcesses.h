@@ -4,10 +4,10 @@
 // started by the test (as root or as a user made for the test, in a network
 // namespace of the test's or in the test's own), read line by line with a
 // deadline, and killed and reaped whatever the test's outcome.
-#include "CommandRunner.h"
-#include "ProcessWatch.h"
+#include "base/UniqueFd.h"
+#include "elevated/CommandRunner.h"
+#include "processes/ProcessWatch.h"
 #include "SpawnedProgram.h"
-#include "UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -11,8 +11,8 @@ quorvel_strict_warnings(quorvel-game-standin)
 quorvel_gtest(helper_sluicer_netns_test
     SOURCES ${netns_dir}/SluicerUdpPathTest.cpp ${netns_dir}/SluicerTcpPathTest.cpp ${netns_dir}/DataPathFixture.h
         ${netns_dir}/GameNetwork.h ${netns_dir}/GameServer.h ${netns_dir}/SluicerProcesses.h
-    LIBS quorvel_platform quorvel_relay_double LABELS netns)
-target_include_directories(helper_sluicer_netns_test PRIVATE ${netns_dir} ${CMAKE_SOURCE_DIR}/tests/platform)
+    LIBS platform_elevated quorvel_relay_double quorvel_test_system LABELS netns)
+target_include_directories(helper_sluicer_netns_test PRIVATE ${netns_dir})
 target_compile_definitions(helper_sluicer_netns_test PRIVATE
     SLUICER="$<TARGET_FILE:sluicer>" STAND_IN_APP="$<TARGET_FILE:quorvel-stand-in-app>"
     GAME_STAND_IN="$<TARGET_FILE:quorvel-game-standin>")

@@ -1,8 +1,8 @@
-#include "TcpForwarder.h"
+#include "tcp/TcpForwarder.h"
 
-#include "Clocks.h"
+#include "base/UniqueFd.h"
+#include "common/Clocks.h"
 #include "UdpTestSockets.h"
-#include "UniqueFd.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "DivertCaptureEngine.h"
-#include "ExecutableName.h"
+#include "base/UniqueFd.h"
+#include "capture/DivertCaptureEngine.h"
 #include "GameHostNamespaces.h"
+#include "processes/ExecutableName.h"
 #include "RecordingOutput.h"
-#include "TcpRedirect.h"
-#include "UniqueFd.h"
+#include "tcp/TcpRedirect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "CaptureFilters.h"
+#include "base/UniqueFd.h"
+#include "capture/CaptureFilters.h"
 #include "GameDatagrams.h"
-#include "IpPacket.h"
+#include "packet/IpPacket.h"
+#include "packet/TcpSegments.h"
 #include "RecordingOutput.h"
 #include "ScriptedCaptureEngine.h"
-#include "TcpRedirect.h"
-#include "TcpSegments.h"
-#include "UniqueFd.h"
+#include "tcp/TcpRedirect.h"
 
 #include <gtest/gtest.h>
 

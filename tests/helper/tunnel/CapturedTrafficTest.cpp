@@ -6,7 +6,7 @@
 // the relay reaches them as the loopback echo servers, the way a NAT between
 // the exit relay and the server would.
 #include "GameDatagrams.h"
-#include "IpPacket.h"
+#include "packet/IpPacket.h"
 #include "TunnelStartUpFixture.h"
 
 #include <condition_variable>

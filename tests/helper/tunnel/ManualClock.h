@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TunnelClock.h"
+#include "tunnel/TunnelClock.h"
 
 #include <atomic>
 

@@ -1,8 +1,8 @@
-#include "EncryptedRelayTunnel.h"
 #include "GameServerStandIn.h"
 #include "ManualClock.h"
 #include "RecordingOutput.h"
 #include "RelayStandIn.h"
+#include "tunnel/EncryptedRelayTunnel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "PacketSealer.h"
-#include "RelayWire.h"
-#include "ReplayWindow.h"
+#include "tunnel/PacketSealer.h"
+#include "tunnel/RelayWire.h"
+#include "tunnel/ReplayWindow.h"
 #include "TunnelVectors.h"
 
 #include <gtest/gtest.h>

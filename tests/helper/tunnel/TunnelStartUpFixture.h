@@ -4,13 +4,13 @@
 // against the relay stand-in on loopback: the application's pipe played by
 // the test, tickets from the stand-in mint, a capture engine that only waits
 // unless a test puts its own in.
-#include "EncryptedRelayTunnel.h"
 #include "GameServerStandIn.h"
-#include "HelperRun.h"
 #include "RecordingOutput.h"
 #include "RelayStandIn.h"
-#include "StatusWord.h"
+#include "report/StatusWord.h"
+#include "run/HelperRun.h"
 #include "TemporaryHome.h"
+#include "tunnel/EncryptedRelayTunnel.h"
 
 #include <gtest/gtest.h>
 

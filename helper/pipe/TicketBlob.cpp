@@ -1,0 +1,47 @@
+#include "pipe/TicketBlob.h"
+
+#include "pipe/SecretWipe.h"
+
+#include <algorithm>
+
+namespace sluicer {
+
+namespace {
+
+constexpr std::uint8_t KnownFormat = 1;
+constexpr std::uint8_t KnownVersion = 1;
+constexpr std::size_t RelayIdOffset = 4;
+constexpr std::size_t SessionIdOffset = 8;
+
+} // namespace
+
+std::optional<TicketBlob> TicketBlob::read(std::span<const unsigned char> bytes)
+{
+    if (bytes.size() != Size || bytes[0] != KnownFormat || bytes[1] != KnownVersion || bytes[2] > MaxExtraPaths)
+        return std::nullopt;
+    TicketBlob ticket;
+    std::copy(bytes.begin(), bytes.end(), ticket.bytes.begin());
+    return ticket;
+}
+
+std::uint32_t TicketBlob::relayId() const
+{
+    std::uint32_t id = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        id = (id << 8) | bytes[RelayIdOffset + i];
+    return id;
+}
+
+std::array<unsigned char, 8> TicketBlob::sessionId() const
+{
+    std::array<unsigned char, 8> id{};
+    std::copy_n(bytes.begin() + SessionIdOffset, id.size(), id.begin());
+    return id;
+}
+
+void TicketBlob::wipe()
+{
+    wipeBytes(bytes.data(), bytes.size());
+}
+
+} // namespace sluicer

@@ -1,0 +1,44 @@
+#include "run/CrashReport.h"
+
+#include "base/SignalSafeText.h"
+#include "elevated/CrashDumpWriter.h"
+#include "report/ExitCode.h"
+#include "report/StatusWord.h"
+
+#include <atomic>
+#include <cstdint>
+#include <unistd.h>
+
+namespace sluicer {
+
+namespace {
+
+std::atomic<RunFiles*> g_runFiles{nullptr};
+
+} // namespace
+
+bool CrashReport::install(RunFiles& runFiles, const std::string& crashFolder, const std::string& version)
+{
+    g_runFiles.store(&runFiles);
+    platform::CrashDumpWriter::Settings settings;
+    settings.folder = crashFolder;
+    settings.filePrefix = DumpPrefix;
+    settings.version = version;
+    settings.afterDump = &CrashReport::afterDump;
+    settings.exitCode = toInt(ExitCode::Crash);
+    return platform::CrashDumpWriter::install(settings);
+}
+
+void CrashReport::afterDump(int signalNumber, const char* dumpPath)
+{
+    // Inside a signal handler: a fixed buffer and write() only.
+    char line[700];
+    platform::SignalSafeText text(line, sizeof line);
+    text.text("ERR_CRASH code=").decimal(static_cast<std::uint64_t>(signalNumber)).text(" dump=").text(dumpPath);
+    text.put('\n');
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, text.size());
+    if (RunFiles* runFiles = g_runFiles.load())
+        runFiles->writeStatusWordFromSignal(StatusWord::Crash.data());
+}
+
+} // namespace sluicer

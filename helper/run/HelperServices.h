@@ -1,0 +1,37 @@
+#pragma once
+
+#include "base/CurrentUser.h"
+#include "capture/CaptureEngine.h"
+#include "common/RunFlag.h"
+#include "report/HelperOutput.h"
+#include "report/RunFiles.h"
+#include "tunnel/RelayTunnel.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sys/types.h>
+
+namespace sluicer {
+
+// The waits of the start-up.
+struct HelperTimings {
+    std::chrono::milliseconds configurationWait{10000};
+    std::chrono::milliseconds exitRelayWait{4000};
+    std::chrono::milliseconds exitRelayPoll{20};
+    std::chrono::milliseconds idlePoll{200};
+};
+
+// What the start-up needs from the system beyond the pipe and the run folder.
+// main() fills it with the real thing; tests put stand-ins in.
+struct HelperServices {
+    std::function<std::optional<platform::UserAccount>(uid_t)> accountOf;
+    std::function<bool()> isElevated;
+    std::function<int()> socketLayerError; // 0, or the errno that makes sockets unusable
+    std::function<std::unique_ptr<CaptureEngine>(EngineKind)> makeEngine;
+    std::function<std::unique_ptr<RelayTunnel>(RunFlag&, RunFiles&, HelperOutput&)> makeTunnel;
+    HelperTimings timings;
+};
+
+} // namespace sluicer

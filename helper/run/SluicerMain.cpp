@@ -1,0 +1,47 @@
+#include "run/SluicerMain.h"
+
+#include "capture/DivertCaptureEngine.h"
+#include "capture/FrameCaptureEngine.h"
+#include "elevated/Elevation.h"
+#include "elevated/SocketLayer.h"
+#include "report/ExitCode.h"
+#include "run/CommandLine.h"
+#include "run/HelperRun.h"
+#include "selftest/SelfTests.h"
+#include "tunnel/EncryptedRelayTunnel.h"
+
+namespace sluicer {
+
+int runHelper(const std::vector<std::string>& arguments, HelperServices& services, RunFlag& runFlag,
+    RunFiles& runFiles, HelperOutput& output)
+{
+    if (SelfTests::isSelfTest(arguments))
+        return SelfTests(output).run(arguments);
+    CommandLine::Parsed parsed = CommandLine::parse(arguments);
+    if (!parsed.options) {
+        output.errorLine(parsed.errorLine);
+        return toInt(ExitCode::InvalidInput);
+    }
+    HelperRun run(std::move(*parsed.options), services, runFlag, runFiles, output);
+    return run.execute();
+}
+
+HelperServices systemServices()
+{
+    HelperServices services;
+    services.accountOf = [](uid_t uid) { return platform::userById(uid); };
+    services.isElevated = [] { return platform::isProcessElevated(); };
+    services.socketLayerError = [] { return platform::socketLayerError(); };
+    services.makeEngine = [](EngineKind kind) -> std::unique_ptr<CaptureEngine> {
+        if (kind == EngineKind::Divert)
+            return DivertCaptureEngine::forThisProcess();
+        return std::make_unique<FrameCaptureEngine>(kind);
+    };
+    services.makeTunnel = [](RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output) -> std::unique_ptr<RelayTunnel> {
+        static const SystemTunnelClock clock;
+        return std::make_unique<EncryptedRelayTunnel>(runFlag, runFiles, output, clock);
+    };
+    return services;
+}
+
+} // namespace sluicer

@@ -1,0 +1,134 @@
+#include "selftest/SelfTests.h"
+
+#include "base/UniqueFd.h"
+#include "common/DecimalText.h"
+#include "process/ProcessMatcher.h"
+#include "process/ProcessSelectors.h"
+#include "processes/ProcessWatch.h"
+#include "report/ExitCode.h"
+#include "selftest/FlowSelfTests.h"
+#include "selftest/TcpSelfTests.h"
+#include "selftest/TunnelSelfTests.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sluicer {
+
+namespace {
+
+using Mode = int (SelfTests::*)(const std::vector<std::string>&);
+
+// The caller may be anyone who can start sluicer as root: a file is written
+// only when it already belongs to the caller's real user.
+platform::UniqueFd openCallersFile(const std::string& path)
+{
+    platform::UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.isValid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1
+        || info.st_uid != ::getuid())
+        return {};
+    return fd;
+}
+
+void replaceContent(int fd, std::string_view text)
+{
+    if (fd < 0 || ::ftruncate(fd, 0) != 0)
+        return;
+    [[maybe_unused]] const ssize_t written = ::pwrite(fd, text.data(), text.size(), 0);
+}
+
+std::optional<pid_t> processIdFrom(const std::string& text)
+{
+    const std::optional<std::uint64_t> value = DecimalText::wholeNumber(text);
+    if (!value || *value == 0 || *value > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max()))
+        return std::nullopt;
+    return static_cast<pid_t>(*value);
+}
+
+} // namespace
+
+SelfTests::SelfTests(HelperOutput& output, WatchdogTimings watchdog)
+    : m_output(output)
+    , m_watchdog(watchdog)
+{
+}
+
+bool SelfTests::isSelfTest(const std::vector<std::string>& arguments)
+{
+    return arguments.size() > 1 && arguments[1].starts_with(ModePrefix);
+}
+
+int SelfTests::run(const std::vector<std::string>& arguments)
+{
+    struct Entry {
+        std::string_view name;
+        std::size_t argumentCount;
+        Mode mode;
+    };
+    static constexpr std::array<Entry, 3> Modes = {Entry{"--selftest-watchdog", 4, &SelfTests::watchdog},
+        Entry{"--selftest-process-match", 4, &SelfTests::processMatch},
+        Entry{"--selftest-process-dir", 3, &SelfTests::processDir}};
+    for (const Entry& entry : Modes) {
+        if (arguments.size() > 1 && arguments[1] == entry.name && arguments.size() == entry.argumentCount)
+            return (this->*entry.mode)(arguments);
+    }
+    if (const std::optional<int> code = TunnelSelfTests(m_output).run(arguments))
+        return *code;
+    if (const std::optional<int> code = FlowSelfTests(m_output).run(arguments))
+        return *code;
+    if (const std::optional<int> code = TcpSelfTests(m_output).run(arguments))
+        return *code;
+    return toInt(ExitCode::InvalidInput);
+}
+
+int SelfTests::watchdog(const std::vector<std::string>& arguments)
+{
+    const std::optional<pid_t> pid = processIdFrom(arguments[3]);
+    const std::optional<platform::ProcessWatch> parent = pid ? platform::ProcessWatch::open(*pid) : std::nullopt;
+    if (!parent) {
+        m_output.outputLine("NO_PARENT");
+        return toInt(ExitCode::RelayOrCapture);
+    }
+    const platform::UniqueFd stats = openCallersFile(arguments[2]);
+    for (int round = 0; round < m_watchdog.rounds; ++round) {
+        replaceContent(stats.get(), WatchdogStatLine);
+        if (parent->waitForEnd(round == 0 ? std::chrono::milliseconds(0) : m_watchdog.interval)) {
+            m_output.outputLine("PARENT_GONE");
+            return toInt(ExitCode::Stopped);
+        }
+    }
+    if (parent->waitForEnd(m_watchdog.interval)) {
+        m_output.outputLine("PARENT_GONE");
+        return toInt(ExitCode::Stopped);
+    }
+    m_output.outputLine("TIMEOUT");
+    return toInt(ExitCode::SelfTestFault);
+}
+
+int SelfTests::processMatch(const std::vector<std::string>& arguments)
+{
+    const std::optional<std::vector<std::string>> names = ProcessSelectors::parseNames(arguments[2]);
+    if (!names || !ProcessSelectors::isValidUtf8(arguments[3]))
+        return toInt(ExitCode::InvalidInput);
+    const bool matches = ProcessMatcher::nameMatches(*names, ProcessMatcher::normalizeExeName(arguments[3]));
+    m_output.outputLine(matches ? "MATCH" : "NOMATCH");
+    return toInt(ExitCode::Stopped);
+}
+
+int SelfTests::processDir(const std::vector<std::string>& arguments)
+{
+    std::optional<std::vector<std::string>> folders = ProcessSelectors::parseFolders(arguments[2]);
+    if (!folders)
+        return toInt(ExitCode::InvalidInput);
+    const ProcessMatcher matcher({{}, std::move(*folders), false});
+    m_output.outputLine(matcher.isInProcessDirs(static_cast<std::uint32_t>(::getpid())) ? "IN" : "OUT");
+    return toInt(ExitCode::Stopped);
+}
+
+} // namespace sluicer

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "base/UniqueFd.h"
+
+namespace platform {
+
+// An eventfd that wakes a loop blocked in poll(). signal() is safe in a signal
+// handler and from any thread; the event stays readable until clear().
+class WakeEvent {
+public:
+    WakeEvent();
+
+    bool isValid() const { return m_fd.isValid(); }
+    int fd() const { return m_fd.get(); }
+    void signal() const;
+    void clear() const;
+
+private:
+    UniqueFd m_fd;
+};
+
+} // namespace platform

@@ -1,0 +1,342 @@
+#include "elevated/CrashDumpWriter.h"
+
+#include "base/SignalSafeText.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+// Everything reached from onCrash runs inside a signal handler: no allocation,
+// no locks, no stdio; only fixed buffers and async-signal-safe system calls.
+
+namespace platform {
+
+namespace {
+
+constexpr std::array<int, 5> CrashSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+constexpr std::size_t MaxFolderLength = 4000;
+constexpr std::size_t MaxWordLength = 64;
+// The kept dump path has the fixed size the crash line expects.
+constexpr std::size_t DumpPathSize = 520;
+constexpr std::size_t AlternateStackSize = 64 * 1024;
+constexpr int MaxFrames = 64;
+constexpr std::size_t MaxMapsLine = 512;
+
+struct CrashSettings {
+    char folder[MaxFolderLength + 1] = {};
+    char prefix[MaxWordLength + 1] = {};
+    char version[MaxWordLength + 1] = {};
+    CrashDumpWriter::AfterDump afterDump = nullptr;
+    int exitCode = 1;
+};
+
+CrashSettings g_settings;
+char g_dumpPath[DumpPathSize] = {};
+std::atomic<long> g_crashingThread{0};
+
+// Appends text and numbers to a fixed buffer, writing it out whenever it fills.
+class DumpText {
+public:
+    explicit DumpText(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~DumpText() { flush(); }
+    DumpText(const DumpText&) = delete;
+    DumpText& operator=(const DumpText&) = delete;
+
+    DumpText& text(const char* value)
+    {
+        while (*value)
+            put(*value++);
+        return *this;
+    }
+    DumpText& decimal(std::uint64_t value)
+    {
+        char digits[SignalSafeText::MaxDecimalDigits];
+        const std::size_t count = SignalSafeText::decimalDigits(value, digits);
+        for (std::size_t i = 0; i < count; ++i)
+            put(digits[i]);
+        return *this;
+    }
+    DumpText& hex(std::uint64_t value)
+    {
+        text("0x");
+        bool started = false;
+        for (int shift = 60; shift >= 0; shift -= 4) {
+            const auto digit = static_cast<unsigned>((value >> shift) & 0xF);
+            started = started || digit != 0 || shift == 0;
+            if (started)
+                put("0123456789abcdef"[digit]);
+        }
+        return *this;
+    }
+    void put(char c)
+    {
+        if (m_size == sizeof m_buffer)
+            flush();
+        m_buffer[m_size++] = c;
+    }
+    void flush()
+    {
+        std::size_t done = 0;
+        while (done < m_size) {
+            const ssize_t written = ::write(m_fd, m_buffer + done, m_size - done);
+            if (written <= 0 && errno != EINTR)
+                break;
+            if (written > 0)
+                done += static_cast<std::size_t>(written);
+        }
+        m_size = 0;
+    }
+
+private:
+    int m_fd;
+    char m_buffer[1024] = {};
+    std::size_t m_size = 0;
+};
+
+std::uint64_t unixMillisNow()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000U + static_cast<std::uint64_t>(now.tv_nsec) / 1000000U;
+}
+
+// mkdir -p: parents 0755, the folder itself 0700; then it must be ours and is made 0700.
+int openCrashFolder()
+{
+    char partial[MaxFolderLength + 1];
+    const std::size_t length = std::strlen(g_settings.folder);
+    for (std::size_t i = 1; i <= length; ++i) {
+        if (i < length && g_settings.folder[i] != '/')
+            continue;
+        std::memcpy(partial, g_settings.folder, i);
+        partial[i] = '\0';
+        ::mkdir(partial, i == length ? 0700 : 0755);
+    }
+    const int fd = ::open(g_settings.folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() || ::fchmod(fd, 0700) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void writeRegisters(DumpText& out, const void* context)
+{
+    if (!context)
+        return;
+    const auto* machine = &static_cast<const ucontext_t*>(context)->uc_mcontext;
+#if defined(__x86_64__)
+    struct Named {
+        const char* name;
+        int index;
+    };
+    static constexpr Named Registers[] = {{"rip", REG_RIP}, {"rsp", REG_RSP}, {"rbp", REG_RBP}, {"rax", REG_RAX},
+        {"rbx", REG_RBX}, {"rcx", REG_RCX}, {"rdx", REG_RDX}, {"rsi", REG_RSI}, {"rdi", REG_RDI}, {"r8", REG_R8},
+        {"r9", REG_R9}, {"r10", REG_R10}, {"r11", REG_R11}, {"r12", REG_R12}, {"r13", REG_R13}, {"r14", REG_R14},
+        {"r15", REG_R15}, {"eflags", REG_EFL}};
+    for (const Named& reg : Registers)
+        out.text("register ").text(reg.name).text(" ").hex(static_cast<std::uint64_t>(machine->gregs[reg.index])).text("\n");
+#elif defined(__aarch64__)
+    for (int i = 0; i < 31; ++i)
+        out.text("register x").decimal(static_cast<std::uint64_t>(i)).text(" ").hex(machine->regs[i]).text("\n");
+    out.text("register sp ").hex(machine->sp).text("\nregister pc ").hex(machine->pc).text("\n");
+#else
+    (void)machine;
+#endif
+}
+
+void writeFrames(DumpText& out)
+{
+    void* frames[MaxFrames];
+    const int count = ::backtrace(frames, MaxFrames);
+    for (int i = 0; i < count; ++i)
+        out.text("frame ").hex(reinterpret_cast<std::uintptr_t>(frames[i])).text("\n");
+}
+
+// File-backed mappings only: the code and data of the program and its libraries.
+void writeModules(DumpText& out)
+{
+    const int maps = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    if (maps < 0)
+        return;
+    char line[MaxMapsLine + 1];
+    std::size_t used = 0;
+    char chunk[1024];
+    for (;;) {
+        const ssize_t got = ::read(maps, chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        for (ssize_t i = 0; i < got; ++i) {
+            if (chunk[i] != '\n') {
+                if (used < MaxMapsLine)
+                    line[used++] = chunk[i];
+                continue;
+            }
+            line[used] = '\0';
+            const char* path = std::strchr(line, '/');
+            if (path)
+                out.text("module ").text(line).text("\n");
+            used = 0;
+        }
+    }
+    ::close(maps);
+}
+
+void writeDumpBody(int fd, int signalNumber, const siginfo_t* info, const void* context, std::uint64_t millis)
+{
+    DumpText out(fd);
+    out.text("quorvel-crash-dump 1\nversion ").text(g_settings.version).text("\npid ");
+    out.decimal(static_cast<std::uint64_t>(::getpid())).text("\ntime_ms ").decimal(millis).text("\n");
+    out.text("signal ").decimal(static_cast<std::uint64_t>(signalNumber)).text("\n");
+    if (info) {
+        out.text("code ").decimal(static_cast<std::uint64_t>(static_cast<std::uint32_t>(info->si_code))).text("\n");
+        out.text("address ").hex(reinterpret_cast<std::uintptr_t>(info->si_addr)).text("\n");
+    }
+    writeRegisters(out, context);
+    writeFrames(out);
+    writeModules(out);
+    out.text("end\n");
+}
+
+// Fills g_dumpPath only when the whole dump was written.
+void writeDump(int signalNumber, const siginfo_t* info, const void* context)
+{
+    g_dumpPath[0] = '\0';
+    const std::uint64_t millis = unixMillisNow();
+    char name[MaxWordLength + 64];
+    SignalSafeText nameText(name, sizeof name);
+    nameText.text(g_settings.prefix).text("-").decimal(millis).text("-");
+    nameText.decimal(static_cast<std::uint64_t>(::getpid())).text(".dmp");
+    char path[DumpPathSize];
+    SignalSafeText pathText(path, sizeof path);
+    pathText.text(g_settings.folder).text("/").text(name);
+    if (!nameText.isComplete() || !pathText.isComplete())
+        return;
+    const int folder = openCrashFolder();
+    if (folder < 0)
+        return;
+    ::unlinkat(folder, name, 0);
+    const int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    ::close(folder);
+    if (fd < 0)
+        return;
+    writeDumpBody(fd, signalNumber, info, context, millis);
+    if (::close(fd) == 0)
+        std::memcpy(g_dumpPath, path, pathText.size() + 1);
+}
+
+extern "C" void onCrash(int signalNumber, siginfo_t* info, void* context)
+{
+    const long self = ::syscall(SYS_gettid);
+    long expected = 0;
+    if (!g_crashingThread.compare_exchange_strong(expected, self)) {
+        // This thread failed inside its own dump: end now. Another thread is
+        // writing the one dump and will end the process.
+        if (expected == self)
+            ::_exit(g_settings.exitCode);
+        for (;;)
+            ::pause();
+    }
+    writeDump(signalNumber, info, context);
+    if (g_settings.afterDump)
+        g_settings.afterDump(signalNumber, g_dumpPath);
+    ::_exit(g_settings.exitCode);
+}
+
+bool copyWord(char* target, std::size_t size, const std::string& value)
+{
+    if (value.size() >= size || value.find('\0') != std::string::npos)
+        return false;
+    std::memcpy(target, value.c_str(), value.size() + 1);
+    return true;
+}
+
+// Frees the calling thread's alternate stack when the thread ends.
+class AlternateStack {
+public:
+    ~AlternateStack()
+    {
+        if (!m_memory)
+            return;
+        stack_t off {};
+        off.ss_flags = SS_DISABLE;
+        ::sigaltstack(&off, nullptr);
+        ::munmap(m_memory, AlternateStackSize);
+    }
+    bool prepare()
+    {
+        if (m_memory)
+            return true;
+        void* memory = ::mmap(nullptr, AlternateStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            return false;
+        stack_t stack {};
+        stack.ss_sp = memory;
+        stack.ss_size = AlternateStackSize;
+        if (::sigaltstack(&stack, nullptr) != 0) {
+            ::munmap(memory, AlternateStackSize);
+            return false;
+        }
+        m_memory = memory;
+        return true;
+    }
+
+private:
+    void* m_memory = nullptr;
+};
+
+thread_local AlternateStack t_alternateStack;
+
+} // namespace
+
+bool CrashDumpWriter::prepareThread()
+{
+    return t_alternateStack.prepare();
+}
+
+bool CrashDumpWriter::install(const Settings& settings)
+{
+    if (settings.folder.size() > MaxFolderLength || settings.folder.empty() || settings.folder.front() != '/'
+        || !copyWord(g_settings.folder, sizeof g_settings.folder, settings.folder)
+        || !copyWord(g_settings.prefix, sizeof g_settings.prefix, settings.filePrefix)
+        || !copyWord(g_settings.version, sizeof g_settings.version, settings.version))
+        return false;
+    g_settings.afterDump = settings.afterDump;
+    g_settings.exitCode = settings.exitCode;
+
+    // The first backtrace() loads the unwinder; do it now, not inside the handler.
+    void* warmUp[1];
+    ::backtrace(warmUp, 1);
+
+    if (!prepareThread())
+        return false;
+    struct sigaction action {};
+    action.sa_sigaction = onCrash;
+    sigemptyset(&action.sa_mask);
+    // SA_NODEFER: a fault inside the handler comes back to it and ends the
+    // process with the exit code instead of killing it by the signal.
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+    bool installed = true;
+    for (const int signalNumber : CrashSignals)
+        installed = ::sigaction(signalNumber, &action, nullptr) == 0 && installed;
+    return installed;
+}
+
+} // namespace platform

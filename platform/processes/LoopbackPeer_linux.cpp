@@ -1,0 +1,85 @@
+#include "processes/LoopbackPeer.h"
+
+#include "base/ProcFiles_linux.h"
+#include "processes/SocketDiag_linux.h"
+
+#include <netinet/in.h>
+#include <optional>
+#include <sstream>
+#include <sys/socket.h>
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t StatusLimit = 16384;
+
+struct SocketRecord {
+    std::uint64_t inode = 0;
+    std::uint32_t uid = 0;
+};
+
+// The peer's socket sees the connection from its side: its source is our peer.
+std::optional<SocketRecord> peerSocket(const TcpConnectionEnds& ends)
+{
+    inet_diag_sockid id{};
+    id.idiag_sport = htons(ends.peerPort);
+    id.idiag_dport = htons(ends.localPort);
+    id.idiag_src[0] = ends.peerAddress;
+    id.idiag_dst[0] = ends.localAddress;
+    id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    socketdiag::Request request;
+    request.family = AF_INET;
+    request.protocol = IPPROTO_TCP;
+    request.socket = id;
+    std::optional<SocketRecord> found;
+    const int error = socketdiag::forEachSocket(request, [&found](const inet_diag_msg& socket) {
+        if (!found)
+            found = SocketRecord{socket.idiag_inode, socket.idiag_uid};
+    });
+    if (error != 0)
+        return std::nullopt;
+    return found;
+}
+
+// The effective uid from the "Uid:" line of /proc/<pid>/status.
+std::optional<std::uint32_t> effectiveUid(std::uint32_t pid, const std::string& procRoot)
+{
+    const auto status = procfiles::readText(procfiles::entryPath(procRoot, pid, "status"), StatusLimit);
+    if (!status)
+        return std::nullopt;
+    std::istringstream lines(*status);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.starts_with("Uid:"))
+            continue;
+        std::istringstream fields(line.substr(4));
+        std::uint32_t real = 0;
+        std::uint32_t effective = 0;
+        if (fields >> real >> effective)
+            return effective;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool holdsSocket(std::uint32_t pid, std::uint64_t inode, const std::string& procRoot)
+{
+    return socketdiag::socketOwners({pid}, procRoot).contains(inode);
+}
+
+} // namespace
+
+bool isPeerOfProcess(const TcpConnectionEnds& ends, std::uint32_t pid, const std::string& procRoot)
+{
+    if (pid == 0)
+        return false;
+    const auto socket = peerSocket(ends);
+    if (!socket || socket->inode == 0)
+        return false;
+    const auto uid = effectiveUid(pid, procRoot);
+    return uid && *uid == socket->uid && holdsSocket(pid, socket->inode, procRoot);
+}
+
+} // namespace platform

@@ -1,0 +1,114 @@
+#include "processes/TcpConnections.h"
+
+#include "processes/SocketDiag_linux.h"
+
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <optional>
+#include <sys/socket.h>
+
+namespace platform {
+
+namespace {
+
+using socketdiag::stateBit;
+
+// Listeners are not connections; TIME_WAIT and CLOSE have nothing left to
+// reset. Named one by one so that pseudo-states the kernel may add to its
+// dumps (bound but inactive sockets) stay out.
+constexpr std::uint32_t ConnectionStates = stateBit(TCP_ESTABLISHED) | stateBit(TCP_SYN_SENT)
+    | stateBit(TCP_SYN_RECV) | stateBit(TCP_FIN_WAIT1) | stateBit(TCP_FIN_WAIT2) | stateBit(TCP_CLOSE_WAIT)
+    | stateBit(TCP_LAST_ACK) | stateBit(TCP_CLOSING);
+
+// The word of an IPv6 address in network order that holds the IPv4 of an
+// IPv4-mapped address (::ffff:a.b.c.d).
+constexpr std::size_t MappedIpv4Word = 3;
+
+bool isMapped(const std::uint32_t (&words)[4])
+{
+    in6_addr address{};
+    std::memcpy(&address, words, sizeof address);
+    return IN6_IS_ADDR_V4MAPPED(&address);
+}
+
+void setMapped(std::uint32_t (&words)[4], std::uint32_t ipv4)
+{
+    words[0] = 0;
+    words[1] = 0;
+    words[2] = htonl(0xFFFFU);
+    words[MappedIpv4Word] = ipv4;
+}
+
+std::optional<TcpConnection> connectionOf(const inet_diag_msg& socket, const socketdiag::InodeOwners& owners)
+{
+    TcpConnection connection;
+    if (socket.idiag_family == AF_INET) {
+        connection.localAddress = socket.id.idiag_src[0];
+        connection.remoteAddress = socket.id.idiag_dst[0];
+    } else if (isMapped(socket.id.idiag_src) && isMapped(socket.id.idiag_dst)) {
+        connection.localAddress = socket.id.idiag_src[MappedIpv4Word];
+        connection.remoteAddress = socket.id.idiag_dst[MappedIpv4Word];
+        connection.mappedIpv6 = true;
+    } else {
+        return std::nullopt;
+    }
+    connection.localPort = ntohs(socket.id.idiag_sport);
+    connection.remotePort = ntohs(socket.id.idiag_dport);
+    const auto owner = owners.find(socket.idiag_inode);
+    connection.owner = owner == owners.end() ? OtherOwner : owner->second;
+    connection.cookie = socketdiag::cookieOf(socket.id);
+    return connection;
+}
+
+// The socket's own view: source is the local end.
+inet_diag_sockid socketIdOf(const TcpConnection& connection)
+{
+    inet_diag_sockid id{};
+    id.idiag_sport = htons(connection.localPort);
+    id.idiag_dport = htons(connection.remotePort);
+    if (connection.mappedIpv6) {
+        setMapped(id.idiag_src, connection.localAddress);
+        setMapped(id.idiag_dst, connection.remoteAddress);
+    } else {
+        id.idiag_src[0] = connection.localAddress;
+        id.idiag_dst[0] = connection.remoteAddress;
+    }
+    socketdiag::setCookie(id, connection.cookie);
+    return id;
+}
+
+} // namespace
+
+TcpConnectionTable loadTcpConnections(const std::vector<std::uint32_t>& pids, const std::string& procRoot)
+{
+    const socketdiag::InodeOwners owners = socketdiag::socketOwners(pids, procRoot);
+    TcpConnectionTable table;
+    const auto take = [&](const inet_diag_msg& socket) {
+        if (auto connection = connectionOf(socket, owners))
+            table.connections.push_back(*connection);
+    };
+    for (const std::uint8_t family : {std::uint8_t{AF_INET}, std::uint8_t{AF_INET6}}) {
+        socketdiag::Request request;
+        request.family = family;
+        request.protocol = IPPROTO_TCP;
+        request.states = ConnectionStates;
+        table.error = socketdiag::forEachSocket(request, take);
+        if (table.error != 0) {
+            table.connections.clear();
+            break;
+        }
+    }
+    return table;
+}
+
+int destroyTcpConnection(const TcpConnection& connection)
+{
+    socketdiag::Request request;
+    request.family = connection.mappedIpv6 ? AF_INET6 : AF_INET;
+    request.protocol = IPPROTO_TCP;
+    request.socket = socketIdOf(connection);
+    return socketdiag::destroySocket(request);
+}
+
+} // namespace platform

@@ -1,0 +1,246 @@
+#include "elevated/CommandRunner.h"
+#include "process/ProcessMatcher.h"
+#include "RecordingOutput.h"
+#include "report/ExitCode.h"
+#include "selftest/SelfTests.h"
+#include "SpawnedProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using platform::PortProtocol;
+using sluicer::ProcessMatcher;
+
+namespace {
+
+struct NameCase {
+    const char* names;
+    const char* executable;
+    bool matches;
+};
+
+// Through the self-test, which reads names as --process does.
+TEST(ProcessMatcherTest, NamesMatchWholeOrBeforeASeparator)
+{
+    const NameCase cases[] = {
+        {"game", "game.exe", true},
+        {"game", "game-win64.exe", true},
+        {"game", "Game_DX12.EXE", true},
+        {"game", "game.new", true},
+        {"game", "game launcher", true},
+        {"game", "gamex.exe", false},
+        {"game", "mygame.exe", false},
+        {"game.exe", "game", true},
+        {"other,,Game.EXE", "GAME", true},
+        {".exe", ".exe", true},
+        {"game", "", false},
+    };
+    for (const NameCase& c : cases) {
+        RecordingOutput output;
+        const int code = sluicer::SelfTests(output).run({"sluicer", "--selftest-process-match", c.names, c.executable});
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(output.output(), (std::vector<std::string>{c.matches ? "MATCH" : "NOMATCH"}))
+            << c.names << " / " << c.executable;
+    }
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"sluicer", "--selftest-process-match", ",", "x"},
+             {"sluicer", "--selftest-process-match", "game", "\xff"},
+             {"sluicer", "--selftest-process-match", "game"}}) {
+        RecordingOutput output;
+        EXPECT_EQ(sluicer::SelfTests(output).run(bad), 2);
+        EXPECT_TRUE(output.output().empty());
+    }
+}
+
+TEST(ProcessMatcherTest, FoldersHoldOnlyPathsStrictlyBelowThem)
+{
+    const std::vector<std::string> folders = {"c:\\games\\x\\"};
+    EXPECT_TRUE(ProcessMatcher::pathInFolders(folders, "c:\\games\\x\\bin\\game.exe"));
+    EXPECT_FALSE(ProcessMatcher::pathInFolders(folders, "c:\\games\\xy\\game.exe"));
+    EXPECT_FALSE(ProcessMatcher::pathInFolders(folders, "c:\\games\\x\\"));
+    EXPECT_FALSE(ProcessMatcher::pathInFolders(folders, ""));
+    platform::ProcessEntry entry;
+    entry.imagePath = "/Opt/Games/X/game";
+    EXPECT_EQ(ProcessMatcher::imagePathText(1234, entry), "\\opt\\games\\x\\game");
+    EXPECT_EQ(ProcessMatcher::imagePathText(4, entry), "") << "system ids have no image";
+}
+
+// A system whose processes, owner tables and clock the test sets.
+struct ScriptedSystem {
+    std::vector<platform::ProcessEntry> processes;
+    platform::PortOwnerMap udpOwners;
+    std::int64_t now = 1000000;
+    int loads = 0;
+
+    ProcessMatcher::System system()
+    {
+        ProcessMatcher::System s;
+        s.snapshot = [this] { return processes; };
+        s.process = [](std::uint32_t) { return std::nullopt; };
+        s.loadOwners = [this](PortProtocol, const std::vector<std::uint32_t>&) {
+            ++loads;
+            return std::optional<platform::PortOwnerMap>(udpOwners);
+        };
+        s.unixMillis = [this] { return now; };
+        return s;
+    }
+};
+
+platform::ProcessEntry process(std::uint32_t pid, const char* name)
+{
+    platform::ProcessEntry entry;
+    entry.pid = pid;
+    entry.exeName = name;
+    return entry;
+}
+
+TEST(ProcessMatcherTest, StateAndAnswersFollowTheGameAndTheStrictFlag)
+{
+    struct Case {
+        bool strict;
+        bool gameRuns;
+        ProcessMatcher::State state;
+        bool unknownPort; // the answer for a port no table lists
+    };
+    const Case cases[] = {
+        {false, false, ProcessMatcher::State::Fallback, true},
+        {true, false, ProcessMatcher::State::Waiting, false},
+        {false, true, ProcessMatcher::State::On, true},
+        {true, true, ProcessMatcher::State::On, false},
+    };
+    for (const Case& c : cases) {
+        ScriptedSystem scripted;
+        scripted.processes = {process(10, "steam"), process(20, "other")};
+        if (c.gameRuns)
+            scripted.processes.push_back(process(30, "Game-Win64.exe"));
+        scripted.udpOwners = {{27015, 30}, {27016, 20}, {27017, platform::OtherOwner}};
+        ProcessMatcher matcher({{"game"}, {}, c.strict}, scripted.system());
+        EXPECT_EQ(matcher.state(), ProcessMatcher::State::Off);
+        matcher.refreshGameProcesses();
+        EXPECT_EQ(matcher.state(), c.state);
+        EXPECT_EQ(matcher.portBelongsToGame(40000, PortProtocol::Udp, false, true), c.unknownPort);
+        EXPECT_FALSE(matcher.portBelongsToGame(40000, PortProtocol::Udp, true, true)) << "known only";
+        if (c.gameRuns) {
+            EXPECT_TRUE(matcher.portBelongsToGame(27015, PortProtocol::Udp, false, true));
+            EXPECT_FALSE(matcher.portBelongsToGame(27016, PortProtocol::Udp, false, true)) << "another program";
+            EXPECT_FALSE(matcher.portBelongsToGame(27017, PortProtocol::Udp, false, true)) << "an unseen owner";
+        } else {
+            EXPECT_EQ(matcher.portBelongsToGame(27016, PortProtocol::Udp, false, true), !c.strict)
+                << "no game: the ports are not looked at";
+        }
+    }
+}
+
+TEST(ProcessMatcherTest, OwnerTableIsReadAtMostEvery100MsUnlessForcedAndAfterEachRefresh)
+{
+    ScriptedSystem scripted;
+    scripted.processes = {process(30, "game")};
+    scripted.udpOwners = {{27015, 30}};
+    ProcessMatcher matcher({{"game"}, {}, false}, scripted.system());
+    matcher.refreshGameProcesses();
+    EXPECT_TRUE(matcher.portBelongsToGame(27015, PortProtocol::Udp, false, false));
+    EXPECT_TRUE(matcher.portBelongsToGame(27015, PortProtocol::Udp, false, false));
+    EXPECT_EQ(scripted.loads, 1) << "a known port costs a lookup";
+    matcher.portBelongsToGame(1, PortProtocol::Udp, false, false);
+    scripted.now += 100;
+    matcher.portBelongsToGame(1, PortProtocol::Udp, false, false);
+    EXPECT_EQ(scripted.loads, 1);
+    scripted.now += 1;
+    matcher.portBelongsToGame(1, PortProtocol::Udp, false, false);
+    EXPECT_EQ(scripted.loads, 2);
+    matcher.portBelongsToGame(1, PortProtocol::Udp, false, true);
+    EXPECT_EQ(scripted.loads, 3);
+    matcher.refreshGameProcesses();
+    matcher.portBelongsToGame(27015, PortProtocol::Udp, false, false);
+    EXPECT_EQ(scripted.loads, 4) << "a refresh empties the tables";
+}
+
+// Ports are reused: the game's new connection on a port that another socket
+// held a moment ago is the game's, though the table still says otherwise.
+TEST(ProcessMatcherTest, AForcedQueryReadsAgainWhatTheTableGivesToAnotherProgram)
+{
+    ScriptedSystem scripted;
+    scripted.processes = {process(30, "game")};
+    scripted.udpOwners = {{27015, platform::OtherOwner}, {27016, 30}};
+    ProcessMatcher matcher({{"game"}, {}, false}, scripted.system());
+    matcher.refreshGameProcesses();
+    EXPECT_FALSE(matcher.portBelongsToGame(27015, PortProtocol::Udp, false, false));
+    scripted.udpOwners[27015] = 30;
+    EXPECT_FALSE(matcher.portBelongsToGame(27015, PortProtocol::Udp, false, false)) << "unforced: the table stands";
+    EXPECT_EQ(scripted.loads, 1);
+    EXPECT_TRUE(matcher.portBelongsToGame(27015, PortProtocol::Udp, false, true));
+    EXPECT_EQ(scripted.loads, 2);
+    EXPECT_TRUE(matcher.portBelongsToGame(27016, PortProtocol::Udp, false, true));
+    EXPECT_EQ(scripted.loads, 2) << "a game's port is not read again";
+}
+
+// Real processes: copies of a port holder named like a game and like
+// something else. The ports come from the kernel's socket table.
+TEST(ProcessMatcherTest, RealGameCopiesOwnTheirPortsOthersDoNot)
+{
+    TemporaryFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    // Below the ephemeral range, so no connection of a test running beside
+    // this one can be holding them.
+    const auto base = static_cast<std::uint16_t>(10000 + (::getpid() % 15000));
+    const std::string gameUdp = std::to_string(base), gameTcp = std::to_string(base + 1);
+    const std::string otherUdp = std::to_string(base + 2), otherTcp = std::to_string(base + 3);
+    SpawnedProgram game(PORT_HOLDER, folder.path(), "game-win64", {"game-win64", gameUdp, gameTcp});
+    SpawnedProgram other(PORT_HOLDER, folder.path(), "gamex", {"gamex", otherUdp, otherTcp});
+    ASSERT_TRUE(game.isRunning() && other.isRunning());
+
+    ProcessMatcher matcher({{"game"}, {}, false});
+    matcher.refreshGameProcesses();
+    ASSERT_EQ(matcher.state(), ProcessMatcher::State::On);
+    EXPECT_TRUE(matcher.gamePids().contains(static_cast<std::uint32_t>(game.pid())));
+    EXPECT_FALSE(matcher.gamePids().contains(static_cast<std::uint32_t>(other.pid())));
+
+    // The holders bind right after exec: give them a moment.
+    bool bound = false;
+    for (int attempt = 0; attempt < 100 && !bound; ++attempt) {
+        const auto udp = platform::loadPortOwners(PortProtocol::Udp, {});
+        const auto tcp = platform::loadPortOwners(PortProtocol::Tcp, {});
+        ASSERT_TRUE(udp && tcp);
+        bound = udp->contains(base) && udp->contains(static_cast<std::uint16_t>(base + 2))
+            && tcp->contains(static_cast<std::uint16_t>(base + 1)) && tcp->contains(static_cast<std::uint16_t>(base + 3));
+        if (!bound)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(bound);
+    EXPECT_TRUE(matcher.portBelongsToGame(base, PortProtocol::Udp, false, true));
+    EXPECT_TRUE(matcher.portBelongsToGame(static_cast<std::uint16_t>(base + 1), PortProtocol::Tcp, false, true))
+        << "a dual-stack IPv6 listener carries the game's IPv4";
+    EXPECT_FALSE(matcher.portBelongsToGame(static_cast<std::uint16_t>(base + 2), PortProtocol::Udp, false, true));
+    EXPECT_FALSE(matcher.portBelongsToGame(static_cast<std::uint16_t>(base + 3), PortProtocol::Tcp, false, true));
+}
+
+// The real program, copied into a game's folder, asked whether it lies there.
+TEST(ProcessMatcherTest, ProcessDirSelfTestLooksAtTheProgramsOwnImage)
+{
+    TemporaryFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::filesystem::path bin = folder.path() / "Games" / "X" / "bin";
+    std::filesystem::create_directories(bin);
+    ASSERT_TRUE(std::filesystem::copy_file(SLUICER, bin / "sluicer"));
+    const std::string games = (folder.path() / "games").string();
+    struct Case {
+        std::string folders;
+        const char* answer;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {games + "/x", "IN\n", 0},
+        {games + "/X/", "IN\n", 0},
+        {"ab|" + games + "/xy", "OUT\n", 0},
+        {"ab", "", 2},
+    };
+    for (const Case& c : cases) {
+        const platform::CommandRunner::Piped run
+            = platform::CommandRunner::runPiped((bin / "sluicer").string(), {"--selftest-process-dir", c.folders}, {});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.folders;
+        EXPECT_EQ(run.output, c.answer) << c.folders;
+    }
+}
+
+} // namespace

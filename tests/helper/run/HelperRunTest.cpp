@@ -1,0 +1,338 @@
+#include "RecordingOutput.h"
+#include "RelayFixtures.h"
+#include "report/StatusWord.h"
+#include "run/HelperRun.h"
+#include "StandInCaptureEngine.h"
+#include "StandInTunnel.h"
+#include "TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <future>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace sluicer;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string PipeHex = "00112233445566778899AABBCCDDEEFF";
+const std::string PipeName = "\\\\.\\pipe\\quorvel-" + PipeHex;
+
+// The application's side of one run, played by the test: given the accepted
+// connection (or -1 when sluicer never connected) and the fixture.
+class HelperRunTest;
+using AppScript = std::function<void(int client, HelperRunTest& test)>;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string status;
+    std::vector<std::string> errors;
+    std::vector<std::string> output;
+};
+
+class HelperRunTest : public testing::Test {
+protected:
+    HelperRunTest()
+    {
+        m_statusPath = m_home.makeRunFile("quorvel-helper-1.status", "STARTING");
+        m_statsPath = m_home.makeRunFile("quorvel-helper-1.stats", "");
+        m_listener = m_home.listenOnPipe(PipeHex);
+        EXPECT_GE(m_listener, 0);
+
+        m_options.programPath = "sluicer";
+        m_options.pipeName = PipeName;
+        m_options.udpRangesText = "27015-27030";
+        m_options.statusFile = m_statusPath;
+        m_options.statsFile = m_statsPath;
+        m_options.parentPid = ::getpid();
+
+        m_services.accountOf = [this](uid_t) { return std::optional(m_home.account()); };
+        m_services.isElevated = [this] { return m_elevated; };
+        m_services.socketLayerError = [this] { return m_socketLayerError; };
+        m_services.makeEngine = [this](EngineKind kind) -> std::unique_ptr<CaptureEngine> {
+            return std::make_unique<StandInCaptureEngine>(kind, m_prerequisites);
+        };
+        m_services.makeTunnel = [this](RunFlag&, RunFiles& files, HelperOutput&) -> std::unique_ptr<RelayTunnel> {
+            m_tunnelFiles = &files;
+            return std::make_unique<StandInTunnel>(m_tunnelScript, m_tunnelRecord);
+        };
+        m_services.timings.configurationWait = 2s;
+        m_services.timings.exitRelayWait = 10s;
+    }
+
+    ~HelperRunTest() override { ::close(m_listener); }
+
+    Outcome run(const AppScript& app)
+    {
+        RecordingOutput output;
+        auto finished = std::async(std::launch::async, [&] {
+            HelperRun helper(m_options, m_services, m_runFlag, m_runFiles, output);
+            return helper.execute();
+        });
+        const int client = acceptUnlessFinished(finished);
+        app(client, *this);
+        Outcome outcome;
+        outcome.exitCode = finished.get();
+        if (client >= 0)
+            ::close(client);
+        outcome.status = TemporaryHome::readFile(m_statusPath);
+        outcome.errors = output.errors();
+        outcome.output = output.output();
+        return outcome;
+    }
+
+    int acceptUnlessFinished(std::future<int>& finished)
+    {
+        for (;;) {
+            pollfd entry{m_listener, POLLIN, 0};
+            if (::poll(&entry, 1, 20) > 0)
+                return ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (finished.wait_for(0s) == std::future_status::ready)
+                return -1;
+        }
+    }
+
+public:
+    // Whole lines as the application writes them; a reader that went away
+    // is the case under test, not a failure of the test.
+    static void send(int client, const std::string& line)
+    {
+        const std::string bytes = line + "\n";
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t sent = ::send(client, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (sent <= 0)
+                return;
+            done += static_cast<std::size_t>(sent);
+        }
+    }
+
+    static std::string config() { return RelayFixtures::configLine({RelayFixtures::exitEntry()}); }
+
+    void writeStatus(const std::string& word) const { TemporaryHome::writeFile(m_statusPath, word); }
+
+protected:
+    TemporaryHome m_home;
+    std::string m_statusPath;
+    std::string m_statsPath;
+    int m_listener = -1;
+    HelperOptions m_options;
+    HelperServices m_services;
+    RunFlag m_runFlag;
+    RunFiles m_runFiles;
+    bool m_elevated = true;
+    int m_socketLayerError = 0;
+    CaptureEngine::Outcome m_prerequisites;
+    StandInTunnel::Script m_tunnelScript;
+    StandInTunnel::Record m_tunnelRecord;
+    RunFiles* m_tunnelFiles = nullptr;
+};
+
+const AppScript SendsConfig = [](int client, HelperRunTest&) { HelperRunTest::send(client, HelperRunTest::config()); };
+const AppScript SendsNothing = [](int, HelperRunTest&) {};
+
+bool hasLine(const Outcome& outcome, const std::string& line)
+{
+    return std::find(outcome.errors.begin(), outcome.errors.end(), line) != outcome.errors.end();
+}
+
+// ---- the start-up's exit codes, step by step ---------------------------------
+
+struct StartUpCase {
+    const char* name;
+    std::function<void(HelperOptions&, HelperRunTest&)> arrange;
+    AppScript app;
+    int exitCode;
+    std::string word;  // the status file afterwards
+    std::string line;  // a line that must be on standard error; empty: none checked
+};
+
+class HelperRunStartUpTest : public HelperRunTest, public testing::WithParamInterface<StartUpCase> {
+protected:
+    void arrange()
+    {
+        GetParam().arrange(m_options, *this);
+    }
+
+public:
+    void setElevated(bool elevated) { m_elevated = elevated; }
+    void setSocketLayerError(int error) { m_socketLayerError = error; }
+    void setPrerequisites(CaptureEngine::Outcome outcome) { m_prerequisites = std::move(outcome); }
+    void setConfigurationWait(std::chrono::milliseconds wait) { m_services.timings.configurationWait = wait; }
+    void setExitRelayWait(std::chrono::milliseconds wait) { m_services.timings.exitRelayWait = wait; }
+    void setTunnelScript(StandInTunnel::Script script) { m_tunnelScript = std::move(script); }
+    RunFlag& runFlag() { return m_runFlag; }
+    RunFiles& tunnelFiles() { return *m_tunnelFiles; }
+};
+
+TEST_P(HelperRunStartUpTest, EndsWithItsWordAndExitCode)
+{
+    arrange();
+    const Outcome outcome = run(GetParam().app);
+    EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
+    EXPECT_EQ(outcome.status, GetParam().word);
+    if (!GetParam().line.empty()) {
+        EXPECT_TRUE(hasLine(outcome, GetParam().line)) << testing::PrintToString(outcome.errors);
+    }
+    EXPECT_TRUE(outcome.output.empty()) << "READY needs the relay tunnel";
+}
+
+void nothing(HelperOptions&, HelperRunTest&) {}
+
+HelperRunStartUpTest& as(HelperRunTest& test)
+{
+    return static_cast<HelperRunStartUpTest&>(test);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HelperRunStartUpTest,
+    testing::Values(
+        StartUpCase{"BadPipeName", [](HelperOptions& o, HelperRunTest&) { o.pipeName.pop_back(); }, SendsNothing, 2,
+            "STARTING", "ERR_PIPE nao foi possivel abrir o pipe do app"},
+        StartUpCase{"NoSuchParent", [](HelperOptions& o, HelperRunTest&) { o.parentPid = 0x7ffffff0; }, SendsNothing, 2,
+            "STARTING", "ERR_PIPE nao foi possivel abrir o pipe do app"},
+        StartUpCase{"StatusFileOutsideRunFolder",
+            [](HelperOptions& o, HelperRunTest&) { o.statusFile = "/etc/hostname"; }, SendsNothing, 2, "STARTING",
+            "ERR_RUN_DIR status-file recusado"},
+        StartUpCase{"StatsFileRefused",
+            [](HelperOptions& o, HelperRunTest&) { o.statsFile += ".missing"; }, SendsNothing, 2, "ERR_RUN_DIR",
+            "ERR_RUN_DIR stats-file recusado"},
+        StartUpCase{"UnknownEngine", [](HelperOptions& o, HelperRunTest&) { o.engine = "NDIS"; }, SendsNothing, 2,
+            "ERR_ARGS", "engine invalido (auto|ndis|windivert)"},
+        StartUpCase{"StopAtStart", [](HelperOptions&, HelperRunTest& test) { test.writeStatus("STOP\n"); }, SendsNothing, 0,
+            "STOPPED", ""},
+        StartUpCase{"StopWhileWaitingForConfig", nothing,
+            [](int, HelperRunTest& test) { test.writeStatus("STOP"); }, 0, "STOPPED", ""},
+        StartUpCase{"NoConfig", [](HelperOptions&, HelperRunTest& test) { as(test).setConfigurationWait(100ms); },
+            SendsNothing, 2, "ERR_CONFIG", "ERR_CONFIG configuracao do app ausente ou invalida"},
+        StartUpCase{"ConfigNotJson", nothing, [](int c, HelperRunTest&) { HelperRunTest::send(c, "{\"type\":"); }, 2,
+            "ERR_CONFIG", "ERR_CONFIG configuracao do app ausente ou invalida"},
+        StartUpCase{"ConfigOversized", nothing,
+            [](int c, HelperRunTest&) { HelperRunTest::send(c, std::string(70000, ' ')); }, 2, "ERR_CONFIG", ""},
+        StartUpCase{"PipeClosedBeforeConfig", nothing, [](int c, HelperRunTest&) { ::shutdown(c, SHUT_RDWR); }, 2,
+            "ERR_CONFIG", ""},
+        StartUpCase{"NoRanges", [](HelperOptions& o, HelperRunTest&) { o.udpRangesText.reset(); }, SendsConfig, 2,
+            "ERR_ARGS", "faltam --ranges (UDP) ou --tcp-ranges (TCP)"},
+        StartUpCase{"BadRanges", [](HelperOptions& o, HelperRunTest&) { o.udpRangesText = "10-5"; }, SendsConfig, 2,
+            "ERR_RANGES", "ranges invalidos"},
+        StartUpCase{"NotElevated", [](HelperOptions&, HelperRunTest& test) { as(test).setElevated(false); }, SendsConfig, 4,
+            "ERR_NOT_ELEVATED", "ERR_NOT_ELEVATED — execute como administrador"},
+        StartUpCase{"DivertLayerMissing",
+            [](HelperOptions&, HelperRunTest& test) {
+                as(test).setPrerequisites({CaptureEngine::Status::Missing, "iptables", ENOENT});
+            },
+            SendsConfig, 5, "ERR_DRIVER_MISSING", "ERR_DRIVER_MISSING iptables ausente (code=2)"},
+        StartUpCase{"FrameLayerMissing",
+            [](HelperOptions& o, HelperRunTest& test) {
+                o.engine = "ndis";
+                as(test).setPrerequisites({CaptureEngine::Status::Missing, "tc", ENOENT});
+            },
+            SendsConfig, 5, "ERR_DRIVER_MISSING", "ERR_DRIVER_MISSING Windows Packet Filter nao instalado"},
+        StartUpCase{"CaptureLayerRefusesUs",
+            [](HelperOptions&, HelperRunTest& test) {
+                as(test).setPrerequisites({CaptureEngine::Status::Blocked, "/dev/net/tun", EACCES});
+            },
+            SendsConfig, 6, "ERR_DRIVER_BLOCKED", "ERR_DRIVER_BLOCKED"},
+        StartUpCase{"NoSocketLayer", [](HelperOptions&, HelperRunTest& test) { as(test).setSocketLayerError(EAFNOSUPPORT); },
+            SendsConfig, 7, "ERR_WSASTARTUP", "ERR_WSASTARTUP"},
+        StartUpCase{"RelaySocketFails",
+            [](HelperOptions&, HelperRunTest& test) { as(test).setTunnelScript({false, {}}); }, SendsConfig, 3,
+            "ERR_RELAY_UNREACHABLE", "ERR_RELAY_UNREACHABLE socket"},
+        StartUpCase{"ExitRelaySilent", [](HelperOptions&, HelperRunTest& test) { as(test).setExitRelayWait(100ms); },
+            SendsConfig, 3, "ERR_RELAY_UNREACHABLE", "ERR_RELAY_UNREACHABLE"},
+        StartUpCase{"StopWhileWaitingForTheExitRelay",
+            [](HelperOptions&, HelperRunTest& test) {
+                as(test).setTunnelScript({true, [&test] { as(test).runFlag().requestStop(); }});
+            },
+            SendsConfig, 0, "STOPPED", "STOPPED"},
+        StartUpCase{"StatusStopWhileWaitingForTheExitRelay",
+            [](HelperOptions&, HelperRunTest& test) { as(test).setTunnelScript({true, [&test] { test.writeStatus("STOP"); }}); },
+            SendsConfig, 0, "STOPPED", ""},
+        StartUpCase{"FatalWhileWaitingForTheExitRelay",
+            [](HelperOptions&, HelperRunTest& test) {
+                as(test).setTunnelScript({true, [&test] {
+                                           as(test).runFlag().markFatal();
+                                           as(test).tunnelFiles().writeStatusWord(StatusWord::TicketExpired);
+                                           as(test).runFlag().requestStop();
+                                       }});
+            },
+            SendsConfig, 3, "ERR_TICKET_EXPIRED", ""}),
+    [](const testing::TestParamInfo<StartUpCase>& row) { return row.param.name; });
+
+TEST_F(HelperRunTest, AServerThatIsNotTheParentIsRefused)
+{
+    const pid_t other = ::fork();
+    if (other == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    m_options.parentPid = other;
+    const Outcome outcome = run(SendsConfig);
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(outcome.status, "STARTING");
+    EXPECT_TRUE(hasLine(outcome, "ERR_PIPE nao foi possivel abrir o pipe do app"));
+}
+
+TEST_F(HelperRunTest, ALinkedStatusFileIsRefusedAndItsTargetUntouched)
+{
+    const std::string target = m_home.home() + "/target";
+    TemporaryHome::writeFile(target, "precious");
+    const std::string link = m_home.runFolder() + "/quorvel-helper-2.status";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    m_options.statusFile = link;
+    const Outcome outcome = run(SendsNothing);
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_TRUE(hasLine(outcome, "ERR_RUN_DIR status-file recusado"));
+    EXPECT_EQ(TemporaryHome::readFile(target), "precious");
+}
+
+TEST_F(HelperRunTest, AMissingRunFolderIsRefused)
+{
+    std::filesystem::remove_all(m_home.productFolder());
+    const Outcome outcome = run(SendsNothing);
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{"ERR_RUN_DIR"});
+}
+
+TEST_F(HelperRunTest, RenewalsReachTheTunnelAndAClosedPipeStops)
+{
+    const Outcome outcome = run([this](int client, HelperRunTest&) {
+        send(client, config() + "\n" + RelayFixtures::renewLine({RelayFixtures::exitEntry()}));
+        while (m_tunnelRecord.renewals.load() == 0)
+            std::this_thread::sleep_for(5ms);
+        ::shutdown(client, SHUT_RDWR);
+    });
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.status, "STOPPED");
+    EXPECT_TRUE(hasLine(outcome, "pipe do app fechado"));
+    EXPECT_EQ(m_tunnelRecord.renewals.load(), 1);
+    EXPECT_EQ(m_tunnelRecord.lastRenewedServer.load(), 1);
+    EXPECT_TRUE(m_tunnelRecord.threadsStopped.load());
+    EXPECT_TRUE(m_tunnelRecord.closed.load());
+}
+
+TEST_F(HelperRunTest, TheEngineLinesNameTheChoice)
+{
+    m_services.timings.exitRelayWait = 10ms;
+    const Outcome divert = run(SendsConfig);
+    EXPECT_EQ(divert.errors.front(), "motor: windivert");
+}
+
+TEST_F(HelperRunTest, TheFrameLayerIsChosenOnlyByName)
+{
+    m_services.timings.exitRelayWait = 10ms;
+    m_options.engine = "ndis";
+    const Outcome frame = run(SendsConfig);
+    EXPECT_EQ(frame.errors.front(), "motor: ndis (Windows Packet Filter 2a)");
+    EXPECT_EQ(frame.exitCode, 3);
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#include "RecordingOutput.h"
+#include "selftest/SelfTests.h"
+#include "TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace sluicer;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A child that lives until it is told to end.
+class Child {
+public:
+    Child()
+        : m_pid(::fork())
+    {
+        if (m_pid == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+    }
+    ~Child() { end(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    void end()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+
+private:
+    pid_t m_pid;
+};
+
+class SelfTestsTest : public testing::Test {
+protected:
+    int run(std::vector<std::string> arguments, WatchdogTimings timings = {3, 10ms})
+    {
+        arguments.insert(arguments.begin(), "sluicer");
+        return SelfTests(m_output, timings).run(arguments);
+    }
+
+    TemporaryHome m_home;
+    RecordingOutput m_output;
+};
+
+TEST_F(SelfTestsTest, UnknownModesAndCountsEndWithTwoAndPrintNothing)
+{
+    EXPECT_EQ(run({"--selftest-nothing"}), 2);
+    EXPECT_EQ(run({"--selftest-watchdog", "x"}), 2);
+    EXPECT_EQ(run({"--selftest-watchdog", "x", "1", "2"}), 2);
+    EXPECT_EQ(run({"--selftest-WATCHDOG", "x", "1"}), 2);
+    EXPECT_TRUE(m_output.output().empty());
+    EXPECT_TRUE(SelfTests::isSelfTest({"sluicer", "--selftest-anything"}));
+    EXPECT_FALSE(SelfTests::isSelfTest({"sluicer", "--pipe", "--selftest-watchdog"}));
+}
+
+TEST_F(SelfTestsTest, WatchdogOutcomes)
+{
+    const std::string stats = m_home.makeRunFile("w.stats", "");
+    {
+        Child child;
+        EXPECT_EQ(run({"--selftest-watchdog", stats, std::to_string(child.pid())}), 1);
+        EXPECT_EQ(m_output.output().back(), "TIMEOUT");
+        EXPECT_EQ(TemporaryHome::readFile(stats), SelfTests::WatchdogStatLine);
+    }
+    {
+        Child child;
+        const pid_t pid = child.pid();
+        std::thread ender([&] {
+            std::this_thread::sleep_for(50ms);
+            child.end();
+        });
+        EXPECT_EQ(run({"--selftest-watchdog", stats, std::to_string(pid)}, {1000, 10ms}), 0);
+        ender.join();
+        EXPECT_EQ(m_output.output().back(), "PARENT_GONE");
+    }
+    EXPECT_EQ(run({"--selftest-watchdog", stats, "0"}), 3);
+    EXPECT_EQ(m_output.output().back(), "NO_PARENT");
+    EXPECT_EQ(run({"--selftest-watchdog", stats, "junk"}), 3);
+}
+
+TEST_F(SelfTestsTest, WatchdogWritesOnlyTheCallersOwnPlainFile)
+{
+    const std::string target = m_home.makeRunFile("target", "untouched");
+    const std::string link = m_home.runFolder() + "/link";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    const std::string hard = m_home.runFolder() + "/hard";
+    const std::string hardTarget = m_home.makeRunFile("hard-target", "untouched");
+    ASSERT_EQ(::link(hardTarget.c_str(), hard.c_str()), 0);
+    Child child;
+    const std::string pid = std::to_string(child.pid());
+    for (const std::string& path : {link, hard, m_home.runFolder() + "/missing", m_home.runFolder()})
+        EXPECT_EQ(run({"--selftest-watchdog", path, pid}, {1, 1ms}), 1) << path;
+    EXPECT_EQ(TemporaryHome::readFile(target), "untouched");
+    EXPECT_EQ(TemporaryHome::readFile(hardTarget), "untouched");
+    EXPECT_FALSE(std::filesystem::exists(m_home.runFolder() + "/missing"));
+}
+
+} // namespace

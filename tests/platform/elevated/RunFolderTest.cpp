@@ -1,0 +1,92 @@
+#include "elevated/RunFolder.h"
+#include "TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::RunFolder;
+
+namespace {
+
+TEST(RunFolderTest, OpensTheRunFolderBelowTheAccountsHome)
+{
+    TemporaryHome home;
+    const RunFolder::Opened opened = RunFolder::open(home.account());
+    ASSERT_TRUE(opened.folder);
+    EXPECT_EQ(opened.folder->path(), home.runFolder());
+    EXPECT_EQ(opened.folder->owner(), home.account().uid);
+}
+
+TEST(RunFolderTest, RefusesFoldersThatAreNotTheUsersOwn)
+{
+    TemporaryHome home;
+    platform::UserAccount noHome = home.account();
+    noHome.home = "relative/home";
+    EXPECT_EQ(RunFolder::open(noHome).refusal, RunFolder::Refusal::NoHome);
+
+    ::chmod(home.runFolder().c_str(), 0750);
+    EXPECT_EQ(RunFolder::open(home.account()).refusal, RunFolder::Refusal::OpenToOthers);
+
+    TemporaryHome elsewhere;
+    std::filesystem::remove_all(home.runFolder());
+    std::filesystem::create_directory_symlink(elsewhere.runFolder(), home.runFolder());
+    EXPECT_EQ(RunFolder::open(home.account()).refusal, RunFolder::Refusal::NotAFolder) << "run is a link";
+
+    std::filesystem::remove_all(home.productFolder());
+    std::filesystem::create_directory_symlink(elsewhere.productFolder(), home.productFolder());
+    EXPECT_EQ(RunFolder::open(home.account()).refusal, RunFolder::Refusal::NotAFolder) << "Quorvel is a link";
+
+    std::filesystem::remove(home.productFolder());
+    EXPECT_EQ(RunFolder::open(home.account()).refusal, RunFolder::Refusal::Missing);
+}
+
+class RunFileTest : public testing::Test {
+protected:
+    RunFolder folder() const { return std::move(*RunFolder::open(m_home.account()).folder); }
+
+    TemporaryHome m_home;
+};
+
+TEST_F(RunFileTest, OpensAFileDirectlyInside)
+{
+    const std::string path = m_home.makeRunFile("quorvel-helper-1.status");
+    EXPECT_TRUE(folder().openFile(path));
+    EXPECT_TRUE(folder().openFile(m_home.runFolder() + "/../run/quorvel-helper-1.status")) << "same folder, other spelling";
+}
+
+TEST_F(RunFileTest, RefusesEverythingElse)
+{
+    const std::string target = m_home.makeRunFile("target.status");
+    const std::string link = m_home.runFolder() + "/link.status";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    const std::string hardLink = m_home.runFolder() + "/hard.status";
+    ASSERT_EQ(::link(target.c_str(), hardLink.c_str()), 0);
+    const std::string folderEntry = m_home.runFolder() + "/folder.status";
+    ASSERT_EQ(::mkdir(folderEntry.c_str(), 0700), 0);
+    const std::string fifo = m_home.runFolder() + "/fifo.status";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(m_home.runFolder() + "/deeper");
+    const std::string deeper = m_home.runFolder() + "/deeper/x.status";
+    TemporaryHome::writeFile(deeper, "STARTING");
+    const std::string outside = m_home.productFolder() + "/x.status";
+    TemporaryHome::writeFile(outside, "STARTING");
+
+    const RunFolder run = folder();
+    for (const std::string& path : {link, hardLink, target, folderEntry, fifo, deeper, outside,
+             m_home.runFolder() + "/missing.status", std::string("relative.status"), m_home.runFolder() + "/",
+             m_home.runFolder() + "/.."}) {
+        EXPECT_FALSE(run.openFile(path)) << path;
+    }
+}
+
+TEST_F(RunFileTest, EntryAddressGoesThroughTheHeldDescriptor)
+{
+    const RunFolder run = folder();
+    EXPECT_EQ(run.entryAddress("quorvel-ab"), "/proc/self/fd/" + std::to_string(run.fd()) + "/quorvel-ab");
+}
+
+} // namespace

@@ -1,0 +1,283 @@
+#include "processes/ExecutableName.h"
+#include "processes/ProcessSnapshot.h"
+#include "SpawnedProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using platform::ProcessEntry;
+
+namespace {
+
+std::chrono::nanoseconds ticks(unsigned long long count)
+{
+    const auto perSecond = static_cast<unsigned long long>(::sysconf(_SC_CLK_TCK));
+    return std::chrono::nanoseconds(count * 1'000'000'000ULL / perSecond);
+}
+
+std::uint64_t pages(std::uint64_t count)
+{
+    return count * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+void writeFile(const fs::path& path, const std::string& content)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string nulJoined(const std::vector<std::string>& items)
+{
+    std::string joined;
+    for (const std::string& item : items)
+        joined += item + '\0';
+    return joined;
+}
+
+// A folder laid out like /proc, so every file the walk reads can be missing,
+// malformed or odd in ways a live system rarely shows.
+class FakeProc : public ::testing::Test {
+protected:
+    struct Process {
+        std::uint32_t pid;
+        std::string name = "prog";
+        std::uint32_t parentPid = 1;
+        unsigned long flags = 0x400100;
+        unsigned long long startTicks = 500;
+        unsigned long long residentPages = 10;
+        std::string exe{}; // link target; none when empty
+        std::vector<std::string> arguments{};
+        std::vector<std::string> environment{};
+        std::string cwd{}; // link target; none when empty
+    };
+
+    void add(const Process& p)
+    {
+        const fs::path folder = root() / std::to_string(p.pid);
+        writeFile(folder / "stat",
+                  std::to_string(p.pid) + " (" + p.name + ") S " + std::to_string(p.parentPid) + " 1 1 0 -1 "
+                      + std::to_string(p.flags) + " 0 0 0 0 1 2 0 0 20 0 1 0 " + std::to_string(p.startTicks)
+                      + " 1000000 " + std::to_string(p.residentPages) + " 18446744073709551615 1 1 0 0 0\n");
+        writeFile(folder / "comm", p.name.substr(0, 15) + "\n");
+        writeFile(folder / "cmdline", nulJoined(p.arguments));
+        writeFile(folder / "environ", nulJoined(p.environment));
+        if (!p.exe.empty())
+            fs::create_symlink(p.exe, folder / "exe");
+        if (!p.cwd.empty())
+            fs::create_symlink(p.cwd, folder / "cwd");
+    }
+
+    fs::path root() const { return m_folder.path() / "proc"; }
+    fs::path files() const { return m_folder.path() / "files"; }
+
+    // An existing file below files(); its canonical path.
+    std::string existing(const std::string& relative) const
+    {
+        writeFile(files() / relative, "MZ");
+        return fs::canonical(files() / relative).string();
+    }
+
+    std::vector<ProcessEntry> snapshot() const { return platform::snapshotProcesses(root().string()); }
+
+    static const ProcessEntry* find(const std::vector<ProcessEntry>& list, std::uint32_t pid)
+    {
+        const auto it = std::find_if(list.begin(), list.end(), [&](const ProcessEntry& e) { return e.pid == pid; });
+        return it == list.end() ? nullptr : &*it;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        fs::create_directories(root());
+    }
+
+private:
+    TemporaryFolder m_folder;
+};
+
+} // namespace
+
+TEST_F(FakeProc, ReadsEveryFieldOfAPlainProcess)
+{
+    const std::string image = existing("bin/cs2");
+    add({.pid = 4242, .name = "cs2", .parentPid = 77, .startTicks = 123456, .residentPages = 300, .exe = image,
+         .arguments = {"./cs2"}});
+
+    const auto list = snapshot();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].pid, 4242u);
+    EXPECT_EQ(list[0].parentPid, 77u);
+    EXPECT_EQ(list[0].exeName, "cs2");
+    EXPECT_EQ(list[0].imagePath, image);
+    EXPECT_EQ(list[0].creationTime, ticks(123456));
+    EXPECT_EQ(list[0].workingSetBytes, pages(300));
+}
+
+TEST_F(FakeProc, SkipsWhatIsNoProcessAndKeepsPidOrder)
+{
+    add({.pid = 30, .exe = "/usr/bin/b", .arguments = {"b"}});
+    add({.pid = 9, .exe = "/usr/bin/a", .arguments = {"a"}});
+    add({.pid = 2, .name = "kthreadd", .flags = 0x208040});               // kernel thread
+    add({.pid = 12, .name = "kworker/0:1-events", .flags = 0x4208060});   // kernel thread
+    writeFile(root() / "15" / "stat", "15 (broken) S");                    // cut short
+    writeFile(root() / "16" / "stat", "16 (gone) S 1 1 1 0 -1 x 0 0 0 0 1 2 0 0 20 0 1 0 y 1 z\n"); // not numbers
+    fs::create_directories(root() / "17");                                 // ended: no files left
+    fs::create_directories(root() / "self");
+    writeFile(root() / "uptime", "1.0 2.0\n");
+
+    const auto list = snapshot();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].pid, 9u);
+    EXPECT_EQ(list[1].pid, 30u);
+}
+
+TEST_F(FakeProc, CommandNameWithBlanksAndParenthesesDoesNotShiftTheFields)
+{
+    add({.pid = 50, .name = "a) b (c", .parentPid = 49, .startTicks = 999, .residentPages = 7,
+         .exe = "/opt/odd/a) b (c", .arguments = {"/opt/odd/a) b (c"}});
+    const auto list = snapshot();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].parentPid, 49u);
+    EXPECT_EQ(list[0].creationTime, ticks(999));
+    EXPECT_EQ(list[0].workingSetBytes, pages(7));
+    EXPECT_EQ(list[0].exeName, "a) b (c");
+}
+
+TEST_F(FakeProc, UnreadableImageIsNamedAsFarAsPossible)
+{
+    add({.pid = 60, .name = "Game.exe", .arguments = {"Z:\\games\\Game.exe", "-x"}});
+    add({.pid = 61, .name = "sshd", .arguments = {"sshd: u@pts/0"}});
+    add({.pid = 62, .name = "zombie"});
+
+    const auto list = snapshot();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].exeName, "Game.exe");
+    EXPECT_EQ(list[1].exeName, "sshd");
+    EXPECT_EQ(list[2].exeName, "zombie");
+    for (const ProcessEntry& entry : list)
+        EXPECT_EQ(entry.imagePath, "") << entry.exeName;
+}
+
+TEST_F(FakeProc, ReplacedImageLosesTheDeletedMark)
+{
+    add({.pid = 70, .name = "steam", .exe = "/home/u/.steam/ubuntu12_32/steam (deleted)", .arguments = {"steam"}});
+    const auto list = snapshot();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].imagePath, "/home/u/.steam/ubuntu12_32/steam");
+    EXPECT_EQ(list[0].exeName, "steam");
+}
+
+TEST_F(FakeProc, WindowsProgramPathIsFoundThroughThePrefixDrives)
+{
+    const std::string onDriveC = existing("prefix/drive_c/Riot Games/VALORANT/VALORANT.exe");
+    const std::string onDriveZ = existing("library/steamapps/common/Apex/r5apex.exe");
+    const std::string inFolder = existing("cwd/Game/game.exe");
+    fs::create_directories(files() / "prefix" / "dosdevices");
+    fs::create_symlink("../drive_c", files() / "prefix" / "dosdevices" / "c:");
+    fs::create_symlink("/", files() / "prefix" / "dosdevices" / "z:");
+    const std::string prefix = "WINEPREFIX=" + (files() / "prefix").string();
+    std::string zPath = "Z:" + onDriveZ;
+    std::replace(zPath.begin(), zPath.end(), '/', '\\');
+
+    const std::string loader = "/usr/lib/wine/wine64-preloader";
+    add({.pid = 80, .exe = loader, .arguments = {"C:\\Riot Games\\VALORANT\\VALORANT.exe"}, .environment = {prefix}});
+    add({.pid = 81, .exe = loader, .arguments = {zPath}, .environment = {prefix}});
+    add({.pid = 82, .exe = loader, .arguments = {zPath}}); // prefix unknown: Z: is the root
+    add({.pid = 83, .exe = loader, .arguments = {"Game\\game.exe"}, .cwd = (files() / "cwd").string()});
+    add({.pid = 84, .exe = loader, .arguments = {"C:\\Missing\\gone.exe"}, .environment = {prefix}});
+    add({.pid = 85, .exe = loader, .arguments = {"D:\\Other\\game.exe"}}); // unknown drive, unknown prefix
+    add({.pid = 86, .exe = loader, .arguments = {"wine64-preloader"}});
+
+    const auto list = snapshot();
+    ASSERT_EQ(list.size(), 7u);
+    EXPECT_EQ(find(list, 80)->imagePath, onDriveC);
+    EXPECT_EQ(find(list, 80)->exeName, "VALORANT.exe");
+    EXPECT_EQ(find(list, 81)->imagePath, onDriveZ);
+    EXPECT_EQ(find(list, 82)->imagePath, onDriveZ);
+    EXPECT_EQ(find(list, 83)->imagePath, inFolder);
+    EXPECT_EQ(find(list, 84)->imagePath, "") << "a path that names no file gives no image, never the loader";
+    EXPECT_EQ(find(list, 84)->exeName, "gone.exe");
+    EXPECT_EQ(find(list, 85)->imagePath, "");
+    EXPECT_EQ(find(list, 86)->imagePath, loader) << "a loader running no program is the program";
+}
+
+TEST_F(FakeProc, MissingProcessTableGivesAnEmptySnapshot)
+{
+    EXPECT_TRUE(platform::snapshotProcesses((root() / "absent").string()).empty());
+    EXPECT_EQ(platform::readProcess(1, (root() / "absent").string()), std::nullopt);
+}
+
+// Against the live system: copies of a system program under game names.
+class LiveProcesses : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+    const fs::path& folder() const { return m_folder.path(); }
+
+    static std::optional<ProcessEntry> inSnapshot(pid_t pid)
+    {
+        for (ProcessEntry& entry : platform::snapshotProcesses()) {
+            if (entry.pid == static_cast<std::uint32_t>(pid))
+                return entry;
+        }
+        return std::nullopt;
+    }
+
+private:
+    TemporaryFolder m_folder;
+};
+
+TEST_F(LiveProcesses, NativeCopyIsListedUnderItsOwnName)
+{
+    SpawnedProgram game("/bin/sleep", folder(), "cs2", {"cs2", "300"});
+    ASSERT_TRUE(game.isRunning());
+
+    const auto entry = inSnapshot(game.pid());
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->exeName, "cs2");
+    EXPECT_EQ(entry->imagePath, game.path().string());
+    EXPECT_EQ(entry->parentPid, static_cast<std::uint32_t>(::getpid()));
+    // The kernel's resident-set figure is a per-CPU sum read approximately:
+    // for a process this young it may not have caught up yet.
+    std::uint64_t workingSet = entry->workingSetBytes;
+    for (int attempt = 0; attempt < 100 && workingSet == 0; ++attempt) {
+        ::usleep(10000);
+        if (const auto later = inSnapshot(game.pid()))
+            workingSet = later->workingSetBytes;
+    }
+    EXPECT_GT(workingSet, 0u);
+
+    const auto again = platform::readProcess(static_cast<std::uint32_t>(game.pid()));
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->creationTime, entry->creationTime) << "the creation time names the process for later";
+    const auto self = platform::readProcess(static_cast<std::uint32_t>(::getpid()));
+    ASSERT_TRUE(self.has_value());
+    EXPECT_LE(self->creationTime, entry->creationTime) << "the parent started first";
+
+    game.stop();
+    EXPECT_EQ(platform::readProcess(static_cast<std::uint32_t>(entry->pid)), std::nullopt);
+    EXPECT_FALSE(inSnapshot(static_cast<pid_t>(entry->pid)).has_value());
+}
+
+TEST_F(LiveProcesses, WineLoaderCopyIsNamedAfterItsWindowsProgram)
+{
+    const fs::path windowsProgram = folder() / "Game Folder" / "Game.exe";
+    fs::create_directories(windowsProgram.parent_path());
+    writeFile(windowsProgram, "MZ");
+    std::string zPath = "Z:" + windowsProgram.string();
+    std::replace(zPath.begin(), zPath.end(), '/', '\\');
+
+    // Wine puts the Windows program where the loader's name was.
+    SpawnedProgram wine("/bin/sleep", folder(), "wine64-preloader", {zPath, "300"});
+    ASSERT_TRUE(wine.isRunning());
+
+    const auto entry = inSnapshot(wine.pid());
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->exeName, "Game.exe");
+    EXPECT_EQ(entry->imagePath, fs::canonical(windowsProgram).string());
+    EXPECT_EQ(platform::executableNameOf(static_cast<std::uint32_t>(wine.pid())), "Game.exe")
+        << "the boost and capture get the same name for the same process";
+}
