@@ -3,7 +3,6 @@
 #include "base/UniqueFd.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -227,8 +226,10 @@ WholeFile::Read WholeFile::read(int folderFd, const std::string& name, std::size
 {
     const int flags = ReadFlags | (lastLink == LastLink::Refuse ? O_NOFOLLOW : 0);
     const UniqueFd fd(::openat(folderFd, name.c_str(), flags));
-    if (!fd.isValid())
-        return failedRead(statusOfFailedOpen(errno, lastLink), errno);
+    if (!fd.isValid()) {
+        const int error = errno;
+        return failedRead(statusOfFailedOpen(error, lastLink), error);
+    }
     Read read;
     if (::fstat(fd.get(), &read.info) != 0) {
         read.error = errno;

@@ -3,8 +3,8 @@
 #include "base/KnownFolders.h"
 
 #include <array>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +17,8 @@ constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr int LinkTargetFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 // Holds whatever the entry is, a link included, without opening what it names.
 constexpr int PinFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
-// Below the local application-data folder; each step is opened without following a link.
+// Below the local application-data folder. Steps from ProductStep on are
+// opened without following a link; the ones above may be trusted links.
 constexpr std::array<const char*, 4> StepsBelowHome = {".local", "share", "Quorvel", "run"};
 constexpr std::size_t ProductStep = 2;
 constexpr uid_t RootUid = 0;
@@ -101,9 +102,9 @@ Step followLink(int from, int link, uid_t account)
 Step openStep(int from, const char* name, bool mayBeLink, uid_t account)
 {
     const UniqueFd entry(::openat(from, name, PinFlags));
-    struct stat info {};
     if (!entry.isValid())
         return refusedStep(refusalFor(errno));
+    struct stat info {};
     if (::fstat(entry.get(), &info) != 0)
         return refusedStep(RunFolder::Refusal::Missing);
     if (S_ISDIR(info.st_mode))

@@ -10,10 +10,12 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <poll.h>
 #include <pthread.h>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -54,10 +56,13 @@ protected:
 
     std::string path(const std::string& name) const { return m_folder + "/" + name; }
 
+    // Read apart from the unit under test, so that its reader and writer
+    // cannot share a fault.
     std::string contents(const std::string& name) const
     {
-        const WholeFile::Read read = WholeFile::read(path(name), 1 << 24, WholeFile::LastLink::Follow);
-        return read.bytes;
+        std::ostringstream bytes;
+        bytes << std::ifstream(path(name), std::ios::binary).rdbuf();
+        return bytes.str();
     }
 
     void put(const std::string& name, const std::string& bytes) const
