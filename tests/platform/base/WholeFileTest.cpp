@@ -1,6 +1,7 @@
 #include "base/UniqueFd.h"
 #include "base/WholeFile.h"
 #include "ShortWrites.h"
+#include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -40,19 +41,10 @@ std::string patternOf(std::size_t size)
     return bytes;
 }
 
+// Each test works in a folder of its own, inside a home that goes with it.
 class WholeFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char root[] = "/tmp/quorvel-whole-file-XXXXXX";
-        ASSERT_NE(::mkdtemp(root), nullptr);
-        m_folder = root;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
+    void SetUp() override { ASSERT_TRUE(fs::create_directory(m_folder)); }
 
     std::string path(const std::string& name) const { return m_folder + "/" + name; }
 
@@ -87,7 +79,8 @@ protected:
         return ::lstat(path(name).c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
     }
 
-    std::string m_folder;
+    TemporaryHome m_home;
+    std::string m_folder = m_home.home() + "/files";
 };
 
 // ---- writes ---------------------------------------------------------------------
