@@ -1,5 +1,6 @@
 #include "AppConfig.h"
 
+#include "base/WholeFile.h"
 #include "desktop/AutostartStore.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 
@@ -23,6 +25,8 @@ const QString AutoRouteKey = QStringLiteral("routes/auto");
 const QString ManualRouteIdKey = QStringLiteral("routes/manualId");
 
 const char ApiUrlOverrideVariable[] = "QUORVEL_API_URL";
+// Settings take kilobytes; a file far larger is no settings file of ours.
+constexpr std::size_t MaxSettingsFileSize = 16 * 1024 * 1024;
 
 QString builtInApiEndpoint()
 {
@@ -83,14 +87,16 @@ QString AppConfig::productName()
 
 bool AppConfig::isSettingsFileIntact(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.exists())
+    const platform::WholeFile::Read read = platform::WholeFile::read(
+        QFile::encodeName(fileName).toStdString(), MaxSettingsFileSize, platform::WholeFile::LastLink::Follow);
+    if (read.status == platform::WholeFile::ReadStatus::Missing)
         return true;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!read.ok())
         return false;
+    const QByteArray bytes(read.bytes.data(), static_cast<qsizetype>(read.bytes.size()));
     // A fresh name makes Qt parse the bytes again instead of answering from its cache.
     QTemporaryFile copy(QDir::tempPath() + QLatin1String("/quorvel-settings-XXXXXX.conf"));
-    if (!copy.open() || copy.write(file.readAll()) != file.size() || !copy.flush())
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
         return false;
     QSettings probe(copy.fileName(), QSettings::IniFormat);
     // Sections are parsed on first use; their errors only show once every key was asked for.

@@ -1,21 +1,25 @@
 #include "LegacyMigration.h"
 
 #include "AppConfig.h"
+#include "base/WholeFile.h"
 #include "desktop/AutostartStore.h"
 #include "ProductFolders.h"
+#include "SessionStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTemporaryFile>
+
+#include <string>
+#include <sys/types.h>
 
 namespace {
 
 const QString LegacyName = QStringLiteral("Vantrel");
 const QString SessionFileName = QStringLiteral("session.bin");
-constexpr qint64 CopyChunkSize = 64 * 1024;
+constexpr mode_t PrivateFileMode = 0600;
 
 std::string nativeText(const QString& text)
 {
@@ -35,30 +39,23 @@ bool ensurePrivateFolder(const QString& folder)
     return QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-bool copyContents(QFile& from, QFile& to)
+std::string nativePath(const QString& path)
 {
-    for (;;) {
-        const QByteArray chunk = from.read(CopyChunkSize);
-        if (chunk.isEmpty())
-            return from.error() == QFile::NoError && from.atEnd();
-        if (to.write(chunk) != chunk.size())
-            return false;
-    }
+    return QFile::encodeName(path).toStdString();
 }
 
-// Written under a temporary name (created 0600) and renamed into place, which
-// never replaces a file that appeared meanwhile: a failed copy leaves nothing.
+// Created (0600) under a temporary name and linked into place, which never
+// takes the place of a file that appeared meanwhile: a failed copy leaves
+// nothing. The old session is read only when it is a regular file no larger
+// than a session can be, and never waited for.
 bool copyPrivately(const QString& from, const QString& to)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
+    const platform::WholeFile::Read read = platform::WholeFile::read(nativePath(from), SessionStore::MaxFileSize);
+    if (!read.ok())
         return false;
-    QTemporaryFile target(to + QLatin1String(".XXXXXX"));
-    if (!target.open() || !copyContents(source, target) || !target.flush() || !target.rename(to))
-        return false;
-    // After the rename the object names the copy itself, which must stay.
-    target.setAutoRemove(false);
-    return true;
+    const QFileInfo target(to);
+    return platform::WholeFile::create(nativePath(target.path()), nativePath(target.fileName()), read.bytes,
+               PrivateFileMode) == 0;
 }
 
 // The program that an autostart command starts: the quoted path, or the text

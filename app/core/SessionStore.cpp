@@ -1,5 +1,6 @@
 #include "SessionStore.h"
 
+#include "base/WholeFile.h"
 #include "desktop/DataProtection.h"
 #include "ProductFolders.h"
 
@@ -8,23 +9,19 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryFile>
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <unistd.h>
+#include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace {
 
 const QString SessionFileName = QStringLiteral("session.bin");
 const std::string BlobDescription = "Quorvel session";
-// A token and a user object take a few kilobytes. A file far larger is not a
-// session, and is refused before it is read into memory.
-constexpr qint64 MaxFileSize = 1 << 20;
+constexpr mode_t SessionFileMode = 0600;
 
 std::vector<std::uint8_t> bytesOf(const QByteArray& data)
 {
@@ -51,16 +48,14 @@ void ensureFolder(const QString& folder)
     QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// Never waits for what sits in the file's place: a FIFO, a device or a link
+// reads as nothing, as does a file far larger than any session.
 std::optional<QByteArray> readBounded(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize)
+    const platform::WholeFile::Read read = platform::WholeFile::read(nativePath(path), SessionStore::MaxFileSize);
+    if (!read.ok())
         return std::nullopt;
-    // size() says nothing for special files: the read itself is bounded too.
-    QByteArray data = file.read(MaxFileSize + 1);
-    if (data.size() > MaxFileSize || file.error() != QFile::NoError)
-        return std::nullopt;
-    return data;
+    return QByteArray(read.bytes.data(), static_cast<qsizetype>(read.bytes.size()));
 }
 
 // The new contents are complete and on disk under a private temporary name in
@@ -68,17 +63,9 @@ std::optional<QByteArray> readBounded(const QString& path)
 // step leaves the former file as it was.
 bool replaceFile(const QString& path, const QByteArray& contents)
 {
-    QTemporaryFile temporary(path + QLatin1String(".XXXXXX")); // created 0600
-    if (!temporary.open() || temporary.write(contents) != contents.size() || !temporary.flush()
-        || ::fsync(temporary.handle()) != 0)
-        return false;
-    std::error_code error;
-    std::filesystem::rename(nativePath(temporary.fileName()), nativePath(path), error);
-    if (error)
-        return false;
-    // The object still names the temporary path, which no longer exists.
-    temporary.setAutoRemove(false);
-    return true;
+    const QFileInfo file(path);
+    const std::string_view bytes(contents.constData(), static_cast<std::size_t>(contents.size()));
+    return platform::WholeFile::replace(nativePath(file.path()), nativePath(file.fileName()), bytes, SessionFileMode) == 0;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "SteamLibrary.h"
 
 #include "base/CurrentUser.h"
+#include "base/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,10 +9,12 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include <cstddef>
+
 namespace {
 
 // A Steam file larger than this is not Steam's: it counts as empty.
-constexpr qint64 SteamFileLimit = 4 * 1024 * 1024;
+constexpr std::size_t SteamFileLimit = 4 * 1024 * 1024;
 
 const QString SteamOrganisation = QStringLiteral("Valve");
 const QString SteamApplication = QStringLiteral("Steam");
@@ -39,18 +42,12 @@ const QRegularExpression& installDirPattern()
 
 // Whole content of a regular file up to the limit; anything else (missing,
 // unreadable, oversized, a pipe or device that could block or never end) is
-// empty. Reading one byte past the limit also catches a file that grew after
-// its size was looked at.
+// empty. Steam's folders are often links, and so may its files be.
 QByteArray readSteamFile(const QString& fileName)
 {
-    const QFileInfo info(fileName);
-    if (!info.isFile() || info.size() > SteamFileLimit)
-        return {};
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray content = file.read(SteamFileLimit + 1);
-    return content.size() > SteamFileLimit ? QByteArray() : content;
+    const platform::WholeFile::Read read = platform::WholeFile::read(
+        QFile::encodeName(fileName).toStdString(), SteamFileLimit, platform::WholeFile::LastLink::Follow);
+    return read.ok() ? QByteArray(read.bytes.data(), static_cast<qsizetype>(read.bytes.size())) : QByteArray();
 }
 
 QString registeredSteamPath()

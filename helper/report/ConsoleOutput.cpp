@@ -1,6 +1,7 @@
 #include "report/ConsoleOutput.h"
 
-#include <cerrno>
+#include "base/WholeFile.h"
+
 #include <string>
 #include <unistd.h>
 
@@ -11,15 +12,8 @@ void ConsoleOutput::writeLine(int fd, std::string_view line)
     std::string text(line);
     text += '\n';
     const std::lock_guard guard(m_lock);
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        done += static_cast<std::size_t>(written);
-    }
+    // A console that is gone takes nothing more; there is no one to tell.
+    [[maybe_unused]] const int error = platform::WholeFile::write(fd, text);
 }
 
 void ConsoleOutput::errorLine(std::string_view line)

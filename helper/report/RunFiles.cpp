@@ -1,6 +1,7 @@
 #include "report/RunFiles.h"
 
-#include <cerrno>
+#include "base/WholeFile.h"
+
 #include <cstring>
 #include <ctime>
 #include <unistd.h>
@@ -39,17 +40,8 @@ RunFiles::Opened RunFiles::openInto(platform::UniqueFd& file, const platform::Ru
 
 void RunFiles::replaceContent(int fd, std::string_view text)
 {
-    if (fd < 0 || ::ftruncate(fd, 0) != 0)
-        return;
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        done += static_cast<std::size_t>(written);
-    }
+    // A write that fails is not reported: the next word or line replaces it.
+    [[maybe_unused]] const int error = platform::WholeFile::rewrite(fd, text);
 }
 
 void RunFiles::writeStatusWord(std::string_view word)

@@ -1,12 +1,14 @@
 #include "run/CrashReport.h"
 
 #include "base/SignalSafeText.h"
+#include "base/WholeFile.h"
 #include "elevated/CrashDumpWriter.h"
 #include "report/ExitCode.h"
 #include "report/StatusWord.h"
 
 #include <atomic>
 #include <cstdint>
+#include <string_view>
 #include <unistd.h>
 
 namespace sluicer {
@@ -36,7 +38,7 @@ void CrashReport::afterDump(int signalNumber, const char* dumpPath)
     platform::SignalSafeText text(line, sizeof line);
     text.text("ERR_CRASH code=").decimal(static_cast<std::uint64_t>(signalNumber)).text(" dump=").text(dumpPath);
     text.put('\n');
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, text.size());
+    [[maybe_unused]] const int error = platform::WholeFile::write(STDERR_FILENO, std::string_view(line, text.size()));
     if (RunFiles* runFiles = g_runFiles.load())
         runFiles->writeStatusWordFromSignal(StatusWord::Crash.data());
 }

@@ -5,6 +5,7 @@
 #include "packet/Ipv4Text.h"
 #include "pipe/ConfigMessage.h"
 #include "pipe/SecretWipe.h"
+#include "report/RunDirLine.h"
 #include "report/StatusWord.h"
 
 #include <array>
@@ -114,7 +115,7 @@ HelperRun::Step HelperRun::openRunFolder()
         return fail("ERR_RUN_DIR", {}, ExitCode::InvalidInput);
     platform::RunFolder::Opened opened = platform::RunFolder::open(*account);
     if (!opened.folder)
-        return fail("ERR_RUN_DIR", {}, ExitCode::InvalidInput);
+        return fail(runDirRefusedLine(opened), {}, ExitCode::InvalidInput);
     m_runFolder = std::move(opened.folder);
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "selftest/SelfTests.h"
 
 #include "base/UniqueFd.h"
+#include "base/WholeFile.h"
 #include "common/DecimalText.h"
 #include "process/ProcessMatcher.h"
 #include "process/ProcessSelectors.h"
@@ -34,13 +35,6 @@ platform::UniqueFd openCallersFile(const std::string& path)
         || info.st_uid != ::getuid())
         return {};
     return fd;
-}
-
-void replaceContent(int fd, std::string_view text)
-{
-    if (fd < 0 || ::ftruncate(fd, 0) != 0)
-        return;
-    [[maybe_unused]] const ssize_t written = ::pwrite(fd, text.data(), text.size(), 0);
 }
 
 std::optional<pid_t> processIdFrom(const std::string& text)
@@ -97,7 +91,8 @@ int SelfTests::watchdog(const std::vector<std::string>& arguments)
     }
     const platform::UniqueFd stats = openCallersFile(arguments[2]);
     for (int round = 0; round < m_watchdog.rounds; ++round) {
-        replaceContent(stats.get(), WatchdogStatLine);
+        // Without the caller's own file nothing is written, and nothing is said.
+        [[maybe_unused]] const int error = platform::WholeFile::rewrite(stats.get(), WatchdogStatLine);
         if (parent->waitForEnd(round == 0 ? std::chrono::milliseconds(0) : m_watchdog.interval)) {
             m_output.outputLine("PARENT_GONE");
             return toInt(ExitCode::Stopped);

@@ -13,12 +13,10 @@ namespace platform {
 // except right before a quote.
 //
 // On Linux each value is an XDG autostart entry <folder>/<name>.desktop whose
-// Exec key holds the same command, escaped per the Desktop Entry rules. An entry
-// that is hidden, disabled, not an application, without Exec, with an Exec that
-// does not parse, or not a small regular file reads as absent. value() gives
-// the command back in its canonical form: the program path always quoted, the
-// arguments joined by one blank, each quoted only when it holds a blank (or is
-// empty); launcher field codes such as %u or %f are dropped.
+// Exec key holds the same command (DesktopEntry). An entry that reads as no
+// command there, or that is not a small regular file (a link to one counts),
+// reads as absent; reading never waits on a FIFO or device in its place.
+// value() gives the command back in DesktopEntry's canonical form.
 //
 // A name is a file name without ".desktop": it may not be empty, start with
 // '.', or hold '/', NUL or other control characters. A call with such a name
@@ -36,11 +34,10 @@ public:
 
     std::optional<std::string> value(const std::string& name) const;
     bool contains(const std::string& name) const { return value(name).has_value(); }
-    // Replaces the entry atomically (temporary file, then rename), creating the
-    // folder (0700) when missing; false when the entry cannot be written or the
-    // command cannot be expressed (no program, unbalanced program quote, '=' in
-    // the program path, control characters other than tab, CR and line feed),
-    // and then any former entry stays as it was.
+    // Replaces the entry atomically (platform::WholeFile::replace, mode 0644),
+    // creating the folder (0700) when missing; false when the entry cannot be
+    // written or DesktopEntry cannot express the command, and then any former
+    // entry stays as it was.
     bool setValue(const std::string& name, const std::string& command);
     // true when no entry remains afterwards.
     bool remove(const std::string& name);

@@ -1,6 +1,7 @@
 #include "desktop/DataProtection.h"
 
 #include "base/UniqueFd.h"
+#include "base/WholeFile.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -28,7 +29,6 @@ constexpr std::size_t FixedHeaderSize = DescriptionSizeOffset + 1;
 constexpr std::size_t MaxPlainSize = std::size_t{1} << 30;
 constexpr mode_t KeyFileMode = 0600;
 constexpr mode_t GroupAndOtherBits = 0077;
-constexpr std::size_t TemporaryNameRandomBytes = 8;
 
 struct CipherContextFree {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
@@ -68,36 +68,6 @@ struct KeyOutcome {
     int error = 0;
 };
 
-// Loops over short transfers and EINTR. A transfer of 0 bytes before the end
-// means the file ended or filled up early, and reports EIO.
-template <typename Transfer>
-bool transferAll(std::size_t size, Transfer transfer)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t moved = transfer(done);
-        if (moved < 0 && errno == EINTR)
-            continue;
-        if (moved <= 0) {
-            if (moved == 0)
-                errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(moved);
-    }
-    return true;
-}
-
-bool readExactly(int fd, std::uint8_t* buffer, std::size_t size)
-{
-    return transferAll(size, [&](std::size_t done) { return ::read(fd, buffer + done, size - done); });
-}
-
-bool writeAll(int fd, const std::uint8_t* buffer, std::size_t size)
-{
-    return transferAll(size, [&](std::size_t done) { return ::write(fd, buffer + done, size - done); });
-}
-
 // A key that others can read or write, or that someone else owns, may be
 // known to them: it is refused rather than used to seal anything new.
 bool isTrustworthyKeyFile(const struct stat& info, uid_t uid)
@@ -108,74 +78,38 @@ bool isTrustworthyKeyFile(const struct stat& info, uid_t uid)
 
 KeyOutcome readKeyFile(int folderFd, uid_t uid, ProtectionKey& key)
 {
-    // O_NONBLOCK: a FIFO in the key's place must not hang the caller.
-    const UniqueFd fd(::openat(folderFd, DataProtection::KeyFileName,
-        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.isValid()) {
-        if (errno == ENOENT)
-            return {ProtectionStatus::KeyMissing, ENOENT};
-        if (errno == ELOOP)
-            return {ProtectionStatus::KeyRejected, ELOOP};
-        return {ProtectionStatus::KeyUnavailable, errno};
+    WholeFile::Read read = WholeFile::read(folderFd, DataProtection::KeyFileName, ProtectionKey::Size);
+    KeyOutcome outcome{ProtectionStatus::Ok};
+    switch (read.status) {
+    case WholeFile::ReadStatus::Ok:
+        // The size fstat gave is checked, and the bytes read must match it.
+        if (!isTrustworthyKeyFile(read.info, uid) || read.bytes.size() != ProtectionKey::Size)
+            outcome = {ProtectionStatus::KeyRejected};
+        else
+            std::copy(read.bytes.begin(), read.bytes.end(), key.data());
+        break;
+    case WholeFile::ReadStatus::Missing: outcome = {ProtectionStatus::KeyMissing, ENOENT}; break;
+    case WholeFile::ReadStatus::Link: outcome = {ProtectionStatus::KeyRejected, ELOOP}; break;
+    case WholeFile::ReadStatus::NotRegular:
+    case WholeFile::ReadStatus::TooLarge: outcome = {ProtectionStatus::KeyRejected}; break;
+    case WholeFile::ReadStatus::Failed: outcome = {ProtectionStatus::KeyUnavailable, read.error}; break;
     }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return {ProtectionStatus::KeyUnavailable, errno};
-    if (!isTrustworthyKeyFile(info, uid))
-        return {ProtectionStatus::KeyRejected};
-    if (!readExactly(fd.get(), key.data(), ProtectionKey::Size))
-        return {ProtectionStatus::KeyUnavailable, errno};
-    return {ProtectionStatus::Ok};
+    OPENSSL_cleanse(read.bytes.data(), read.bytes.size());
+    return outcome;
 }
 
-// ".protection.key.<16 hex digits>": unique enough that O_EXCL only fails when
-// something is wrong with the folder.
-std::string temporaryKeyName()
-{
-    std::array<std::uint8_t, TemporaryNameRandomBytes> random{};
-    if (RAND_bytes(random.data(), asInt(random.size())) != 1)
-        return {};
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string name = std::string(".") + DataProtection::KeyFileName + ".";
-    for (const std::uint8_t byte : random) {
-        name += Digits[byte >> 4];
-        name += Digits[byte & 0x0f];
-    }
-    return name;
-}
-
-bool writeKeyFile(int fd, const ProtectionKey& key)
-{
-    // The umask may have taken owner bits; it never adds any for others.
-    return ::fchmod(fd, KeyFileMode) == 0 && writeAll(fd, key.data(), ProtectionKey::Size) && ::fsync(fd) == 0;
-}
-
-// The key is complete on disk under a temporary name before linkat gives it the
-// final one; linkat never replaces, so of two processes racing here exactly one
-// wins and the other gets EEXIST and reads the winner's key.
+// The key is complete on disk under a temporary name before it gets the final
+// one, which it never takes from anything: of two processes racing here
+// exactly one wins and the other gets EEXIST and reads the winner's key.
 KeyOutcome createKeyFile(int folderFd)
 {
     ProtectionKey key;
     if (RAND_priv_bytes(key.data(), asInt(ProtectionKey::Size)) != 1)
         return {ProtectionStatus::CryptoFailure};
-    const std::string name = temporaryKeyName();
-    if (name.empty())
-        return {ProtectionStatus::CryptoFailure};
-    bool linked = false;
-    int error = 0;
-    {
-        const UniqueFd fd(::openat(folderFd, name.c_str(),
-            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, KeyFileMode));
-        if (!fd.isValid())
-            return {ProtectionStatus::KeyUnavailable, errno};
-        if (writeKeyFile(fd.get(), key))
-            linked = ::linkat(folderFd, name.c_str(), folderFd, DataProtection::KeyFileName, 0) == 0;
-        error = errno;
-    }
-    ::unlinkat(folderFd, name.c_str(), 0);
-    if (!linked)
+    const std::string_view bytes(reinterpret_cast<const char*>(key.data()), ProtectionKey::Size);
+    const int error = WholeFile::create(folderFd, DataProtection::KeyFileName, bytes, KeyFileMode);
+    if (error != 0)
         return {ProtectionStatus::KeyUnavailable, error};
-    ::fsync(folderFd);
     return {ProtectionStatus::Ok};
 }
 

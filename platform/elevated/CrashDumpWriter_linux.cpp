@@ -1,16 +1,17 @@
 #include "elevated/CrashDumpWriter.h"
 
 #include "base/SignalSafeText.h"
+#include "base/WholeFile.h"
 
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -90,14 +91,8 @@ public:
     }
     void flush()
     {
-        std::size_t done = 0;
-        while (done < m_size) {
-            const ssize_t written = ::write(m_fd, m_buffer + done, m_size - done);
-            if (written <= 0 && errno != EINTR)
-                break;
-            if (written > 0)
-                done += static_cast<std::size_t>(written);
-        }
+        // A dump cut short by a full disk is still worth its first part.
+        [[maybe_unused]] const int error = WholeFile::write(m_fd, std::string_view(m_buffer, m_size));
         m_size = 0;
     }
 

@@ -13,18 +13,25 @@ namespace platform {
 // The folder in which the application and sluicer share their run files:
 // <passwd home>/.local/share/Quorvel/run of the account that runs the
 // application. sluicer runs as root, so the folder is held open and everything
-// inside it is opened relative to that descriptor: no link is followed below
-// the home, the folder must belong to the account and be closed to others
-// (0700), and files must already exist directly inside it.
+// inside it is opened relative to that descriptor; Quorvel and run must belong
+// to the account and must not be links, run must be closed to others (0700),
+// and files must already exist directly inside it.
+//
+// .local and share may be links, as dotfile managers make them, but only
+// links that the account or root owns, to a folder that the account or root
+// owns: the rule the kernel's protected symlinks apply, so that no other
+// account can steer root into a folder of its choosing. The link is read from
+// the entry held open after its owner was checked.
 class RunFolder {
 public:
     enum class Refusal {
         None,
-        NoHome,      // the account has no absolute home folder
-        Missing,     // a folder on the way does not exist (or cannot be opened)
-        NotAFolder,  // something on the way is a link or not a folder
-        WrongOwner,  // Quorvel or run belongs to another account
-        OpenToOthers // run grants group or other users any access
+        NoHome,        // the account has no absolute home folder
+        Missing,       // a folder on the way does not exist (or cannot be opened)
+        NotAFolder,    // something on the way is not a folder, or Quorvel or run is a link
+        UntrustedLink, // .local or share is a link of, or to a folder of, another account
+        WrongOwner,    // Quorvel or run belongs to another account
+        OpenToOthers   // run grants group or other users any access
     };
 
     struct Opened;
@@ -58,6 +65,9 @@ private:
 struct RunFolder::Opened {
     std::optional<RunFolder> folder;
     Refusal refusal = Refusal::None;
+    // What was refused, for messages: the home as the account gives it, or
+    // the path of the step on the way ("<home>/.local", ".../Quorvel/run").
+    std::string refusedPath;
 };
 
 } // namespace platform

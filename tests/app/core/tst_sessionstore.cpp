@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <future>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -144,6 +147,7 @@ private slots:
     void unusableFileLoadsNothing_data();
     void unusableFileLoadsNothing();
     void clearRemovesTheFileAndNeedsNone();
+    void fifoInItsPlaceLoadsNothingAtOnce();
 
 private:
     QString folder() const { return m_root->filePath(QStringLiteral("data/Quorvel")); }
@@ -403,6 +407,31 @@ void tst_SessionStore::clearRemovesTheFileAndNeedsNone()
     QVERIFY(!QFileInfo::exists(sessions.filePath()));
     QVERIFY(sessions.load().isEmpty());
     sessions.clear();
+}
+
+// The restore runs on the GUI thread at start-up: a FIFO in the file's place
+// must not hold it (a blocking open waits for a writer for good). The load
+// runs on a thread of its own so that a faulty one cannot hang the suite; the
+// guard then releases it by opening the FIFO's other end.
+void tst_SessionStore::fifoInItsPlaceLoadsNothingAtOnce()
+{
+    SessionStore sessions(folder());
+    QVERIFY(sessions.save(signedInSession()));
+    QVERIFY(QFile::remove(sessions.filePath()));
+    const QByteArray fifo = QFile::encodeName(sessions.filePath());
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+
+    auto loading = std::async(std::launch::async, [&sessions] { return sessions.load(); });
+    const bool returned = loading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!returned) {
+        const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    const QVariantMap loaded = loading.get();
+    QVERIFY2(returned, "load waited for a writer");
+    QCOMPARE(loaded, QVariantMap());
+    QVERIFY2(QFileInfo::exists(sessions.filePath()), "the FIFO stays where it is");
 }
 
 QTEST_GUILESS_MAIN(tst_SessionStore)

@@ -10,10 +10,13 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <future>
+#include <ostream>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -294,12 +297,60 @@ TEST_F(HelperRunTest, ALinkedStatusFileIsRefusedAndItsTargetUntouched)
     EXPECT_EQ(TemporaryHome::readFile(target), "precious");
 }
 
-TEST_F(HelperRunTest, AMissingRunFolderIsRefused)
+// A run folder spoilt on the way; the one error line names the folder refused.
+struct RunFolderCase {
+    const char* name;
+    std::function<void(const TemporaryHome&)> spoil;
+    std::function<std::string(const TemporaryHome&)> refused;
+    std::string reason;
+};
+
+void PrintTo(const RunFolderCase& c, std::ostream* out)
 {
-    std::filesystem::remove_all(m_home.productFolder());
+    *out << c.name;
+}
+
+class HelperRunFolderTest : public HelperRunTest, public testing::WithParamInterface<RunFolderCase> {};
+
+TEST_P(HelperRunFolderTest, ARefusedRunFolderIsNamed)
+{
+    GetParam().spoil(m_home);
     const Outcome outcome = run(SendsNothing);
     EXPECT_EQ(outcome.exitCode, 2);
-    EXPECT_EQ(outcome.errors, std::vector<std::string>{"ERR_RUN_DIR"});
+    const std::string line = "ERR_RUN_DIR " + GetParam().refused(m_home) + " recusado (" + GetParam().reason + ")";
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{line});
+}
+
+std::string productFolderOf(const TemporaryHome& home)
+{
+    return home.productFolder();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HelperRunFolderTest,
+    testing::Values(
+        RunFolderCase{"Missing", [](const TemporaryHome& home) { std::filesystem::remove_all(home.productFolder()); },
+            productFolderOf, "ausente"},
+        RunFolderCase{"OpenToOthers", [](const TemporaryHome& home) { ::chmod(home.runFolder().c_str(), 0755); },
+            [](const TemporaryHome& home) { return home.runFolder(); }, "aberto a outros usuarios"},
+        RunFolderCase{"ProductFolderIsALink",
+            [](const TemporaryHome& home) {
+                std::filesystem::rename(home.productFolder(), home.home() + "/elsewhere");
+                std::filesystem::create_directory_symlink(home.home() + "/elsewhere", home.productFolder());
+            },
+            productFolderOf, "nao e pasta ou e link"}),
+    [](const testing::TestParamInfo<RunFolderCase>& row) { return row.param.name; });
+
+// Dotfile managers link ~/.local elsewhere: the run folder below it is taken,
+// and the status file reached through the link.
+TEST_F(HelperRunTest, ARunFolderBelowALinkedLocalFolderIsTaken)
+{
+    const std::string moved = m_home.home() + "/dotfiles-local";
+    std::filesystem::rename(m_home.home() + "/.local", moved);
+    std::filesystem::create_directory_symlink(moved, m_home.home() + "/.local");
+    writeStatus("STOP\n");
+    const Outcome outcome = run(SendsNothing);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.status, "STOPPED");
 }
 
 TEST_F(HelperRunTest, RenewalsReachTheTunnelAndAClosedPipeStops)

@@ -171,7 +171,7 @@ TEST_F(SluicerHarnessTest, RefusesARunFolderThatIsNotTheUsers)
     startApp();
     ASSERT_EQ(::chown(runFolder().c_str(), 65534, 65534), 0);
     EXPECT_EQ(finish(*startSluicer()), 2);
-    EXPECT_EQ(sluicerErrors(), "ERR_RUN_DIR\n");
+    EXPECT_EQ(sluicerErrors(), "ERR_RUN_DIR " + runFolder() + " recusado (de outro usuario)\n");
     EXPECT_EQ(status(), "STARTING");
 }
 
@@ -182,7 +182,32 @@ TEST_F(SluicerHarnessTest, RefusesARunFolderThatLinksElsewhere)
     fs::rename(runFolder(), moved);
     fs::create_directory_symlink(moved, runFolder());
     EXPECT_EQ(finish(*startSluicer()), 2);
-    EXPECT_EQ(sluicerErrors(), "ERR_RUN_DIR\n");
+    EXPECT_EQ(sluicerErrors(), "ERR_RUN_DIR " + runFolder() + " recusado (nao e pasta ou e link)\n");
+}
+
+// A dotfile manager's link at ~/.local is followed when the user owns it, and
+// refused, by name, when another account does.
+TEST_F(SluicerHarnessTest, FollowsALinkedLocalFolderOnlyWhenItIsTheUsers)
+{
+    const std::string local = m_user.home() + "/.local";
+    const std::string moved = m_user.home() + "/dotfiles-local";
+    ASSERT_EQ(::mkdir(moved.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(moved.c_str(), m_user.uid(), m_user.gid()), 0);
+    ASSERT_EQ(::symlink(moved.c_str(), local.c_str()), 0);
+    ASSERT_EQ(::lchown(local.c_str(), m_user.uid(), m_user.gid()), 0);
+    {
+        const auto sluicer = startConfigured();
+        tellApp("stop");
+        EXPECT_EQ(finish(*sluicer), 0);
+        EXPECT_EQ(status(), "STOPPED");
+    }
+    m_app.reset();
+    ASSERT_EQ(::lchown(local.c_str(), 65534, 65534), 0);
+    startApp();
+    EXPECT_EQ(finish(*startSluicer()), 2);
+    EXPECT_EQ(status(), "STARTING");
+    EXPECT_NE(sluicerErrors().find("ERR_RUN_DIR " + local + " recusado (link de outro usuario)\n"), std::string::npos)
+        << sluicerErrors();
 }
 
 TEST_F(SluicerHarnessTest, RefusesASymlinkedStatusFile)

@@ -1,5 +1,6 @@
 #include "RecordingOutput.h"
 #include "selftest/SelfTests.h"
+#include "ShortWrites.h"
 #include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,20 @@ TEST_F(SelfTestsTest, WatchdogOutcomes)
     EXPECT_EQ(run({"--selftest-watchdog", stats, "0"}), 3);
     EXPECT_EQ(m_output.output().back(), "NO_PARENT");
     EXPECT_EQ(run({"--selftest-watchdog", stats, "junk"}), 3);
+}
+
+// The kernel may take a write in parts; the watchdog's line still lands whole,
+// over a longer former content.
+TEST_F(SelfTestsTest, WatchdogWritesItsWholeLineWhenWritesComeBackShort)
+{
+    const std::string stats = m_home.makeRunFile("w.stats", std::string(200, '#'));
+    Child child;
+    {
+        const ShortWrites cut(5);
+        EXPECT_EQ(run({"--selftest-watchdog", stats, std::to_string(child.pid())}, {1, 1ms}), 1);
+        EXPECT_GT(cut.cutCalls(), SelfTests::WatchdogStatLine.size() / 5);
+    }
+    EXPECT_EQ(TemporaryHome::readFile(stats), SelfTests::WatchdogStatLine);
 }
 
 TEST_F(SelfTestsTest, WatchdogWritesOnlyTheCallersOwnPlainFile)

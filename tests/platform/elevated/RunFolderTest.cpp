@@ -27,21 +27,48 @@ TEST(RunFolderTest, RefusesFoldersThatAreNotTheUsersOwn)
     platform::UserAccount noHome = home.account();
     noHome.home = "relative/home";
     EXPECT_EQ(RunFolder::open(noHome).refusal, RunFolder::Refusal::NoHome);
+    EXPECT_EQ(RunFolder::open(noHome).refusedPath, "relative/home");
 
     ::chmod(home.runFolder().c_str(), 0750);
     EXPECT_EQ(RunFolder::open(home.account()).refusal, RunFolder::Refusal::OpenToOthers);
+    EXPECT_EQ(RunFolder::open(home.account()).refusedPath, home.runFolder());
 
     TemporaryHome elsewhere;
     std::filesystem::remove_all(home.runFolder());
     std::filesystem::create_directory_symlink(elsewhere.runFolder(), home.runFolder());
     EXPECT_EQ(RunFolder::open(home.account()).refusal, RunFolder::Refusal::NotAFolder) << "run is a link";
+    EXPECT_EQ(RunFolder::open(home.account()).refusedPath, home.runFolder());
 
     std::filesystem::remove_all(home.productFolder());
     std::filesystem::create_directory_symlink(elsewhere.productFolder(), home.productFolder());
     EXPECT_EQ(RunFolder::open(home.account()).refusal, RunFolder::Refusal::NotAFolder) << "Quorvel is a link";
+    EXPECT_EQ(RunFolder::open(home.account()).refusedPath, home.productFolder());
 
     std::filesystem::remove(home.productFolder());
     EXPECT_EQ(RunFolder::open(home.account()).refusal, RunFolder::Refusal::Missing);
+    EXPECT_EQ(RunFolder::open(home.account()).refusedPath, home.productFolder());
+
+    TemporaryHome::writeFile(home.productFolder(), "");
+    EXPECT_EQ(RunFolder::open(home.account()).refusal, RunFolder::Refusal::NotAFolder) << "Quorvel is a file";
+}
+
+// Dotfile managers link ~/.local or ~/.local/share elsewhere; the folder below
+// is then reached through the link and keeps the path built from the home.
+TEST(RunFolderTest, FollowsTheUsersOwnLinksAboveTheProductFolder)
+{
+    for (const std::string linked : {"/.local", "/.local/share"}) {
+        SCOPED_TRACE(linked);
+        TemporaryHome home;
+        const std::string moved = home.home() + "/dotfiles";
+        std::filesystem::rename(home.home() + linked, moved);
+        std::filesystem::create_directory_symlink(moved, home.home() + linked);
+
+        const RunFolder::Opened opened = RunFolder::open(home.account());
+        ASSERT_TRUE(opened.folder);
+        EXPECT_EQ(opened.folder->path(), home.runFolder());
+        const std::string path = home.makeRunFile("quorvel-helper-1.status");
+        EXPECT_TRUE(opened.folder->openFile(path)) << "a file named through the link";
+    }
 }
 
 class RunFileTest : public testing::Test {
