@@ -153,7 +153,7 @@ protected:
             TcpNatEntry seen;
             ::inet_pton(AF_INET, serverAddress, &seen.serverAddress);
             seen.serverPort = htons(ServerPort);
-            m_tables.recordGamePacket(gamePort, seen, true, unixMillis());
+            m_tables.recordGamePacket(gamePort, seen, true, steadyMicros() / 1000);
         }
         const sockaddr_in to = loopback(m_forwarder.port());
         if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0)
@@ -175,7 +175,7 @@ protected:
     // The server port the proxy's query finds for `port`, 0 when unknown.
     std::uint16_t serverPortFor(std::uint16_t port)
     {
-        const auto found = m_tables.originalDestination(port, unixMillis());
+        const auto found = m_tables.originalDestination(port, steadyMicros() / 1000);
         return found ? ntohs(found->port) : 0;
     }
 
