@@ -162,7 +162,7 @@ void UdpFlows::injectInboundUdp(const UdpFlow& flow, const unsigned char* payloa
     info.subInterfaceIndex = flow.origin.subInterfaceIndex;
     info.origin = flow.origin;
     if (const int error = m_engine.inject({packet, total}, info); error != 0)
-        m_output.errorLine("WARN inject inbound falhou code=" + std::to_string(error));
+        m_output.packetPathWarning("WARN inject inbound falhou code=", error);
 }
 
 // --- Housekeeping -------------------------------------------------------------

@@ -262,7 +262,7 @@ void TcpRedirect::injectCounted(std::span<unsigned char> packet, const CaptureIn
     const int error = m_engine.inject(packet, to);
     m_packets.fetch_add(1);
     if (error != 0)
-        m_output.errorLine(std::string(failureLine) + std::to_string(error));
+        m_output.packetPathWarning(failureLine, error);
 }
 
 // Only while the game's processes are known: the connections reset are theirs.

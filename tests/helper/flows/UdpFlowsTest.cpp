@@ -3,11 +3,14 @@
 #include "GameDatagrams.h"
 #include "ManualClock.h"
 #include "packet/IpPacket.h"
+#include "report/ConsoleOutput.h"
 #include "ScriptedCaptureEngine.h"
+#include "StalledPipe.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -68,6 +71,10 @@ class Quiet : public sluicer::HelperOutput {
 public:
     void errorLine(std::string_view line) override { errors.emplace_back(line); }
     void outputLine(std::string_view) override { }
+    void packetPathWarning(std::string_view text, int code) override
+    {
+        errors.push_back(std::string(text) + std::to_string(code));
+    }
     std::vector<std::string> errors;
 };
 
@@ -323,6 +330,40 @@ TEST_F(UdpFlowsTest, AFailedInjectionIsReportedAndTheFlowStays)
     ASSERT_EQ(m_output.errors.size(), 1u);
     EXPECT_EQ(m_output.errors[0], "WARN inject inbound falhou code=" + std::to_string(EPERM));
     EXPECT_EQ(statistics().flows, 1u);
+}
+
+// Standard error is a pipe to the application. When the application stops
+// reading it, the warnings of failed injections are dropped and counted, and
+// the game's datagrams go on flowing both ways.
+TEST(UdpFlowsStalledStandardError, TheGamesDatagramsKeepFlowing)
+{
+    StalledPipe standardError;
+    ASSERT_TRUE(standardError.isValid());
+    const platform::UniqueFd null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    sluicer::ConsoleOutput output(standardError.writeFd(), null.get());
+    ScriptedEngine engine;
+    engine.injectError = ENOBUFS;
+    TunnelDouble tunnel;
+    ManualClock clock;
+    UdpFlows flows(engine, tunnel, [](std::uint16_t) { return true; }, output, clock);
+    tunnel.setDataSink([&](std::uint32_t address, std::uint16_t port, const unsigned char* payload,
+                           std::size_t length, std::size_t) { flows.handleRelayData(address, port, payload, length); });
+    constexpr std::size_t Datagrams = 200;
+
+    const bool finished = standardError.finishesUnread([&] {
+        const Bytes packet = udpPacket(Game, GamePort, Server, ServerPort, bytesOf("move"));
+        for (std::size_t i = 0; i < Datagrams; ++i) {
+            CaptureInfo info;
+            info.outbound = true;
+            flows.handleOutboundUdp(packet.data(), packet.size(), info);
+            tunnel.answer(Server, ServerPort, bytesOf("world state"));
+        }
+    });
+
+    EXPECT_TRUE(finished) << "the packet path waited for standard error's reader";
+    EXPECT_EQ(tunnel.sent.size(), Datagrams);
+    EXPECT_EQ(engine.injected.size(), Datagrams) << "every answer was tried";
+    EXPECT_EQ(output.droppedWarnings(), Datagrams);
 }
 
 TEST(UdpFlowTableLimit, TheFlowAfterTheLastRoomGoesOnUnremembered)
