@@ -29,7 +29,7 @@ public:
     template<typename Make>
     Created findOrCreate(const FlowKey& key, std::uint32_t remoteAddress, std::uint16_t remotePort, Make&& make);
     std::shared_ptr<UdpFlow> findByRemote(std::uint32_t remoteAddress, std::uint16_t remotePort) const;
-    // Removes flows idle for longer than IdleMillis at `now` (Unix ms).
+    // Removes flows idle for longer than IdleMillis at `now` (steady ms).
     std::size_t expire(std::int64_t now);
     std::vector<std::shared_ptr<UdpFlow>> snapshot() const;
     void clear();

@@ -57,7 +57,7 @@ struct UdpFlow {
     std::mutex lock; // guards tracker
     GameRttTracker tracker;
 
-    std::atomic<std::int64_t> lastActivityMillis{0}; // Unix ms
+    std::atomic<std::int64_t> lastActivityMillis{0}; // steady ms
     std::atomic<std::uint64_t> packets{0};            // outbound packets tunnelled
     std::atomic<bool> voice{false};
 };

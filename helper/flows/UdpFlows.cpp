@@ -1,6 +1,5 @@
 #include "flows/UdpFlows.h"
 
-#include "common/Clocks.h"
 #include "packet/Ipv4Text.h"
 #include "pipe/RelayPlan.h"
 #include "report/TopServer.h"
@@ -29,18 +28,13 @@ std::string endpointText(std::uint32_t address, std::uint16_t networkPort)
 
 } // namespace
 
-UdpFlows::Clock UdpFlows::systemClock()
-{
-    return {[] { return unixMillis(); }, [] { return steadyMicros(); }};
-}
-
 UdpFlows::UdpFlows(CaptureEngine& engine, RelayTunnel& tunnel, BelongsToGame belongsToGame, HelperOutput& output,
-    Clock clock)
+    const Clock& clock)
     : m_engine(engine)
     , m_tunnel(tunnel)
     , m_belongsToGame(std::move(belongsToGame))
     , m_output(output)
-    , m_clock(std::move(clock))
+    , m_clock(clock)
     , m_answer(LargestInjected)
 {
 }
@@ -57,7 +51,7 @@ void UdpFlows::handleOutboundUdp(const unsigned char* packet, std::size_t length
     }
     const FlowKey key = FlowKey::of(parsed.source, parsed.sourcePortRaw(), parsed.destination,
         parsed.destinationPortRaw());
-    const std::int64_t now = m_clock.unixMillis();
+    const std::int64_t now = m_clock.steadyMillis();
     if (!m_table.contains(key) && !isGameFlow(key, ntohs(parsed.sourcePortRaw()), now)) {
         passOn(info);
         return;
@@ -89,7 +83,7 @@ std::shared_ptr<UdpFlow> UdpFlows::getOrCreateFlow(const FlowKey& key, const IpP
     std::int64_t unset = 0;
     m_readyMicros.compare_exchange_strong(unset, steadyNow);
     const bool isNew = steadyNow - m_readyMicros.load() >= NewFlowAfterReadyMicros;
-    const std::int64_t now = m_clock.unixMillis();
+    const std::int64_t now = m_clock.steadyMillis();
     FlowTable::Created created = m_table.findOrCreate(key, parsed.destination, parsed.destinationPortRaw(), [&] {
         auto flow = std::make_shared<UdpFlow>();
         flow->localAddress = parsed.source;
@@ -130,7 +124,7 @@ void UdpFlows::handleRelayData(std::uint32_t sourceAddress, std::uint16_t source
     const std::shared_ptr<UdpFlow> flow = m_table.findByRemote(sourceAddress, htons(sourcePort));
     if (!flow)
         return;
-    flow->lastActivityMillis.store(m_clock.unixMillis());
+    flow->lastActivityMillis.store(m_clock.steadyMillis());
     {
         const std::lock_guard guard(flow->lock);
         flow->tracker.onInbound(payload, length, static_cast<std::uint64_t>(m_clock.steadyMicros()));
@@ -168,14 +162,14 @@ void UdpFlows::injectInboundUdp(const UdpFlow& flow, const unsigned char* payloa
     info.subInterfaceIndex = flow.origin.subInterfaceIndex;
     info.origin = flow.origin;
     if (const int error = m_engine.inject({packet, total}, info); error != 0)
-        m_output.errorLine("WARN inject inbound falhou code=" + std::to_string(error));
+        m_output.packetPathWarning("WARN inject inbound falhou code=", error);
 }
 
 // --- Housekeeping -------------------------------------------------------------
 
 void UdpFlows::expireFlows()
 {
-    m_table.expire(m_clock.unixMillis());
+    m_table.expire(m_clock.steadyMillis());
 }
 
 void UdpFlows::addStatistics(StatFields& fields) const

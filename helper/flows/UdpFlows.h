@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/CaptureEngine.h"
+#include "common/Clock.h"
 #include "flows/BypassCache.h"
 #include "flows/FlowTable.h"
 #include "packet/IpPacket.h"
@@ -43,17 +44,13 @@ public:
     static constexpr std::int64_t NewFlowAfterReadyMicros = 3'000'000;
     static constexpr std::size_t LargestInjected = 65575;
 
-    struct Clock {
-        std::function<std::int64_t()> unixMillis;
-        std::function<std::int64_t()> steadyMicros;
-    };
-    static Clock systemClock();
-
     // Whether a new flow from this local port (host order) is the game's.
     using BelongsToGame = std::function<bool(std::uint16_t localPort)>;
 
+    // Idleness is measured on the steady clock: setting the system's time
+    // neither expires every flow at once nor keeps stale ones.
     UdpFlows(CaptureEngine& engine, RelayTunnel& tunnel, BelongsToGame belongsToGame, HelperOutput& output,
-        Clock clock = systemClock());
+        const Clock& clock);
 
     void handleOutboundUdp(const unsigned char* packet, std::size_t length, const CaptureInfo& info);
     // An answer of the server at `sourceAddress` (network order):`sourcePort`
@@ -83,7 +80,7 @@ private:
     RelayTunnel& m_tunnel;
     BelongsToGame m_belongsToGame;
     HelperOutput& m_output;
-    Clock m_clock;
+    const Clock& m_clock;
 
     FlowTable m_table;
     BypassCache m_bypass;

@@ -2,8 +2,6 @@
 
 #include "process/AsciiText.h"
 
-#include "common/Clocks.h"
-
 namespace sluicer {
 
 namespace {
@@ -26,12 +24,12 @@ ProcessMatcher::System ProcessMatcher::realSystem()
     system.loadOwners = [](platform::PortProtocol protocol, const std::vector<std::uint32_t>& pids) {
         return platform::loadPortOwners(protocol, pids);
     };
-    system.unixMillis = [] { return sluicer::unixMillis(); };
     return system;
 }
 
-ProcessMatcher::ProcessMatcher(Selectors selectors, System system)
+ProcessMatcher::ProcessMatcher(Selectors selectors, const Clock& clock, System system)
     : m_selectors(std::move(selectors))
+    , m_clock(clock)
     , m_system(std::move(system))
 {
 }
@@ -129,7 +127,7 @@ bool ProcessMatcher::portBelongsToGame(std::uint16_t port, platform::PortProtoco
     OwnerTable& table = protocol == platform::PortProtocol::Udp ? m_udpOwners : m_tcpOwners;
     std::optional<std::uint32_t> owner;
     bool stale = false;
-    const std::int64_t now = m_system.unixMillis();
+    const std::int64_t now = m_clock.steadyMillis();
     {
         const std::lock_guard guard(m_ownerLock);
         if (const auto found = table.owners.find(port); found != table.owners.end())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Clock.h"
 #include "processes/PortOwners.h"
 #include "processes/ProcessSnapshot.h"
 
@@ -46,11 +47,11 @@ public:
         std::function<std::optional<platform::ProcessEntry>(std::uint32_t)> process;
         std::function<std::optional<platform::PortOwnerMap>(platform::PortProtocol, const std::vector<std::uint32_t>&)>
             loadOwners;
-        std::function<std::int64_t()> unixMillis;
     };
     static System realSystem();
 
-    ProcessMatcher(Selectors selectors, System system = realSystem());
+    // The reload interval is measured on the clock's steady time.
+    ProcessMatcher(Selectors selectors, const Clock& clock, System system = realSystem());
 
     // Lower-cased (ASCII letters, as the selectors are), a final ".exe" removed
     // when the name is longer than four characters.
@@ -77,10 +78,11 @@ private:
 
     struct OwnerTable {
         platform::PortOwnerMap owners;
-        std::int64_t loadedAtMillis = 0;
+        std::int64_t loadedAtMillis = 0; // steady ms
     };
 
     Selectors m_selectors;
+    const Clock& m_clock;
     System m_system;
     std::atomic<State> m_state{State::Off};
 

@@ -188,7 +188,7 @@ HelperRun::Step HelperRun::checkRanges()
 HelperRun::Step HelperRun::takeProcessSnapshot()
 {
     m_matcher = std::make_unique<ProcessMatcher>(
-        ProcessMatcher::Selectors{m_options.processNames, m_options.processFolders, m_options.processStrict});
+        ProcessMatcher::Selectors{m_options.processNames, m_options.processFolders, m_options.processStrict}, m_clock);
     m_matcher->refreshGameProcesses();
     return std::nullopt;
 }
@@ -235,7 +235,7 @@ HelperRun::Step HelperRun::openRelays()
         [this](std::uint16_t port) {
             return m_matcher->portBelongsToGame(port, platform::PortProtocol::Udp, false, true);
         },
-        m_output);
+        m_output, m_clock);
     m_tunnel->setDataSink([this](std::uint32_t address, std::uint16_t port, const unsigned char* payload,
                               std::size_t length, std::size_t) { m_flows->handleRelayData(address, port, payload, length); });
     if (!m_tunnel->openPaths(*m_plan)) {
@@ -323,7 +323,7 @@ void HelperRun::armTcpRedirect()
     if (m_engineKind == EngineKind::Divert) {
         TcpRedirect::Settings settings{m_options.tcpRanges, m_options.tcpProxyPort, m_options.tcpQueryPort,
             m_options.tcpResetExisting, m_plan->exitAddress};
-        m_tcpRedirect = std::make_unique<TcpRedirect>(*m_engine, *m_matcher, m_output, std::move(settings),
+        m_tcpRedirect = std::make_unique<TcpRedirect>(*m_engine, *m_matcher, m_output, m_clock, std::move(settings),
             TcpRedirect::realSystem(static_cast<std::uint32_t>(m_options.parentPid)));
         if (m_tcpRedirect->start()) {
             m_output.errorLine("TCP redirect armado");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/CaptureEngine.h"
+#include "common/SystemClock.h"
 #include "elevated/AppPipe.h"
 #include "elevated/RunFolder.h"
 #include "flows/UdpFlows.h"
@@ -78,6 +79,8 @@ private:
     RunFlag& m_runFlag;
     RunFiles& m_runFiles;
     HelperOutput& m_output;
+    // Before everything that reads it.
+    const SystemClock m_clock;
 
     std::optional<platform::ProcessWatch> m_parent;
     std::optional<platform::RunFolder> m_runFolder;

@@ -2,6 +2,7 @@
 
 #include "capture/DivertCaptureEngine.h"
 #include "capture/FrameCaptureEngine.h"
+#include "common/SystemClock.h"
 #include "elevated/Elevation.h"
 #include "elevated/SocketLayer.h"
 #include "report/ExitCode.h"
@@ -38,7 +39,7 @@ HelperServices systemServices()
         return std::make_unique<FrameCaptureEngine>(kind);
     };
     services.makeTunnel = [](RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output) -> std::unique_ptr<RelayTunnel> {
-        static const SystemTunnelClock clock;
+        static const SystemClock clock;
         return std::make_unique<EncryptedRelayTunnel>(runFlag, runFiles, output, clock);
     };
     return services;

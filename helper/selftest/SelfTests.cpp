@@ -3,6 +3,7 @@
 #include "base/UniqueFd.h"
 #include "base/WholeFile.h"
 #include "common/DecimalText.h"
+#include "common/SystemClock.h"
 #include "process/ProcessMatcher.h"
 #include "process/ProcessSelectors.h"
 #include "processes/ProcessWatch.h"
@@ -121,7 +122,8 @@ int SelfTests::processDir(const std::vector<std::string>& arguments)
     std::optional<std::vector<std::string>> folders = ProcessSelectors::parseFolders(arguments[2]);
     if (!folders)
         return toInt(ExitCode::InvalidInput);
-    const ProcessMatcher matcher({{}, std::move(*folders), false});
+    const SystemClock clock;
+    const ProcessMatcher matcher({{}, std::move(*folders), false}, clock);
     m_output.outputLine(matcher.isInProcessDirs(static_cast<std::uint32_t>(::getpid())) ? "IN" : "OUT");
     return toInt(ExitCode::Stopped);
 }

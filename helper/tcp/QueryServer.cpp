@@ -1,7 +1,5 @@
 #include "tcp/QueryServer.h"
 
-#include "common/Clocks.h"
-
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -14,11 +12,6 @@ namespace sluicer {
 namespace {
 
 constexpr int AcceptRetryMillis = 2;
-
-std::int64_t steadyMillis()
-{
-    return steadyMicros() / 1000;
-}
 
 bool connectionEnds(int fd, platform::TcpConnectionEnds& ends)
 {
@@ -38,8 +31,9 @@ bool connectionEnds(int fd, platform::TcpConnectionEnds& ends)
 
 } // namespace
 
-QueryServer::QueryServer(TcpNatTables& tables, PeerCheck isAllowedPeer)
+QueryServer::QueryServer(TcpNatTables& tables, const Clock& clock, PeerCheck isAllowedPeer)
     : m_tables(tables)
+    , m_clock(clock)
     , m_isAllowedPeer(std::move(isAllowedPeer))
 {
 }
@@ -106,7 +100,7 @@ void QueryServer::loop()
         // deadline frees one.
         const bool room = m_clients.size() < MaxClients;
         waits.push_back({room ? m_listener.get() : -1, POLLIN, 0});
-        const std::int64_t now = steadyMillis();
+        const std::int64_t now = m_clock.steadyMillis();
         std::int64_t wait = DeadlineMillis;
         for (const Client& client : m_clients) {
             waits.push_back({client.fd.get(), POLLIN, 0});
@@ -136,14 +130,14 @@ void QueryServer::acceptClients()
             continue; // closed unread
         Client client;
         client.fd = std::move(fd);
-        client.deadline = steadyMillis() + DeadlineMillis;
+        client.deadline = m_clock.steadyMillis() + DeadlineMillis;
         m_clients.push_back(std::move(client));
     }
 }
 
 bool QueryServer::serve(Client& client)
 {
-    if (steadyMillis() >= client.deadline)
+    if (m_clock.steadyMillis() >= client.deadline)
         return false;
     for (;;) {
         const ssize_t got
@@ -164,7 +158,7 @@ void QueryServer::answer(Client& client)
 {
     const auto port = static_cast<std::uint16_t>((client.request[0] << 8) | client.request[1]);
     std::array<unsigned char, 6> reply{};
-    if (const auto found = m_tables.originalDestination(port, unixMillis())) {
+    if (const auto found = m_tables.originalDestination(port, m_clock.steadyMillis())) {
         std::memcpy(reply.data(), &found->address, 4);
         std::memcpy(reply.data() + 4, &found->port, 2);
     }

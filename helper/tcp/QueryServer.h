@@ -3,6 +3,7 @@
 #include "tcp/TcpNatTables.h"
 
 #include "base/UniqueFd.h"
+#include "common/Clock.h"
 #include "base/WakeEvent.h"
 #include "processes/LoopbackPeer.h"
 
@@ -34,7 +35,7 @@ public:
 
     using PeerCheck = std::function<bool(const platform::TcpConnectionEnds&)>;
 
-    QueryServer(TcpNatTables& tables, PeerCheck isAllowedPeer);
+    QueryServer(TcpNatTables& tables, const Clock& clock, PeerCheck isAllowedPeer);
     ~QueryServer();
     QueryServer(const QueryServer&) = delete;
     QueryServer& operator=(const QueryServer&) = delete;
@@ -63,6 +64,7 @@ private:
     void answer(Client& client);
 
     TcpNatTables& m_tables;
+    const Clock& m_clock;
     PeerCheck m_isAllowedPeer;
     platform::UniqueFd m_listener;
     platform::WakeEvent m_stop;

@@ -20,7 +20,7 @@ struct TcpNatEntry {
     std::uint16_t serverPort = 0;
     std::uint32_t gameAddress = 0;
     CaptureOrigin origin;
-    std::int64_t lastSeen = 0; // Unix ms
+    std::int64_t lastSeen = 0; // steady ms
     std::uint64_t packets = 0;
 };
 
@@ -41,6 +41,7 @@ enum class NatRecord { Inserted, Updated, Full };
 // those reset, and the forwarder's own ports toward the proxy. The lock is
 // never held by a caller while it injects or sends. Packets of a known
 // connection only update an entry in place; memory is taken per connection.
+// Every `now` is steady milliseconds.
 class TcpNatTables {
 public:
     static constexpr std::size_t Limit = 8192;

@@ -1,7 +1,6 @@
 #include "tcp/TcpRedirect.h"
 
 #include "capture/CaptureFilters.h"
-#include "common/Clocks.h"
 #include "packet/Ipv4Text.h"
 #include "packet/TcpSegments.h"
 #include "pipe/RelayPlan.h"
@@ -61,19 +60,19 @@ TcpRedirect::System TcpRedirect::realSystem(std::uint32_t parentPid)
     system.destroyConnection = [](const platform::TcpConnection& connection) {
         return platform::destroyTcpConnection(connection);
     };
-    system.unixMillis = [] { return sluicer::unixMillis(); };
     system.isQueryPeer = QueryServer::parentProcess(parentPid);
     return system;
 }
 
-TcpRedirect::TcpRedirect(CaptureEngine& engine, ProcessMatcher& matcher, HelperOutput& output, Settings settings,
-    System system)
+TcpRedirect::TcpRedirect(CaptureEngine& engine, ProcessMatcher& matcher, HelperOutput& output, const Clock& clock,
+    Settings settings, System system)
     : m_engine(engine)
     , m_matcher(matcher)
     , m_output(output)
+    , m_clock(clock)
     , m_settings(std::move(settings))
     , m_system(std::move(system))
-    , m_queryServer(m_tables, m_system.isQueryPeer)
+    , m_queryServer(m_tables, clock, m_system.isQueryPeer)
 {
 }
 
@@ -161,7 +160,7 @@ void TcpRedirect::handleTcpPacket(unsigned char* packet, std::size_t length, con
 void TcpRedirect::handleAnswer(unsigned char* packet, const IpPacket& ip, const CaptureInfo& info)
 {
     const std::uint16_t gamePort = ntohs(ip.destinationPortRaw());
-    const std::optional<TcpNatEntry> entry = m_tables.touchForAnswer(gamePort, m_system.unixMillis());
+    const std::optional<TcpNatEntry> entry = m_tables.touchForAnswer(gamePort, m_clock.steadyMillis());
     if (!entry) {
         m_engine.passOn(info);
         return;
@@ -191,7 +190,7 @@ void TcpRedirect::handleGamePacket(unsigned char* packet, const IpPacket& ip, co
     }
     if (!known && !admitNewPort(packet, ip, info, gamePort, flags))
         return;
-    const std::int64_t now = m_system.unixMillis();
+    const std::int64_t now = m_clock.steadyMillis();
     TcpNatEntry seen;
     seen.serverAddress = ip.destination;
     seen.serverPort = ip.destinationPortRaw();
@@ -230,7 +229,7 @@ bool TcpRedirect::admitNewPort(unsigned char* packet, const IpPacket& ip, const 
     const bool resetAllowed = m_settings.resetExisting
         && m_matcher.portBelongsToGame(gamePort, platform::PortProtocol::Tcp, true, false);
     const bool finOrRst = (flags & (TcpSegments::Fin | TcpSegments::Rst)) != 0;
-    switch (m_tables.existingConnectionPolicy(gamePort, pureSyn, finOrRst, m_system.unixMillis(), resetAllowed)) {
+    switch (m_tables.existingConnectionPolicy(gamePort, pureSyn, finOrRst, m_clock.steadyMillis(), resetAllowed)) {
     case ExistingPolicy::Nat:
         return true;
     case ExistingPolicy::Reset:
@@ -263,7 +262,7 @@ void TcpRedirect::injectCounted(std::span<unsigned char> packet, const CaptureIn
     const int error = m_engine.inject(packet, to);
     m_packets.fetch_add(1);
     if (error != 0)
-        m_output.errorLine(std::string(failureLine) + std::to_string(error));
+        m_output.packetPathWarning(failureLine, error);
 }
 
 // Only while the game's processes are known: the connections reset are theirs.
@@ -299,7 +298,7 @@ void TcpRedirect::addStatistics(StatFields& fields)
 {
     fields.tcpPackets = m_packets.load();
     fields.tcpNat = m_tables.size();
-    fields.tcpDirect = m_tables.pruneDirectTable(m_system.unixMillis());
+    fields.tcpDirect = m_tables.pruneDirectTable(m_clock.steadyMillis());
     fields.tcpReset = m_tables.resetCount();
     fields.tcpResetCode = m_lastResetCode.load();
     if (fields.server != "-")
@@ -310,7 +309,7 @@ void TcpRedirect::addStatistics(StatFields& fields)
 
 void TcpRedirect::expire()
 {
-    m_tables.expire(m_system.unixMillis());
+    m_tables.expire(m_clock.steadyMillis());
 }
 
 } // namespace sluicer

@@ -2,6 +2,7 @@
 
 #include "capture/CaptureEngine.h"
 #include "capture/PortRange.h"
+#include "common/Clock.h"
 #include "packet/IpPacket.h"
 #include "process/ProcessMatcher.h"
 #include "processes/PortOwners.h"
@@ -54,14 +55,14 @@ public:
         std::function<std::optional<platform::PortOwnerMap>()> loadTcpPorts;
         std::function<platform::TcpConnectionTable(const std::vector<std::uint32_t>&)> loadConnections;
         std::function<int(const platform::TcpConnection&)> destroyConnection;
-        std::function<std::int64_t()> unixMillis;
         QueryServer::PeerCheck isQueryPeer;
     };
     // Queries answered for the application, process `parentPid`, only.
     static System realSystem(std::uint32_t parentPid);
 
-    TcpRedirect(CaptureEngine& engine, ProcessMatcher& matcher, HelperOutput& output, Settings settings,
-        System system);
+    // The tables' idle times are on the clock's steady time, never the wall's.
+    TcpRedirect(CaptureEngine& engine, ProcessMatcher& matcher, HelperOutput& output, const Clock& clock,
+        Settings settings, System system);
     ~TcpRedirect();
     TcpRedirect(const TcpRedirect&) = delete;
     TcpRedirect& operator=(const TcpRedirect&) = delete;
@@ -96,6 +97,7 @@ private:
     CaptureEngine& m_engine;
     ProcessMatcher& m_matcher;
     HelperOutput& m_output;
+    const Clock& m_clock;
     Settings m_settings;
     System m_system;
     TcpNatTables m_tables;

@@ -54,7 +54,7 @@ bool isQuietReceiveError(int error)
 } // namespace
 
 EncryptedRelayTunnel::EncryptedRelayTunnel(RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output,
-    const TunnelClock& clock, Options options)
+    const Clock& clock, Options options)
     : m_runFlag(runFlag)
     , m_runFiles(runFiles)
     , m_output(output)
@@ -64,7 +64,7 @@ EncryptedRelayTunnel::EncryptedRelayTunnel(RunFlag& runFlag, RunFiles& runFiles,
 }
 
 EncryptedRelayTunnel::EncryptedRelayTunnel(RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output,
-    const TunnelClock& clock)
+    const Clock& clock)
     : EncryptedRelayTunnel(runFlag, runFiles, output, clock, Options{})
 {
 }

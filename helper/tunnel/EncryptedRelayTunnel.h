@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common/Clock.h"
 #include "common/RunFlag.h"
 #include "report/HelperOutput.h"
 #include "report/RunFiles.h"
 #include "tunnel/RelayCounters.h"
 #include "tunnel/RelayPath.h"
 #include "tunnel/RelayTunnel.h"
-#include "tunnel/TunnelClock.h"
 
 #include <cstdint>
 #include <functional>
@@ -52,9 +52,9 @@ public:
     static constexpr int AllPaths = -1;
     static constexpr std::uint64_t KeepaliveIntervalMs = 2000;
 
-    EncryptedRelayTunnel(RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output, const TunnelClock& clock,
+    EncryptedRelayTunnel(RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output, const Clock& clock,
         Options options);
-    EncryptedRelayTunnel(RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output, const TunnelClock& clock);
+    EncryptedRelayTunnel(RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output, const Clock& clock);
     ~EncryptedRelayTunnel() override;
 
     void setDataSink(DataSink sink) override { m_sink = std::move(sink); }
@@ -105,7 +105,7 @@ private:
     RunFlag& m_runFlag;
     RunFiles& m_runFiles;
     HelperOutput& m_output;
-    const TunnelClock& m_clock;
+    const Clock& m_clock;
     Options m_options;
     DataSink m_sink;
 

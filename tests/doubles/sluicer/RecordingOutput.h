@@ -19,6 +19,11 @@ public:
         const std::lock_guard guard(m_lock);
         m_output.emplace_back(line);
     }
+    // Among the standard-error lines, where it goes.
+    void packetPathWarning(std::string_view text, int code) override
+    {
+        errorLine(std::string(text) + std::to_string(code));
+    }
 
     std::vector<std::string> errors() const
     {

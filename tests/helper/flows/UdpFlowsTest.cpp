@@ -1,12 +1,16 @@
 #include "divert/PacketChecksums.h"
 #include "flows/UdpFlows.h"
 #include "GameDatagrams.h"
+#include "ManualClock.h"
 #include "packet/IpPacket.h"
+#include "report/ConsoleOutput.h"
 #include "ScriptedCaptureEngine.h"
+#include "StalledPipe.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -67,6 +71,10 @@ class Quiet : public sluicer::HelperOutput {
 public:
     void errorLine(std::string_view line) override { errors.emplace_back(line); }
     void outputLine(std::string_view) override { }
+    void packetPathWarning(std::string_view text, int code) override
+    {
+        errors.push_back(std::string(text) + std::to_string(code));
+    }
     std::vector<std::string> errors;
 };
 
@@ -83,7 +91,7 @@ protected:
                   ++m_ownerLookups;
                   return port == GamePort || port == GamePort + 1;
               },
-              m_output, {[this] { return m_unixMillis; }, [this] { return m_steadyMicros; }})
+              m_output, m_clock)
     {
         m_tunnel.setDataSink([this](std::uint32_t address, std::uint16_t port, const unsigned char* payload,
                                  std::size_t length, std::size_t) {
@@ -111,8 +119,7 @@ protected:
     ScriptedEngine m_engine;
     TunnelDouble m_tunnel;
     Quiet m_output;
-    std::int64_t m_unixMillis = 1'700'000'000'000;
-    std::int64_t m_steadyMicros = 50'000'000;
+    ManualClock m_clock;
     int m_ownerLookups = 0;
     UdpFlows m_flows;
 };
@@ -216,13 +223,13 @@ TEST_F(UdpFlowsTest, AStrangerIsJudgedOnceEveryTwoMinutesOfSilence)
 {
     const Bytes stranger = udpPacket(Game, 5353, Server, ServerPort, bytesOf("not the game"));
     capture(stranger);
-    m_unixMillis += 119'999;
+    m_clock.advanceMs(119'999);
     capture(stranger);
     EXPECT_EQ(m_ownerLookups, 1) << "a fresh bypass entry settles it";
-    m_unixMillis += 119'999;
+    m_clock.advanceMs(119'999);
     capture(stranger);
     EXPECT_EQ(m_ownerLookups, 1) << "every packet stamps the entry again";
-    m_unixMillis += 120'000;
+    m_clock.advanceMs(120'000);
     capture(stranger);
     EXPECT_EQ(m_ownerLookups, 2) << "after 120 s of silence it is judged again";
     EXPECT_EQ(m_engine.passed.size(), 4u);
@@ -263,12 +270,12 @@ TEST_F(UdpFlowsTest, AnswersGoToTheSocketThatSentMostRecentlyAndStrangersAreDrop
 TEST_F(UdpFlowsTest, AFlowSilentForMoreThanSixtySecondsExpires)
 {
     capture(udpPacket(Game, GamePort, Server, ServerPort, bytesOf("a")));
-    m_unixMillis += 30'000;
+    m_clock.advanceMs(30'000);
     m_tunnel.answer(Server, ServerPort, bytesOf("an answer keeps it alive"));
-    m_unixMillis += 60'000;
+    m_clock.advanceMs(60'000);
     m_flows.expireFlows();
     EXPECT_EQ(statistics().flows, 1u) << "exactly 60000 ms of silence";
-    m_unixMillis += 1;
+    m_clock.advanceMs(1);
     m_flows.expireFlows();
     EXPECT_EQ(statistics().flows, 0u);
 
@@ -281,6 +288,40 @@ TEST_F(UdpFlowsTest, AFlowSilentForMoreThanSixtySecondsExpires)
     EXPECT_EQ(m_engine.expected.size(), 2u);
 }
 
+// Setting the system's time, either way, is no time passing for the flows and
+// the bypass entries: a step forward neither expires a flow nor makes an entry
+// stale, a step back keeps neither past its time.
+class UdpFlowsWallClockTest : public UdpFlowsTest, public ::testing::WithParamInterface<std::int64_t> { };
+
+TEST_P(UdpFlowsWallClockTest, AStepOfTheWallClockNeitherExpiresNorKeepsFlowsAndBypassEntries)
+{
+    const Bytes strangerA = udpPacket(Game, 5353, Server, ServerPort, bytesOf("a stranger"));
+    const Bytes strangerB = udpPacket(Game, 5354, Server, ServerPort, bytesOf("another one"));
+    capture(udpPacket(Game, GamePort, Server, ServerPort, bytesOf("game")));
+    capture(strangerA);
+    capture(strangerB);
+    ASSERT_EQ(m_ownerLookups, 3);
+
+    m_clock.stepWallMs(GetParam());
+    m_flows.expireFlows();
+    EXPECT_EQ(statistics().flows, 1u) << "a flow silent for no time at all";
+    capture(strangerA);
+    EXPECT_EQ(m_ownerLookups, 3) << "a bypass entry as fresh as before";
+
+    m_clock.advanceMs(sluicer::FlowTable::IdleMillis + 1);
+    m_flows.expireFlows();
+    EXPECT_EQ(statistics().flows, 0u) << "a flow silent for longer than allowed";
+    m_clock.advanceMs(sluicer::BypassCache::FreshMillis - sluicer::FlowTable::IdleMillis - 1);
+    capture(strangerB);
+    EXPECT_EQ(m_ownerLookups, 4) << "a bypass entry as old as its time";
+}
+
+constexpr std::int64_t HourMs = 3'600'000;
+INSTANTIATE_TEST_SUITE_P(Steps, UdpFlowsWallClockTest, ::testing::Values(HourMs, -HourMs, 400 * 24 * HourMs),
+    [](const ::testing::TestParamInfo<std::int64_t>& step) {
+        return std::string(step.param < 0 ? "Back" : "Forward") + std::to_string(std::abs(step.param) / HourMs) + "h";
+    });
+
 TEST_F(UdpFlowsTest, AFailedInjectionIsReportedAndTheFlowStays)
 {
     capture(udpPacket(Game, GamePort, Server, ServerPort, bytesOf("a")));
@@ -291,15 +332,48 @@ TEST_F(UdpFlowsTest, AFailedInjectionIsReportedAndTheFlowStays)
     EXPECT_EQ(statistics().flows, 1u);
 }
 
+// Standard error is a pipe to the application. When the application stops
+// reading it, the warnings of failed injections are dropped and counted, and
+// the game's datagrams go on flowing both ways.
+TEST(UdpFlowsStalledStandardError, TheGamesDatagramsKeepFlowing)
+{
+    StalledPipe standardError;
+    ASSERT_TRUE(standardError.isValid());
+    const platform::UniqueFd null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    sluicer::ConsoleOutput output(standardError.writeFd(), null.get());
+    ScriptedEngine engine;
+    engine.injectError = ENOBUFS;
+    TunnelDouble tunnel;
+    ManualClock clock;
+    UdpFlows flows(engine, tunnel, [](std::uint16_t) { return true; }, output, clock);
+    tunnel.setDataSink([&](std::uint32_t address, std::uint16_t port, const unsigned char* payload,
+                           std::size_t length, std::size_t) { flows.handleRelayData(address, port, payload, length); });
+    constexpr std::size_t Datagrams = 200;
+
+    const bool finished = standardError.finishesUnread([&] {
+        const Bytes packet = udpPacket(Game, GamePort, Server, ServerPort, bytesOf("move"));
+        for (std::size_t i = 0; i < Datagrams; ++i) {
+            CaptureInfo info;
+            info.outbound = true;
+            flows.handleOutboundUdp(packet.data(), packet.size(), info);
+            tunnel.answer(Server, ServerPort, bytesOf("world state"));
+        }
+    });
+
+    EXPECT_TRUE(finished) << "the packet path waited for standard error's reader";
+    EXPECT_EQ(tunnel.sent.size(), Datagrams);
+    EXPECT_EQ(engine.injected.size(), Datagrams) << "every answer was tried";
+    EXPECT_EQ(output.droppedWarnings(), Datagrams);
+}
+
 TEST(UdpFlowTableLimit, TheFlowAfterTheLastRoomGoesOnUnremembered)
 {
     ScriptedEngine engine;
     TunnelDouble tunnel;
     Quiet output;
     int lookups = 0;
-    std::int64_t now = 1'000'000;
-    UdpFlows flows(engine, tunnel, [&](std::uint16_t) { return ++lookups, true; }, output,
-        {[&] { return now; }, [] { return std::int64_t{1}; }});
+    ManualClock clock;
+    UdpFlows flows(engine, tunnel, [&](std::uint16_t) { return ++lookups, true; }, output, clock);
     const auto send = [&](std::uint16_t port) {
         const Bytes packet = udpPacket(Game, port, Server, ServerPort, bytesOf("x"));
         CaptureInfo info;
@@ -314,7 +388,7 @@ TEST(UdpFlowTableLimit, TheFlowAfterTheLastRoomGoesOnUnremembered)
     EXPECT_EQ(engine.passed.size(), 2u);
     EXPECT_EQ(lookups, static_cast<int>(sluicer::FlowTable::Limit) + 2) << "no bypass entry for a full table";
 
-    now += sluicer::FlowTable::IdleMillis + 1;
+    clock.advanceMs(sluicer::FlowTable::IdleMillis + 1);
     flows.expireFlows();
     send(full);
     EXPECT_EQ(tunnel.sent.size(), sluicer::FlowTable::Limit + 1);
@@ -327,11 +401,11 @@ TEST_F(UdpFlowsTest, StatisticsNameTheTopServerAndTheGamesRoundTrip)
         capture(udpPacket(Game, GamePort, Server, ServerPort, bytesOf("ping-" + std::to_string(100 + i))));
     EXPECT_EQ(statistics().server, "-") << "99 packets or fewer do not make a server";
     capture(udpPacket(Game, GamePort, Server, ServerPort, bytesOf("ping-A01")));
-    m_steadyMicros += 10'000;
+    m_clock.advanceMs(10);
     capture(udpPacket(Game, GamePort, Server, ServerPort, bytesOf("ping-A02")));
-    m_steadyMicros += 30'000;
+    m_clock.advanceMs(30);
     m_tunnel.answer(Server, ServerPort, bytesOf("ping-A01"));
-    m_steadyMicros += 12'000;
+    m_clock.advanceMs(12);
     m_tunnel.answer(Server, ServerPort, bytesOf("ping-A02"));
 
     const StatFields fields = statistics();

@@ -1,4 +1,6 @@
+#include "common/SystemClock.h"
 #include "elevated/CommandRunner.h"
+#include "ManualClock.h"
 #include "process/ProcessMatcher.h"
 #include "RecordingOutput.h"
 #include "report/ExitCode.h"
@@ -70,7 +72,7 @@ TEST(ProcessMatcherTest, FoldersHoldOnlyPathsStrictlyBelowThem)
 struct ScriptedSystem {
     std::vector<platform::ProcessEntry> processes;
     platform::PortOwnerMap udpOwners;
-    std::int64_t now = 1000000;
+    ManualClock clock;
     int loads = 0;
 
     ProcessMatcher::System system()
@@ -82,7 +84,6 @@ struct ScriptedSystem {
             ++loads;
             return std::optional<platform::PortOwnerMap>(udpOwners);
         };
-        s.unixMillis = [this] { return now; };
         return s;
     }
 };
@@ -115,7 +116,7 @@ TEST(ProcessMatcherTest, StateAndAnswersFollowTheGameAndTheStrictFlag)
         if (c.gameRuns)
             scripted.processes.push_back(process(30, "Game-Win64.exe"));
         scripted.udpOwners = {{27015, 30}, {27016, 20}, {27017, platform::OtherOwner}};
-        ProcessMatcher matcher({{"game"}, {}, c.strict}, scripted.system());
+        ProcessMatcher matcher({{"game"}, {}, c.strict}, scripted.clock, scripted.system());
         EXPECT_EQ(matcher.state(), ProcessMatcher::State::Off);
         matcher.refreshGameProcesses();
         EXPECT_EQ(matcher.state(), c.state);
@@ -137,16 +138,16 @@ TEST(ProcessMatcherTest, OwnerTableIsReadAtMostEvery100MsUnlessForcedAndAfterEac
     ScriptedSystem scripted;
     scripted.processes = {process(30, "game")};
     scripted.udpOwners = {{27015, 30}};
-    ProcessMatcher matcher({{"game"}, {}, false}, scripted.system());
+    ProcessMatcher matcher({{"game"}, {}, false}, scripted.clock, scripted.system());
     matcher.refreshGameProcesses();
     EXPECT_TRUE(matcher.portBelongsToGame(27015, PortProtocol::Udp, false, false));
     EXPECT_TRUE(matcher.portBelongsToGame(27015, PortProtocol::Udp, false, false));
     EXPECT_EQ(scripted.loads, 1) << "a known port costs a lookup";
     matcher.portBelongsToGame(1, PortProtocol::Udp, false, false);
-    scripted.now += 100;
+    scripted.clock.advanceMs(100);
     matcher.portBelongsToGame(1, PortProtocol::Udp, false, false);
     EXPECT_EQ(scripted.loads, 1);
-    scripted.now += 1;
+    scripted.clock.advanceMs(1);
     matcher.portBelongsToGame(1, PortProtocol::Udp, false, false);
     EXPECT_EQ(scripted.loads, 2);
     matcher.portBelongsToGame(1, PortProtocol::Udp, false, true);
@@ -156,6 +157,29 @@ TEST(ProcessMatcherTest, OwnerTableIsReadAtMostEvery100MsUnlessForcedAndAfterEac
     EXPECT_EQ(scripted.loads, 4) << "a refresh empties the tables";
 }
 
+// Setting the system's time is no time passing: a step forward does not make
+// the owner table stale, a step back does not keep it fresh.
+TEST(ProcessMatcherTest, SettingTheSystemsTimeNeitherReloadsNorHoldsTheOwnerTable)
+{
+    constexpr std::int64_t HourMs = 3'600'000;
+    for (const std::int64_t step : {HourMs, -HourMs}) {
+        SCOPED_TRACE(step);
+        ScriptedSystem scripted;
+        scripted.processes = {process(30, "game")};
+        ProcessMatcher matcher({{"game"}, {}, false}, scripted.clock, scripted.system());
+        matcher.refreshGameProcesses();
+        matcher.portBelongsToGame(1, PortProtocol::Udp, false, false);
+        ASSERT_EQ(scripted.loads, 1);
+
+        scripted.clock.stepWallMs(step);
+        matcher.portBelongsToGame(1, PortProtocol::Udp, false, false);
+        EXPECT_EQ(scripted.loads, 1);
+        scripted.clock.advanceMs(ProcessMatcher::OwnerReloadMillis + 1);
+        matcher.portBelongsToGame(1, PortProtocol::Udp, false, false);
+        EXPECT_EQ(scripted.loads, 2);
+    }
+}
+
 // Ports are reused: the game's new connection on a port that another socket
 // held a moment ago is the game's, though the table still says otherwise.
 TEST(ProcessMatcherTest, AForcedQueryReadsAgainWhatTheTableGivesToAnotherProgram)
@@ -163,7 +187,7 @@ TEST(ProcessMatcherTest, AForcedQueryReadsAgainWhatTheTableGivesToAnotherProgram
     ScriptedSystem scripted;
     scripted.processes = {process(30, "game")};
     scripted.udpOwners = {{27015, platform::OtherOwner}, {27016, 30}};
-    ProcessMatcher matcher({{"game"}, {}, false}, scripted.system());
+    ProcessMatcher matcher({{"game"}, {}, false}, scripted.clock, scripted.system());
     matcher.refreshGameProcesses();
     EXPECT_FALSE(matcher.portBelongsToGame(27015, PortProtocol::Udp, false, false));
     scripted.udpOwners[27015] = 30;
@@ -190,7 +214,8 @@ TEST(ProcessMatcherTest, RealGameCopiesOwnTheirPortsOthersDoNot)
     SpawnedProgram other(PORT_HOLDER, folder.path(), "gamex", {"gamex", otherUdp, otherTcp});
     ASSERT_TRUE(game.isRunning() && other.isRunning());
 
-    ProcessMatcher matcher({{"game"}, {}, false});
+    const sluicer::SystemClock clock;
+    ProcessMatcher matcher({{"game"}, {}, false}, clock);
     matcher.refreshGameProcesses();
     ASSERT_EQ(matcher.state(), ProcessMatcher::State::On);
     EXPECT_TRUE(matcher.gamePids().contains(static_cast<std::uint32_t>(game.pid())));

@@ -1,6 +1,7 @@
 #include "tcp/QueryServer.h"
 
 #include "base/UniqueFd.h"
+#include "common/SystemClock.h"
 #include "UdpTestSockets.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@ namespace {
 
 using platform::UniqueFd;
 
-constexpr std::int64_t Start = 1700000000000;
 
 sockaddr_in loopback(std::uint16_t port)
 {
@@ -81,19 +81,22 @@ class QueryServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_tables.recordGamePacket(40000, toServer("198.18.0.7", 27015), true, Start);
+        m_start = m_clock.steadyMillis() - 1;
+        m_tables.recordGamePacket(40000, toServer("198.18.0.7", 27015), true, m_start);
         ASSERT_EQ(m_server.start(0), 0);
     }
 
+    SystemClock m_clock;
+    std::int64_t m_start = 0;
     TcpNatTables m_tables;
-    QueryServer m_server{m_tables, QueryServer::parentProcess(static_cast<std::uint32_t>(::getpid()))};
+    QueryServer m_server{m_tables, m_clock, QueryServer::parentProcess(static_cast<std::uint32_t>(::getpid()))};
 };
 
 TEST_F(QueryServerTest, AnswersTheParentWithOriginalDestinationOrZeros)
 {
     const std::vector<unsigned char> known{198, 18, 0, 7, 0x69, 0x87};
     EXPECT_EQ(ask(m_server.port(), 40000), known);
-    EXPECT_GT(m_tables.entry(40000)->lastSeen, Start); // the query keeps the connection alive
+    EXPECT_GT(m_tables.entry(40000)->lastSeen, m_start); // the query keeps the connection alive
 
     m_tables.addForwarderAlias(50000, 40000);
     EXPECT_EQ(ask(m_server.port(), 50000), known);
@@ -158,7 +161,7 @@ TEST_F(QueryServerTest, OtherProcessGetsNothing)
 
 TEST_F(QueryServerTest, PortIsNotShared)
 {
-    QueryServer second(m_tables, QueryServer::parentProcess(static_cast<std::uint32_t>(::getpid())));
+    QueryServer second(m_tables, m_clock, QueryServer::parentProcess(static_cast<std::uint32_t>(::getpid())));
     EXPECT_EQ(second.start(m_server.port()), EADDRINUSE);
 
     const UniqueFd intruder(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -184,16 +187,17 @@ TEST_F(QueryServerTest, RestartsOnSamePortAfterServingAndStopsWithClientWaiting)
     const UniqueFd silent = connectTo(port);
     m_server.stop();
 
-    QueryServer next(m_tables, QueryServer::parentProcess(static_cast<std::uint32_t>(::getpid())));
+    QueryServer next(m_tables, m_clock, QueryServer::parentProcess(static_cast<std::uint32_t>(::getpid())));
     ASSERT_EQ(next.start(port), 0);
     EXPECT_EQ(ask(port, 40000).size(), 6u);
 }
 
 TEST(QueryServerPeerTest, NoParentRefusesEveryone)
 {
+    const SystemClock clock;
     TcpNatTables tables;
-    tables.recordGamePacket(40000, toServer("198.18.0.7", 27015), true, Start);
-    QueryServer server(tables, QueryServer::parentProcess(0));
+    tables.recordGamePacket(40000, toServer("198.18.0.7", 27015), true, clock.steadyMillis());
+    QueryServer server(tables, clock, QueryServer::parentProcess(0));
     ASSERT_EQ(server.start(0), 0);
     EXPECT_EQ(ask(server.port(), 40000), std::vector<unsigned char>());
 }

@@ -12,9 +12,11 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace sluicer {
 namespace {
@@ -82,6 +84,13 @@ std::string receiveAll(int fd)
     return receiveText(fd, std::string::npos);
 }
 
+// The threads of this process now.
+std::size_t threadCount()
+{
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
 std::string pattern(std::size_t size, unsigned seed)
 {
     std::string text(size, '\0');
@@ -104,6 +113,16 @@ public:
 
     std::uint16_t port() const { return m_port; }
 
+    // From now on connections wait in the middle of their handshake: the
+    // queue of connections not yet accepted is made one long and filled.
+    void stallNewConnections()
+    {
+        ::listen(m_listener.get(), 0);
+        m_filler = tcpSocket();
+        const sockaddr_in address = loopback(m_port);
+        ::connect(m_filler.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+
     // The next relayed connection and the port it came from.
     UniqueFd accept(std::uint16_t& peerPort)
     {
@@ -118,6 +137,7 @@ public:
 
 private:
     UniqueFd m_listener;
+    UniqueFd m_filler;
     std::uint16_t m_port = 0;
 };
 
@@ -153,7 +173,7 @@ protected:
             TcpNatEntry seen;
             ::inet_pton(AF_INET, serverAddress, &seen.serverAddress);
             seen.serverPort = htons(ServerPort);
-            m_tables.recordGamePacket(gamePort, seen, true, unixMillis());
+            m_tables.recordGamePacket(gamePort, seen, true, steadyMicros() / 1000);
         }
         const sockaddr_in to = loopback(m_forwarder.port());
         if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0)
@@ -175,17 +195,19 @@ protected:
     // The server port the proxy's query finds for `port`, 0 when unknown.
     std::uint16_t serverPortFor(std::uint16_t port)
     {
-        const auto found = m_tables.originalDestination(port, unixMillis());
+        const auto found = m_tables.originalDestination(port, steadyMicros() / 1000);
         return found ? ntohs(found->port) : 0;
     }
 
-    // Waits (with a safety limit) until no connection is relayed any more.
-    bool awaitNoConnections()
+    // Waits (with a safety limit) until `count` connections are relayed.
+    bool awaitConnections(std::size_t count)
     {
-        for (int i = 0; i < 1000 && m_forwarder.connections() != 0; ++i)
+        for (int i = 0; i < 1000 && m_forwarder.connections() != count; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return m_forwarder.connections() == 0;
+        return m_forwarder.connections() == count;
     }
+
+    bool awaitNoConnections() { return awaitConnections(0); }
 
     TcpNatTables m_tables;
     ProxyStandIn m_proxy;
@@ -325,6 +347,43 @@ TEST_F(TcpForwarderTest, StopEndsOpenConnectionsAndForgetsTheirAliases)
     sendText(again.game.get(), "again");
     EXPECT_EQ(receiveText(again.proxy.get(), 5), "again");
     EXPECT_EQ(m_forwarder.start(Device), EALREADY);
+}
+
+// However many connections it carries, the forwarder has one thread, and none
+// is left once stop() returns: not of a connection being relayed, nor of one
+// half closed, nor of one still connecting to the proxy.
+TEST_F(TcpForwarderTest, RunsOnOneThreadAndLeavesNoneBehindAfterStop)
+{
+    m_forwarder.stop();
+    const std::size_t before = threadCount();
+    ASSERT_EQ(m_forwarder.start(Device), 0);
+    std::vector<Relayed> relaying(4);
+    for (Relayed& connection : relaying) {
+        connection = relayed();
+        ASSERT_TRUE(connection.proxy.isValid());
+        sendText(connection.game.get(), "up");
+        ASSERT_EQ(receiveText(connection.proxy.get(), 2), "up");
+    }
+    ASSERT_EQ(::shutdown(relaying[0].game.get(), SHUT_WR), 0);
+    ASSERT_EQ(receiveAll(relaying[0].proxy.get()), "");
+    m_proxy.stallNewConnections();
+    std::vector<UniqueFd> connecting;
+    for (int i = 0; i < 3; ++i) {
+        std::uint16_t gamePort = 0;
+        connecting.push_back(connectAsGame("127.0.0.1", gamePort));
+        ASSERT_TRUE(connecting.back().isValid());
+    }
+    ASSERT_TRUE(awaitConnections(relaying.size() + connecting.size()));
+    EXPECT_EQ(threadCount(), before + 1);
+
+    m_forwarder.stop();
+
+    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(m_forwarder.connections(), 0u);
+    for (const Relayed& connection : relaying)
+        EXPECT_TRUE(isEnded(connection.game.get()));
+    for (const UniqueFd& game : connecting)
+        EXPECT_TRUE(isEnded(game.get()));
 }
 
 TEST_F(TcpForwarderLimitTest, OneTooManyIsClosedUntilAPlaceFrees)

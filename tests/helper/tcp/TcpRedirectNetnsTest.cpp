@@ -1,5 +1,6 @@
 #include "base/UniqueFd.h"
 #include "capture/DivertCaptureEngine.h"
+#include "common/SystemClock.h"
 #include "GameHostNamespaces.h"
 #include "processes/ExecutableName.h"
 #include "RecordingOutput.h"
@@ -148,10 +149,10 @@ protected:
         std::vector<std::string> names;
         if (asGame)
             names.push_back(ProcessMatcher::normalizeExeName(platform::executableNameOf(static_cast<std::uint32_t>(::getpid()))));
-        m_matcher = std::make_unique<ProcessMatcher>(ProcessMatcher::Selectors{names, {}, false});
+        m_matcher = std::make_unique<ProcessMatcher>(ProcessMatcher::Selectors{names, {}, false}, m_clock);
         m_matcher->refreshGameProcesses();
         TcpRedirect::Settings settings{{{ServerPort, ServerPort}}, ProxyPort, 0, resetExisting, 0};
-        m_redirect = std::make_unique<TcpRedirect>(*m_engine, *m_matcher, m_output, settings,
+        m_redirect = std::make_unique<TcpRedirect>(*m_engine, *m_matcher, m_output, m_clock, settings,
             TcpRedirect::realSystem(static_cast<std::uint32_t>(::getpid())));
         ASSERT_TRUE(m_redirect->start());
     }
@@ -176,6 +177,7 @@ protected:
     UniqueFd m_beforeAtServer;
     UniqueFd m_proxy;
     RecordingOutput m_output;
+    SystemClock m_clock;
     std::unique_ptr<DivertCaptureEngine> m_engine;
     std::unique_ptr<ProcessMatcher> m_matcher;
     std::unique_ptr<TcpRedirect> m_redirect;

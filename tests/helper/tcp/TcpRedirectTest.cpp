@@ -1,6 +1,7 @@
 #include "base/UniqueFd.h"
 #include "capture/CaptureFilters.h"
 #include "GameDatagrams.h"
+#include "ManualClock.h"
 #include "packet/IpPacket.h"
 #include "packet/TcpSegments.h"
 #include "RecordingOutput.h"
@@ -82,9 +83,8 @@ protected:
         processes.loadOwners = [this](platform::PortProtocol, const std::vector<std::uint32_t>&) {
             return std::optional<platform::PortOwnerMap>(m_gameOwners);
         };
-        processes.unixMillis = [this] { return m_now; };
         m_matcher = std::make_unique<ProcessMatcher>(ProcessMatcher::Selectors{std::move(gameNames), {}, false},
-            std::move(processes));
+            m_clock, std::move(processes));
         m_matcher->refreshGameProcesses();
 
         TcpRedirect::System system;
@@ -94,11 +94,10 @@ protected:
             m_destroyed.push_back(connection.localPort);
             return m_destroyResult;
         };
-        system.unixMillis = [this] { return m_now; };
         system.isQueryPeer = [](const platform::TcpConnectionEnds&) { return true; };
         TcpRedirect::Settings settings{{{ServerPort, ServerPort}, {27000, 27100}}, ProxyPort, 0, resetExisting,
             ip(ExitRelay)};
-        m_redirect = std::make_unique<TcpRedirect>(m_engine, *m_matcher, m_output, settings, std::move(system));
+        m_redirect = std::make_unique<TcpRedirect>(m_engine, *m_matcher, m_output, m_clock, settings, std::move(system));
         ASSERT_TRUE(m_redirect->start());
     }
 
@@ -170,7 +169,7 @@ protected:
     platform::TcpConnectionTable m_connections;
     std::vector<std::uint16_t> m_destroyed;
     int m_destroyResult = 0;
-    std::int64_t m_now = 1700000000000;
+    ManualClock m_clock;
     std::unique_ptr<ProcessMatcher> m_matcher;
     std::unique_ptr<TcpRedirect> m_redirect;
 };
@@ -279,12 +278,37 @@ TEST_F(TcpRedirectTest, ConnectionsOpenAtTheStartStayDirectUntilTheGameOpensANew
     gameSends(Ack, 2);
     EXPECT_EQ(m_engine.passed, (std::vector<std::uint32_t>{1, 2}));
     EXPECT_EQ(statistics().tcpDirect, 1u);
-    m_now += TcpNatTables::DirectIdleMillis + 1;
+    m_clock.advanceMs(TcpNatTables::DirectIdleMillis + 1);
     EXPECT_EQ(statistics().tcpDirect, 0u) << "a quiet direct connection leaves the count";
 
     gameSends(Syn, 3);
     EXPECT_EQ(m_engine.consumed, std::vector<std::uint32_t>{3}) << "a new connection on the port is redirected";
     EXPECT_EQ(fieldsOf(m_engine.injected.at(0)).destinationPort, ProxyPort);
+}
+
+// Setting the system's time, either way, is no time passing for the
+// redirected connections and those left direct.
+TEST_F(TcpRedirectTest, AStepOfTheWallClockNeitherExpiresNorKeepsEntries)
+{
+    constexpr std::int64_t HourMs = 3'600'000;
+    for (const std::int64_t step : {HourMs, -HourMs}) {
+        SCOPED_TRACE(step);
+        m_busyPorts = {{GamePort + 1, platform::OtherOwner}};
+        makeRedirect({});
+        gameSends(Syn, 1);
+        gameSends(Ack, 2, GamePort + 1);
+
+        m_clock.stepWallMs(step);
+        m_redirect->expire();
+        EXPECT_EQ(statistics().tcpNat, 1u);
+        EXPECT_EQ(statistics().tcpDirect, 1u);
+
+        m_clock.advanceMs(TcpNatTables::DirectIdleMillis + 1);
+        EXPECT_EQ(statistics().tcpDirect, 0u);
+        m_clock.advanceMs(TcpNatTables::IdleMillis - TcpNatTables::DirectIdleMillis);
+        m_redirect->expire();
+        EXPECT_EQ(statistics().tcpNat, 0u);
+    }
 }
 
 // Connections to different servers can share a local port: the redirected
@@ -447,16 +471,16 @@ TEST_F(TcpRedirectTest, AFailedOpenOrABusyQueryPortLeavesTheRedirectUnarmed)
 {
     m_redirect.reset();
     m_engine.tcpOpening = {CaptureEngine::Status::Blocked, "iptables", EPERM};
-    ProcessMatcher matcher({{}, {}, false});
+    ProcessMatcher matcher({{}, {}, false}, m_clock);
     TcpRedirect::System system = TcpRedirect::realSystem(static_cast<std::uint32_t>(::getpid()));
-    TcpRedirect unopened(m_engine, matcher, m_output, {{{ServerPort, ServerPort}}, ProxyPort, 0, false, 0}, system);
+    TcpRedirect unopened(m_engine, matcher, m_output, m_clock, {{{ServerPort, ServerPort}}, ProxyPort, 0, false, 0}, system);
     EXPECT_FALSE(unopened.start());
     EXPECT_EQ(m_output.errors().back(), "ERR_WINDIVERT_OPEN_TCP code=1");
 
     m_engine.tcpOpening = {};
-    TcpRedirect first(m_engine, matcher, m_output, {{{ServerPort, ServerPort}}, ProxyPort, 0, false, 0}, system);
+    TcpRedirect first(m_engine, matcher, m_output, m_clock, {{{ServerPort, ServerPort}}, ProxyPort, 0, false, 0}, system);
     ASSERT_TRUE(first.start());
-    TcpRedirect second(m_engine, matcher, m_output,
+    TcpRedirect second(m_engine, matcher, m_output, m_clock,
         {{{ServerPort, ServerPort}}, ProxyPort, first.queryPort(), false, 0}, system);
     EXPECT_FALSE(second.start());
     EXPECT_EQ(m_output.errors().back(), "ERR_QUERY_SERVER code=" + std::to_string(EADDRINUSE));

@@ -1,3 +1,4 @@
+#include "common/SystemClock.h"
 #include "GameServerStandIn.h"
 #include "ManualClock.h"
 #include "RecordingOutput.h"
@@ -108,7 +109,7 @@ protected:
         }
     }
 
-    virtual const TunnelClock& clock() { return m_systemClock; }
+    virtual const Clock& clock() { return m_systemClock; }
 
     TicketMint m_mint;
     GameServerStandIn m_game;
@@ -118,7 +119,7 @@ protected:
     RunFlag m_runFlag;
     RunFiles m_runFiles;
     RecordingOutput m_output;
-    SystemTunnelClock m_systemClock;
+    SystemClock m_systemClock;
     std::unique_ptr<EncryptedRelayTunnel> m_tunnel;
     EncryptedRelayTunnel::Receive m_receive; // empty: the sockets' own
     std::mutex m_answersLock;
@@ -128,7 +129,7 @@ protected:
 // The same, on a clock the test moves.
 class RelayTunnelTimingTest : public RelayTunnelTest {
 protected:
-    const TunnelClock& clock() override { return m_clock; }
+    const Clock& clock() override { return m_clock; }
     ManualClock m_clock;
 };
 

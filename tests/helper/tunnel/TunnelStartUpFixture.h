@@ -4,6 +4,7 @@
 // against the relay stand-in on loopback: the application's pipe played by
 // the test, tickets from the stand-in mint, a capture engine that only waits
 // unless a test puts its own in.
+#include "common/SystemClock.h"
 #include "GameServerStandIn.h"
 #include "RecordingOutput.h"
 #include "RelayStandIn.h"
@@ -242,7 +243,7 @@ protected:
     RunFlag m_runFlag;
     RunFiles m_runFiles;
     RecordingOutput m_output;
-    SystemTunnelClock m_clock;
+    SystemClock m_clock;
     EncryptedRelayTunnel* m_tunnel = nullptr;
     TicketMint m_mint;
     RelayStandIn m_exit{m_mint, RelayStandIn::Role::Exit};

@@ -1,4 +1,4 @@
-#include "tunnel/TunnelClock.h"
+#include "common/SystemClock.h"
 
 #include "common/Clocks.h"
 
@@ -6,17 +6,17 @@
 
 namespace sluicer {
 
-std::int64_t SystemTunnelClock::steadyMicros() const
+std::int64_t SystemClock::steadyMicros() const
 {
     return sluicer::steadyMicros();
 }
 
-std::uint64_t SystemTunnelClock::unixMicros() const
+std::uint64_t SystemClock::unixMicros() const
 {
     return static_cast<std::uint64_t>(sluicer::unixMicros());
 }
 
-std::uint64_t SystemTunnelClock::tickMillis() const
+std::uint64_t SystemClock::tickMillis() const
 {
     timespec now{};
     ::clock_gettime(CLOCK_BOOTTIME, &now);

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "tunnel/TunnelClock.h"
+#include "common/Clock.h"
 
 #include <atomic>
+#include <cstdint>
 
-// The tunnel's clocks, moved by the test.
-class ManualClock : public sluicer::TunnelClock {
+// sluicer's clocks, moved by the test: all three together as time passes, or
+// the wall clock alone, as when the system's time is set.
+class ManualClock : public sluicer::Clock {
 public:
     std::int64_t steadyMicros() const override { return m_steady.load(); }
     std::uint64_t unixMicros() const override { return m_unix.load(); }
@@ -17,6 +19,9 @@ public:
         m_unix += ms * 1000;
         m_steady += static_cast<std::int64_t>(ms * 1000);
     }
+
+    // Forward or back; time itself does not pass.
+    void stepWallMs(std::int64_t ms) { m_unix += static_cast<std::uint64_t>(ms * 1000); }
 
 private:
     std::atomic<std::int64_t> m_steady{5'000'000};
