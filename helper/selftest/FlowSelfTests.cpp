@@ -4,6 +4,7 @@
 #include "common/DecimalText.h"
 #include "divert/PacketChecksums.h"
 #include "packet/IpPacket.h"
+#include "packet/Ipv4Text.h"
 #include "process/AsciiText.h"
 #include "report/ExitCode.h"
 
@@ -175,10 +176,10 @@ int FlowSelfTests::localDest(const std::vector<std::string>& arguments)
 {
     std::string letters;
     for (std::size_t i = LocalDestFirstAddress; i < arguments.size(); ++i) {
-        in_addr address{};
-        if (::inet_pton(AF_INET, arguments[i].c_str(), &address) != 1)
+        const std::optional<std::uint32_t> address = parseIpv4(arguments[i]);
+        if (!address)
             return toInt(ExitCode::InvalidInput);
-        letters.push_back(isLocalAddress(address.s_addr) ? 'L' : 'R');
+        letters.push_back(isLocalAddress(*address) ? 'L' : 'R');
     }
     m_output.outputLine(letters);
     return toInt(ExitCode::Stopped);

@@ -10,6 +10,7 @@
 #include "selftest/TcpSelfTests.h"
 #include "selftest/TunnelSelfTests.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -66,6 +67,12 @@ bool SelfTests::isSelfTest(const std::vector<std::string>& arguments)
 
 int SelfTests::run(const std::vector<std::string>& arguments)
 {
+    // Text from a real command line cannot hold a NUL; inside one, the C calls
+    // of the modes would read less than was given.
+    const bool hasNul = std::any_of(arguments.begin(), arguments.end(),
+        [](const std::string& argument) { return argument.find('\0') != std::string::npos; });
+    if (hasNul)
+        return toInt(ExitCode::InvalidInput);
     struct Entry {
         std::string_view name;
         std::size_t argumentCount;

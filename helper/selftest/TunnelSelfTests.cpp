@@ -2,6 +2,7 @@
 
 #include "common/DecimalText.h"
 #include "flows/GameRttTracker.h"
+#include "packet/Ipv4Text.h"
 #include "pipe/KeyText.h"
 #include "pipe/SecretWipe.h"
 #include "report/ExitCode.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <arpa/inet.h>
 #include <limits>
 #include <string_view>
 
@@ -42,15 +42,6 @@ std::vector<std::string_view> splitItems(std::string_view text)
     return items;
 }
 
-// A dotted IPv4 address, in network order.
-std::optional<std::uint32_t> dottedIpv4(std::string_view text)
-{
-    in_addr address{};
-    if (::inet_pton(AF_INET, std::string(text).c_str(), &address) != 1)
-        return std::nullopt;
-    return address.s_addr;
-}
-
 std::string lowerHex(const unsigned char* bytes, std::size_t length)
 {
     static constexpr char Digits[] = "0123456789abcdef";
@@ -74,7 +65,7 @@ std::optional<ServerTraffic> trafficItem(std::string_view item)
     const bool voice = count.ends_with('!');
     if (voice)
         count.remove_suffix(1);
-    const std::optional<std::uint32_t> address = dottedIpv4(item.substr(0, colon));
+    const std::optional<std::uint32_t> address = parseIpv4(item.substr(0, colon));
     const std::optional<std::uint64_t> port = DecimalText::wholeNumber(item.substr(colon + 1, equals - colon - 1));
     const std::optional<std::uint64_t> packets = DecimalText::wholeNumber(count);
     if (!address || !port || *port > std::numeric_limits<std::uint16_t>::max() || !packets)
@@ -159,7 +150,7 @@ int TunnelSelfTests::sealHello(const std::vector<std::string>& arguments)
 
 int TunnelSelfTests::qos(const std::vector<std::string>& arguments)
 {
-    const std::optional<std::uint32_t> address = dottedIpv4(arguments[2]);
+    const std::optional<std::uint32_t> address = parseIpv4(arguments[2]);
     if (!address)
         return toInt(ExitCode::InvalidInput);
     const platform::UniqueFd socket = RelaySocket::openConnected(*address, QosProbePort);

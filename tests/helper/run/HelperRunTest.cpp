@@ -1,5 +1,6 @@
 #include "RecordingOutput.h"
 #include "RelayFixtures.h"
+#include "pipe/PipeLineReader.h"
 #include "report/StatusWord.h"
 #include "run/HelperRun.h"
 #include "StandInCaptureEngine.h"
@@ -215,6 +216,19 @@ INSTANTIATE_TEST_SUITE_P(Table, HelperRunStartUpTest,
             "ERR_CONFIG", "ERR_CONFIG configuracao do app ausente ou invalida"},
         StartUpCase{"ConfigOversized", nothing,
             [](int c, HelperRunTest&) { HelperRunTest::send(c, std::string(70000, ' ')); }, 2, "ERR_CONFIG", ""},
+        StartUpCase{"ConfigOneByteOverTheLineLimit", nothing,
+            [](int c, HelperRunTest&) {
+                const std::string config = HelperRunTest::config();
+                HelperRunTest::send(c, std::string(PipeLineReader::MaxLineBytes + 1 - config.size(), ' ') + config);
+            },
+            2, "ERR_CONFIG", "ERR_CONFIG configuracao do app ausente ou invalida"},
+        StartUpCase{"ConfigHostWithNul", nothing,
+            [](int c, HelperRunTest&) {
+                RelayFixtures::Entry exitRelay = RelayFixtures::exitEntry();
+                exitRelay.host = "127.0.0.1\\u0000.9";
+                HelperRunTest::send(c, RelayFixtures::configLine({exitRelay}));
+            },
+            2, "ERR_CONFIG", "ERR_CONFIG configuracao do app ausente ou invalida"},
         StartUpCase{"PipeClosedBeforeConfig", nothing, [](int c, HelperRunTest&) { ::shutdown(c, SHUT_RDWR); }, 2,
             "ERR_CONFIG", ""},
         StartUpCase{"NoRanges", [](HelperOptions& o, HelperRunTest&) { o.udpRangesText.reset(); }, SendsConfig, 2,

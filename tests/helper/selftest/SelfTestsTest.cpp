@@ -66,6 +66,27 @@ TEST_F(SelfTestsTest, UnknownModesAndCountsEndWithTwoAndPrintNothing)
     EXPECT_FALSE(SelfTests::isSelfTest({"sluicer", "--pipe", "--selftest-watchdog"}));
 }
 
+// A NUL cannot come from a real command line; inside an argument, a C call
+// would read only what stands before it.
+TEST_F(SelfTestsTest, AnArgumentWithANulInsideIsRefused)
+{
+    using namespace std::string_literals;
+    const std::string stats = m_home.makeRunFile("w.stats", "untouched");
+    Child child;
+    const std::string pid = std::to_string(child.pid());
+    const std::vector<std::vector<std::string>> refused = {
+        {"--selftest-watchdog", stats + "\0.other"s, pid},
+        {"--selftest-local-dest", "127.0.0.1\0.9"s},
+        {"--selftest-local-dest", "8.8.8.8", "10.0.0.1\0"s},
+        {"--selftest-qos", "127.0.0.1\0.9"s},
+        {"--selftest-top-server", "127.0.0.1\0:9=5"s},
+    };
+    for (const std::vector<std::string>& arguments : refused)
+        EXPECT_EQ(run(arguments, {1, 1ms}), 2) << arguments[0];
+    EXPECT_TRUE(m_output.output().empty());
+    EXPECT_EQ(TemporaryHome::readFile(stats), "untouched");
+}
+
 TEST_F(SelfTestsTest, WatchdogOutcomes)
 {
     const std::string stats = m_home.makeRunFile("w.stats", "");
