@@ -3,6 +3,7 @@
 #include "capture/CaptureSlot.h"
 #include "common/DecimalText.h"
 #include "divert/PacketChecksums.h"
+#include "packet/ByteOrder.h"
 #include "packet/IpPacket.h"
 #include "packet/Ipv4Text.h"
 #include "process/AsciiText.h"
@@ -60,8 +61,7 @@ bool udpChecksumsVerify(const UdpPacket& packet)
     std::array<unsigned char, 12> pseudoHeader{};
     std::copy_n(packet.begin() + 12, 8, pseudoHeader.begin());
     pseudoHeader[9] = IpPacket::Udp;
-    pseudoHeader[10] = static_cast<unsigned char>(udpLength >> 8);
-    pseudoHeader[11] = static_cast<unsigned char>(udpLength & 0xFF);
+    ByteOrder::store16(pseudoHeader.data() + 10, static_cast<std::uint16_t>(udpLength));
     const std::uint16_t pseudoSum = onesComplementSum(pseudoHeader.data(), pseudoHeader.size(), 0);
     return onesComplementSum(packet.data() + IpPacket::HeaderSize, udpLength, pseudoSum) == AllOnes;
 }

@@ -2,6 +2,7 @@
 
 #include "common/DecimalText.h"
 #include "divert/PacketChecksums.h"
+#include "packet/ByteOrder.h"
 #include "packet/IpPacket.h"
 #include "packet/TcpSegments.h"
 #include "process/AsciiText.h"
@@ -39,16 +40,6 @@ constexpr GameSegment GameSample = {0x45, 0x00, 0x00, 0x3E, 0x00, 0x00, 0x40, 0x
     0x80, 0x18, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x08, 0x0A, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
     0x00, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
 
-std::uint32_t bigEndian32(const unsigned char* at)
-{
-    return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
-}
-
-std::uint16_t bigEndian16(const unsigned char* at)
-{
-    return static_cast<std::uint16_t>((at[0] << 8) | at[1]);
-}
-
 bool hasAddresses(const unsigned char* ip, const std::array<unsigned char, 4>& from, const std::array<unsigned char, 4>& to)
 {
     return std::equal(from.begin(), from.end(), ip + 12) && std::equal(to.begin(), to.end(), ip + 16);
@@ -67,18 +58,19 @@ bool gameResetIsRight(std::array<unsigned char, TcpSegments::RstToGameSize>& res
     const unsigned char* tcp = reset.data() + IpPacket::HeaderSize;
     constexpr std::uint8_t Watched = TcpSegments::Fin | TcpSegments::Syn | TcpSegments::Rst | TcpSegments::Ack;
     return length == TcpSegments::RstToGameSize && hasAddresses(reset.data(), ServerAddress, GameAddress)
-        && bigEndian16(tcp) == ServerPort && bigEndian16(tcp + 2) == GamePort
-        && bigEndian32(tcp + 4) == GameAcknowledgement && (TcpSegments::flagsOf(tcp) & Watched) == TcpSegments::Rst
-        && checksumValidAfterLayer(reset);
+        && ByteOrder::load16(tcp) == ServerPort && ByteOrder::load16(tcp + 2) == GamePort
+        && ByteOrder::load32(tcp + 4) == GameAcknowledgement
+        && (TcpSegments::flagsOf(tcp) & Watched) == TcpSegments::Rst && checksumValidAfterLayer(reset);
 }
 
 bool serverResetIsRight(GameSegment& segment, std::size_t length)
 {
     const unsigned char* tcp = segment.data() + IpPacket::HeaderSize;
     const std::uint8_t flags = TcpSegments::flagsOf(tcp);
-    return length == ServerResetSize && bigEndian16(segment.data() + 2) == ServerResetSize
+    return length == ServerResetSize && ByteOrder::load16(segment.data() + 2) == ServerResetSize
         && (flags & TcpSegments::Rst) != 0 && (flags & TcpSegments::Ack) != 0 && (flags & TcpSegments::Psh) == 0
-        && bigEndian32(tcp + 4) == GameSequence && bigEndian16(tcp) == GamePort && bigEndian16(tcp + 2) == ServerPort
+        && ByteOrder::load32(tcp + 4) == GameSequence && ByteOrder::load16(tcp) == GamePort
+        && ByteOrder::load16(tcp + 2) == ServerPort
         && checksumValidAfterLayer(std::span(segment).first(length));
 }
 
