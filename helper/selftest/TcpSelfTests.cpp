@@ -18,10 +18,8 @@ namespace sluicer {
 
 namespace {
 
-using Mode = int (TcpSelfTests::*)(const std::vector<std::string>&);
 using GameSegment = std::array<unsigned char, 62>;
 
-constexpr std::string_view ExistingMode = "--selftest-tcp-existing";
 constexpr std::string_view ResetWord = "reset";
 constexpr std::int64_t PolicyTime = 1000;
 constexpr std::size_t ServerResetSize = 52;
@@ -74,27 +72,11 @@ bool serverResetIsRight(GameSegment& segment, std::size_t length)
         && checksumValidAfterLayer(std::span(segment).first(length));
 }
 
-std::uint16_t atoiPort(std::string_view text)
-{
-    return static_cast<std::uint16_t>(DecimalText::leadingNumber(text));
-}
-
 } // namespace
 
 TcpSelfTests::TcpSelfTests(HelperOutput& output)
     : m_output(output)
 {
-}
-
-std::optional<int> TcpSelfTests::run(const std::vector<std::string>& arguments)
-{
-    if (arguments.size() < 2)
-        return std::nullopt;
-    if (arguments[1] == "--selftest-tcp-rst" && arguments.size() == 2)
-        return tcpRst(arguments);
-    if (arguments[1] == ExistingMode && (arguments.size() == 4 || arguments.size() == 5))
-        return tcpExisting(arguments);
-    return std::nullopt;
 }
 
 int TcpSelfTests::tcpRst(const std::vector<std::string>&)
@@ -114,7 +96,7 @@ int TcpSelfTests::tcpExisting(const std::vector<std::string>& arguments)
 {
     std::vector<std::uint16_t> existing;
     for (const std::string_view port : splitOn(arguments[2], ','))
-        existing.push_back(atoiPort(port));
+        existing.push_back(DecimalText::leadingPort(port));
     const bool resetAllowed = arguments.size() == 5 && arguments[4] == ResetWord;
     TcpNatTables tables;
     tables.restart(existing);
@@ -124,7 +106,7 @@ int TcpSelfTests::tcpExisting(const std::vector<std::string>& arguments)
         const std::size_t colon = event.find(':');
         if (colon == std::string_view::npos || colon + 1 >= event.size())
             return toInt(ExitCode::InvalidInput);
-        const std::uint16_t port = atoiPort(event.substr(0, colon));
+        const std::uint16_t port = DecimalText::leadingPort(event.substr(0, colon));
         const char kind = event[colon + 1];
         if (redirected.contains(port)) {
             letters.push_back('R');

@@ -5,6 +5,7 @@
 #include "packet/Ipv4Text.h"
 #include "pipe/KeyText.h"
 #include "pipe/SecretWipe.h"
+#include "process/AsciiText.h"
 #include "report/ExitCode.h"
 #include "report/TopServer.h"
 #include "tunnel/PacketSealer.h"
@@ -13,34 +14,18 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace sluicer {
 
 namespace {
 
-using Mode = int (TunnelSelfTests::*)(const std::vector<std::string>&);
-
 // The port the QoS probe socket is connected to (discard): connecting a UDP
 // socket sends nothing.
 constexpr std::uint16_t QosProbePort = 9;
 constexpr std::string_view OldFlowEvent = "antigo";
 constexpr std::uint64_t MicrosPerMilli = 1000;
-
-// Items between commas; the empty text has none.
-std::vector<std::string_view> splitItems(std::string_view text)
-{
-    std::vector<std::string_view> items;
-    if (text.empty())
-        return items;
-    std::size_t start = 0;
-    for (std::size_t comma = text.find(','); comma != std::string_view::npos; comma = text.find(',', start)) {
-        items.push_back(text.substr(start, comma - start));
-        start = comma + 1;
-    }
-    items.push_back(text.substr(start));
-    return items;
-}
 
 std::string lowerHex(const unsigned char* bytes, std::size_t length)
 {
@@ -100,24 +85,6 @@ TunnelSelfTests::TunnelSelfTests(HelperOutput& output)
 {
 }
 
-std::optional<int> TunnelSelfTests::run(const std::vector<std::string>& arguments)
-{
-    struct Entry {
-        std::string_view name;
-        std::size_t argumentCount;
-        Mode mode;
-    };
-    static constexpr std::array<Entry, 4> Modes = {Entry{"--selftest-seal-hello", 6, &TunnelSelfTests::sealHello},
-        Entry{"--selftest-qos", 3, &TunnelSelfTests::qos},
-        Entry{"--selftest-top-server", 3, &TunnelSelfTests::topServer},
-        Entry{"--selftest-game-rtt", 3, &TunnelSelfTests::gameRtt}};
-    for (const Entry& entry : Modes) {
-        if (arguments.size() > 1 && arguments[1] == entry.name && arguments.size() == entry.argumentCount)
-            return (this->*entry.mode)(arguments);
-    }
-    return std::nullopt;
-}
-
 int TunnelSelfTests::sealHello(const std::vector<std::string>& arguments)
 {
     std::optional<std::vector<unsigned char>> key = KeyText::hexDecode(arguments[2]);
@@ -163,7 +130,7 @@ int TunnelSelfTests::qos(const std::vector<std::string>& arguments)
 int TunnelSelfTests::topServer(const std::vector<std::string>& arguments)
 {
     std::vector<ServerTraffic> flows;
-    for (const std::string_view item : splitItems(arguments[2])) {
+    for (const std::string_view item : splitOn(arguments[2], ',')) {
         const std::optional<ServerTraffic> flow = trafficItem(item);
         if (!flow)
             return toInt(ExitCode::InvalidInput);
@@ -177,7 +144,7 @@ int TunnelSelfTests::gameRtt(const std::vector<std::string>& arguments)
 {
     GameRttTracker tracker;
     std::uint64_t lastTime = 0;
-    for (const std::string_view item : splitItems(arguments[2])) {
+    for (const std::string_view item : splitOn(arguments[2], ',')) {
         if (item == OldFlowEvent) {
             tracker.setNewFlow(false);
             continue;
