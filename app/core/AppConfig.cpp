@@ -1,5 +1,6 @@
 #include "AppConfig.h"
 
+#include "LoopbackHost.h"
 #include "base/WholeFile.h"
 #include "desktop/AutostartStore.h"
 
@@ -50,12 +51,6 @@ QString normalisedCloseAction(const QString& text, bool closeToTray)
     if (isCloseAction(text))
         return text;
     return closeToTray ? QStringLiteral("tray") : QStringLiteral("ask");
-}
-
-bool isLoopbackHost(const QString& host)
-{
-    return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1")
-        || host == QLatin1String("::1");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ApiClient.h"
 #include "GuardedCallback.h"
+#include "LoopbackHost.h"
 #include "SignInBody.h"
 
 #include <QJsonValue>
@@ -21,12 +22,6 @@ constexpr qint64 MillisPerSecond = 1000;
 bool meansPollAgain(int status)
 {
     return status == 202 || status == 0 || status == 429 || status >= 500;
-}
-
-bool isLoopbackHost(const QString& host)
-{
-    return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1")
-        || host == QLatin1String("::1");
 }
 
 } // namespace

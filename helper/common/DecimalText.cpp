@@ -44,6 +44,11 @@ std::int64_t leadingNumber(std::string_view text)
     return magnitude > maxPositive ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
 }
 
+std::uint16_t leadingPort(std::string_view text)
+{
+    return static_cast<std::uint16_t>(leadingNumber(text));
+}
+
 std::optional<std::uint64_t> wholeNumber(std::string_view text)
 {
     if (text.empty())

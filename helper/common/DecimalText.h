@@ -15,6 +15,9 @@ namespace DecimalText {
 // range instead of being undefined on overflow.
 std::int64_t leadingNumber(std::string_view text);
 
+// leadingNumber() kept to its low 16 bits, as C's atoi stored into a port.
+std::uint16_t leadingPort(std::string_view text);
+
 // The whole text must be decimal digits (no sign, no blanks, not empty);
 // values above the uint64 range read as its maximum.
 std::optional<std::uint64_t> wholeNumber(std::string_view text);

@@ -1,5 +1,7 @@
 #include "flows/UdpFlows.h"
 
+#include "packet/ByteOrder.h"
+#include "packet/Ipv4Header.h"
 #include "packet/Ipv4Text.h"
 #include "pipe/RelayPlan.h"
 #include "report/TopServer.h"
@@ -12,14 +14,7 @@ namespace sluicer {
 
 namespace {
 
-constexpr unsigned char DefaultTtl = 64;
 constexpr std::size_t UdpHeadersSize = IpPacket::HeaderSize + IpPacket::UdpHeaderSize;
-
-void writeU16(unsigned char* bytes, std::size_t value)
-{
-    bytes[0] = static_cast<unsigned char>((value >> 8) & 0xFF);
-    bytes[1] = static_cast<unsigned char>(value & 0xFF);
-}
 
 std::string endpointText(std::uint32_t address, std::uint16_t networkPort)
 {
@@ -135,25 +130,25 @@ void UdpFlows::handleRelayData(std::uint32_t sourceAddress, std::uint16_t source
 }
 
 // The server's datagram as the network would have brought it: no
-// don't-fragment bit, TTL 64, checksums completed by the engine.
+// don't-fragment bit, TTL 64, the UDP checksum completed by the engine.
 void UdpFlows::injectInboundUdp(const UdpFlow& flow, const unsigned char* payload, std::size_t length)
 {
     const std::size_t total = length + UdpHeadersSize;
     if (total > LargestInjected)
         return;
     unsigned char* packet = m_answer.data();
-    std::memset(packet, 0, UdpHeadersSize);
-    packet[0] = 0x45;
-    writeU16(packet + 2, total);
-    writeU16(packet + 4, m_packets.load() & 0xFFFF);
-    packet[8] = DefaultTtl;
-    packet[9] = IpPacket::Udp;
-    std::memcpy(packet + 12, &flow.remoteAddress, 4);
-    std::memcpy(packet + 16, &flow.localAddress, 4);
+    Ipv4Header header;
+    header.totalLength = static_cast<std::uint16_t>(total);
+    header.identification = static_cast<std::uint16_t>(m_packets.load());
+    header.protocol = IpPacket::Udp;
+    header.source = flow.remoteAddress;
+    header.destination = flow.localAddress;
+    header.writeTo(packet);
     unsigned char* udp = packet + IpPacket::HeaderSize;
     std::memcpy(udp, &flow.remotePort, 2);
     std::memcpy(udp + 2, &flow.localPort, 2);
-    writeU16(udp + 4, length + IpPacket::UdpHeaderSize);
+    ByteOrder::store16(udp + 4, static_cast<std::uint16_t>(length + IpPacket::UdpHeaderSize));
+    ByteOrder::store16(udp + 6, 0);
     if (length > 0)
         std::memcpy(udp + IpPacket::UdpHeaderSize, payload, length);
     CaptureInfo info;

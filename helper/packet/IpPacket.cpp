@@ -1,5 +1,7 @@
 #include "packet/IpPacket.h"
 
+#include "packet/ByteOrder.h"
+
 #include <cstring>
 
 namespace sluicer {
@@ -11,17 +13,6 @@ constexpr std::size_t TcpChecksumAt = 16;
 constexpr std::size_t UdpChecksumAt = 6;
 constexpr std::uint16_t FragmentMask = 0x3FFF;
 constexpr std::uint16_t AllOnes = 0xFFFF;
-
-std::uint16_t readU16(const unsigned char* bytes)
-{
-    return static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);
-}
-
-void writeU16(unsigned char* bytes, std::uint16_t value)
-{
-    bytes[0] = static_cast<unsigned char>(value >> 8);
-    bytes[1] = static_cast<unsigned char>(value & 0xFF);
-}
 
 bool inNetwork(std::uint32_t hostOrder, std::uint32_t network, unsigned prefix)
 {
@@ -61,14 +52,14 @@ bool parseIpPacket(const unsigned char* buffer, std::size_t length, IpPacket& pa
     if (buffer == nullptr || length < IpPacket::HeaderSize || (buffer[0] >> 4) != 4)
         return false;
     const std::size_t headerLength = std::size_t{buffer[0] & 0x0Fu} * 4;
-    const std::size_t totalLength = readU16(buffer + 2);
+    const std::size_t totalLength = ByteOrder::load16(buffer + 2);
     if (headerLength < IpPacket::HeaderSize || totalLength < headerLength || totalLength > length)
         return false;
     parsed.header = buffer;
     parsed.headerLength = headerLength;
     parsed.totalLength = totalLength;
     parsed.protocol = buffer[9];
-    parsed.isFragment = (readU16(buffer + 6) & FragmentMask) != 0;
+    parsed.isFragment = (ByteOrder::load16(buffer + 6) & FragmentMask) != 0;
     std::memcpy(&parsed.source, buffer + 12, 4);
     std::memcpy(&parsed.destination, buffer + 16, 4);
     if (parsed.isFragment)
@@ -92,9 +83,7 @@ bool parseIpPacket(const unsigned char* buffer, std::size_t length, IpPacket& pa
 
 bool isLocalAddress(std::uint32_t networkOrderAddress)
 {
-    const auto* octets = reinterpret_cast<const unsigned char*>(&networkOrderAddress);
-    const std::uint32_t a = (std::uint32_t{octets[0]} << 24) | (std::uint32_t{octets[1]} << 16)
-        | (std::uint32_t{octets[2]} << 8) | octets[3];
+    const std::uint32_t a = ByteOrder::load32(reinterpret_cast<const unsigned char*>(&networkOrderAddress));
     return inNetwork(a, 0x00000000, 8) || inNetwork(a, 0x0A000000, 8) || inNetwork(a, 0x7F000000, 8)
         || inNetwork(a, 0xA9FE0000, 16) || inNetwork(a, 0xAC100000, 12) || inNetwork(a, 0xC0A80000, 16)
         || inNetwork(a, 0x64400000, 10) || a >= 0xE0000000;
@@ -105,7 +94,7 @@ std::uint16_t onesComplementSum(const unsigned char* bytes, std::size_t length, 
     std::uint64_t sum = initial;
     std::size_t i = 0;
     for (; i + 1 < length; i += 2)
-        sum += readU16(bytes + i);
+        sum += ByteOrder::load16(bytes + i);
     if (i < length)
         sum += std::uint32_t{bytes[i]} << 8;
     while ((sum >> 16) != 0)
@@ -120,22 +109,22 @@ void recalcChecksums(unsigned char* packet, std::size_t length)
     const std::size_t headerLength = std::size_t{packet[0] & 0x0Fu} * 4;
     if (headerLength < IpPacket::HeaderSize || headerLength > length)
         return;
-    writeU16(packet + 10, 0);
-    writeU16(packet + 10, static_cast<std::uint16_t>(~onesComplementSum(packet, headerLength, 0)));
+    ByteOrder::store16(packet + 10, 0);
+    ByteOrder::store16(packet + 10, static_cast<std::uint16_t>(~onesComplementSum(packet, headerLength, 0)));
     const unsigned char protocol = packet[9];
-    if ((readU16(packet + 6) & FragmentMask) != 0 || (protocol != IpPacket::Tcp && protocol != IpPacket::Udp))
+    if ((ByteOrder::load16(packet + 6) & FragmentMask) != 0 || (protocol != IpPacket::Tcp && protocol != IpPacket::Udp))
         return;
     const std::size_t checksumAt = protocol == IpPacket::Tcp ? TcpChecksumAt : UdpChecksumAt;
     const std::size_t transportLength = length - headerLength;
     if (transportLength < checksumAt + 2)
         return;
     unsigned char* transport = packet + headerLength;
-    writeU16(transport + checksumAt, 0);
+    ByteOrder::store16(transport + checksumAt, 0);
     auto checksum = static_cast<std::uint16_t>(
         ~onesComplementSum(transport, transportLength, pseudoHeaderSum(packet, protocol, transportLength)));
     if (protocol == IpPacket::Udp && checksum == 0)
         checksum = AllOnes;
-    writeU16(transport + checksumAt, checksum);
+    ByteOrder::store16(transport + checksumAt, checksum);
 }
 
 bool verifyTcpChecksum(const unsigned char* packet, std::size_t length)

@@ -1,22 +1,17 @@
 #include "packet/TcpSegments.h"
 
+#include "packet/ByteOrder.h"
+#include "packet/IpPacket.h"
+#include "packet/Ipv4Header.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace sluicer::TcpSegments {
 
 namespace {
 
-constexpr unsigned char Ipv4NoOptions = 0x45;
-constexpr unsigned char DefaultTtl = 64;
-constexpr unsigned char TcpProtocol = 6;
 constexpr unsigned char TcpNoOptions = 0x50; // data offset 5
-constexpr std::size_t IpHeaderSize = 20;
-
-void writeBigEndian16(unsigned char* at, std::size_t value)
-{
-    at[0] = static_cast<unsigned char>((value >> 8) & 0xFF);
-    at[1] = static_cast<unsigned char>(value & 0xFF);
-}
 
 } // namespace
 
@@ -24,14 +19,13 @@ std::size_t buildRstToGame(const unsigned char* ip, const unsigned char* tcp,
     std::array<unsigned char, RstToGameSize>& out)
 {
     out.fill(0);
-    unsigned char* header = out.data();
-    header[0] = Ipv4NoOptions;
-    writeBigEndian16(header + 2, RstToGameSize);
-    header[8] = DefaultTtl;
-    header[9] = TcpProtocol;
-    std::copy_n(ip + 16, 4, header + 12); // from the captured destination
-    std::copy_n(ip + 12, 4, header + 16); // to the captured source
-    unsigned char* segment = header + IpHeaderSize;
+    Ipv4Header header;
+    header.totalLength = RstToGameSize;
+    header.protocol = IpPacket::Tcp;
+    std::memcpy(&header.source, ip + 16, 4);      // from the captured destination
+    std::memcpy(&header.destination, ip + 12, 4); // to the captured source
+    header.writeTo(out.data());
+    unsigned char* segment = out.data() + IpPacket::HeaderSize;
     std::copy_n(tcp + 2, 2, segment);     // source port: the server's
     std::copy_n(tcp, 2, segment + 2);     // destination port: the game's
     std::copy_n(tcp + 8, 4, segment + 4); // sequence: what the game expects next
@@ -47,7 +41,7 @@ std::size_t makeRstAckToServer(unsigned char* ip, unsigned char* tcp)
     const std::size_t ipHeaderLength = static_cast<std::size_t>(ip[0] & 0x0F) * 4;
     const std::size_t tcpHeaderLength = static_cast<std::size_t>(tcp[12] >> 4) * 4;
     const std::size_t length = ipHeaderLength + tcpHeaderLength;
-    writeBigEndian16(ip + 2, length);
+    ByteOrder::store16(ip + 2, static_cast<std::uint16_t>(length));
     return length;
 }
 

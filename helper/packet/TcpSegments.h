@@ -8,8 +8,9 @@ namespace sluicer {
 
 // The segments that end a game connection which existed before the redirect:
 // the game is told the server reset it, the server that the game did. Both
-// are built from the game's captured segment; checksums are left for the
-// capture layer, which completes them when it sends.
+// are built from the game's captured segment; the TCP checksum (and, for the
+// reset toward the server, the changed IPv4 header's) is left for the capture
+// layer, which completes them when it sends.
 namespace TcpSegments {
 
 constexpr std::size_t RstToGameSize = 40;

@@ -1,10 +1,9 @@
 #include "pipe/ConfigMessage.h"
 
+#include "packet/Ipv4Text.h"
 #include "pipe/RelayEntryFields.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <string>
 
 namespace sluicer {
 
@@ -14,13 +13,13 @@ constexpr std::int64_t HighestPort = 65535;
 constexpr std::int64_t LargestCountedMaxPaths = 6;
 constexpr std::size_t DefaultEntryAllowance = 7;
 
-std::optional<std::uint32_t> dottedIpv4(std::string_view host)
+// A relay's address: dotted IPv4 and not 0.0.0.0.
+std::optional<std::uint32_t> relayAddress(std::string_view host)
 {
-    const std::string text(host);
-    in_addr address{};
-    if (::inet_pton(AF_INET, text.c_str(), &address) != 1 || address.s_addr == 0)
+    const std::optional<std::uint32_t> address = parseIpv4(host);
+    if (!address || *address == 0)
         return std::nullopt;
-    return address.s_addr;
+    return address;
 }
 
 std::optional<RelayPathConfig> readRelayEntry(const JsonValue& entry)
@@ -28,7 +27,7 @@ std::optional<RelayPathConfig> readRelayEntry(const JsonValue& entry)
     const std::int64_t serverId = RelayEntryFields::wholeNumberOrMinusOne(entry, "serverId");
     const std::int64_t port = RelayEntryFields::wholeNumberOrMinusOne(entry, "port");
     const std::optional<std::int64_t> lifetime = RelayEntryFields::lifetimeMs(entry);
-    const std::optional<std::uint32_t> address = dottedIpv4(entry.stringMember("host").value_or(""));
+    const std::optional<std::uint32_t> address = relayAddress(entry.stringMember("host").value_or(""));
     if (serverId < 1 || port < 1 || port > HighestPort || !address || !lifetime)
         return std::nullopt;
     std::optional<SessionMaterial> session = RelayEntryFields::session(entry);

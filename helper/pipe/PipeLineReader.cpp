@@ -20,16 +20,17 @@ PipeLineReader::~PipeLineReader()
     wipeBytes(m_buffer.data(), m_buffer.size());
 }
 
-bool PipeLineReader::takeLine(std::string& line)
+std::size_t PipeLineReader::lineEnd() const
 {
     const auto end = m_buffer.begin() + static_cast<std::ptrdiff_t>(m_used);
-    const auto feed = std::find(m_buffer.begin(), end, '\n');
-    if (feed == end)
-        return false;
+    return static_cast<std::size_t>(std::find(m_buffer.begin(), end, '\n') - m_buffer.begin());
+}
+
+void PipeLineReader::takeLine(std::size_t end, std::string& line)
+{
     wipeSecret(line);
-    line.assign(m_buffer.begin(), feed);
-    consume(static_cast<std::size_t>(feed - m_buffer.begin()) + 1);
-    return true;
+    line.assign(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(end));
+    consume(end + 1);
 }
 
 void PipeLineReader::consume(std::size_t count)
@@ -42,10 +43,14 @@ void PipeLineReader::consume(std::size_t count)
 PipeLineReader::Result PipeLineReader::readLine(std::string& line)
 {
     for (;;) {
-        if (takeLine(line))
-            return Result::Line;
-        if (m_used > MaxLineBytes)
+        // Measured to its line feed, however the reads happened to cut it.
+        const std::size_t end = lineEnd();
+        if (end > MaxLineBytes)
             return Result::Failed;
+        if (end < m_used) {
+            takeLine(end, line);
+            return Result::Line;
+        }
         const ssize_t got = ::recv(m_fd, m_buffer.data() + m_used, ReadChunk, MSG_DONTWAIT);
         if (got < 0 && errno == EINTR)
             continue;

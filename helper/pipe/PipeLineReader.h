@@ -12,6 +12,7 @@ namespace sluicer {
 // session keys.
 class PipeLineReader {
 public:
+    // The longest line, counted without its line feed.
     static constexpr std::size_t MaxLineBytes = 65536;
     static constexpr std::size_t ReadChunk = 4096;
 
@@ -27,11 +28,14 @@ public:
 
     // Line: the next line without its line feed is in `line` (whose former
     // content is wiped first). NotYet: no whole line has arrived. Failed: the
-    // pipe broke or closed, or more than MaxLineBytes came without a line feed.
+    // pipe broke or closed, or more than MaxLineBytes came before a line feed.
     Result readLine(std::string& line);
 
 private:
-    bool takeLine(std::string& line);
+    // Where the next line ends: the first line feed's index, or m_used when
+    // none has arrived yet.
+    std::size_t lineEnd() const;
+    void takeLine(std::size_t end, std::string& line);
     void consume(std::size_t count);
 
     int m_fd;

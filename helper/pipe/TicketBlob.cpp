@@ -1,5 +1,6 @@
 #include "pipe/TicketBlob.h"
 
+#include "packet/ByteOrder.h"
 #include "pipe/SecretWipe.h"
 
 #include <algorithm>
@@ -26,10 +27,7 @@ std::optional<TicketBlob> TicketBlob::read(std::span<const unsigned char> bytes)
 
 std::uint32_t TicketBlob::relayId() const
 {
-    std::uint32_t id = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        id = (id << 8) | bytes[RelayIdOffset + i];
-    return id;
+    return ByteOrder::load32(bytes.data() + RelayIdOffset);
 }
 
 std::array<unsigned char, 8> TicketBlob::sessionId() const

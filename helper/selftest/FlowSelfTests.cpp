@@ -3,7 +3,9 @@
 #include "capture/CaptureSlot.h"
 #include "common/DecimalText.h"
 #include "divert/PacketChecksums.h"
+#include "packet/ByteOrder.h"
 #include "packet/IpPacket.h"
+#include "packet/Ipv4Text.h"
 #include "process/AsciiText.h"
 #include "report/ExitCode.h"
 
@@ -11,17 +13,16 @@
 #include <array>
 #include <arpa/inet.h>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace sluicer {
 
 namespace {
 
-using Mode = int (FlowSelfTests::*)(const std::vector<std::string>&);
 using TcpPacket = std::array<unsigned char, 47>;
 using UdpPacket = std::array<unsigned char, 33>;
 
-constexpr std::string_view LocalDestMode = "--selftest-local-dest";
 constexpr std::size_t LocalDestFirstAddress = 2;
 constexpr std::uint16_t AllOnes = 0xFFFF;
 constexpr std::uint16_t ExpectedUdpPort = 27725;
@@ -59,16 +60,9 @@ bool udpChecksumsVerify(const UdpPacket& packet)
     std::array<unsigned char, 12> pseudoHeader{};
     std::copy_n(packet.begin() + 12, 8, pseudoHeader.begin());
     pseudoHeader[9] = IpPacket::Udp;
-    pseudoHeader[10] = static_cast<unsigned char>(udpLength >> 8);
-    pseudoHeader[11] = static_cast<unsigned char>(udpLength & 0xFF);
+    ByteOrder::store16(pseudoHeader.data() + 10, static_cast<std::uint16_t>(udpLength));
     const std::uint16_t pseudoSum = onesComplementSum(pseudoHeader.data(), pseudoHeader.size(), 0);
     return onesComplementSum(packet.data() + IpPacket::HeaderSize, udpLength, pseudoSum) == AllOnes;
-}
-
-// A port read the way C reads one with atoi into 16 bits.
-std::uint16_t atoiPort(std::string_view text)
-{
-    return static_cast<std::uint16_t>(DecimalText::leadingNumber(text));
 }
 
 std::uint32_t atoiProcessId(std::string_view text)
@@ -85,8 +79,9 @@ std::vector<PortRange> slotRanges(std::string_view text)
         if (item.empty())
             continue;
         const std::size_t hyphen = item.find('-');
-        const std::uint16_t first = atoiPort(item.substr(0, hyphen));
-        ranges.push_back({first, hyphen == std::string_view::npos ? first : atoiPort(item.substr(hyphen + 1))});
+        const std::uint16_t first = DecimalText::leadingPort(item.substr(0, hyphen));
+        const bool single = hyphen == std::string_view::npos;
+        ranges.push_back({first, single ? first : DecimalText::leadingPort(item.substr(hyphen + 1))});
     }
     return ranges;
 }
@@ -130,25 +125,6 @@ FlowSelfTests::FlowSelfTests(HelperOutput& output)
 {
 }
 
-std::optional<int> FlowSelfTests::run(const std::vector<std::string>& arguments)
-{
-    struct Entry {
-        std::string_view name;
-        std::size_t argumentCount;
-        Mode mode;
-    };
-    static constexpr std::array<Entry, 2> Modes = {Entry{"--selftest-checksum", 2, &FlowSelfTests::checksum},
-        Entry{"--selftest-pick-slot", 4, &FlowSelfTests::pickSlot}};
-    for (const Entry& entry : Modes) {
-        if (arguments.size() > 1 && arguments[1] == entry.name && arguments.size() == entry.argumentCount)
-            return (this->*entry.mode)(arguments);
-    }
-    // The one mode that takes any number of arguments, at least one.
-    if (arguments.size() > LocalDestFirstAddress && arguments[1] == LocalDestMode)
-        return localDest(arguments);
-    return std::nullopt;
-}
-
 int FlowSelfTests::checksum(const std::vector<std::string>&)
 {
     TcpPacket tcp = TcpSample;
@@ -175,10 +151,10 @@ int FlowSelfTests::localDest(const std::vector<std::string>& arguments)
 {
     std::string letters;
     for (std::size_t i = LocalDestFirstAddress; i < arguments.size(); ++i) {
-        in_addr address{};
-        if (::inet_pton(AF_INET, arguments[i].c_str(), &address) != 1)
+        const std::optional<std::uint32_t> address = parseIpv4(arguments[i]);
+        if (!address)
             return toInt(ExitCode::InvalidInput);
-        letters.push_back(isLocalAddress(address.s_addr) ? 'L' : 'R');
+        letters.push_back(isLocalAddress(*address) ? 'L' : 'R');
     }
     m_output.outputLine(letters);
     return toInt(ExitCode::Stopped);
@@ -199,8 +175,8 @@ int FlowSelfTests::pickSlot(const std::vector<std::string>& arguments)
         return toInt(ExitCode::InvalidInput);
     const std::string_view processText = query.substr(at + 1);
     const bool isProcessKnown = processText != "?";
-    const int index = sluicer::pickSlot(
-        slots, atoiPort(query.substr(0, at)), isProcessKnown, isProcessKnown ? atoiProcessId(processText) : 0);
+    const int index = sluicer::pickSlot(slots, DecimalText::leadingPort(query.substr(0, at)), isProcessKnown,
+        isProcessKnown ? atoiProcessId(processText) : 0);
     m_output.outputLine(std::to_string(index));
     m_output.outputLine(unionLine(uniteSlotRanges(slots)));
     return toInt(ExitCode::Stopped);

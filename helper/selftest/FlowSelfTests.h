@@ -2,24 +2,18 @@
 
 #include "report/HelperOutput.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace sluicer {
 
 // The self-test modes of the capture side: packet checksums, local
-// destinations and the capture-slot choice. Modes, argument counts and
-// answers otherwise follow SelfTests.
+// destinations and the capture-slot choice. SelfTests' mode table calls each
+// one with the argument count it takes; answers otherwise follow SelfTests.
 class FlowSelfTests {
 public:
     explicit FlowSelfTests(HelperOutput& output);
 
-    // The exit code, or nullopt when the arguments name none of these modes
-    // with its argument count.
-    std::optional<int> run(const std::vector<std::string>& arguments);
-
-private:
     // --selftest-checksum: "PARSE_OK|PARSE_BAD TCP_OK|TCP_BAD UDP_OK|UDP_BAD
     // SAME|DIFF" for a TCP and a UDP packet built in memory, the last word
     // comparing our checksums with the capture layer's own routine (0).
@@ -33,6 +27,7 @@ private:
     // slot without its two semicolons or a query without "@": 2.
     int pickSlot(const std::vector<std::string>& arguments);
 
+private:
     HelperOutput& m_output;
 };
 

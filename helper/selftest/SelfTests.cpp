@@ -8,10 +8,8 @@
 #include "process/ProcessSelectors.h"
 #include "processes/ProcessWatch.h"
 #include "report/ExitCode.h"
-#include "selftest/FlowSelfTests.h"
-#include "selftest/TcpSelfTests.h"
-#include "selftest/TunnelSelfTests.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -24,7 +22,23 @@ namespace sluicer {
 
 namespace {
 
-using Mode = int (SelfTests::*)(const std::vector<std::string>&);
+using Arguments = std::vector<std::string>;
+
+// A mode's name and how many arguments it takes, counting the program path
+// and the mode.
+struct Mode {
+    std::string_view name;
+    std::size_t fewestArguments;
+    std::size_t mostArguments;
+    int (*run)(SelfTests&, const Arguments&);
+
+    bool takes(const Arguments& arguments) const
+    {
+        return arguments[1] == name && arguments.size() >= fewestArguments && arguments.size() <= mostArguments;
+    }
+};
+
+constexpr std::size_t AnyNumber = std::numeric_limits<std::size_t>::max();
 
 // The caller may be anyone who can start sluicer as root: a file is written
 // only when it already belongs to the caller's real user.
@@ -51,6 +65,9 @@ std::optional<pid_t> processIdFrom(const std::string& text)
 SelfTests::SelfTests(HelperOutput& output, WatchdogTimings watchdog)
     : m_output(output)
     , m_watchdog(watchdog)
+    , m_flows(output)
+    , m_tcp(output)
+    , m_tunnel(output)
 {
 }
 
@@ -59,26 +76,34 @@ bool SelfTests::isSelfTest(const std::vector<std::string>& arguments)
     return arguments.size() > 1 && arguments[1].starts_with(ModePrefix);
 }
 
-int SelfTests::run(const std::vector<std::string>& arguments)
+int SelfTests::run(const Arguments& arguments)
 {
-    struct Entry {
-        std::string_view name;
-        std::size_t argumentCount;
-        Mode mode;
+    // Lambdas in a member keep the private modes private.
+    static constexpr std::array Modes = {
+        Mode{"--selftest-watchdog", 4, 4, [](SelfTests& t, const Arguments& a) { return t.watchdog(a); }},
+        Mode{"--selftest-process-match", 4, 4, [](SelfTests& t, const Arguments& a) { return t.processMatch(a); }},
+        Mode{"--selftest-process-dir", 3, 3, [](SelfTests& t, const Arguments& a) { return t.processDir(a); }},
+        Mode{"--selftest-seal-hello", 6, 6, [](SelfTests& t, const Arguments& a) { return t.m_tunnel.sealHello(a); }},
+        Mode{"--selftest-qos", 3, 3, [](SelfTests& t, const Arguments& a) { return t.m_tunnel.qos(a); }},
+        Mode{"--selftest-top-server", 3, 3, [](SelfTests& t, const Arguments& a) { return t.m_tunnel.topServer(a); }},
+        Mode{"--selftest-game-rtt", 3, 3, [](SelfTests& t, const Arguments& a) { return t.m_tunnel.gameRtt(a); }},
+        Mode{"--selftest-checksum", 2, 2, [](SelfTests& t, const Arguments& a) { return t.m_flows.checksum(a); }},
+        Mode{"--selftest-local-dest", 3, AnyNumber,
+            [](SelfTests& t, const Arguments& a) { return t.m_flows.localDest(a); }},
+        Mode{"--selftest-pick-slot", 4, 4, [](SelfTests& t, const Arguments& a) { return t.m_flows.pickSlot(a); }},
+        Mode{"--selftest-tcp-rst", 2, 2, [](SelfTests& t, const Arguments& a) { return t.m_tcp.tcpRst(a); }},
+        Mode{"--selftest-tcp-existing", 4, 5, [](SelfTests& t, const Arguments& a) { return t.m_tcp.tcpExisting(a); }},
     };
-    static constexpr std::array<Entry, 3> Modes = {Entry{"--selftest-watchdog", 4, &SelfTests::watchdog},
-        Entry{"--selftest-process-match", 4, &SelfTests::processMatch},
-        Entry{"--selftest-process-dir", 3, &SelfTests::processDir}};
-    for (const Entry& entry : Modes) {
-        if (arguments.size() > 1 && arguments[1] == entry.name && arguments.size() == entry.argumentCount)
-            return (this->*entry.mode)(arguments);
+    // Text from a real command line cannot hold a NUL; inside one, the C calls
+    // of the modes would read less than was given.
+    const bool hasNul = std::any_of(arguments.begin(), arguments.end(),
+        [](const std::string& argument) { return argument.find('\0') != std::string::npos; });
+    if (arguments.size() < 2 || hasNul)
+        return toInt(ExitCode::InvalidInput);
+    for (const Mode& mode : Modes) {
+        if (mode.takes(arguments))
+            return mode.run(*this, arguments);
     }
-    if (const std::optional<int> code = TunnelSelfTests(m_output).run(arguments))
-        return *code;
-    if (const std::optional<int> code = FlowSelfTests(m_output).run(arguments))
-        return *code;
-    if (const std::optional<int> code = TcpSelfTests(m_output).run(arguments))
-        return *code;
     return toInt(ExitCode::InvalidInput);
 }
 

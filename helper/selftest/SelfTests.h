@@ -1,6 +1,9 @@
 #pragma once
 
 #include "report/HelperOutput.h"
+#include "selftest/FlowSelfTests.h"
+#include "selftest/TcpSelfTests.h"
+#include "selftest/TunnelSelfTests.h"
 
 #include <chrono>
 #include <string>
@@ -15,10 +18,11 @@ struct WatchdogTimings {
     std::chrono::milliseconds interval{200};
 };
 
-// sluicer's self-test modes: the first argument names the mode (compared
-// exactly) and each mode takes an exact number of arguments, counting the
-// program path and the mode (the local-destination mode: at least three).
-// An unknown mode or another count ends with exit code 2 and prints nothing.
+// sluicer's self-test modes, all in one table: the first argument names the
+// mode (compared exactly) and each mode takes an exact number of arguments,
+// counting the program path and the mode (the local-destination mode: at
+// least three; the existing-connection mode: four or five). An unknown mode or
+// another count ends with exit code 2 and prints nothing.
 // Self-tests use neither the pipe nor the run folder and do not check
 // elevation.
 class SelfTests {
@@ -49,6 +53,9 @@ private:
 
     HelperOutput& m_output;
     WatchdogTimings m_watchdog;
+    FlowSelfTests m_flows;
+    TcpSelfTests m_tcp;
+    TunnelSelfTests m_tunnel;
 };
 
 } // namespace sluicer

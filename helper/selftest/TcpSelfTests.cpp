@@ -2,6 +2,7 @@
 
 #include "common/DecimalText.h"
 #include "divert/PacketChecksums.h"
+#include "packet/ByteOrder.h"
 #include "packet/IpPacket.h"
 #include "packet/TcpSegments.h"
 #include "process/AsciiText.h"
@@ -17,10 +18,8 @@ namespace sluicer {
 
 namespace {
 
-using Mode = int (TcpSelfTests::*)(const std::vector<std::string>&);
 using GameSegment = std::array<unsigned char, 62>;
 
-constexpr std::string_view ExistingMode = "--selftest-tcp-existing";
 constexpr std::string_view ResetWord = "reset";
 constexpr std::int64_t PolicyTime = 1000;
 constexpr std::size_t ServerResetSize = 52;
@@ -38,16 +37,6 @@ constexpr GameSegment GameSample = {0x45, 0x00, 0x00, 0x3E, 0x00, 0x00, 0x40, 0x
     0xA8, 0x01, 0x40, 0xC0, 0x00, 0x02, 0x01, 0xD5, 0xCB, 0x0E, 0x8C, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88,
     0x80, 0x18, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x08, 0x0A, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
     0x00, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
-
-std::uint32_t bigEndian32(const unsigned char* at)
-{
-    return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
-}
-
-std::uint16_t bigEndian16(const unsigned char* at)
-{
-    return static_cast<std::uint16_t>((at[0] << 8) | at[1]);
-}
 
 bool hasAddresses(const unsigned char* ip, const std::array<unsigned char, 4>& from, const std::array<unsigned char, 4>& to)
 {
@@ -67,24 +56,20 @@ bool gameResetIsRight(std::array<unsigned char, TcpSegments::RstToGameSize>& res
     const unsigned char* tcp = reset.data() + IpPacket::HeaderSize;
     constexpr std::uint8_t Watched = TcpSegments::Fin | TcpSegments::Syn | TcpSegments::Rst | TcpSegments::Ack;
     return length == TcpSegments::RstToGameSize && hasAddresses(reset.data(), ServerAddress, GameAddress)
-        && bigEndian16(tcp) == ServerPort && bigEndian16(tcp + 2) == GamePort
-        && bigEndian32(tcp + 4) == GameAcknowledgement && (TcpSegments::flagsOf(tcp) & Watched) == TcpSegments::Rst
-        && checksumValidAfterLayer(reset);
+        && ByteOrder::load16(tcp) == ServerPort && ByteOrder::load16(tcp + 2) == GamePort
+        && ByteOrder::load32(tcp + 4) == GameAcknowledgement
+        && (TcpSegments::flagsOf(tcp) & Watched) == TcpSegments::Rst && checksumValidAfterLayer(reset);
 }
 
 bool serverResetIsRight(GameSegment& segment, std::size_t length)
 {
     const unsigned char* tcp = segment.data() + IpPacket::HeaderSize;
     const std::uint8_t flags = TcpSegments::flagsOf(tcp);
-    return length == ServerResetSize && bigEndian16(segment.data() + 2) == ServerResetSize
+    return length == ServerResetSize && ByteOrder::load16(segment.data() + 2) == ServerResetSize
         && (flags & TcpSegments::Rst) != 0 && (flags & TcpSegments::Ack) != 0 && (flags & TcpSegments::Psh) == 0
-        && bigEndian32(tcp + 4) == GameSequence && bigEndian16(tcp) == GamePort && bigEndian16(tcp + 2) == ServerPort
+        && ByteOrder::load32(tcp + 4) == GameSequence && ByteOrder::load16(tcp) == GamePort
+        && ByteOrder::load16(tcp + 2) == ServerPort
         && checksumValidAfterLayer(std::span(segment).first(length));
-}
-
-std::uint16_t atoiPort(std::string_view text)
-{
-    return static_cast<std::uint16_t>(DecimalText::leadingNumber(text));
 }
 
 } // namespace
@@ -92,17 +77,6 @@ std::uint16_t atoiPort(std::string_view text)
 TcpSelfTests::TcpSelfTests(HelperOutput& output)
     : m_output(output)
 {
-}
-
-std::optional<int> TcpSelfTests::run(const std::vector<std::string>& arguments)
-{
-    if (arguments.size() < 2)
-        return std::nullopt;
-    if (arguments[1] == "--selftest-tcp-rst" && arguments.size() == 2)
-        return tcpRst(arguments);
-    if (arguments[1] == ExistingMode && (arguments.size() == 4 || arguments.size() == 5))
-        return tcpExisting(arguments);
-    return std::nullopt;
 }
 
 int TcpSelfTests::tcpRst(const std::vector<std::string>&)
@@ -122,7 +96,7 @@ int TcpSelfTests::tcpExisting(const std::vector<std::string>& arguments)
 {
     std::vector<std::uint16_t> existing;
     for (const std::string_view port : splitOn(arguments[2], ','))
-        existing.push_back(atoiPort(port));
+        existing.push_back(DecimalText::leadingPort(port));
     const bool resetAllowed = arguments.size() == 5 && arguments[4] == ResetWord;
     TcpNatTables tables;
     tables.restart(existing);
@@ -132,7 +106,7 @@ int TcpSelfTests::tcpExisting(const std::vector<std::string>& arguments)
         const std::size_t colon = event.find(':');
         if (colon == std::string_view::npos || colon + 1 >= event.size())
             return toInt(ExitCode::InvalidInput);
-        const std::uint16_t port = atoiPort(event.substr(0, colon));
+        const std::uint16_t port = DecimalText::leadingPort(event.substr(0, colon));
         const char kind = event[colon + 1];
         if (redirected.contains(port)) {
             letters.push_back('R');

@@ -2,23 +2,17 @@
 
 #include "report/HelperOutput.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace sluicer {
 
-// The self-test modes of the TCP redirect. Modes, argument counts and answers
-// otherwise follow SelfTests.
+// The self-test modes of the TCP redirect. SelfTests' mode table calls each
+// one with the argument count it takes; answers otherwise follow SelfTests.
 class TcpSelfTests {
 public:
     explicit TcpSelfTests(HelperOutput& output);
 
-    // The exit code, or nullopt when the arguments name none of these modes
-    // with its argument count.
-    std::optional<int> run(const std::vector<std::string>& arguments);
-
-private:
     // --selftest-tcp-rst: "GAME_OK|GAME_BAD SERVER_OK|SERVER_BAD" for the two
     // resets made from a captured game segment, their checksums completed by
     // the capture layer; 0 when both are OK, else 1.
@@ -28,6 +22,7 @@ private:
     // after pruning, all at 1000 ms (0); an event without ":" and a kind: 2.
     int tcpExisting(const std::vector<std::string>& arguments);
 
+private:
     HelperOutput& m_output;
 };
 

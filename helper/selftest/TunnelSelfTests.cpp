@@ -2,8 +2,10 @@
 
 #include "common/DecimalText.h"
 #include "flows/GameRttTracker.h"
+#include "packet/Ipv4Text.h"
 #include "pipe/KeyText.h"
 #include "pipe/SecretWipe.h"
+#include "process/AsciiText.h"
 #include "report/ExitCode.h"
 #include "report/TopServer.h"
 #include "tunnel/PacketSealer.h"
@@ -11,45 +13,19 @@
 
 #include <algorithm>
 #include <array>
-#include <arpa/inet.h>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace sluicer {
 
 namespace {
 
-using Mode = int (TunnelSelfTests::*)(const std::vector<std::string>&);
-
 // The port the QoS probe socket is connected to (discard): connecting a UDP
 // socket sends nothing.
 constexpr std::uint16_t QosProbePort = 9;
 constexpr std::string_view OldFlowEvent = "antigo";
 constexpr std::uint64_t MicrosPerMilli = 1000;
-
-// Items between commas; the empty text has none.
-std::vector<std::string_view> splitItems(std::string_view text)
-{
-    std::vector<std::string_view> items;
-    if (text.empty())
-        return items;
-    std::size_t start = 0;
-    for (std::size_t comma = text.find(','); comma != std::string_view::npos; comma = text.find(',', start)) {
-        items.push_back(text.substr(start, comma - start));
-        start = comma + 1;
-    }
-    items.push_back(text.substr(start));
-    return items;
-}
-
-// A dotted IPv4 address, in network order.
-std::optional<std::uint32_t> dottedIpv4(std::string_view text)
-{
-    in_addr address{};
-    if (::inet_pton(AF_INET, std::string(text).c_str(), &address) != 1)
-        return std::nullopt;
-    return address.s_addr;
-}
 
 std::string lowerHex(const unsigned char* bytes, std::size_t length)
 {
@@ -74,7 +50,7 @@ std::optional<ServerTraffic> trafficItem(std::string_view item)
     const bool voice = count.ends_with('!');
     if (voice)
         count.remove_suffix(1);
-    const std::optional<std::uint32_t> address = dottedIpv4(item.substr(0, colon));
+    const std::optional<std::uint32_t> address = parseIpv4(item.substr(0, colon));
     const std::optional<std::uint64_t> port = DecimalText::wholeNumber(item.substr(colon + 1, equals - colon - 1));
     const std::optional<std::uint64_t> packets = DecimalText::wholeNumber(count);
     if (!address || !port || *port > std::numeric_limits<std::uint16_t>::max() || !packets)
@@ -109,24 +85,6 @@ TunnelSelfTests::TunnelSelfTests(HelperOutput& output)
 {
 }
 
-std::optional<int> TunnelSelfTests::run(const std::vector<std::string>& arguments)
-{
-    struct Entry {
-        std::string_view name;
-        std::size_t argumentCount;
-        Mode mode;
-    };
-    static constexpr std::array<Entry, 4> Modes = {Entry{"--selftest-seal-hello", 6, &TunnelSelfTests::sealHello},
-        Entry{"--selftest-qos", 3, &TunnelSelfTests::qos},
-        Entry{"--selftest-top-server", 3, &TunnelSelfTests::topServer},
-        Entry{"--selftest-game-rtt", 3, &TunnelSelfTests::gameRtt}};
-    for (const Entry& entry : Modes) {
-        if (arguments.size() > 1 && arguments[1] == entry.name && arguments.size() == entry.argumentCount)
-            return (this->*entry.mode)(arguments);
-    }
-    return std::nullopt;
-}
-
 int TunnelSelfTests::sealHello(const std::vector<std::string>& arguments)
 {
     std::optional<std::vector<unsigned char>> key = KeyText::hexDecode(arguments[2]);
@@ -159,7 +117,7 @@ int TunnelSelfTests::sealHello(const std::vector<std::string>& arguments)
 
 int TunnelSelfTests::qos(const std::vector<std::string>& arguments)
 {
-    const std::optional<std::uint32_t> address = dottedIpv4(arguments[2]);
+    const std::optional<std::uint32_t> address = parseIpv4(arguments[2]);
     if (!address)
         return toInt(ExitCode::InvalidInput);
     const platform::UniqueFd socket = RelaySocket::openConnected(*address, QosProbePort);
@@ -172,7 +130,7 @@ int TunnelSelfTests::qos(const std::vector<std::string>& arguments)
 int TunnelSelfTests::topServer(const std::vector<std::string>& arguments)
 {
     std::vector<ServerTraffic> flows;
-    for (const std::string_view item : splitItems(arguments[2])) {
+    for (const std::string_view item : splitOn(arguments[2], ',')) {
         const std::optional<ServerTraffic> flow = trafficItem(item);
         if (!flow)
             return toInt(ExitCode::InvalidInput);
@@ -186,7 +144,7 @@ int TunnelSelfTests::gameRtt(const std::vector<std::string>& arguments)
 {
     GameRttTracker tracker;
     std::uint64_t lastTime = 0;
-    for (const std::string_view item : splitItems(arguments[2])) {
+    for (const std::string_view item : splitOn(arguments[2], ',')) {
         if (item == OldFlowEvent) {
             tracker.setNewFlow(false);
             continue;

@@ -2,24 +2,19 @@
 
 #include "report/HelperOutput.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace sluicer {
 
 // The tunnel's self-test modes: each runs one piece of the tunnel on input
-// from the command line and prints what it gives. Modes, argument counts and
-// answers otherwise follow SelfTests.
+// from the command line and prints what it gives. SelfTests' mode table calls
+// each one with the argument count it takes; answers otherwise follow
+// SelfTests.
 class TunnelSelfTests {
 public:
     explicit TunnelSelfTests(HelperOutput& output);
 
-    // The exit code, or nullopt when the arguments name none of these modes
-    // with its argument count.
-    std::optional<int> run(const std::vector<std::string>& arguments);
-
-private:
     // --selftest-seal-hello <key hex> <session id hex> <sequence> <ticket
     // base64>: the 92-byte hello in lower-case hex (0); key, session id or
     // ticket of the wrong size, or a sequence that is not decimal: 2; a key
@@ -36,6 +31,7 @@ private:
     // " VOZ" for a voice flow) or "-" (0); an event that does not read: 2.
     int gameRtt(const std::vector<std::string>& arguments);
 
+private:
     HelperOutput& m_output;
 };
 

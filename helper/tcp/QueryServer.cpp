@@ -1,5 +1,7 @@
 #include "tcp/QueryServer.h"
 
+#include "packet/ByteOrder.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -156,7 +158,7 @@ bool QueryServer::serve(Client& client)
 
 void QueryServer::answer(Client& client)
 {
-    const auto port = static_cast<std::uint16_t>((client.request[0] << 8) | client.request[1]);
+    const std::uint16_t port = ByteOrder::load16(client.request.data());
     std::array<unsigned char, 6> reply{};
     if (const auto found = m_tables.originalDestination(port, m_clock.steadyMillis())) {
         std::memcpy(reply.data(), &found->address, 4);

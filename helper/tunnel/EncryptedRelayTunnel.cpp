@@ -1,6 +1,7 @@
 #include "tunnel/EncryptedRelayTunnel.h"
 
 #include "elevated/CrashDumpWriter.h"
+#include "packet/ByteOrder.h"
 #include "report/StatusWord.h"
 #include "tunnel/RelaySocket.h"
 
@@ -40,8 +41,7 @@ SendBuffers& sendBuffers()
 void writeAddress(unsigned char* bytes, std::uint32_t address, std::uint16_t port)
 {
     std::memcpy(bytes, &address, 4); // already in network order
-    bytes[4] = static_cast<unsigned char>(port >> 8);
-    bytes[5] = static_cast<unsigned char>(port & 0xFF);
+    ByteOrder::store16(bytes + 4, port);
 }
 
 bool isQuietReceiveError(int error)
@@ -363,7 +363,7 @@ void EncryptedRelayTunnel::deliver(const unsigned char* plaintext, std::size_t l
         return;
     std::uint32_t source = 0;
     std::memcpy(&source, plaintext, 4);
-    const auto port = static_cast<std::uint16_t>((plaintext[4] << 8) | plaintext[5]);
+    const std::uint16_t port = ByteOrder::load16(plaintext + 4);
     m_sink(source, port, plaintext + RelayWire::AddressSize, length - RelayWire::AddressSize, arrival);
 }
 
@@ -371,7 +371,7 @@ void EncryptedRelayTunnel::onTimeEcho(const unsigned char* plaintext, std::size_
 {
     if (length != RelayWire::TimePingSize)
         return;
-    const std::int64_t roundTrip = RelayWire::echoRoundTripMs(RelayWire::readU64be(plaintext), m_clock.unixMicros());
+    const std::int64_t roundTrip = RelayWire::echoRoundTripMs(ByteOrder::load64(plaintext), m_clock.unixMicros());
     if (roundTrip >= 0)
         m_counters.setRoundTripMs(roundTrip);
 }

@@ -3,6 +3,7 @@
 #include "tunnel/EncryptedRelayTunnel.h"
 
 #include "elevated/CrashDumpWriter.h"
+#include "packet/ByteOrder.h"
 #include "report/StatusWord.h"
 
 #include <array>
@@ -53,7 +54,7 @@ void EncryptedRelayTunnel::keepalivePass()
     for (std::size_t k = 0; k < m_paths.size(); ++k)
         tunnelSend(0, 0, nullptr, 0, static_cast<int>(k));
     std::array<unsigned char, RelayWire::TimePingSize> stamp{};
-    RelayWire::writeU64be(stamp.data(), m_clock.unixMicros());
+    ByteOrder::store64(stamp.data(), m_clock.unixMicros());
     std::array<unsigned char, RelayWire::Overhead + RelayWire::TimePingSize> ping{};
     RelayPath& exitPath = *m_paths.front();
     sendPacket(exitPath, ping.data(), exitPath.seal(RelayWire::KindTimePing, stamp.data(), stamp.size(), ping.data()));

@@ -50,11 +50,6 @@ struct Header {
     std::uint64_t sequence = 0;
 };
 
-std::uint64_t readU64be(const unsigned char* bytes);
-void writeU64be(unsigned char* bytes, std::uint64_t value);
-std::uint32_t readU32be(const unsigned char* bytes);
-void writeU32be(unsigned char* bytes, std::uint32_t value);
-
 // false when shorter than a header or without the magic.
 bool parseRelayHeader(const unsigned char* bytes, std::size_t length, Header& header);
 void writeRelayHeader(unsigned char* bytes, const Header& header);

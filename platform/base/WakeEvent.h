@@ -13,7 +13,8 @@ public:
     bool isValid() const { return m_fd.isValid(); }
     int fd() const { return m_fd.get(); }
     void signal() const;
-    void clear() const;
+    // true when the event was set.
+    bool clear() const;
 
 private:
     UniqueFd m_fd;

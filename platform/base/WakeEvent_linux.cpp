@@ -18,10 +18,10 @@ void WakeEvent::signal() const
     [[maybe_unused]] const ssize_t written = ::write(m_fd.get(), &one, sizeof one);
 }
 
-void WakeEvent::clear() const
+bool WakeEvent::clear() const
 {
     std::uint64_t count = 0;
-    [[maybe_unused]] const ssize_t got = ::read(m_fd.get(), &count, sizeof count);
+    return ::read(m_fd.get(), &count, sizeof count) == static_cast<ssize_t>(sizeof count);
 }
 
 } // namespace platform

@@ -290,6 +290,10 @@ ClauseResult clauseOf(const Conjunct& atoms, DivertClause& clause)
 
 std::optional<DivertFilter> parseDivertFilter(std::string_view text)
 {
+    // Addresses are read by a C call, which would stop at a NUL and take
+    // "1.2.3.4\0junk" for 1.2.3.4.
+    if (text.find('\0') != std::string_view::npos)
+        return std::nullopt;
     std::optional<Disjunction> all = Parser(tokensOf(text)).parse();
     if (!all)
         return std::nullopt;

@@ -12,8 +12,6 @@ namespace platform {
 // Process-wide: a later install replaces the earlier flag and descriptor.
 class ConsoleEvents {
 public:
-    static_assert(std::atomic<bool>::is_always_lock_free, "the handler stores into the flag");
-
     // false when a handler could not be installed.
     static bool install(std::atomic<bool>& runFlag, int wakeFd);
 };

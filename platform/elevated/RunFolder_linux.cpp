@@ -163,7 +163,9 @@ std::optional<UniqueFd> RunFolder::openFile(const std::string& fullPath) const
 {
     const std::string name = nameOf(fullPath);
     const std::string folder = folderOf(fullPath);
-    if (fullPath.empty() || fullPath.front() != '/' || name.empty() || name == "." || name == "..") {
+    // A NUL would end the path early for stat() and openat(): refused, not cut.
+    if (fullPath.empty() || fullPath.front() != '/' || name.empty() || name == "." || name == ".."
+        || fullPath.find('\0') != std::string::npos) {
         errno = EINVAL;
         return std::nullopt;
     }

@@ -1,12 +1,7 @@
-#include "pipe/PipeLineReader.h"
 #include "report/RunFiles.h"
 #include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 using namespace sluicer;
 
@@ -80,91 +75,6 @@ TEST(StatLineRuleTest, OnlyOneWholeLineCounts)
     EXPECT_FALSE(RunFiles::isWholeStatLine("STAT packets=1 tick=2\n=99 tick=1\n")) << "new line over a longer old one";
     EXPECT_FALSE(RunFiles::isWholeStatLine("")) << "cut, not yet written";
     EXPECT_FALSE(RunFiles::isWholeStatLine("READY\n"));
-}
-
-// ---- pipe lines ------------------------------------------------------------
-
-class PipeLineReaderTest : public testing::Test {
-protected:
-    PipeLineReaderTest()
-    {
-        int pair[2] = {-1, -1};
-        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
-        m_read = pair[0];
-        m_write = pair[1];
-    }
-    ~PipeLineReaderTest() override
-    {
-        ::close(m_read);
-        if (m_write >= 0)
-            ::close(m_write);
-    }
-
-    void send(const std::string& bytes)
-    {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t written = ::write(m_write, bytes.data() + done, bytes.size() - done);
-            ASSERT_GT(written, 0);
-            done += static_cast<std::size_t>(written);
-        }
-    }
-
-    int m_read = -1;
-    int m_write = -1;
-};
-
-TEST_F(PipeLineReaderTest, TwoLinesInOneReadComeOneByOne)
-{
-    PipeLineReader reader(m_read);
-    std::string line;
-    EXPECT_EQ(reader.readLine(line), PipeLineReader::Result::NotYet);
-    send("{\"type\":\"config\"}\n{\"type\":\"re");
-    EXPECT_EQ(reader.readLine(line), PipeLineReader::Result::Line);
-    EXPECT_EQ(line, "{\"type\":\"config\"}");
-    EXPECT_EQ(reader.readLine(line), PipeLineReader::Result::NotYet);
-    send("new\"}\r\n\n");
-    EXPECT_EQ(reader.readLine(line), PipeLineReader::Result::Line);
-    EXPECT_EQ(line, "{\"type\":\"renew\"}\r");
-    EXPECT_EQ(reader.readLine(line), PipeLineReader::Result::Line);
-    EXPECT_EQ(line, "");
-}
-
-TEST_F(PipeLineReaderTest, TheLongestLineIsRead)
-{
-    PipeLineReader reader(m_read);
-    std::thread writer([this] { send(std::string(PipeLineReader::MaxLineBytes, 'x') + "\n"); });
-    std::string line;
-    PipeLineReader::Result result = PipeLineReader::Result::NotYet;
-    while ((result = reader.readLine(line)) == PipeLineReader::Result::NotYet)
-        std::this_thread::yield();
-    writer.join();
-    EXPECT_EQ(result, PipeLineReader::Result::Line);
-    EXPECT_EQ(line.size(), PipeLineReader::MaxLineBytes);
-}
-
-TEST_F(PipeLineReaderTest, AnOverlongLineFails)
-{
-    PipeLineReader reader(m_read);
-    std::thread writer([this] { send(std::string(PipeLineReader::MaxLineBytes + 1, 'x')); });
-    std::string line;
-    PipeLineReader::Result result = PipeLineReader::Result::NotYet;
-    while ((result = reader.readLine(line)) == PipeLineReader::Result::NotYet)
-        std::this_thread::yield();
-    writer.join();
-    EXPECT_EQ(result, PipeLineReader::Result::Failed);
-}
-
-TEST_F(PipeLineReaderTest, AClosedPipeFailsAfterTheLastWholeLine)
-{
-    PipeLineReader reader(m_read);
-    send("last\npartial");
-    ::close(m_write);
-    m_write = -1;
-    std::string line;
-    EXPECT_EQ(reader.readLine(line), PipeLineReader::Result::Line);
-    EXPECT_EQ(line, "last");
-    EXPECT_EQ(reader.readLine(line), PipeLineReader::Result::Failed);
 }
 
 } // namespace

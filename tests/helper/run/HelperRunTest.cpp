@@ -1,5 +1,7 @@
 #include "RecordingOutput.h"
 #include "RelayFixtures.h"
+#include "RunFixtures.h"
+#include "pipe/PipeLineReader.h"
 #include "report/StatusWord.h"
 #include "run/HelperRun.h"
 #include "StandInCaptureEngine.h"
@@ -26,7 +28,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::string PipeHex = "00112233445566778899AABBCCDDEEFF";
-const std::string PipeName = "\\\\.\\pipe\\quorvel-" + PipeHex;
 
 // The application's side of one run, played by the test: given the accepted
 // connection (or -1 when sluicer never connected) and the fixture.
@@ -40,22 +41,11 @@ struct Outcome {
     std::vector<std::string> output;
 };
 
-class HelperRunTest : public testing::Test {
+class HelperRunTest : public RunFixtures::PreparedRun {
 protected:
     HelperRunTest()
+        : PreparedRun(PipeHex)
     {
-        m_statusPath = m_home.makeRunFile("quorvel-helper-1.status", "STARTING");
-        m_statsPath = m_home.makeRunFile("quorvel-helper-1.stats", "");
-        m_listener = m_home.listenOnPipe(PipeHex);
-        EXPECT_GE(m_listener, 0);
-
-        m_options.programPath = "sluicer";
-        m_options.pipeName = PipeName;
-        m_options.udpRangesText = "27015-27030";
-        m_options.statusFile = m_statusPath;
-        m_options.statsFile = m_statsPath;
-        m_options.parentPid = ::getpid();
-
         m_services.accountOf = [this](uid_t) { return std::optional(m_home.account()); };
         m_services.isElevated = [this] { return m_elevated; };
         m_services.socketLayerError = [this] { return m_socketLayerError; };
@@ -69,8 +59,6 @@ protected:
         m_services.timings.configurationWait = 2s;
         m_services.timings.exitRelayWait = 10s;
     }
-
-    ~HelperRunTest() override { ::close(m_listener); }
 
     Outcome run(const AppScript& app)
     {
@@ -122,11 +110,6 @@ public:
     void writeStatus(const std::string& word) const { TemporaryHome::writeFile(m_statusPath, word); }
 
 protected:
-    TemporaryHome m_home;
-    std::string m_statusPath;
-    std::string m_statsPath;
-    int m_listener = -1;
-    HelperOptions m_options;
     HelperServices m_services;
     RunFlag m_runFlag;
     RunFiles m_runFiles;
@@ -218,6 +201,19 @@ INSTANTIATE_TEST_SUITE_P(Table, HelperRunStartUpTest,
             "ERR_CONFIG", "ERR_CONFIG configuracao do app ausente ou invalida"},
         StartUpCase{"ConfigOversized", nothing,
             [](int c, HelperRunTest&) { HelperRunTest::send(c, std::string(70000, ' ')); }, 2, "ERR_CONFIG", ""},
+        StartUpCase{"ConfigOneByteOverTheLineLimit", nothing,
+            [](int c, HelperRunTest&) {
+                const std::string config = HelperRunTest::config();
+                HelperRunTest::send(c, std::string(PipeLineReader::MaxLineBytes + 1 - config.size(), ' ') + config);
+            },
+            2, "ERR_CONFIG", "ERR_CONFIG configuracao do app ausente ou invalida"},
+        StartUpCase{"ConfigHostWithNul", nothing,
+            [](int c, HelperRunTest&) {
+                RelayFixtures::Entry exitRelay = RelayFixtures::exitEntry();
+                exitRelay.host = "127.0.0.1\\u0000.9";
+                HelperRunTest::send(c, RelayFixtures::configLine({exitRelay}));
+            },
+            2, "ERR_CONFIG", "ERR_CONFIG configuracao do app ausente ou invalida"},
         StartUpCase{"PipeClosedBeforeConfig", nothing, [](int c, HelperRunTest&) { ::shutdown(c, SHUT_RDWR); }, 2,
             "ERR_CONFIG", ""},
         StartUpCase{"NoRanges", [](HelperOptions& o, HelperRunTest&) { o.udpRangesText.reset(); }, SendsConfig, 2,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +66,58 @@ TEST_F(SelfTestsTest, UnknownModesAndCountsEndWithTwoAndPrintNothing)
     EXPECT_TRUE(m_output.output().empty());
     EXPECT_TRUE(SelfTests::isSelfTest({"sluicer", "--selftest-anything"}));
     EXPECT_FALSE(SelfTests::isSelfTest({"sluicer", "--pipe", "--selftest-watchdog"}));
+}
+
+// Every mode with one argument too few and one too many, after the program
+// path: each ends with 2 before it runs, whatever the arguments say.
+TEST_F(SelfTestsTest, EachModeTakesOnlyItsOwnArgumentCount)
+{
+    struct Mode {
+        const char* name;
+        std::size_t fewest; // arguments after the mode
+        std::optional<std::size_t> most; // none: any number
+    };
+    const Mode modes[] = {{"--selftest-watchdog", 2, 2}, {"--selftest-process-match", 2, 2},
+        {"--selftest-process-dir", 1, 1}, {"--selftest-seal-hello", 4, 4}, {"--selftest-qos", 1, 1},
+        {"--selftest-top-server", 1, 1}, {"--selftest-game-rtt", 1, 1}, {"--selftest-checksum", 0, 0},
+        {"--selftest-local-dest", 1, std::nullopt}, {"--selftest-pick-slot", 2, 2}, {"--selftest-tcp-rst", 0, 0},
+        {"--selftest-tcp-existing", 2, 3}};
+    for (const Mode& mode : modes) {
+        std::vector<std::vector<std::string>> refused;
+        if (mode.fewest > 0)
+            refused.push_back(std::vector<std::string>(mode.fewest - 1, "1"));
+        if (mode.most)
+            refused.push_back(std::vector<std::string>(*mode.most + 1, "1"));
+        for (std::vector<std::string> arguments : refused) {
+            const std::size_t count = arguments.size();
+            arguments.insert(arguments.begin(), mode.name);
+            EXPECT_EQ(run(arguments), 2) << mode.name << " with " << count;
+        }
+    }
+    EXPECT_TRUE(m_output.output().empty());
+    EXPECT_EQ(run({"--selftest-local-dest", "10.0.0.1", "8.8.8.8", "127.0.0.1", "1.1.1.1", "192.168.0.1"}), 0);
+    EXPECT_EQ(m_output.output().back(), "LRLRL");
+}
+
+// A NUL cannot come from a real command line; inside an argument, a C call
+// would read only what stands before it.
+TEST_F(SelfTestsTest, AnArgumentWithANulInsideIsRefused)
+{
+    using namespace std::string_literals;
+    const std::string stats = m_home.makeRunFile("w.stats", "untouched");
+    Child child;
+    const std::string pid = std::to_string(child.pid());
+    const std::vector<std::vector<std::string>> refused = {
+        {"--selftest-watchdog", stats + "\0.other"s, pid},
+        {"--selftest-local-dest", "127.0.0.1\0.9"s},
+        {"--selftest-local-dest", "8.8.8.8", "10.0.0.1\0"s},
+        {"--selftest-qos", "127.0.0.1\0.9"s},
+        {"--selftest-top-server", "127.0.0.1\0:9=5"s},
+    };
+    for (const std::vector<std::string>& arguments : refused)
+        EXPECT_EQ(run(arguments, {1, 1ms}), 2) << arguments[0];
+    EXPECT_TRUE(m_output.output().empty());
+    EXPECT_EQ(TemporaryHome::readFile(stats), "untouched");
 }
 
 TEST_F(SelfTestsTest, WatchdogOutcomes)

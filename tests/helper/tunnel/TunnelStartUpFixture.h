@@ -10,7 +10,7 @@
 #include "RelayStandIn.h"
 #include "report/StatusWord.h"
 #include "run/HelperRun.h"
-#include "TemporaryHome.h"
+#include "RunFixtures.h"
 #include "tunnel/EncryptedRelayTunnel.h"
 
 #include <gtest/gtest.h>
@@ -111,22 +111,11 @@ inline std::string relaysJson(const std::vector<RelayJson>& relays)
     return text + "]";
 }
 
-class TunnelStartUpFixture : public testing::Test {
+class TunnelStartUpFixture : public RunFixtures::PreparedRun {
 protected:
     TunnelStartUpFixture()
+        : PreparedRun(PipeHex)
     {
-        m_statusPath = m_home.makeRunFile("quorvel-helper-1.status", "STARTING");
-        m_statsPath = m_home.makeRunFile("quorvel-helper-1.stats", "");
-        m_listener = m_home.listenOnPipe(PipeHex);
-        EXPECT_GE(m_listener, 0);
-
-        m_options.programPath = "sluicer";
-        m_options.pipeName = "\\\\.\\pipe\\quorvel-" + PipeHex;
-        m_options.udpRangesText = "27015-27030";
-        m_options.statusFile = m_statusPath;
-        m_options.statsFile = m_statsPath;
-        m_options.parentPid = ::getpid();
-
         m_services.accountOf = [this](uid_t) { return std::optional(m_home.account()); };
         m_services.isElevated = [] { return true; };
         m_services.socketLayerError = [] { return 0; };
@@ -149,7 +138,6 @@ protected:
     {
         if (m_client >= 0)
             ::close(m_client);
-        ::close(m_listener);
     }
 
     RelayJson exitRelay(std::int64_t expiresInMs = 600'000)
@@ -233,12 +221,7 @@ protected:
             m_entries.push_back(std::make_unique<RelayStandIn>(m_mint, RelayStandIn::Role::Entry));
     }
 
-    TemporaryHome m_home;
-    std::string m_statusPath;
-    std::string m_statsPath;
-    int m_listener = -1;
     int m_client = -1;
-    HelperOptions m_options;
     HelperServices m_services;
     RunFlag m_runFlag;
     RunFiles m_runFiles;

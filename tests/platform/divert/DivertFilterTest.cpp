@@ -92,6 +92,18 @@ TEST(DivertFilterTest, AnythingOutsideTheSubsetIsRefused)
         EXPECT_FALSE(parseDivertFilter(text)) << text;
 }
 
+// The address is read by a C call, which would stop at the NUL and take the
+// address before it.
+TEST(DivertFilterTest, AnAddressWithANulInsideIsRefused)
+{
+    using namespace std::string_view_literals;
+    for (const std::string_view text : {"outbound and udp and ip.DstAddr != 1.2.3.4\0.9"sv,
+             "outbound and udp and ip.DstAddr != 1.2.3.4\0"sv, "outbound and udp and ip.SrcAddr == \0001.2.3.4"sv}) {
+        EXPECT_FALSE(parseDivertFilter(text)) << text.size();
+    }
+    EXPECT_TRUE(parseDivertFilter("outbound and udp and ip.DstAddr != 1.2.3.4"sv));
+}
+
 TEST(DivertFilterTest, ClausesThatCanNeverMatchAreDroppedNotQueued)
 {
     const auto filter = parseDivertFilter(

@@ -110,6 +110,20 @@ TEST_F(RunFileTest, RefusesEverythingElse)
     }
 }
 
+// Each names something other than the run file; C would stop reading at the
+// NUL and open the run file itself.
+TEST_F(RunFileTest, RefusesAPathWithANulInside)
+{
+    using namespace std::string_literals;
+    const std::string path = m_home.makeRunFile("quorvel-helper-1.status");
+    const RunFolder run = folder();
+    ASSERT_TRUE(run.openFile(path));
+    for (const std::string& named : {m_home.runFolder() + "\0/elsewhere/quorvel-helper-1.status"s,
+             path + "\0.other"s, path + "\0"s}) {
+        EXPECT_FALSE(run.openFile(named)) << named.size();
+    }
+}
+
 TEST_F(RunFileTest, EntryAddressGoesThroughTheHeldDescriptor)
 {
     const RunFolder run = folder();
