@@ -1,3 +1,4 @@
+#include "capture/FrameCaptureEngine.h"
 #include "RecordingOutput.h"
 #include "RelayFixtures.h"
 #include "report/StatusWord.h"
@@ -12,9 +13,11 @@
 #include <csignal>
 #include <functional>
 #include <future>
+#include <memory>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace sluicer;
@@ -56,8 +59,14 @@ protected:
         m_services.accountOf = [this](uid_t) { return std::optional(m_home.account()); };
         m_services.isElevated = [this] { return m_elevated; };
         m_services.socketLayerError = [this] { return m_socketLayerError; };
+        // Each engine the command line picks, as far as the run can tell: what
+        // it offers is the real engine's.
         m_services.makeEngine = [this](EngineKind kind) -> std::unique_ptr<CaptureEngine> {
-            return std::make_unique<StandInCaptureEngine>(kind, m_prerequisites);
+            StandInCaptureEngine::Script script;
+            script.offered = kind == EngineKind::Frame ? FrameCaptureEngine::Offered : DivertCaptureEngine::Offered;
+            script.prerequisites = m_prerequisites;
+            script.tcpOpening = m_tcpOpening;
+            return std::make_unique<StandInCaptureEngine>(script, m_captures);
         };
         m_services.makeTunnel = [this](RunFlag&, RunFiles& files, HelperOutput&) -> std::unique_ptr<RelayTunnel> {
             m_tunnelFiles = &files;
@@ -130,6 +139,8 @@ protected:
     bool m_elevated = true;
     int m_socketLayerError = 0;
     CaptureEngine::Outcome m_prerequisites;
+    CaptureEngine::Outcome m_tcpOpening;
+    std::shared_ptr<CaptureRecord> m_captures = std::make_shared<CaptureRecord>();
     StandInTunnel::Script m_tunnelScript;
     StandInTunnel::Record m_tunnelRecord;
     RunFiles* m_tunnelFiles = nullptr;
