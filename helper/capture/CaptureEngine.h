@@ -1,10 +1,9 @@
 #pragma once
 
-#include <array>
-#include <cerrno>
-#include <cstddef>
-#include <cstdint>
-#include <span>
+#include "capture/CaptureHandle.h"
+#include "capture/CaptureInfo.h"
+
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,39 +13,9 @@ namespace sluicer {
 // layer (tc redirect into a TAP), "windivert" the divert layer (NFQUEUE).
 enum class EngineKind { Frame, Divert };
 
-// Where a packet was captured, kept with every flow so that answers go back
-// the same way. Each engine fills its own fields and leaves the others zero.
-struct CaptureOrigin {
-    std::uint32_t interfaceIndex = 0;
-    std::uint32_t subInterfaceIndex = 0;
-    std::uint64_t adapterHandle = 0;
-    std::array<std::uint8_t, 6> localMac{};
-    std::array<std::uint8_t, 6> peerMac{};
-    std::uint32_t vlanTag = 0;
-};
-static_assert(sizeof(CaptureOrigin) == 32, "the origin is saved by value in every flow");
-
-// The engine's two capture handles: the game's UDP, read by the main thread,
-// and the TCP redirect's, read by its own thread.
-enum class CaptureHandle : std::uint8_t { Udp, Tcp };
-
-// What the engine hands on with a captured packet. `packetId` is the engine's
-// own record of it: the packet waits in the engine until it is passed on or
-// consumed, exactly once.
-struct CaptureInfo {
-    bool outbound = false;
-    bool loopback = false;
-    std::uint32_t interfaceIndex = 0;
-    std::uint32_t subInterfaceIndex = 0;
-    std::uint32_t packetId = 0;
-    CaptureHandle handle = CaptureHandle::Udp; // the handle it came from, and its verdict goes to
-    CaptureOrigin origin;
-};
-
-// One capture engine. The start-up first asks whether the layer's
-// prerequisites exist, then (once the exit relay answered) opens the UDP
-// capture; the main thread receives from it until shutdown() is called, which
-// is safe from any thread and makes a blocked receive() return Closed.
+// One capture engine. The start-up asks what it offers, whether its layer is
+// there, and then (once the exit relay answered) opens the game's UDP capture;
+// the TCP redirect opens the TCP one. Each open gives a handle of its own.
 class CaptureEngine {
 public:
     enum class Status {
@@ -62,54 +31,69 @@ public:
         int error = 0;    // errno
     };
 
-    enum class Received { Packet, Closed, Error };
+    struct Opened {
+        std::unique_ptr<CaptureHandle> handle; // there exactly when the outcome is Ready
+        Outcome outcome;
+    };
+
+    // How the engine's layer is found and how its captures start, which is how
+    // the run reports them.
+    enum class LayerForm {
+        // Pieces of the system (tools, kernel modules, devices) checked one by
+        // one, and handles opened on filter texts: a missing piece is named
+        // with its errno, the filter is shown before it opens, and a refused
+        // open has a reason of its own.
+        Pieces,
+        // One layer that answers as a whole, with its version, and starts as a
+        // whole: it is named once found, it is missing as a whole, and a
+        // capture that does not open is the engine failing to start.
+        Whole,
+    };
+
+    // How the game's redirected TCP gets to the application's proxy.
+    enum class TcpRedirection {
+        // Rewritten onto loopback on the engine's own TCP handle, which the
+        // redirect opens after READY.
+        OwnHandle,
+        // Delivered by the engine to the forwarder listening on its injection
+        // device. The engine's filters name the forwarder's port, so the
+        // forwarder comes before the capture starts.
+        Forwarder,
+    };
+
+    // What the run reads instead of asking which engine it has.
+    struct Capabilities {
+        EngineKind kind = EngineKind::Divert; // its name in the lines, never a reason to act otherwise
+        LayerForm layer = LayerForm::Pieces;
+        TcpRedirection tcpRedirection = TcpRedirection::OwnHandle;
+    };
 
     virtual ~CaptureEngine() = default;
 
-    virtual EngineKind kind() const = 0;
+    virtual Capabilities capabilities() const = 0;
     // The layer's version as it reports it, for the engine line.
     virtual unsigned long version() const = 0;
     virtual Outcome checkPrerequisites() = 0;
-    virtual Outcome openUdpCapture(const std::string& filter) = 0;
-    // One packet into `buffer`; its length in `length`.
-    virtual Received receive(std::span<unsigned char> buffer, std::size_t& length, CaptureInfo& info) = 0;
-    // Verdicts on a received packet: it goes on unchanged, or it is gone. A
-    // packet that got neither holds up the capture, so every path gives one.
-    virtual bool passOn(const CaptureInfo&) { return false; }
-    virtual bool consume(const CaptureInfo&) { return false; }
-    // Sends a new or rewritten packet in the direction `info` names (inbound:
-    // to the local stack through the origin's way in), its checksums
-    // completed in place. 0 or the errno.
-    virtual int inject(std::span<unsigned char>, const CaptureInfo&) { return ENOSYS; }
-    // Tells the system that the game's flow to a server (addresses and ports
-    // in network order) expects answers, before the first one is injected.
-    virtual void expectAnswers(std::uint32_t, std::uint16_t, std::uint32_t, std::uint16_t) { }
-    // The same for a TCP connection whose SYN the redirect took.
-    virtual void expectTcpAnswers(std::uint32_t, std::uint16_t, std::uint32_t, std::uint16_t) { }
-    // The TCP handle, for the TCP redirect; an engine without one refuses it.
-    // Its packets carry CaptureHandle::Tcp, so the verdicts above reach it.
-    virtual Outcome openTcpCapture(const std::string&) { return {Status::Failed, "tcp", ENOSYS}; }
-    virtual Received receiveTcp(std::span<unsigned char>, std::size_t& length, CaptureInfo&)
-    {
-        length = 0;
-        return Received::Closed;
-    }
-    // Ends a blocked receiveTcp (safe from any thread); the UDP side goes on.
-    virtual void shutdownTcp() { }
-    virtual void closeTcp() { }
-    // Receiving on either handle also ends once `fd` is readable: the
-    // process's stop event, which the signal handlers write and which cannot
-    // call into the engine themselves.
-    virtual void stopWhenReadable(int) { }
-    // Shuts both handles down, so every receiving thread ends.
+    virtual Opened open(const std::string& filter) = 0;
+    // Every handle's receive, opened before or after, also ends once `fd` is
+    // readable: the process's stop event, which the signal handlers write and
+    // which cannot call into the engine themselves.
+    virtual void stopWhenReadable(int fd) = 0;
+    // Ends every handle's receive, so that every receiving thread ends. Safe
+    // from any thread.
     virtual void shutdown() = 0;
-    virtual void close() = 0;
 };
 
-// "ndis" or "windivert", as the StatLine names the engine.
+// "ndis" or "windivert", as the StatLine and the engine line name the engine.
 constexpr std::string_view engineName(EngineKind kind)
 {
     return kind == EngineKind::Frame ? "ndis" : "windivert";
+}
+
+// The layer beneath the engine, where a line names it as a whole.
+constexpr std::string_view layerName(EngineKind kind)
+{
+    return kind == EngineKind::Frame ? "Windows Packet Filter" : "WinDivert";
 }
 
 } // namespace sluicer

@@ -42,7 +42,7 @@ public:
     // Removes the capture rules of every owner `isStale` names; how many
     // handles went, or -1 when the rules could not be read.
     virtual int sweep(const std::function<bool(pid_t)>& isStale) = 0;
-    // Handle numbers tell one process's handles apart (UDP 0, TCP 1).
+    // Handle numbers tell one process's handles apart in the rules.
     virtual Opened open(std::string_view filter, unsigned handleNumber) = 0;
 };
 

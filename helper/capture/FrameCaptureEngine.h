@@ -2,32 +2,25 @@
 
 #include "capture/CaptureEngine.h"
 
-#include <atomic>
-
 namespace sluicer {
 
-// The frame-layer engine ("ndis") of this build: its prerequisites are
-// checked for real (platform::frameLayerCheck, or divertLayerCheck when asked
-// for the divert kind); capturing on the frame layer is not part of this build
-// yet, so opening fails with ENOSYS and nothing is taken off the stack. The
-// divert kind captures through DivertCaptureEngine.
+// The frame-layer engine ("ndis") of this build: its layer is checked for
+// real (platform::frameLayerCheck), but capturing on the frame layer is not
+// part of this build yet, so every open fails with ENOSYS and nothing is taken
+// off the stack. What it offers is the frame engine's: a layer found and
+// started as a whole, and the game's TCP delivered to the forwarder.
 class FrameCaptureEngine : public CaptureEngine {
 public:
     static constexpr unsigned long FrameLayerVersion = 1;
+    static constexpr Capabilities Offered{EngineKind::Frame, LayerForm::Whole, TcpRedirection::Forwarder};
 
-    explicit FrameCaptureEngine(EngineKind kind);
-
-    EngineKind kind() const override { return m_kind; }
-    unsigned long version() const override;
+    Capabilities capabilities() const override { return Offered; }
+    unsigned long version() const override { return FrameLayerVersion; }
     Outcome checkPrerequisites() override;
-    Outcome openUdpCapture(const std::string& filter) override;
-    Received receive(std::span<unsigned char> buffer, std::size_t& length, CaptureInfo& info) override;
-    void shutdown() override;
-    void close() override;
-
-private:
-    EngineKind m_kind;
-    std::atomic<bool> m_shutDown{false};
+    Opened open(const std::string& filter) override;
+    // Nothing ever receives here.
+    void stopWhenReadable(int) override { }
+    void shutdown() override { }
 };
 
 } // namespace sluicer

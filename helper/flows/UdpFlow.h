@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/CaptureEngine.h"
+#include "capture/CaptureHandle.h"
 #include "flows/GameRttTracker.h"
 
 #include <array>
@@ -53,6 +53,7 @@ struct UdpFlow {
     std::uint32_t remoteAddress = 0;
     std::uint16_t remotePort = 0;
     CaptureOrigin origin;
+    CaptureHandle* capture = nullptr; // the one it came from: its answers go back through it
 
     std::mutex lock; // guards tracker
     GameRttTracker tracker;

@@ -23,10 +23,8 @@ std::string endpointText(std::uint32_t address, std::uint16_t networkPort)
 
 } // namespace
 
-UdpFlows::UdpFlows(CaptureEngine& engine, RelayTunnel& tunnel, BelongsToGame belongsToGame, HelperOutput& output,
-    const Clock& clock)
-    : m_engine(engine)
-    , m_tunnel(tunnel)
+UdpFlows::UdpFlows(RelayTunnel& tunnel, BelongsToGame belongsToGame, HelperOutput& output, const Clock& clock)
+    : m_tunnel(tunnel)
     , m_belongsToGame(std::move(belongsToGame))
     , m_output(output)
     , m_clock(clock)
@@ -36,29 +34,30 @@ UdpFlows::UdpFlows(CaptureEngine& engine, RelayTunnel& tunnel, BelongsToGame bel
 
 // --- Outbound -----------------------------------------------------------------
 
-void UdpFlows::handleOutboundUdp(const unsigned char* packet, std::size_t length, const CaptureInfo& info)
+void UdpFlows::handleOutboundUdp(CaptureHandle& capture, const unsigned char* packet, std::size_t length,
+    const CaptureInfo& info)
 {
     IpPacket parsed;
     if (!parseIpPacket(packet, length, parsed) || parsed.isFragment || parsed.udp == nullptr
         || isLocalAddress(parsed.destination)) {
-        passOn(info);
+        capture.passOn(info);
         return;
     }
     const FlowKey key = FlowKey::of(parsed.source, parsed.sourcePortRaw(), parsed.destination,
         parsed.destinationPortRaw());
     const std::int64_t now = m_clock.steadyMillis();
     if (!m_table.contains(key) && !isGameFlow(key, ntohs(parsed.sourcePortRaw()), now)) {
-        passOn(info);
+        capture.passOn(info);
         return;
     }
     // Known or new, the flow becomes the one its server's answers go to.
-    const std::shared_ptr<UdpFlow> flow = getOrCreateFlow(key, parsed, info.origin);
+    const std::shared_ptr<UdpFlow> flow = getOrCreateFlow(capture, key, parsed, info.origin);
     if (!flow) {
-        passOn(info);
+        capture.passOn(info);
         return;
     }
     tunnel(*flow, parsed, now);
-    m_engine.consume(info);
+    capture.consume(info);
 }
 
 bool UdpFlows::isGameFlow(const FlowKey& key, std::uint16_t localPort, std::int64_t now)
@@ -71,8 +70,8 @@ bool UdpFlows::isGameFlow(const FlowKey& key, std::uint16_t localPort, std::int6
     return false;
 }
 
-std::shared_ptr<UdpFlow> UdpFlows::getOrCreateFlow(const FlowKey& key, const IpPacket& parsed,
-    const CaptureOrigin& origin)
+std::shared_ptr<UdpFlow> UdpFlows::getOrCreateFlow(CaptureHandle& capture, const FlowKey& key,
+    const IpPacket& parsed, const CaptureOrigin& origin)
 {
     const std::int64_t steadyNow = m_clock.steadyMicros();
     std::int64_t unset = 0;
@@ -86,6 +85,7 @@ std::shared_ptr<UdpFlow> UdpFlows::getOrCreateFlow(const FlowKey& key, const IpP
         flow->remoteAddress = parsed.destination;
         flow->remotePort = parsed.destinationPortRaw();
         flow->origin = origin;
+        flow->capture = &capture;
         flow->lastActivityMillis.store(now);
         flow->tracker.setNewFlow(isNew);
         return flow;
@@ -93,7 +93,7 @@ std::shared_ptr<UdpFlow> UdpFlows::getOrCreateFlow(const FlowKey& key, const IpP
     // The server's answers must find the flow already known to the system's
     // connection tracking, or a stateful firewall takes them for intruders.
     if (created.isNew)
-        m_engine.expectAnswers(parsed.source, parsed.sourcePortRaw(), parsed.destination, parsed.destinationPortRaw());
+        capture.expectAnswers(parsed);
     return created.flow;
 }
 
@@ -130,7 +130,7 @@ void UdpFlows::handleRelayData(std::uint32_t sourceAddress, std::uint16_t source
 }
 
 // The server's datagram as the network would have brought it: no
-// don't-fragment bit, TTL 64, the UDP checksum completed by the engine.
+// don't-fragment bit, TTL 64, checksums completed by the capture.
 void UdpFlows::injectInboundUdp(const UdpFlow& flow, const unsigned char* payload, std::size_t length)
 {
     const std::size_t total = length + UdpHeadersSize;
@@ -156,7 +156,7 @@ void UdpFlows::injectInboundUdp(const UdpFlow& flow, const unsigned char* payloa
     info.interfaceIndex = flow.origin.interfaceIndex;
     info.subInterfaceIndex = flow.origin.subInterfaceIndex;
     info.origin = flow.origin;
-    if (const int error = m_engine.inject({packet, total}, info); error != 0)
+    if (const int error = flow.capture->inject({packet, total}, info); error != 0)
         m_output.packetPathWarning("WARN inject inbound falhou code=", error);
 }
 

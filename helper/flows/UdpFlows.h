@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/CaptureEngine.h"
+#include "capture/CaptureHandle.h"
 #include "common/Clock.h"
 #include "flows/BypassCache.h"
 #include "flows/FlowTable.h"
@@ -34,7 +34,7 @@ namespace sluicer {
 // Housekeeping (the stats thread): expireFlows and addStatistics.
 //
 // The flow table and the bypass cache each have a lock, never held together
-// nor while the tunnel, the engine, the port owners or a tracker are used. No
+// nor while the tunnel, a capture, the port owners or a tracker are used. No
 // known flow's packet allocates: flows and bypass entries are made once, the
 // answer buffer at construction.
 class UdpFlows {
@@ -49,10 +49,13 @@ public:
 
     // Idleness is measured on the steady clock: setting the system's time
     // neither expires every flow at once nor keeps stale ones.
-    UdpFlows(CaptureEngine& engine, RelayTunnel& tunnel, BelongsToGame belongsToGame, HelperOutput& output,
-        const Clock& clock);
+    UdpFlows(RelayTunnel& tunnel, BelongsToGame belongsToGame, HelperOutput& output, const Clock& clock);
 
-    void handleOutboundUdp(const unsigned char* packet, std::size_t length, const CaptureInfo& info);
+    // A packet of `capture`, which gets its verdict there. A flow's answers go
+    // back through the capture that made it, so that capture stays open until
+    // the relay receive thread has ended.
+    void handleOutboundUdp(CaptureHandle& capture, const unsigned char* packet, std::size_t length,
+        const CaptureInfo& info);
     // An answer of the server at `sourceAddress` (network order):`sourcePort`
     // (host order). The relay receive thread only: it owns the answer buffer.
     void handleRelayData(std::uint32_t sourceAddress, std::uint16_t sourcePort, const unsigned char* payload,
@@ -70,13 +73,12 @@ public:
     std::size_t flowCount() const { return m_table.snapshot().size(); }
 
 private:
-    void passOn(const CaptureInfo& info) { m_engine.passOn(info); }
     bool isGameFlow(const FlowKey& key, std::uint16_t localPort, std::int64_t now);
-    std::shared_ptr<UdpFlow> getOrCreateFlow(const FlowKey& key, const IpPacket& parsed, const CaptureOrigin& origin);
+    std::shared_ptr<UdpFlow> getOrCreateFlow(CaptureHandle& capture, const FlowKey& key, const IpPacket& parsed,
+        const CaptureOrigin& origin);
     void tunnel(UdpFlow& flow, const IpPacket& parsed, std::int64_t now);
     void injectInboundUdp(const UdpFlow& flow, const unsigned char* payload, std::size_t length);
 
-    CaptureEngine& m_engine;
     RelayTunnel& m_tunnel;
     BelongsToGame m_belongsToGame;
     HelperOutput& m_output;

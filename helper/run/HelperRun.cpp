@@ -69,11 +69,23 @@ int HelperRun::fail(std::string_view line, std::string_view word, ExitCode code)
 int HelperRun::execute()
 {
     using StepFunction = Step (HelperRun::*)();
-    static constexpr std::array<StepFunction, 11> StartUp = {&HelperRun::openChannels, &HelperRun::checkEngineValue,
-        &HelperRun::awaitConfiguration, &HelperRun::checkRanges, &HelperRun::takeProcessSnapshot,
+    static constexpr std::array StartUp = {
+        &HelperRun::watchParent,
+        &HelperRun::openRunFolder,
+        &HelperRun::connectPipe,
+        &HelperRun::openRunFiles,
+        &HelperRun::checkEngineValue,
+        &HelperRun::awaitConfiguration,
+        &HelperRun::checkRanges,
+        &HelperRun::takeProcessSnapshot,
         &HelperRun::checkElevation,
-        &HelperRun::chooseEngine, &HelperRun::checkSocketLayer, &HelperRun::openRelays, &HelperRun::awaitExitRelay,
-        &HelperRun::startCapture};
+        &HelperRun::chooseEngine,
+        &HelperRun::checkSocketLayer,
+        &HelperRun::openRelays,
+        &HelperRun::awaitExitRelay,
+        &HelperRun::armTcpForwarder,
+        &HelperRun::startCapture,
+    };
     for (const StepFunction step : StartUp) {
         if (const Step code = (this->*step)())
             return *code;
@@ -87,22 +99,14 @@ int HelperRun::execute()
 
 // The application's process is pinned first: the run folder is that process's
 // user's, and the pipe's server must be that very process.
-HelperRun::Step HelperRun::openChannels()
+HelperRun::Step HelperRun::watchParent()
 {
     if (!platform::AppPipe::socketFileName(m_options.pipeName))
         return fail(PipeRefused, {}, ExitCode::InvalidInput);
     m_parent = platform::ProcessWatch::open(m_options.parentPid);
     if (!m_parent)
         return fail(PipeRefused, {}, ExitCode::InvalidInput);
-    if (const Step code = openRunFolder())
-        return code;
-    platform::AppPipe::Connected connected = platform::AppPipe::connect(m_options.pipeName, *m_runFolder, *m_parent);
-    if (!connected.pipe)
-        return fail(PipeRefused, {}, ExitCode::InvalidInput);
-    m_pipe = std::move(connected.pipe);
-    m_reader = std::make_unique<PipeLineReader>(m_pipe->fd());
-    m_stops = std::make_unique<StopRequests>(m_runFlag, m_runFiles, *m_parent);
-    return openRunFiles();
+    return std::nullopt;
 }
 
 HelperRun::Step HelperRun::openRunFolder()
@@ -117,6 +121,17 @@ HelperRun::Step HelperRun::openRunFolder()
     if (!opened.folder)
         return fail(runDirRefusedLine(opened), {}, ExitCode::InvalidInput);
     m_runFolder = std::move(opened.folder);
+    return std::nullopt;
+}
+
+HelperRun::Step HelperRun::connectPipe()
+{
+    platform::AppPipe::Connected connected = platform::AppPipe::connect(m_options.pipeName, *m_runFolder, *m_parent);
+    if (!connected.pipe)
+        return fail(PipeRefused, {}, ExitCode::InvalidInput);
+    m_pipe = std::move(connected.pipe);
+    m_reader = std::make_unique<PipeLineReader>(m_pipe->fd());
+    m_stops = std::make_unique<StopRequests>(m_runFlag, m_runFiles, *m_parent);
     return std::nullopt;
 }
 
@@ -137,7 +152,7 @@ HelperRun::Step HelperRun::checkEngineValue()
     if (engine != "auto" && engine != "ndis" && engine != "windivert")
         return fail("engine invalido (auto|ndis|windivert)", StatusWord::BadArguments, ExitCode::InvalidInput);
     // The frame layer is used only when asked for by name.
-    m_engineKind = engine == "ndis" ? EngineKind::Frame : EngineKind::Divert;
+    m_engineChoice = engine == "ndis" ? EngineKind::Frame : EngineKind::Divert;
     return std::nullopt;
 }
 
@@ -200,25 +215,42 @@ HelperRun::Step HelperRun::checkElevation()
     return std::nullopt;
 }
 
+// A layer of pieces is named before they are checked; a layer found as a
+// whole is named once it answered, with the version it reported.
 HelperRun::Step HelperRun::chooseEngine()
 {
-    m_engine = m_services.makeEngine(m_engineKind);
+    m_engine = m_services.makeEngine(m_engineChoice);
     m_engine->stopWhenReadable(m_runFlag.wakeFd());
-    if (m_engineKind == EngineKind::Divert)
-        m_output.errorLine("motor: windivert");
+    const bool whole = m_engine->capabilities().layer == CaptureEngine::LayerForm::Whole;
+    if (!whole)
+        m_output.errorLine(engineLine());
     const CaptureEngine::Outcome check = m_engine->checkPrerequisites();
     if (check.status == CaptureEngine::Status::Blocked)
         return fail("ERR_DRIVER_BLOCKED", StatusWord::DriverBlocked, ExitCode::DriverBlocked);
-    if (check.status != CaptureEngine::Status::Ready) {
-        if (m_engineKind == EngineKind::Frame)
-            return fail("ERR_DRIVER_MISSING Windows Packet Filter nao instalado", StatusWord::DriverMissing,
-                ExitCode::DriverMissing);
-        return fail("ERR_DRIVER_MISSING " + check.what + " ausente (code=" + std::to_string(check.error) + ")",
-            StatusWord::DriverMissing, ExitCode::DriverMissing);
-    }
-    if (m_engineKind == EngineKind::Frame)
-        m_output.errorLine("motor: ndis (Windows Packet Filter " + hexText(m_engine->version()) + ")");
+    if (check.status != CaptureEngine::Status::Ready)
+        return fail(missingLayerLine(check), StatusWord::DriverMissing, ExitCode::DriverMissing);
+    if (whole)
+        m_output.errorLine(engineLine());
     return std::nullopt;
+}
+
+std::string HelperRun::engineLine() const
+{
+    const CaptureEngine::Capabilities offered = m_engine->capabilities();
+    std::string line = "motor: " + std::string(engineName(offered.kind));
+    if (offered.layer == CaptureEngine::LayerForm::Whole)
+        line += " (" + std::string(layerName(offered.kind)) + " " + hexText(m_engine->version()) + ")";
+    return line;
+}
+
+// A layer of pieces names the piece that is missing; one found as a whole is
+// either installed or not.
+std::string HelperRun::missingLayerLine(const CaptureEngine::Outcome& check) const
+{
+    const CaptureEngine::Capabilities offered = m_engine->capabilities();
+    if (offered.layer == CaptureEngine::LayerForm::Whole)
+        return "ERR_DRIVER_MISSING " + std::string(layerName(offered.kind)) + " nao instalado";
+    return "ERR_DRIVER_MISSING " + check.what + " ausente (code=" + std::to_string(check.error) + ")";
 }
 
 HelperRun::Step HelperRun::checkSocketLayer()
@@ -231,7 +263,7 @@ HelperRun::Step HelperRun::checkSocketLayer()
 HelperRun::Step HelperRun::openRelays()
 {
     m_tunnel = m_services.makeTunnel(m_runFlag, m_runFiles, m_output);
-    m_flows = std::make_unique<UdpFlows>(*m_engine, *m_tunnel,
+    m_flows = std::make_unique<UdpFlows>(*m_tunnel,
         [this](std::uint16_t port) {
             return m_matcher->portBelongsToGame(port, platform::PortProtocol::Udp, false, true);
         },
@@ -263,45 +295,55 @@ HelperRun::Step HelperRun::awaitExitRelay()
     return std::nullopt;
 }
 
-// The frame engine's TCP redirect is not part of this build: with it, TCP
-// ranges leave TCP mode unarmed, reported as a redirect that failed.
+// An engine that delivers the game's TCP to the forwarder names the
+// forwarder's port in its own filters, so the forwarder comes before the
+// capture starts. That delivery is not part of this build: TCP mode is left
+// unarmed, reported as a forwarder that failed, which ends a run that has no
+// UDP ranges to capture.
+HelperRun::Step HelperRun::armTcpForwarder()
+{
+    if (!m_tcpMode || m_engine->capabilities().tcpRedirection != CaptureEngine::TcpRedirection::Forwarder)
+        return std::nullopt;
+    m_output.errorLine(TcpNotArmed);
+    m_tcpMode = false;
+    if (!m_udpRanges.empty())
+        return std::nullopt;
+    m_runFiles.writeStatusWord(StatusWord::TcpForwarderFailed);
+    return abortStartup({}, ExitCode::RelayOrCapture);
+}
+
+// A layer of pieces shows the filter its handle opens on; a layer started as a
+// whole builds its own table from the same ranges.
 HelperRun::Step HelperRun::startCapture()
 {
     const std::string relay = relayText(*m_plan);
-    if (m_engineKind == EngineKind::Frame) {
-        if (m_tcpMode) {
-            m_output.errorLine(TcpNotArmed);
-            m_tcpMode = false;
-            if (m_udpRanges.empty()) {
-                m_runFiles.writeStatusWord(StatusWord::TcpForwarderFailed);
-                return abortStartup({}, ExitCode::RelayOrCapture);
-            }
-        }
-        if (m_engine->openUdpCapture(buildUdpFilter(*m_plan, m_udpRanges)).status != CaptureEngine::Status::Ready) {
-            m_runFiles.writeStatusWord(StatusWord::FrameEngineFailed);
-            return abortStartup({}, ExitCode::RelayOrCapture);
-        }
-        return std::nullopt;
-    }
     if (m_udpRanges.empty()) {
         m_output.errorLine("modo TCP-only (sem ranges UDP) | relay=" + relay);
         return std::nullopt;
     }
     const std::string filter = buildUdpFilter(*m_plan, m_udpRanges);
-    m_output.errorLine("filter: " + filter + " | relay=" + relay + " convergent=" + (m_plan->convergent ? "1" : "0")
-        + " entries=" + std::to_string(m_plan->paths.size() - 1));
-    const CaptureEngine::Outcome opened = m_engine->openUdpCapture(filter);
-    switch (opened.status) {
-    case CaptureEngine::Status::Ready:
-        m_udpCaptureOpen = true;
-        return std::nullopt;
-    case CaptureEngine::Status::Missing:
-        return abortStartup(StatusWord::DriverMissing, ExitCode::DriverMissing);
-    case CaptureEngine::Status::Blocked:
-        return abortStartup(StatusWord::DriverBlocked, ExitCode::DriverBlocked);
-    case CaptureEngine::Status::Failed:
-        break;
+    if (m_engine->capabilities().layer == CaptureEngine::LayerForm::Pieces)
+        m_output.errorLine("filter: " + filter + " | relay=" + relay + " convergent="
+            + (m_plan->convergent ? "1" : "0") + " entries=" + std::to_string(m_plan->paths.size() - 1));
+    CaptureEngine::Opened opened = m_engine->open(filter);
+    if (!opened.handle)
+        return refuseCapture(opened.outcome);
+    m_udpCapture = std::move(opened.handle);
+    return std::nullopt;
+}
+
+// A layer started as a whole simply did not start; a layer of pieces refused
+// the open for a reason of its own.
+HelperRun::Step HelperRun::refuseCapture(const CaptureEngine::Outcome& opened)
+{
+    if (m_engine->capabilities().layer == CaptureEngine::LayerForm::Whole) {
+        m_runFiles.writeStatusWord(StatusWord::FrameEngineFailed);
+        return abortStartup({}, ExitCode::RelayOrCapture);
     }
+    if (opened.status == CaptureEngine::Status::Missing)
+        return abortStartup(StatusWord::DriverMissing, ExitCode::DriverMissing);
+    if (opened.status == CaptureEngine::Status::Blocked)
+        return abortStartup(StatusWord::DriverBlocked, ExitCode::DriverBlocked);
     m_output.errorLine("ERR_WINDIVERT_OPEN code=" + std::to_string(opened.error));
     return abortStartup(StatusWord::CaptureOpenFailed, ExitCode::RelayOrCapture);
 }
@@ -314,13 +356,14 @@ void HelperRun::reportReady()
     m_runFiles.writeStatusWord(StatusWord::Ready);
 }
 
-// After READY: a redirect that cannot be armed leaves the run going with UDP
-// alone, even when that leaves nothing to capture.
+// After READY: a redirect on the engine's own handle is armed now. One that
+// cannot be armed, or that the forwarder should have carried, leaves the run
+// going with UDP alone, even when that leaves nothing to capture.
 void HelperRun::armTcpRedirect()
 {
     if (m_options.tcpRanges.empty())
         return;
-    if (m_engineKind == EngineKind::Divert) {
+    if (m_tcpMode && m_engine->capabilities().tcpRedirection == CaptureEngine::TcpRedirection::OwnHandle) {
         TcpRedirect::Settings settings{m_options.tcpRanges, m_options.tcpProxyPort, m_options.tcpQueryPort,
             m_options.tcpResetExisting, m_plan->exitAddress};
         m_tcpRedirect = std::make_unique<TcpRedirect>(*m_engine, *m_matcher, m_output, m_clock, std::move(settings),
@@ -348,7 +391,7 @@ void HelperRun::startStatistics()
         if (m_tcpRedirect)
             m_tcpRedirect->addStatistics(fields);
         fields.proc = ProcessMatcher::stateText(m_matcher->state());
-        fields.engine = engineName(m_engineKind);
+        fields.engine = engineName(m_engine->capabilities().kind);
         m_tunnel->addStatistics(fields);
     };
     hooks.expire = [this] {
@@ -366,7 +409,7 @@ void HelperRun::startStatistics()
 
 void HelperRun::captureUntilStopped()
 {
-    if (!m_udpCaptureOpen) {
+    if (!m_udpCapture) {
         while (m_runFlag.isRunning())
             m_stops->wait(-1, m_services.timings.idlePoll);
         return;
@@ -377,11 +420,11 @@ void HelperRun::captureUntilStopped()
     while (m_runFlag.isRunning()) {
         std::size_t length = 0;
         CaptureInfo info;
-        const CaptureEngine::Received received = m_engine->receive(packet, length, info);
-        if (received == CaptureEngine::Received::Closed)
+        const CaptureHandle::Received received = m_udpCapture->receive(packet, length, info);
+        if (received == CaptureHandle::Received::Closed)
             break;
-        if (received == CaptureEngine::Received::Packet)
-            m_flows->handleOutboundUdp(packet.data(), length, info);
+        if (received == CaptureHandle::Received::Packet)
+            m_flows->handleOutboundUdp(*m_udpCapture, packet.data(), length, info);
     }
 }
 
@@ -392,11 +435,12 @@ int HelperRun::stopInOrder()
     if (m_tcpRedirect)
         m_tcpRedirect->stop();
     m_stats->join();
-    // The relay receive thread injects answers through the engine: it ends
-    // before the engine's handles (and the memory behind them) go.
+    // The relay receive thread injects answers through the UDP capture: it
+    // ends before the capture (and the memory behind it) goes.
     m_tunnel->stopThreads();
     m_pipeWatcher->join();
-    m_engine->close();
+    if (m_udpCapture)
+        m_udpCapture->close();
     m_tunnel->close();
     m_flows->clear();
     if (m_runFlag.isFatal())

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace sluicer {
@@ -35,6 +36,10 @@ namespace sluicer {
 // A failure before the relay threads exist returns at once with its word and
 // exit code; from the wait for the exit relay on, it goes through
 // abortStartup, which joins what was started.
+//
+// Where the engines differ (how their layer is named and started, how the
+// game's TCP reaches the proxy), the run reads what the engine offers; the
+// engine's kind only names it.
 class HelperRun {
 public:
     HelperRun(HelperOptions options, HelperServices& services, RunFlag& runFlag, RunFiles& runFiles,
@@ -52,8 +57,9 @@ public:
 private:
     using Step = std::optional<int>; // an exit code ends the run
 
-    Step openChannels();
+    Step watchParent();
     Step openRunFolder();
+    Step connectPipe();
     Step openRunFiles();
     Step checkEngineValue();
     Step awaitConfiguration();
@@ -64,7 +70,11 @@ private:
     Step checkSocketLayer();
     Step openRelays();
     Step awaitExitRelay();
+    Step armTcpForwarder();
     Step startCapture();
+    Step refuseCapture(const CaptureEngine::Outcome& opened);
+    std::string engineLine() const;
+    std::string missingLayerLine(const CaptureEngine::Outcome& check) const;
     void reportReady();
     void armTcpRedirect();
     void startStatistics();
@@ -93,9 +103,10 @@ private:
     // stats thread use them, and end first.
     std::unique_ptr<ProcessMatcher> m_matcher;
     std::unique_ptr<UdpFlows> m_flows;
-    EngineKind m_engineKind = EngineKind::Divert;
+    EngineKind m_engineChoice = EngineKind::Divert; // the command line's, for the factory
     std::unique_ptr<CaptureEngine> m_engine;
-    bool m_udpCaptureOpen = false;
+    // The game's UDP; none in TCP-only mode. The UDP flows answer through it.
+    std::unique_ptr<CaptureHandle> m_udpCapture;
     std::unique_ptr<RelayTunnel> m_tunnel;
     std::unique_ptr<PipeWatcher> m_pipeWatcher;
     std::unique_ptr<StopRequests> m_statsStops; // the stats thread's own

@@ -43,7 +43,6 @@ CaptureInfo inboundBy(const CaptureOrigin& origin)
 {
     CaptureInfo info;
     info.outbound = false;
-    info.handle = CaptureHandle::Tcp;
     info.interfaceIndex = origin.interfaceIndex;
     info.subInterfaceIndex = origin.subInterfaceIndex;
     info.origin = origin;
@@ -93,14 +92,15 @@ bool TcpRedirect::start()
             existing.push_back(port);
     }
     m_tables.restart(existing);
-    const CaptureEngine::Outcome opened = m_engine.openTcpCapture(filter);
-    if (opened.status != CaptureEngine::Status::Ready) {
-        m_output.errorLine("ERR_WINDIVERT_OPEN_TCP code=" + std::to_string(opened.error));
+    CaptureEngine::Opened opened = m_engine.open(filter);
+    if (opened.outcome.status != CaptureEngine::Status::Ready) {
+        m_output.errorLine("ERR_WINDIVERT_OPEN_TCP code=" + std::to_string(opened.outcome.error));
         return false;
     }
+    m_capture = std::move(opened.handle);
     if (const int error = m_queryServer.start(m_settings.queryPort); error != 0) {
         m_output.errorLine("ERR_QUERY_SERVER code=" + std::to_string(error));
-        m_engine.closeTcp();
+        m_capture.reset();
         return false;
     }
     m_armed = true;
@@ -114,11 +114,11 @@ void TcpRedirect::stop()
     if (!m_armed)
         return;
     m_armed = false;
-    m_engine.shutdownTcp();
+    m_capture->shutdown();
     m_queryServer.stop();
     if (m_receiver.joinable())
         m_receiver.join();
-    m_engine.closeTcp();
+    m_capture.reset();
 }
 
 // One buffer for the thread's life; each packet is handled in place.
@@ -128,10 +128,10 @@ void TcpRedirect::receiveLoop()
     for (;;) {
         std::size_t length = 0;
         CaptureInfo info;
-        const CaptureEngine::Received received = m_engine.receiveTcp(packet, length, info);
-        if (received == CaptureEngine::Received::Closed)
+        const CaptureHandle::Received received = m_capture->receive(packet, length, info);
+        if (received == CaptureHandle::Received::Closed)
             return;
-        if (received == CaptureEngine::Received::Packet)
+        if (received == CaptureHandle::Received::Packet)
             handleTcpPacket(packet.data(), length, info);
     }
 }
@@ -140,7 +140,7 @@ void TcpRedirect::handleTcpPacket(unsigned char* packet, std::size_t length, con
 {
     IpPacket ip;
     if (!parseIpPacket(packet, length, ip) || ip.tcp == nullptr) {
-        m_engine.passOn(info);
+        m_capture->passOn(info);
         return;
     }
     if (ip.source == loopbackAddress() && ntohs(ip.sourcePortRaw()) == m_settings.proxyPort) {
@@ -150,7 +150,7 @@ void TcpRedirect::handleTcpPacket(unsigned char* packet, std::size_t length, con
     const bool qualifies = info.outbound && ip.source != loopbackAddress() && ip.destination != loopbackAddress()
         && !isLocalAddress(ip.destination);
     if (!qualifies) {
-        m_engine.passOn(info);
+        m_capture->passOn(info);
         return;
     }
     handleGamePacket(packet, ip, info);
@@ -162,7 +162,7 @@ void TcpRedirect::handleAnswer(unsigned char* packet, const IpPacket& ip, const 
     const std::uint16_t gamePort = ntohs(ip.destinationPortRaw());
     const std::optional<TcpNatEntry> entry = m_tables.touchForAnswer(gamePort, m_clock.steadyMillis());
     if (!entry) {
-        m_engine.passOn(info);
+        m_capture->passOn(info);
         return;
     }
     unsigned char* tcp = tcpHeaderOf(packet, ip);
@@ -170,7 +170,7 @@ void TcpRedirect::handleAnswer(unsigned char* packet, const IpPacket& ip, const 
     put(packet + DestinationAddressOffset, entry->gameAddress);
     put(tcp + SourcePortOffset, entry->serverPort);
     injectCounted({packet, ip.totalLength}, inboundBy(entry->origin), "WARN tcp return inject falhou code=");
-    m_engine.consume(info);
+    m_capture->consume(info);
     if ((TcpSegments::flagsOf(tcp) & TcpSegments::Rst) != 0)
         m_tables.remove(gamePort);
 }
@@ -185,7 +185,7 @@ void TcpRedirect::handleGamePacket(unsigned char* packet, const IpPacket& ip, co
     // segment of another one than the port's redirected connection is not
     // the redirect's business and goes on as it is.
     if (known && !pureSyn && (known->serverAddress != ip.destination || known->serverPort != ip.destinationPortRaw())) {
-        m_engine.passOn(info);
+        m_capture->passOn(info);
         return;
     }
     if (!known && !admitNewPort(packet, ip, info, gamePort, flags))
@@ -197,13 +197,13 @@ void TcpRedirect::handleGamePacket(unsigned char* packet, const IpPacket& ip, co
     seen.gameAddress = ip.source;
     seen.origin = info.origin;
     if (m_tables.recordGamePacket(gamePort, seen, pureSyn, now) == NatRecord::Full) {
-        m_engine.passOn(info);
+        m_capture->passOn(info);
         return;
     }
     // The SYN goes no further on its own way, so the system never learns of
     // the connection its answers belong to.
     if (pureSyn)
-        m_engine.expectTcpAnswers(ip.source, ip.sourcePortRaw(), ip.destination, ip.destinationPortRaw());
+        m_capture->expectAnswers(ip);
     unsigned char* tcp = tcpHeaderOf(packet, ip);
     put(packet + SourceAddressOffset, loopbackAddress());
     put(packet + DestinationAddressOffset, loopbackAddress());
@@ -213,7 +213,7 @@ void TcpRedirect::handleGamePacket(unsigned char* packet, const IpPacket& ip, co
     toProxy.interfaceIndex = 0;
     toProxy.subInterfaceIndex = 0;
     injectCounted({packet, ip.totalLength}, toProxy, "WARN tcp redirect inject falhou code=");
-    m_engine.consume(info);
+    m_capture->consume(info);
     if ((flags & TcpSegments::Rst) != 0)
         m_tables.remove(gamePort);
 }
@@ -223,7 +223,7 @@ bool TcpRedirect::admitNewPort(unsigned char* packet, const IpPacket& ip, const 
 {
     const bool pureSyn = TcpSegments::isPureSyn(flags);
     if (!m_matcher.portBelongsToGame(gamePort, platform::PortProtocol::Tcp, false, pureSyn)) {
-        m_engine.passOn(info);
+        m_capture->passOn(info);
         return false;
     }
     const bool resetAllowed = m_settings.resetExisting
@@ -238,7 +238,7 @@ bool TcpRedirect::admitNewPort(unsigned char* packet, const IpPacket& ip, const 
     case ExistingPolicy::Direct:
         break;
     }
-    m_engine.passOn(info);
+    m_capture->passOn(info);
     return false;
 }
 
@@ -250,16 +250,16 @@ void TcpRedirect::resetGameConnection(unsigned char* packet, const IpPacket& ip,
     unsigned char* tcp = tcpHeaderOf(packet, ip);
     std::array<unsigned char, TcpSegments::RstToGameSize> toGame{};
     TcpSegments::buildRstToGame(packet, tcp, toGame);
-    (void)m_engine.inject(toGame, inboundBy(info.origin));
+    (void)m_capture->inject(toGame, inboundBy(info.origin));
     const std::size_t length = TcpSegments::makeRstAckToServer(packet, tcp);
-    (void)m_engine.inject({packet, length}, info);
-    m_engine.consume(info);
+    (void)m_capture->inject({packet, length}, info);
+    m_capture->consume(info);
     m_tables.addResetPort(port);
 }
 
 void TcpRedirect::injectCounted(std::span<unsigned char> packet, const CaptureInfo& to, std::string_view failureLine)
 {
-    const int error = m_engine.inject(packet, to);
+    const int error = m_capture->inject(packet, to);
     m_packets.fetch_add(1);
     if (error != 0)
         m_output.packetPathWarning(failureLine, error);

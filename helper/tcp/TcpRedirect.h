@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -31,7 +32,7 @@ namespace sluicer {
 // going. Connections that were open when the redirect started stay direct,
 // or are reset on request so that the game reconnects through the proxy.
 //
-// One thread of its own reads the engine's TCP handle and handles every
+// One thread of its own reads the TCP capture it opens and handles every
 // packet; the query server has its thread; the stats thread reads the
 // counters and expires the tables. The tables' lock is never held while
 // injecting, sending or asking about a port's owner.
@@ -95,6 +96,7 @@ private:
     void injectCounted(std::span<unsigned char> packet, const CaptureInfo& to, std::string_view failureLine);
 
     CaptureEngine& m_engine;
+    std::unique_ptr<CaptureHandle> m_capture; // while armed
     ProcessMatcher& m_matcher;
     HelperOutput& m_output;
     const Clock& m_clock;

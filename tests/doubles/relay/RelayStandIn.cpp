@@ -120,6 +120,31 @@ RelayStandIn::~RelayStandIn()
     ::close(m_wake);
 }
 
+void RelayStandIn::natServer(std::uint32_t seenAddress, std::uint16_t seenPort, std::uint32_t realAddress,
+    std::uint16_t realPort)
+{
+    const std::lock_guard guard(m_lock);
+    m_nat.push_back({endpoint(seenAddress, seenPort), endpoint(realAddress, realPort)});
+}
+
+sockaddr_in RelayStandIn::realServer(const sockaddr_in& seen) const
+{
+    for (const NatEntry& entry : m_nat) {
+        if (sameEndpoint(entry.seen, seen))
+            return entry.real;
+    }
+    return seen;
+}
+
+sockaddr_in RelayStandIn::seenServer(const sockaddr_in& real) const
+{
+    for (const NatEntry& entry : m_nat) {
+        if (sameEndpoint(entry.real, real))
+            return entry.seen;
+    }
+    return real;
+}
+
 void RelayStandIn::setRefusing(bool refusing)
 {
     const std::lock_guard guard(m_lock);
@@ -307,7 +332,7 @@ void RelayStandIn::onExitData(Session& session, std::uint64_t sequence, const By
         return;
     }
     ++m_seen.data;
-    const sockaddr_in server = endpointFrom(plaintext.data());
+    const sockaddr_in server = realServer(endpointFrom(plaintext.data()));
     ::sendto(session.upstream, plaintext.data() + 6, plaintext.size() - 6, 0,
         reinterpret_cast<const sockaddr*>(&server), sizeof server);
 }
@@ -329,7 +354,7 @@ void RelayStandIn::onUpstreamDatagram(Session& session)
         emit(seal(session, AnswerKind, plaintext), session.clients.back());
         return;
     }
-    Bytes plaintext = addressBytes(from);
+    Bytes plaintext = addressBytes(seenServer(from));
     plaintext.insert(plaintext.end(), buffer.begin(), buffer.end());
     const Bytes packet = seal(session, AnswerKind, plaintext);
     for (const sockaddr_in& client : session.clients)

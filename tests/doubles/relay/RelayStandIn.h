@@ -56,6 +56,12 @@ public:
     std::uint32_t address() const { return m_address; } // network order
     std::uint16_t port() const { return m_port; }       // host order
 
+    // A game server as the game knows it and where it really listens (IPv4 in
+    // network order, ports in host order): as a NAT between the exit relay and
+    // the servers would, the exit relay sends what is meant for the one to the
+    // other, and the other's answers come back under the first.
+    void natServer(std::uint32_t seenAddress, std::uint16_t seenPort, std::uint32_t realAddress,
+        std::uint16_t realPort);
     void setRefusing(bool refusing);
     void setSilent(bool silent); // verifies hellos but never acknowledges
     void setFaults(Faults faults);
@@ -70,6 +76,10 @@ private:
         std::uint64_t nextSequence = 1;
         std::set<std::uint64_t> seenSequences;
         int upstream = -1;
+    };
+    struct NatEntry {
+        sockaddr_in seen;
+        sockaddr_in real;
     };
     struct Outgoing {
         std::chrono::steady_clock::time_point due;
@@ -97,6 +107,8 @@ private:
     void flushDue();
     void rememberClient(Session& session, const sockaddr_in& from);
     void forget(const RelayCrypto::Bytes& sessionId);
+    sockaddr_in realServer(const sockaddr_in& seen) const;
+    sockaddr_in seenServer(const sockaddr_in& real) const;
 
     const TicketMint& m_mint;
     const Role m_role;
@@ -110,6 +122,7 @@ private:
     bool m_refusing = false;
     bool m_silent = false;
     Faults m_faults;
+    std::vector<NatEntry> m_nat;
     Seen m_seen;
     std::deque<Outgoing> m_outgoing;
     std::optional<Outgoing> m_held;

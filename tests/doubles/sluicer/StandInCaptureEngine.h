@@ -1,48 +1,42 @@
 #pragma once
 
 #include "capture/CaptureEngine.h"
+#include "capture/DivertCaptureEngine.h"
+#include "CaptureRecord.h"
 
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 
-// A capture engine the test drives: it answers the prerequisite check and the
-// open as told, and a receive blocks until shutdown().
+// A capture engine the test drives. It offers what it is told (the divert
+// engine's capabilities unless told otherwise), answers the layer check and
+// each open as scripted, and gives out StandInCapture captures that keep what
+// they saw in one CaptureRecord, which the test may hold too.
+//
+// A filter that names tcp is the TCP redirect's; any other, the game's UDP.
 class StandInCaptureEngine : public sluicer::CaptureEngine {
 public:
-    StandInCaptureEngine(sluicer::EngineKind kind, Outcome prerequisites, Outcome open = {})
-        : m_kind(kind)
-        , m_prerequisites(std::move(prerequisites))
-        , m_open(std::move(open))
-    {
-    }
+    static constexpr unsigned long Version = 0x2a;
 
-    sluicer::EngineKind kind() const override { return m_kind; }
-    unsigned long version() const override { return 0x2a; }
-    Outcome checkPrerequisites() override { return m_prerequisites; }
-    Outcome openUdpCapture(const std::string&) override { return m_open; }
+    struct Script {
+        Capabilities offered = sluicer::DivertCaptureEngine::Offered;
+        Outcome prerequisites;
+        Outcome udpOpening;
+        Outcome tcpOpening;
+    };
 
-    Received receive(std::span<unsigned char>, std::size_t& length, sluicer::CaptureInfo&) override
-    {
-        length = 0;
-        std::unique_lock lock(m_lock);
-        m_changed.wait(lock, [this] { return m_shutDown; });
-        return Received::Closed;
-    }
+    StandInCaptureEngine();
+    explicit StandInCaptureEngine(Script script, std::shared_ptr<CaptureRecord> record = std::make_shared<CaptureRecord>());
 
-    void shutdown() override
-    {
-        const std::lock_guard guard(m_lock);
-        m_shutDown = true;
-        m_changed.notify_all();
-    }
+    Capabilities capabilities() const override { return m_script.offered; }
+    unsigned long version() const override { return Version; }
+    Outcome checkPrerequisites() override { return m_script.prerequisites; }
+    Opened open(const std::string& filter) override;
+    void stopWhenReadable(int fd) override;
+    void shutdown() override;
 
-    void close() override { }
+    void setTcpOpening(Outcome outcome) { m_script.tcpOpening = std::move(outcome); }
+    CaptureRecord& record() const { return *m_record; }
 
 private:
-    sluicer::EngineKind m_kind;
-    Outcome m_prerequisites;
-    Outcome m_open;
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_shutDown = false;
+    Script m_script;
+    std::shared_ptr<CaptureRecord> m_record;
 };

@@ -12,6 +12,7 @@
 using platform::DivertAddress;
 using platform::DivertQueue;
 using sluicer::CaptureEngine;
+using sluicer::CaptureHandle;
 using sluicer::CaptureInfo;
 using sluicer::DivertCaptureEngine;
 using sluicer::DivertLayer;
@@ -126,6 +127,7 @@ private:
 
 constexpr pid_t Self = 4242;
 constexpr const char* Filter = "outbound and udp and ip.DstAddr != 203.0.113.5 and (udp.DstPort == 27015)";
+constexpr const char* TcpFilter = "ip and tcp and (outbound and tcp.DstPort == 443)";
 
 DivertCaptureEngine engineOver(const std::shared_ptr<LayerLog>& log, std::vector<pid_t> owners = {},
     CaptureEngine::Outcome openOutcome = {})
@@ -143,13 +145,18 @@ TEST(DivertCaptureEngineTest, FirstOpenSweepsChainsOfGoneOwnersOfOtherProgramsAn
 {
     auto log = std::make_shared<LayerLog>();
     DivertCaptureEngine engine = engineOver(log, {Self, 7, 8, 9});
-    ASSERT_EQ(engine.openUdpCapture(Filter).status, CaptureEngine::Status::Ready);
+    const CaptureEngine::Opened opened = engine.open(Filter);
+    ASSERT_EQ(opened.outcome.status, CaptureEngine::Status::Ready);
     EXPECT_EQ(log->calls, (std::vector<std::string>{"sweep", std::string("open 0 ") + Filter}));
     // 7 still runs sluicer; 8 runs another program now; 9 has gone; our own pid
     // is not even asked about.
     EXPECT_EQ(log->sweptOwners, (std::vector<pid_t>{Self, 8, 9}));
     EXPECT_EQ(log->askedOwners, (std::vector<pid_t>{7, 8, 9}));
     EXPECT_EQ(engine.sweptHandles(), 3);
+
+    const CaptureEngine::Opened second = engine.open(TcpFilter);
+    ASSERT_EQ(second.outcome.status, CaptureEngine::Status::Ready);
+    EXPECT_EQ(log->calls.back(), std::string("open 1 ") + TcpFilter) << "swept once; a handle number of its own";
 }
 
 TEST(DivertCaptureEngineTest, OpenFailuresKeepTheirStatusForTheExitCode)
@@ -158,13 +165,10 @@ TEST(DivertCaptureEngineTest, OpenFailuresKeepTheirStatusForTheExitCode)
         {CaptureEngine::Status::Missing, CaptureEngine::Status::Blocked, CaptureEngine::Status::Failed}) {
         auto log = std::make_shared<LayerLog>();
         DivertCaptureEngine engine = engineOver(log, {}, {status, "iptables", 13});
-        const CaptureEngine::Outcome opened = engine.openUdpCapture(Filter);
-        EXPECT_EQ(opened.status, status);
-        EXPECT_EQ(opened.error, 13);
-        std::vector<unsigned char> buffer(64);
-        std::size_t length = 1;
-        CaptureInfo info;
-        EXPECT_EQ(engine.receive(buffer, length, info), CaptureEngine::Received::Closed) << "nothing to wait for";
+        const CaptureEngine::Opened opened = engine.open(Filter);
+        EXPECT_EQ(opened.outcome.status, status);
+        EXPECT_EQ(opened.outcome.error, 13);
+        EXPECT_EQ(opened.handle, nullptr) << "nothing to wait for";
     }
 }
 
@@ -182,30 +186,32 @@ TEST(DivertCaptureEngineTest, PacketsCarryTheirRecordToTheVerdictAndInjectionKee
     second.interfaceIndex = 1;
     log->queued = {{"game", first}, {"more", second}};
     DivertCaptureEngine engine = engineOver(log);
-    ASSERT_EQ(engine.openUdpCapture(Filter).status, CaptureEngine::Status::Ready);
+    const CaptureEngine::Opened opened = engine.open(Filter);
+    ASSERT_EQ(opened.outcome.status, CaptureEngine::Status::Ready);
+    CaptureHandle& capture = *opened.handle;
 
     std::vector<unsigned char> buffer(65575);
     std::size_t length = 0;
     CaptureInfo info;
-    ASSERT_EQ(engine.receive(buffer, length, info), CaptureEngine::Received::Packet);
+    ASSERT_EQ(capture.receive(buffer, length, info), CaptureHandle::Received::Packet);
     EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + static_cast<long>(length)), "game");
     EXPECT_TRUE(info.outbound);
     EXPECT_FALSE(info.loopback);
     EXPECT_EQ(info.origin.interfaceIndex, 3U);
     EXPECT_EQ(info.origin.adapterHandle, 0U) << "the frame layer's fields stay zero";
-    EXPECT_TRUE(engine.passOn(info));
+    EXPECT_TRUE(capture.passOn(info));
 
-    ASSERT_EQ(engine.receive(buffer, length, info), CaptureEngine::Received::Packet);
+    ASSERT_EQ(capture.receive(buffer, length, info), CaptureHandle::Received::Packet);
     EXPECT_TRUE(info.loopback);
-    EXPECT_TRUE(engine.consume(info));
+    EXPECT_TRUE(capture.consume(info));
     EXPECT_EQ(log->passed, (std::vector<std::uint32_t>{11}));
     EXPECT_EQ(log->consumed, (std::vector<std::uint32_t>{12}));
 
     CaptureInfo answer = info;
     answer.outbound = false;
     std::vector<unsigned char> packet(28);
-    EXPECT_EQ(engine.inject(packet, answer), 0);
-    EXPECT_EQ(engine.inject(packet, info), 0);
+    EXPECT_EQ(capture.inject(packet, answer), 0);
+    EXPECT_EQ(capture.inject(packet, info), 0);
     EXPECT_EQ(log->sentOutbound, (std::vector<bool>{false, true}));
 }
 
@@ -213,7 +219,9 @@ TEST(DivertCaptureEngineTest, ShutdownEndsAWaitingReceiveAndEveryLaterOne)
 {
     auto log = std::make_shared<LayerLog>();
     DivertCaptureEngine engine = engineOver(log);
-    ASSERT_EQ(engine.openUdpCapture(Filter).status, CaptureEngine::Status::Ready);
+    const CaptureEngine::Opened opened = engine.open(Filter);
+    ASSERT_EQ(opened.outcome.status, CaptureEngine::Status::Ready);
+    CaptureHandle& capture = *opened.handle;
     std::thread stopper([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         engine.shutdown();
@@ -221,12 +229,13 @@ TEST(DivertCaptureEngineTest, ShutdownEndsAWaitingReceiveAndEveryLaterOne)
     std::vector<unsigned char> buffer(64);
     std::size_t length = 0;
     CaptureInfo info;
-    EXPECT_EQ(engine.receive(buffer, length, info), CaptureEngine::Received::Closed);
+    EXPECT_EQ(capture.receive(buffer, length, info), CaptureHandle::Received::Closed);
     stopper.join();
-    EXPECT_EQ(engine.receive(buffer, length, info), CaptureEngine::Received::Closed);
-    engine.close();
-    engine.close();
+    EXPECT_EQ(capture.receive(buffer, length, info), CaptureHandle::Received::Closed);
+    capture.close();
+    capture.close();
     EXPECT_EQ(std::count(log->calls.begin(), log->calls.end(), "close"), 1) << "rules are removed once";
+    EXPECT_EQ(capture.receive(buffer, length, info), CaptureHandle::Received::Closed) << "a closed capture has nothing";
 }
 
 // The predicate against real processes, named through the shared routine.
@@ -256,9 +265,10 @@ TEST(DivertCaptureEngineTest, TheProcesssStopEventEndsReceivingOnBothHandles)
     DivertCaptureEngine engine = engineOver(log);
     platform::WakeEvent processStop;
     engine.stopWhenReadable(processStop.fd());
-    ASSERT_EQ(engine.openUdpCapture(Filter).status, CaptureEngine::Status::Ready);
-    ASSERT_EQ(engine.openTcpCapture("ip and tcp and (outbound and tcp.DstPort == 443)").status,
-        CaptureEngine::Status::Ready);
+    const CaptureEngine::Opened udp = engine.open(Filter);
+    const CaptureEngine::Opened tcp = engine.open(TcpFilter);
+    ASSERT_EQ(udp.outcome.status, CaptureEngine::Status::Ready);
+    ASSERT_EQ(tcp.outcome.status, CaptureEngine::Status::Ready);
 
     std::vector<unsigned char> buffer(64);
     std::size_t length = 0;
@@ -267,13 +277,13 @@ TEST(DivertCaptureEngineTest, TheProcesssStopEventEndsReceivingOnBothHandles)
         std::vector<unsigned char> tcpBuffer(64);
         std::size_t tcpLength = 0;
         CaptureInfo tcpInfo;
-        EXPECT_EQ(engine.receiveTcp(tcpBuffer, tcpLength, tcpInfo), CaptureEngine::Received::Closed);
+        EXPECT_EQ(tcp.handle->receive(tcpBuffer, tcpLength, tcpInfo), CaptureHandle::Received::Closed);
     });
     std::thread stopper([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         processStop.signal();
     });
-    EXPECT_EQ(engine.receive(buffer, length, info), CaptureEngine::Received::Closed);
+    EXPECT_EQ(udp.handle->receive(buffer, length, info), CaptureHandle::Received::Closed);
     stopper.join();
     tcpReceiver.join();
 }
@@ -282,20 +292,23 @@ TEST(DivertCaptureEngineTest, TheTcpHandleStopsAloneAndItsVerdictsReachIt)
 {
     auto log = std::make_shared<LayerLog>();
     DivertCaptureEngine engine = engineOver(log);
-    ASSERT_EQ(engine.openUdpCapture(Filter).status, CaptureEngine::Status::Ready);
-    ASSERT_EQ(engine.openTcpCapture("ip and tcp and (outbound and tcp.DstPort == 443)").status,
-        CaptureEngine::Status::Ready);
-    engine.shutdownTcp();
+    const CaptureEngine::Opened udp = engine.open(Filter);
+    CaptureEngine::Opened tcp = engine.open(TcpFilter);
+    ASSERT_EQ(udp.outcome.status, CaptureEngine::Status::Ready);
+    ASSERT_EQ(tcp.outcome.status, CaptureEngine::Status::Ready);
+    tcp.handle->shutdown();
     std::vector<unsigned char> buffer(64);
     std::size_t length = 0;
     CaptureInfo info;
-    EXPECT_EQ(engine.receiveTcp(buffer, length, info), CaptureEngine::Received::Closed);
-    engine.closeTcp();
-    EXPECT_EQ(engine.openTcpCapture("ip and tcp and (outbound and tcp.DstPort == 443)").status,
-        CaptureEngine::Status::Ready)
-        << "the redirect can be armed again";
-    info.handle = sluicer::CaptureHandle::Tcp;
+    EXPECT_EQ(tcp.handle->receive(buffer, length, info), CaptureHandle::Received::Closed);
+    DivertAddress queued;
+    queued.packetId = 21;
+    log->queued = {{"game", queued}};
+    EXPECT_EQ(udp.handle->receive(buffer, length, info), CaptureHandle::Received::Packet) << "the UDP one goes on";
+    tcp.handle->close();
+    tcp = engine.open(TcpFilter);
+    ASSERT_EQ(tcp.outcome.status, CaptureEngine::Status::Ready) << "the redirect can be armed again";
     info.packetId = 31;
-    EXPECT_TRUE(engine.consume(info));
+    EXPECT_TRUE(tcp.handle->consume(info));
     EXPECT_EQ(log->consumed, (std::vector<std::uint32_t>{31}));
 }

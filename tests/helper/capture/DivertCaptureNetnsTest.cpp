@@ -13,6 +13,7 @@
 
 using platform::UniqueFd;
 using sluicer::CaptureEngine;
+using sluicer::CaptureHandle;
 using sluicer::CaptureInfo;
 using sluicer::DivertCaptureEngine;
 
@@ -45,8 +46,10 @@ TEST_F(DivertCaptureNetnsTest, CapturedDatagramsReachTheConsumerAndPassedOnOnesA
 {
     auto engine = DivertCaptureEngine::forThisProcess();
     ASSERT_EQ(engine->checkPrerequisites().status, CaptureEngine::Status::Ready);
-    const CaptureEngine::Outcome opened = engine->openUdpCapture(GameFilter);
-    ASSERT_EQ(opened.status, CaptureEngine::Status::Ready) << opened.what << " " << std::strerror(opened.error);
+    const CaptureEngine::Opened opened = engine->open(GameFilter);
+    ASSERT_EQ(opened.outcome.status, CaptureEngine::Status::Ready)
+        << opened.outcome.what << " " << std::strerror(opened.outcome.error);
+    CaptureHandle& capture = *opened.handle;
     const UniqueFd server = serverSocket(27015);
     const UniqueFd game = udpSocket(GameAddress, 40000);
     ASSERT_TRUE(server.isValid() && game.isValid());
@@ -56,12 +59,12 @@ TEST_F(DivertCaptureNetnsTest, CapturedDatagramsReachTheConsumerAndPassedOnOnesA
         sendText(game, ServerAddress, 27015, text);
         std::size_t length = 0;
         CaptureInfo info;
-        ASSERT_EQ(engine->receive(buffer, length, info), CaptureEngine::Received::Packet);
+        ASSERT_EQ(capture.receive(buffer, length, info), CaptureHandle::Received::Packet);
         ASSERT_EQ(length, 28 + text.size());
         EXPECT_EQ(std::string(buffer.begin() + 28, buffer.begin() + static_cast<long>(length)), text);
         EXPECT_TRUE(info.outbound);
         EXPECT_NE(info.origin.interfaceIndex, 0U);
-        EXPECT_TRUE(text == "consume" ? engine->consume(info) : engine->passOn(info));
+        EXPECT_TRUE(text == "consume" ? capture.consume(info) : capture.passOn(info));
     }
     EXPECT_EQ(receiveText(server), "pass");
     EXPECT_EQ(receiveText(server), "after") << "the consumed datagram never left";
@@ -69,8 +72,8 @@ TEST_F(DivertCaptureNetnsTest, CapturedDatagramsReachTheConsumerAndPassedOnOnesA
     engine->shutdown();
     std::size_t length = 0;
     CaptureInfo info;
-    EXPECT_EQ(engine->receive(buffer, length, info), CaptureEngine::Received::Closed);
-    engine->close();
+    EXPECT_EQ(capture.receive(buffer, length, info), CaptureHandle::Received::Closed);
+    capture.close();
     EXPECT_EQ(mangleTable().find("sluicer-"), std::string::npos) << "close leaves no rule";
 
     sendText(game, ServerAddress, 27015, "direct");
@@ -98,7 +101,8 @@ TEST_F(DivertCaptureNetnsTest, FirstOpenSweepsLeftoverChainsAndRelayTrafficGoesD
     ASSERT_NE(mangleTable().find(platform::DivertRules::chainName(gone, 0)), std::string::npos);
 
     auto engine = DivertCaptureEngine::forThisProcess();
-    ASSERT_EQ(engine->openUdpCapture(GameFilter).status, CaptureEngine::Status::Ready);
+    const CaptureEngine::Opened opened = engine->open(GameFilter);
+    ASSERT_EQ(opened.outcome.status, CaptureEngine::Status::Ready);
     EXPECT_EQ(engine->sweptHandles(), 3);
     const std::string table = mangleTable();
     EXPECT_EQ(table.find(platform::DivertRules::chainName(gone, 0)), std::string::npos);
@@ -112,5 +116,5 @@ TEST_F(DivertCaptureNetnsTest, FirstOpenSweepsLeftoverChainsAndRelayTrafficGoesD
     ASSERT_TRUE(relay.isValid() && game.isValid());
     sendText(game, RelayAddress, 27015, "to the relay");
     EXPECT_EQ(receiveText(relay), "to the relay") << "the relay is excluded from capture";
-    engine->close();
+    opened.handle->close();
 }

@@ -3,9 +3,11 @@
 #include "GameDatagrams.h"
 #include "ManualClock.h"
 #include "packet/IpPacket.h"
+#include "RecordingOutput.h"
 #include "report/ConsoleOutput.h"
-#include "ScriptedCaptureEngine.h"
 #include "StalledPipe.h"
+#include "StandInCaptureEngine.h"
+#include "StandInTunnel.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,7 @@
 #include <string>
 #include <vector>
 
-using sluicer::CaptureEngine;
+using sluicer::CaptureHandle;
 using sluicer::CaptureInfo;
 using sluicer::IpPacket;
 using sluicer::StatFields;
@@ -32,52 +34,6 @@ Bytes bytesOf(std::string_view text)
     return Bytes(text.begin(), text.end());
 }
 
-// The tunnel as the flows see it: every datagram sent, and the sink.
-class TunnelDouble : public sluicer::RelayTunnel {
-public:
-    struct Sent {
-        std::uint32_t address;
-        std::uint16_t port;
-        Bytes payload;
-    };
-
-    bool openPaths(sluicer::RelayPlan) override { return true; }
-    void startThreads() override { }
-    void greetAll() override { }
-    bool exitPathEstablished() override { return true; }
-    void renew(const sluicer::SessionRenewal&) override { }
-    void stopThreads() override { }
-    void close() override { }
-    void setDataSink(DataSink sink) override { m_sink = std::move(sink); }
-    void sendGameDatagram(std::uint32_t address, std::uint16_t port, const unsigned char* payload,
-        std::size_t length) override
-    {
-        sent.push_back({address, port, Bytes(payload, payload + length)});
-    }
-
-    // The exit relay hands back an answer of the server.
-    void answer(const char* server, std::uint16_t port, const Bytes& payload)
-    {
-        m_sink(ip(server), port, payload.data(), payload.size(), 0);
-    }
-
-    std::vector<Sent> sent;
-
-private:
-    DataSink m_sink;
-};
-
-class Quiet : public sluicer::HelperOutput {
-public:
-    void errorLine(std::string_view line) override { errors.emplace_back(line); }
-    void outputLine(std::string_view) override { }
-    void packetPathWarning(std::string_view text, int code) override
-    {
-        errors.push_back(std::string(text) + std::to_string(code));
-    }
-    std::vector<std::string> errors;
-};
-
 constexpr const char* Game = "10.1.0.5";
 constexpr std::uint16_t GamePort = 40000;
 constexpr const char* Server = "198.18.0.10";
@@ -86,7 +42,7 @@ constexpr std::uint16_t ServerPort = 27015;
 class UdpFlowsTest : public ::testing::Test {
 protected:
     UdpFlowsTest()
-        : m_flows(m_engine, m_tunnel,
+        : m_flows(m_tunnel,
               [this](std::uint16_t port) {
                   ++m_ownerLookups;
                   return port == GamePort || port == GamePort + 1;
@@ -106,7 +62,7 @@ protected:
         info.packetId = id;
         info.interfaceIndex = interfaceIndex;
         info.origin.interfaceIndex = interfaceIndex;
-        m_flows.handleOutboundUdp(packet.data(), packet.size(), info);
+        m_flows.handleOutboundUdp(*m_capture, packet.data(), packet.size(), info);
     }
 
     StatFields statistics() const
@@ -116,9 +72,12 @@ protected:
         return fields;
     }
 
-    ScriptedEngine m_engine;
-    TunnelDouble m_tunnel;
-    Quiet m_output;
+    StandInCaptureEngine m_engine;
+    std::unique_ptr<CaptureHandle> m_capture = m_engine.open("outbound and udp").handle;
+    CaptureRecord& m_captured = m_engine.record();
+    StandInTunnel::Record m_sent;
+    StandInTunnel m_tunnel{{}, m_sent};
+    RecordingOutput m_output;
     ManualClock m_clock;
     int m_ownerLookups = 0;
     UdpFlows m_flows;
@@ -128,20 +87,20 @@ TEST_F(UdpFlowsTest, GameDatagramIsTunnelledOnceAndItsAnswerInjectedFromTheServe
 {
     capture(udpPacket(Game, GamePort, Server, ServerPort, bytesOf("hello server")), 11);
 
-    ASSERT_EQ(m_tunnel.sent.size(), 1u);
-    EXPECT_EQ(m_tunnel.sent[0].address, ip(Server));
-    EXPECT_EQ(m_tunnel.sent[0].port, ServerPort);
-    EXPECT_EQ(m_tunnel.sent[0].payload, bytesOf("hello server"));
-    EXPECT_EQ(m_engine.consumed, std::vector<std::uint32_t>{11});
-    EXPECT_TRUE(m_engine.passed.empty());
-    EXPECT_EQ(m_engine.expected, std::vector<std::uint16_t>{GamePort});
+    ASSERT_EQ(m_sent.sent().size(), 1u);
+    EXPECT_EQ(m_sent.sent()[0].address, ip(Server));
+    EXPECT_EQ(m_sent.sent()[0].port, ServerPort);
+    EXPECT_EQ(m_sent.sent()[0].payload, bytesOf("hello server"));
+    EXPECT_EQ(m_captured.consumed(), std::vector<std::uint32_t>{11});
+    EXPECT_TRUE(m_captured.passed().empty());
+    EXPECT_EQ(m_captured.expectedAnswers(IpPacket::Udp), std::vector<std::uint16_t>{GamePort});
 
     m_tunnel.answer(Server, ServerPort, bytesOf("welcome"));
 
-    ASSERT_EQ(m_engine.injected.size(), 1u);
-    Bytes& answer = m_engine.injected[0];
-    EXPECT_FALSE(m_engine.injectedOutbound[0]);
-    EXPECT_EQ(m_engine.injectedInterface[0], 7u);
+    ASSERT_EQ(m_captured.injected().size(), 1u);
+    Bytes answer = m_captured.injected()[0].packet;
+    EXPECT_FALSE(m_captured.injected()[0].info.outbound);
+    EXPECT_EQ(m_captured.injected()[0].info.interfaceIndex, 7u);
     IpPacket parsed;
     ASSERT_TRUE(sluicer::parseIpPacket(answer.data(), answer.size(), parsed));
     ASSERT_NE(parsed.udp, nullptr);
@@ -161,8 +120,8 @@ TEST_F(UdpFlowsTest, GameDatagramIsTunnelledOnceAndItsAnswerInjectedFromTheServe
     // The second packet of the flow needs no owner lookup and no new tracking entry.
     capture(udpPacket(Game, GamePort, Server, ServerPort, bytesOf("again")), 12);
     EXPECT_EQ(m_ownerLookups, 1);
-    EXPECT_EQ(m_engine.expected.size(), 1u);
-    EXPECT_EQ(m_tunnel.sent.size(), 2u);
+    EXPECT_EQ(m_captured.expectedAnswers(IpPacket::Udp).size(), 1u);
+    EXPECT_EQ(m_sent.sent().size(), 2u);
 }
 
 TEST_F(UdpFlowsTest, WhatIsNotAWholeGameDatagramToARemoteServerGoesOnUnchanged)
@@ -198,12 +157,12 @@ TEST_F(UdpFlowsTest, WhatIsNotAWholeGameDatagramToARemoteServerGoesOnUnchanged)
     std::uint32_t id = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_engine.passed.clear();
+        m_captured.clearPassed();
         capture(c.packet, ++id);
-        EXPECT_EQ(m_engine.passed, std::vector<std::uint32_t>{id});
+        EXPECT_EQ(m_captured.passed(), std::vector<std::uint32_t>{id});
     }
-    EXPECT_TRUE(m_tunnel.sent.empty());
-    EXPECT_TRUE(m_engine.consumed.empty());
+    EXPECT_TRUE(m_sent.sent().empty());
+    EXPECT_TRUE(m_captured.consumed().empty());
     EXPECT_EQ(statistics().flows, 0u);
 }
 
@@ -232,16 +191,16 @@ TEST_F(UdpFlowsTest, AStrangerIsJudgedOnceEveryTwoMinutesOfSilence)
     m_clock.advanceMs(120'000);
     capture(stranger);
     EXPECT_EQ(m_ownerLookups, 2) << "after 120 s of silence it is judged again";
-    EXPECT_EQ(m_engine.passed.size(), 4u);
-    EXPECT_TRUE(m_tunnel.sent.empty());
+    EXPECT_EQ(m_captured.passed().size(), 4u);
+    EXPECT_TRUE(m_sent.sent().empty());
 }
 
 TEST_F(UdpFlowsTest, AnEmptyGameDatagramIsTunnelledAndCounted)
 {
     capture(udpPacket(Game, GamePort, Server, ServerPort, {}));
     capture(udpPacket(Game, GamePort, Server, ServerPort, bytesOf("1234")));
-    ASSERT_EQ(m_tunnel.sent.size(), 2u);
-    EXPECT_TRUE(m_tunnel.sent[0].payload.empty());
+    ASSERT_EQ(m_sent.sent().size(), 2u);
+    EXPECT_TRUE(m_sent.sent()[0].payload.empty());
     const StatFields fields = statistics();
     EXPECT_EQ(fields.packets, 2u);
     EXPECT_EQ(fields.bytes, 4u);
@@ -258,11 +217,12 @@ TEST_F(UdpFlowsTest, AnswersGoToTheSocketThatSentMostRecentlyAndStrangersAreDrop
     m_tunnel.answer(Server, ServerPort + 1, bytesOf("unknown port"));
     m_tunnel.answer("198.18.0.11", ServerPort, bytesOf("unknown server"));
 
-    ASSERT_EQ(m_engine.injected.size(), 2u);
+    const std::vector<CaptureRecord::Injected> injected = m_captured.injected();
+    ASSERT_EQ(injected.size(), 2u);
     IpPacket first;
     IpPacket second;
-    ASSERT_TRUE(sluicer::parseIpPacket(m_engine.injected[0].data(), m_engine.injected[0].size(), first));
-    ASSERT_TRUE(sluicer::parseIpPacket(m_engine.injected[1].data(), m_engine.injected[1].size(), second));
+    ASSERT_TRUE(sluicer::parseIpPacket(injected[0].packet.data(), injected[0].packet.size(), first));
+    ASSERT_TRUE(sluicer::parseIpPacket(injected[1].packet.data(), injected[1].packet.size(), second));
     EXPECT_EQ(ntohs(first.destinationPortRaw()), GamePort + 1);
     EXPECT_EQ(ntohs(second.destinationPortRaw()), GamePort);
 }
@@ -280,12 +240,12 @@ TEST_F(UdpFlowsTest, AFlowSilentForMoreThanSixtySecondsExpires)
     EXPECT_EQ(statistics().flows, 0u);
 
     m_tunnel.answer(Server, ServerPort, bytesOf("too late"));
-    EXPECT_EQ(m_engine.injected.size(), 1u) << "an expired flow's server is unknown";
+    EXPECT_EQ(m_captured.injected().size(), 1u) << "an expired flow's server is unknown";
 
     capture(udpPacket(Game, GamePort, Server, ServerPort, bytesOf("back")));
     EXPECT_EQ(statistics().flows, 1u);
     EXPECT_EQ(m_ownerLookups, 2);
-    EXPECT_EQ(m_engine.expected.size(), 2u);
+    EXPECT_EQ(m_captured.expectedAnswers(IpPacket::Udp).size(), 2u);
 }
 
 // Setting the system's time, either way, is no time passing for the flows and
@@ -325,10 +285,10 @@ INSTANTIATE_TEST_SUITE_P(Steps, UdpFlowsWallClockTest, ::testing::Values(HourMs,
 TEST_F(UdpFlowsTest, AFailedInjectionIsReportedAndTheFlowStays)
 {
     capture(udpPacket(Game, GamePort, Server, ServerPort, bytesOf("a")));
-    m_engine.injectError = EPERM;
+    m_captured.failInjections(EPERM);
     m_tunnel.answer(Server, ServerPort, bytesOf("refused"));
-    ASSERT_EQ(m_output.errors.size(), 1u);
-    EXPECT_EQ(m_output.errors[0], "WARN inject inbound falhou code=" + std::to_string(EPERM));
+    ASSERT_EQ(m_output.errors().size(), 1u);
+    EXPECT_EQ(m_output.errors()[0], "WARN inject inbound falhou code=" + std::to_string(EPERM));
     EXPECT_EQ(statistics().flows, 1u);
 }
 
@@ -341,11 +301,13 @@ TEST(UdpFlowsStalledStandardError, TheGamesDatagramsKeepFlowing)
     ASSERT_TRUE(standardError.isValid());
     const platform::UniqueFd null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
     sluicer::ConsoleOutput output(standardError.writeFd(), null.get());
-    ScriptedEngine engine;
-    engine.injectError = ENOBUFS;
-    TunnelDouble tunnel;
+    StandInCaptureEngine engine;
+    const std::unique_ptr<CaptureHandle> capture = engine.open("outbound and udp").handle;
+    engine.record().failInjections(ENOBUFS);
+    StandInTunnel::Record sent;
+    StandInTunnel tunnel({}, sent);
     ManualClock clock;
-    UdpFlows flows(engine, tunnel, [](std::uint16_t) { return true; }, output, clock);
+    UdpFlows flows(tunnel, [](std::uint16_t) { return true; }, output, clock);
     tunnel.setDataSink([&](std::uint32_t address, std::uint16_t port, const unsigned char* payload,
                            std::size_t length, std::size_t) { flows.handleRelayData(address, port, payload, length); });
     constexpr std::size_t Datagrams = 200;
@@ -355,43 +317,45 @@ TEST(UdpFlowsStalledStandardError, TheGamesDatagramsKeepFlowing)
         for (std::size_t i = 0; i < Datagrams; ++i) {
             CaptureInfo info;
             info.outbound = true;
-            flows.handleOutboundUdp(packet.data(), packet.size(), info);
+            flows.handleOutboundUdp(*capture, packet.data(), packet.size(), info);
             tunnel.answer(Server, ServerPort, bytesOf("world state"));
         }
     });
 
     EXPECT_TRUE(finished) << "the packet path waited for standard error's reader";
-    EXPECT_EQ(tunnel.sent.size(), Datagrams);
-    EXPECT_EQ(engine.injected.size(), Datagrams) << "every answer was tried";
+    EXPECT_EQ(sent.sent().size(), Datagrams);
+    EXPECT_EQ(engine.record().injected().size(), Datagrams) << "every answer was tried";
     EXPECT_EQ(output.droppedWarnings(), Datagrams);
 }
 
 TEST(UdpFlowTableLimit, TheFlowAfterTheLastRoomGoesOnUnremembered)
 {
-    ScriptedEngine engine;
-    TunnelDouble tunnel;
-    Quiet output;
+    StandInCaptureEngine engine;
+    const std::unique_ptr<CaptureHandle> capture = engine.open("outbound and udp").handle;
+    StandInTunnel::Record sent;
+    StandInTunnel tunnel({}, sent);
+    RecordingOutput output;
     int lookups = 0;
     ManualClock clock;
-    UdpFlows flows(engine, tunnel, [&](std::uint16_t) { return ++lookups, true; }, output, clock);
+    UdpFlows flows(tunnel, [&](std::uint16_t) { return ++lookups, true; }, output, clock);
     const auto send = [&](std::uint16_t port) {
         const Bytes packet = udpPacket(Game, port, Server, ServerPort, bytesOf("x"));
         CaptureInfo info;
-        flows.handleOutboundUdp(packet.data(), packet.size(), info);
+        flows.handleOutboundUdp(*capture, packet.data(), packet.size(), info);
     };
     for (std::uint16_t port = 1; port <= sluicer::FlowTable::Limit; ++port)
         send(port);
     const auto full = static_cast<std::uint16_t>(sluicer::FlowTable::Limit + 1);
     send(full);
     send(full);
-    EXPECT_EQ(tunnel.sent.size(), sluicer::FlowTable::Limit);
-    EXPECT_EQ(engine.passed.size(), 2u);
+    EXPECT_EQ(sent.sent().size(), sluicer::FlowTable::Limit);
+    EXPECT_EQ(engine.record().passed().size(), 2u);
     EXPECT_EQ(lookups, static_cast<int>(sluicer::FlowTable::Limit) + 2) << "no bypass entry for a full table";
 
     clock.advanceMs(sluicer::FlowTable::IdleMillis + 1);
     flows.expireFlows();
     send(full);
-    EXPECT_EQ(tunnel.sent.size(), sluicer::FlowTable::Limit + 1);
+    EXPECT_EQ(sent.sent().size(), sluicer::FlowTable::Limit + 1);
 }
 
 TEST_F(UdpFlowsTest, StatisticsNameTheTopServerAndTheGamesRoundTrip)

@@ -1,3 +1,4 @@
+#include "capture/FrameCaptureEngine.h"
 #include "RecordingOutput.h"
 #include "RelayFixtures.h"
 #include "RunFixtures.h"
@@ -15,11 +16,13 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <ostream>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace sluicer;
@@ -49,8 +52,14 @@ protected:
         m_services.accountOf = [this](uid_t) { return std::optional(m_home.account()); };
         m_services.isElevated = [this] { return m_elevated; };
         m_services.socketLayerError = [this] { return m_socketLayerError; };
+        // Each engine the command line picks, as far as the run can tell: what
+        // it offers is the real engine's.
         m_services.makeEngine = [this](EngineKind kind) -> std::unique_ptr<CaptureEngine> {
-            return std::make_unique<StandInCaptureEngine>(kind, m_prerequisites);
+            StandInCaptureEngine::Script script;
+            script.offered = kind == EngineKind::Frame ? FrameCaptureEngine::Offered : DivertCaptureEngine::Offered;
+            script.prerequisites = m_prerequisites;
+            script.tcpOpening = m_tcpOpening;
+            return std::make_unique<StandInCaptureEngine>(script, m_captures);
         };
         m_services.makeTunnel = [this](RunFlag&, RunFiles& files, HelperOutput&) -> std::unique_ptr<RelayTunnel> {
             m_tunnelFiles = &files;
@@ -109,6 +118,22 @@ public:
 
     void writeStatus(const std::string& word) const { TemporaryHome::writeFile(m_statusPath, word); }
 
+    // The status word once the run has settled: after READY, when the first
+    // StatLine is out (the TCP redirect was armed or given up before it); or a
+    // failure's word. "(unsettled)" when neither came.
+    std::string settledWord() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const bool statLineOut = !TemporaryHome::readFile(m_statsPath).empty();
+            const std::string word = TemporaryHome::readFile(m_statusPath);
+            if (statLineOut || word.rfind("ERR_", 0) == 0)
+                return TemporaryHome::readFile(m_statusPath);
+            std::this_thread::sleep_for(5ms);
+        }
+        return "(unsettled)";
+    }
+
 protected:
     HelperServices m_services;
     RunFlag m_runFlag;
@@ -116,6 +141,8 @@ protected:
     bool m_elevated = true;
     int m_socketLayerError = 0;
     CaptureEngine::Outcome m_prerequisites;
+    CaptureEngine::Outcome m_tcpOpening;
+    std::shared_ptr<CaptureRecord> m_captures = std::make_shared<CaptureRecord>();
     StandInTunnel::Script m_tunnelScript;
     StandInTunnel::Record m_tunnelRecord;
     RunFiles* m_tunnelFiles = nullptr;
@@ -381,5 +408,96 @@ TEST_F(HelperRunTest, TheFrameLayerIsChosenOnlyByName)
     EXPECT_EQ(frame.errors.front(), "motor: ndis (Windows Packet Filter 2a)");
     EXPECT_EQ(frame.exitCode, 3);
 }
+
+// ---- what the engine offers decides how the game's TCP is redirected ----------
+
+constexpr const char* TcpNotArmed = "WARN: modo TCP nao armado; seguindo so com UDP";
+
+struct TcpModeCase {
+    const char* name;
+    const char* engine; // the command line's, whose engine's capabilities the stand-in offers
+    bool withUdpRanges;
+    CaptureEngine::Status tcpOpening;
+    int exitCode;
+    std::string settledWord;               // see settledWord()
+    std::string finalWord;
+    std::vector<std::string> lines;        // beginnings of lines on standard error, in this order
+    std::vector<std::string> absentLines;  // beginnings of lines that must not be there
+    std::vector<std::string> captures;     // beginnings of the filters opened, in order
+};
+
+class HelperRunTcpModeTest : public HelperRunTest, public testing::WithParamInterface<TcpModeCase> {
+};
+
+bool startsWith(const std::string& line, const std::string& beginning)
+{
+    return line.rfind(beginning, 0) == 0;
+}
+
+TEST_P(HelperRunTcpModeTest, TheEngineSaysWhenAndHowTheGamesTcpGoesToTheProxy)
+{
+    const TcpModeCase& c = GetParam();
+    m_options.engine = c.engine;
+    m_options.tcpRanges = {{443, 443}};
+    m_options.tcpQueryPort = 0;
+    if (!c.withUdpRanges)
+        m_options.udpRangesText.reset();
+    if (c.tcpOpening != CaptureEngine::Status::Ready)
+        m_tcpOpening = {c.tcpOpening, "iptables", EPERM};
+    m_tunnelScript.exitAcknowledges = true;
+
+    std::string settled;
+    const Outcome outcome = run([&settled](int client, HelperRunTest& test) {
+        send(client, config());
+        settled = test.settledWord();
+        ::shutdown(client, SHUT_RDWR);
+    });
+
+    EXPECT_EQ(outcome.exitCode, c.exitCode);
+    EXPECT_EQ(settled, c.settledWord);
+    EXPECT_EQ(outcome.status, c.finalWord);
+    auto next = outcome.errors.begin();
+    for (const std::string& line : c.lines) {
+        next = std::find_if(next, outcome.errors.end(), [&](const std::string& error) { return startsWith(error, line); });
+        ASSERT_NE(next, outcome.errors.end()) << "\"" << line << "\" in order in " << testing::PrintToString(outcome.errors);
+    }
+    for (const std::string& line : c.absentLines) {
+        EXPECT_TRUE(std::none_of(outcome.errors.begin(), outcome.errors.end(),
+            [&](const std::string& error) { return startsWith(error, line); }))
+            << line;
+    }
+    const std::vector<CaptureRecord::Capture> captures = m_captures->captures();
+    ASSERT_EQ(captures.size(), c.captures.size());
+    for (std::size_t i = 0; i < captures.size(); ++i) {
+        EXPECT_TRUE(startsWith(captures[i].filter, c.captures[i])) << captures[i].filter;
+        EXPECT_FALSE(captures[i].isOpen) << "every capture is closed at the stop";
+    }
+    if (c.exitCode == 0) {
+        const bool named = std::any_of(outcome.output.begin(), outcome.output.end(),
+            [&](const std::string& line) { return line.find(std::string(" engine=") + c.engine + " ") != std::string::npos; });
+        EXPECT_TRUE(named) << testing::PrintToString(outcome.output);
+    } else {
+        EXPECT_TRUE(outcome.output.empty()) << "no READY";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HelperRunTcpModeTest,
+    testing::Values(
+        TcpModeCase{"OwnHandleArmedAfterReady", "windivert", true, CaptureEngine::Status::Ready, 0, "READY", "STOPPED",
+            {"motor: windivert", "filter: ", "tcp filter: ", "TCP redirect armado"}, {TcpNotArmed},
+            {"outbound and udp", "ip and tcp"}},
+        TcpModeCase{"OwnHandleWithoutUdpRanges", "windivert", false, CaptureEngine::Status::Ready, 0, "READY", "STOPPED",
+            {"modo TCP-only (sem ranges UDP) | relay=127.0.0.1:9", "tcp filter: ", "TCP redirect armado"},
+            {"filter: ", TcpNotArmed}, {"ip and tcp"}},
+        TcpModeCase{"OwnHandleRefusedLeavesUdpAlone", "windivert", true, CaptureEngine::Status::Blocked, 0,
+            "READY_UDP_ONLY", "STOPPED", {"filter: ", "tcp filter: ", "ERR_WINDIVERT_OPEN_TCP code=1", TcpNotArmed},
+            {"TCP redirect armado"}, {"outbound and udp"}},
+        TcpModeCase{"ForwarderNotInThisBuildLeavesUdpAlone", "ndis", true, CaptureEngine::Status::Ready, 0,
+            "READY_UDP_ONLY", "STOPPED", {"motor: ndis (Windows Packet Filter 2a)", TcpNotArmed},
+            {"filter: ", "tcp filter: ", "TCP redirect armado"}, {"outbound and udp"}},
+        TcpModeCase{"ForwarderWithoutUdpRangesEndsTheRunBeforeReady", "ndis", false, CaptureEngine::Status::Ready, 3,
+            "ERR_TCP_FORWARDER", "ERR_TCP_FORWARDER", {"motor: ndis (Windows Packet Filter 2a)", TcpNotArmed},
+            {"modo TCP-only", "tcp filter: "}, {}}),
+    [](const testing::TestParamInfo<TcpModeCase>& row) { return row.param.name; });
 
 } // namespace

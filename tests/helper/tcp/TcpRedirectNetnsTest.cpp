@@ -129,8 +129,6 @@ protected:
     {
         if (m_redirect)
             m_redirect->stop();
-        if (m_engine)
-            m_engine->close();
         GameHostNamespaces::TearDown();
     }
 

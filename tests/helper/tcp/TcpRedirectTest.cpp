@@ -5,7 +5,7 @@
 #include "packet/IpPacket.h"
 #include "packet/TcpSegments.h"
 #include "RecordingOutput.h"
-#include "ScriptedCaptureEngine.h"
+#include "StandInCaptureEngine.h"
 #include "tcp/TcpRedirect.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +115,6 @@ protected:
         CaptureInfo info;
         info.outbound = outbound;
         info.packetId = id;
-        info.handle = CaptureHandle::Tcp;
         info.interfaceIndex = 3;
         info.origin.interfaceIndex = 3;
         m_redirect->handleTcpPacket(packet.data(), packet.size(), info);
@@ -161,7 +160,8 @@ protected:
         return fields;
     }
 
-    ScriptedEngine m_engine;
+    StandInCaptureEngine m_engine;
+    CaptureRecord& m_captured = m_engine.record();
     RecordingOutput m_output;
     std::vector<platform::ProcessEntry> m_processes;
     platform::PortOwnerMap m_gameOwners;
@@ -188,31 +188,31 @@ TEST(TcpFilterTest, SelectsTheGamesTcpAndTheProxysLoopbackAnswers)
 
 TEST_F(TcpRedirectTest, StartWritesTheFilterLineAndOpensTheTcpHandle)
 {
-    EXPECT_TRUE(m_engine.tcpOpen);
+    EXPECT_TRUE(m_captured.captures().back().isOpen);
     ASSERT_FALSE(m_output.errors().empty());
-    EXPECT_EQ(m_output.errors().front(), "tcp filter: " + m_engine.tcpFilter + " | proxy=127.0.0.1:51821 query=127.0.0.1:0");
+    EXPECT_EQ(m_output.errors().front(), "tcp filter: " + m_captured.captures().back().filter + " | proxy=127.0.0.1:51821 query=127.0.0.1:0");
     m_redirect->stop();
-    EXPECT_FALSE(m_engine.tcpOpen);
+    EXPECT_FALSE(m_captured.captures().back().isOpen);
 }
 
 TEST_F(TcpRedirectTest, GameSynGoesToTheProxyFromItsOwnPortAndTheQueryNamesTheServer)
 {
     gameSends(Syn, 1);
-    ASSERT_EQ(m_engine.injected.size(), 1u);
-    const Fields sent = fieldsOf(m_engine.injected[0]);
+    ASSERT_EQ(m_captured.injected().size(), 1u);
+    const Fields sent = fieldsOf(m_captured.injected()[0].packet);
     EXPECT_EQ(sent.source, ip("127.0.0.1"));
     EXPECT_EQ(sent.destination, ip("127.0.0.1"));
     EXPECT_EQ(sent.sourcePort, GamePort);
     EXPECT_EQ(sent.destinationPort, ProxyPort);
     EXPECT_EQ(sent.sequence, 1000u);
-    EXPECT_TRUE(m_engine.injectedInfo[0].loopback);
-    EXPECT_TRUE(m_engine.injectedInfo[0].outbound);
-    EXPECT_EQ(m_engine.injectedInfo[0].interfaceIndex, 0u);
-    EXPECT_EQ(m_engine.consumed, std::vector<std::uint32_t>{1});
-    EXPECT_TRUE(m_engine.passed.empty());
-    EXPECT_EQ(m_engine.expectedTcp, std::vector<std::uint16_t>{GamePort}) << "answers are expected from the SYN on";
+    EXPECT_TRUE(m_captured.injected()[0].info.loopback);
+    EXPECT_TRUE(m_captured.injected()[0].info.outbound);
+    EXPECT_EQ(m_captured.injected()[0].info.interfaceIndex, 0u);
+    EXPECT_EQ(m_captured.consumed(), std::vector<std::uint32_t>{1});
+    EXPECT_TRUE(m_captured.passed().empty());
+    EXPECT_EQ(m_captured.expectedAnswers(IpPacket::Tcp), std::vector<std::uint16_t>{GamePort}) << "answers are expected from the SYN on";
     gameSends(Ack, 2);
-    EXPECT_EQ(m_engine.expectedTcp.size(), 1u);
+    EXPECT_EQ(m_captured.expectedAnswers(IpPacket::Tcp).size(), 1u);
 
     const std::array<unsigned char, 6> answer = ask(GamePort);
     std::uint32_t address = 0;
@@ -228,18 +228,18 @@ TEST_F(TcpRedirectTest, ProxyAnswersReachTheGameFromTheServerAndUnknownOnesGoOn)
 {
     gameSends(Syn, 1);
     proxyAnswers(Syn | Ack, 2);
-    ASSERT_EQ(m_engine.injected.size(), 2u);
-    const Fields back = fieldsOf(m_engine.injected[1]);
+    ASSERT_EQ(m_captured.injected().size(), 2u);
+    const Fields back = fieldsOf(m_captured.injected()[1].packet);
     EXPECT_EQ(back.source, ip(Server));
     EXPECT_EQ(back.sourcePort, ServerPort);
     EXPECT_EQ(back.destination, ip(Game));
     EXPECT_EQ(back.destinationPort, GamePort);
-    EXPECT_FALSE(m_engine.injectedInfo[1].outbound);
-    EXPECT_EQ(m_engine.injectedInfo[1].interfaceIndex, 3u) << "back the way the game's packet came";
-    EXPECT_EQ(m_engine.consumed, (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_FALSE(m_captured.injected()[1].info.outbound);
+    EXPECT_EQ(m_captured.injected()[1].info.interfaceIndex, 3u) << "back the way the game's packet came";
+    EXPECT_EQ(m_captured.consumed(), (std::vector<std::uint32_t>{1, 2}));
 
     proxyAnswers(Ack, 3, GamePort + 5);
-    EXPECT_EQ(m_engine.passed, std::vector<std::uint32_t>{3});
+    EXPECT_EQ(m_captured.passed(), std::vector<std::uint32_t>{3});
     EXPECT_EQ(statistics().tcpPackets, 2u);
 }
 
@@ -247,12 +247,12 @@ TEST_F(TcpRedirectTest, ResetFromEitherSideEndsTheEntryAfterItWasDelivered)
 {
     gameSends(Syn, 1);
     proxyAnswers(Flags::Rst | Ack, 2);
-    EXPECT_EQ(m_engine.injected.size(), 2u) << "the reset still reaches the game";
+    EXPECT_EQ(m_captured.injected().size(), 2u) << "the reset still reaches the game";
     EXPECT_EQ(statistics().tcpNat, 0u);
 
     gameSends(Syn, 3);
     gameSends(Flags::Rst, 4);
-    EXPECT_EQ(m_engine.injected.size(), 4u) << "the game's reset still reaches the proxy";
+    EXPECT_EQ(m_captured.injected().size(), 4u) << "the game's reset still reaches the proxy";
     EXPECT_EQ(statistics().tcpNat, 0u);
 }
 
@@ -265,9 +265,9 @@ TEST_F(TcpRedirectTest, PacketsThatAreNotTheGamesTcpToARemoteServerGoOnUnchanged
     capture(tcpSegment(Game, GamePort, "192.168.1.1", ServerPort, Syn), 3);
     capture(tcpSegment(Game, GamePort, "127.0.0.1", ServerPort, Syn), 4);
     capture(tcpSegment(Game, GamePort, Server, ServerPort, Syn), 5, false);
-    EXPECT_EQ(m_engine.passed, (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
-    EXPECT_TRUE(m_engine.injected.empty());
-    EXPECT_TRUE(m_engine.consumed.empty());
+    EXPECT_EQ(m_captured.passed(), (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(m_captured.injected().empty());
+    EXPECT_TRUE(m_captured.consumed().empty());
 }
 
 TEST_F(TcpRedirectTest, ConnectionsOpenAtTheStartStayDirectUntilTheGameOpensANewOneOnThePort)
@@ -276,14 +276,14 @@ TEST_F(TcpRedirectTest, ConnectionsOpenAtTheStartStayDirectUntilTheGameOpensANew
     makeRedirect({});
     gameSends(PshAck, 1);
     gameSends(Ack, 2);
-    EXPECT_EQ(m_engine.passed, (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(m_captured.passed(), (std::vector<std::uint32_t>{1, 2}));
     EXPECT_EQ(statistics().tcpDirect, 1u);
     m_clock.advanceMs(TcpNatTables::DirectIdleMillis + 1);
     EXPECT_EQ(statistics().tcpDirect, 0u) << "a quiet direct connection leaves the count";
 
     gameSends(Syn, 3);
-    EXPECT_EQ(m_engine.consumed, std::vector<std::uint32_t>{3}) << "a new connection on the port is redirected";
-    EXPECT_EQ(fieldsOf(m_engine.injected.at(0)).destinationPort, ProxyPort);
+    EXPECT_EQ(m_captured.consumed(), std::vector<std::uint32_t>{3}) << "a new connection on the port is redirected";
+    EXPECT_EQ(fieldsOf(m_captured.injected().at(0).packet).destinationPort, ProxyPort);
 }
 
 // Setting the system's time, either way, is no time passing for the
@@ -318,16 +318,16 @@ TEST_F(TcpRedirectTest, AnotherConnectionSharingTheGamesPortGoesOnUntouched)
     gameSends(Syn, 1);
     capture(tcpSegment(Game, GamePort, "198.18.0.99", ServerPort, PshAck, 7000, 8000), 2);
     capture(tcpSegment(Game, GamePort, Server, 27050, PshAck, 7000, 8000), 3);
-    EXPECT_EQ(m_engine.passed, (std::vector<std::uint32_t>{2, 3}));
-    EXPECT_EQ(m_engine.injected.size(), 1u);
+    EXPECT_EQ(m_captured.passed(), (std::vector<std::uint32_t>{2, 3}));
+    EXPECT_EQ(m_captured.injected().size(), 1u);
     gameSends(Ack, 4);
-    EXPECT_EQ(m_engine.consumed, (std::vector<std::uint32_t>{1, 4})) << "the redirected one goes on as before";
+    EXPECT_EQ(m_captured.consumed(), (std::vector<std::uint32_t>{1, 4})) << "the redirected one goes on as before";
 }
 
 TEST_F(TcpRedirectTest, MidStreamSegmentsOfUnknownConnectionsGoDirect)
 {
     gameSends(PshAck, 1);
-    EXPECT_EQ(m_engine.passed, std::vector<std::uint32_t>{1});
+    EXPECT_EQ(m_captured.passed(), std::vector<std::uint32_t>{1});
     EXPECT_EQ(statistics().tcpNat, 0u);
 }
 
@@ -339,8 +339,8 @@ TEST_F(TcpRedirectTest, ExistingGameConnectionIsResetBothWaysWhenAsked)
     makeRedirect({"game"}, true);
     gameSends(PshAck, 1);
 
-    ASSERT_EQ(m_engine.injected.size(), 2u);
-    const Fields toGame = fieldsOf(m_engine.injected[0]);
+    ASSERT_EQ(m_captured.injected().size(), 2u);
+    const Fields toGame = fieldsOf(m_captured.injected()[0].packet);
     EXPECT_EQ(toGame.length, 40u);
     EXPECT_EQ(toGame.source, ip(Server));
     EXPECT_EQ(toGame.destination, ip(Game));
@@ -348,15 +348,15 @@ TEST_F(TcpRedirectTest, ExistingGameConnectionIsResetBothWaysWhenAsked)
     EXPECT_EQ(toGame.destinationPort, GamePort);
     EXPECT_EQ(toGame.sequence, 2000u) << "the game's own acknowledgement: in its window";
     EXPECT_EQ(toGame.flags, Flags::Rst);
-    EXPECT_FALSE(m_engine.injectedInfo[0].outbound);
+    EXPECT_FALSE(m_captured.injected()[0].info.outbound);
 
-    const Fields toServer = fieldsOf(m_engine.injected[1]);
+    const Fields toServer = fieldsOf(m_captured.injected()[1].packet);
     EXPECT_EQ(toServer.length, 40u);
     EXPECT_EQ(toServer.destination, ip(Server));
     EXPECT_EQ(toServer.sequence, 1000u);
     EXPECT_EQ(toServer.flags, Flags::Rst | Flags::Ack);
-    EXPECT_TRUE(m_engine.injectedInfo[1].outbound);
-    EXPECT_EQ(m_engine.consumed, std::vector<std::uint32_t>{1});
+    EXPECT_TRUE(m_captured.injected()[1].info.outbound);
+    EXPECT_EQ(m_captured.consumed(), std::vector<std::uint32_t>{1});
     EXPECT_EQ(statistics().tcpReset, 1u);
 }
 
@@ -366,30 +366,30 @@ TEST_F(TcpRedirectTest, AnotherProgramsConnectionIsNeitherRedirectedNorReset)
     m_gameOwners = {{GamePort, GamePid}, {GamePort + 1, platform::OtherOwner}};
     makeRedirect({"game"}, true);
     capture(tcpSegment(Game, GamePort + 1, Server, ServerPort, Syn), 1);
-    EXPECT_EQ(m_engine.passed, std::vector<std::uint32_t>{1});
-    EXPECT_TRUE(m_engine.injected.empty());
+    EXPECT_EQ(m_captured.passed(), std::vector<std::uint32_t>{1});
+    EXPECT_TRUE(m_captured.injected().empty());
 }
 
 TEST_F(TcpRedirectTest, AFullTableLetsNewConnectionsGoDirect)
 {
     for (std::uint32_t i = 0; i < TcpNatTables::Limit; ++i)
         gameSends(Syn, i, static_cast<std::uint16_t>(20000 + i));
-    EXPECT_TRUE(m_engine.passed.empty());
+    EXPECT_TRUE(m_captured.passed().empty());
     gameSends(Syn, 99999, 20000 + TcpNatTables::Limit);
-    EXPECT_EQ(m_engine.passed, std::vector<std::uint32_t>{99999});
+    EXPECT_EQ(m_captured.passed(), std::vector<std::uint32_t>{99999});
     EXPECT_EQ(statistics().tcpNat, TcpNatTables::Limit);
 }
 
 TEST_F(TcpRedirectTest, InjectionFailuresAreCountedAndReported)
 {
-    m_engine.injectError = ENOBUFS;
+    m_captured.failInjections(ENOBUFS);
     gameSends(Syn, 1);
     proxyAnswers(Syn | Ack, 2);
     const std::vector<std::string> errors = m_output.errors();
     EXPECT_NE(std::find(errors.begin(), errors.end(), "WARN tcp redirect inject falhou code=105"), errors.end());
     EXPECT_NE(std::find(errors.begin(), errors.end(), "WARN tcp return inject falhou code=105"), errors.end());
     EXPECT_EQ(statistics().tcpPackets, 2u);
-    EXPECT_EQ(m_engine.consumed, (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(m_captured.consumed(), (std::vector<std::uint32_t>{1, 2}));
 }
 
 TEST_F(TcpRedirectTest, TheServerOfATcpOnlyGameIsNamedWhenNoUdpFlowIsOnTop)
@@ -470,21 +470,21 @@ TEST_F(TcpRedirectTest, NothingIsResetUnlessAskedAndTheGameIsKnown)
 TEST_F(TcpRedirectTest, AFailedOpenOrABusyQueryPortLeavesTheRedirectUnarmed)
 {
     m_redirect.reset();
-    m_engine.tcpOpening = {CaptureEngine::Status::Blocked, "iptables", EPERM};
+    m_engine.setTcpOpening({CaptureEngine::Status::Blocked, "iptables", EPERM});
     ProcessMatcher matcher({{}, {}, false}, m_clock);
     TcpRedirect::System system = TcpRedirect::realSystem(static_cast<std::uint32_t>(::getpid()));
     TcpRedirect unopened(m_engine, matcher, m_output, m_clock, {{{ServerPort, ServerPort}}, ProxyPort, 0, false, 0}, system);
     EXPECT_FALSE(unopened.start());
     EXPECT_EQ(m_output.errors().back(), "ERR_WINDIVERT_OPEN_TCP code=1");
 
-    m_engine.tcpOpening = {};
+    m_engine.setTcpOpening({});
     TcpRedirect first(m_engine, matcher, m_output, m_clock, {{{ServerPort, ServerPort}}, ProxyPort, 0, false, 0}, system);
     ASSERT_TRUE(first.start());
     TcpRedirect second(m_engine, matcher, m_output, m_clock,
         {{{ServerPort, ServerPort}}, ProxyPort, first.queryPort(), false, 0}, system);
     EXPECT_FALSE(second.start());
     EXPECT_EQ(m_output.errors().back(), "ERR_QUERY_SERVER code=" + std::to_string(EADDRINUSE));
-    EXPECT_FALSE(m_engine.tcpOpen) << "the handle is closed again";
+    EXPECT_FALSE(m_captured.captures().back().isOpen) << "the handle is closed again";
 }
 
 } // namespace

@@ -3,14 +3,12 @@
 // encrypted tunnel, the relay stand-ins and two UDP echo servers on loopback.
 //
 // The game's servers have remote addresses (the flows leave loopback alone);
-// the relay reaches them as the loopback echo servers, the way a NAT between
-// the exit relay and the server would.
+// the exit relay reaches them as the loopback echo servers, through a NAT of
+// its own.
 #include "GameDatagrams.h"
 #include "packet/IpPacket.h"
 #include "TunnelStartUpFixture.h"
 
-#include <condition_variable>
-#include <deque>
 #include <map>
 #include <set>
 #include <tuple>
@@ -24,161 +22,11 @@ constexpr const char* Game = "10.1.0.5";
 constexpr std::uint16_t GamePort = 40000;
 constexpr std::uint32_t GameInterface = 7;
 
-// Hands on what the test feeds, one packet a receive, and keeps the verdicts
-// and the injected answers. Receives from the run's main thread, injections
-// from the relay receive thread, reads from the test: all under one lock.
-class FedCaptureEngine : public CaptureEngine {
-public:
-    struct Injected {
-        Bytes packet;
-        bool outbound;
-        std::uint32_t interfaceIndex;
-    };
-
-    explicit FedCaptureEngine(RunFlag& runFlag)
-        : m_runFlag(runFlag)
-    {
-    }
-
-    EngineKind kind() const override { return EngineKind::Divert; }
-    unsigned long version() const override { return 0; }
-    Outcome checkPrerequisites() override { return {}; }
-    Outcome openUdpCapture(const std::string&) override { return {}; }
-
-    void feed(Bytes packet)
-    {
-        const std::lock_guard guard(m_lock);
-        m_queue.push_back(std::move(packet));
-        m_changed.notify_all();
-    }
-
-    Received receive(std::span<unsigned char> buffer, std::size_t& length, CaptureInfo& info) override
-    {
-        std::unique_lock lock(m_lock);
-        while (m_queue.empty()) {
-            if (m_shutDown || !m_runFlag.isRunning())
-                return Received::Closed;
-            m_changed.wait_for(lock, 20ms);
-        }
-        const Bytes packet = std::move(m_queue.front());
-        m_queue.pop_front();
-        std::copy(packet.begin(), packet.end(), buffer.begin());
-        length = packet.size();
-        info.outbound = true;
-        info.packetId = ++m_lastId;
-        info.interfaceIndex = GameInterface;
-        info.origin.interfaceIndex = GameInterface;
-        return Received::Packet;
-    }
-
-    bool passOn(const CaptureInfo& info) override
-    {
-        const std::lock_guard guard(m_lock);
-        m_passed.push_back(info.packetId);
-        return true;
-    }
-
-    bool consume(const CaptureInfo& info) override
-    {
-        const std::lock_guard guard(m_lock);
-        m_consumed.push_back(info.packetId);
-        return true;
-    }
-
-    int inject(std::span<unsigned char> packet, const CaptureInfo& info) override
-    {
-        const std::lock_guard guard(m_lock);
-        m_injected.push_back({Bytes(packet.begin(), packet.end()), info.outbound, info.interfaceIndex});
-        return 0;
-    }
-
-    void shutdown() override
-    {
-        const std::lock_guard guard(m_lock);
-        m_shutDown = true;
-        m_changed.notify_all();
-    }
-
-    void close() override { }
-
-    std::vector<Injected> injected() const
-    {
-        const std::lock_guard guard(m_lock);
-        return m_injected;
-    }
-    std::vector<std::uint32_t> consumed() const
-    {
-        const std::lock_guard guard(m_lock);
-        return m_consumed;
-    }
-    std::vector<std::uint32_t> passed() const
-    {
-        const std::lock_guard guard(m_lock);
-        return m_passed;
-    }
-
-private:
-    RunFlag& m_runFlag;
-    mutable std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::deque<Bytes> m_queue;
-    std::uint32_t m_lastId = 0;
-    bool m_shutDown = false;
-    std::vector<std::uint32_t> m_passed;
-    std::vector<std::uint32_t> m_consumed;
-    std::vector<Injected> m_injected;
-};
-
 // A game server as the game knows it, and the echo server that plays it.
 struct ServerRoute {
     const char* address;
     std::uint16_t port;
     const GameServerStandIn* echo;
-};
-
-// The run's tunnel with the NAT between the exit relay and the servers: what
-// the flows send to a server's remote address goes to its echo server, and
-// the echo server's answers come back under the remote address.
-class NattedTunnel : public RelayTunnel {
-public:
-    NattedTunnel(std::unique_ptr<RelayTunnel> tunnel, std::vector<ServerRoute> routes)
-        : m_tunnel(std::move(tunnel))
-        , m_routes(std::move(routes))
-    {
-    }
-
-    void setDataSink(DataSink sink) override
-    {
-        m_tunnel->setDataSink([this, sink = std::move(sink)](std::uint32_t address, std::uint16_t port,
-                                  const unsigned char* payload, std::size_t length, std::size_t arrival) {
-            for (const ServerRoute& route : m_routes) {
-                if (route.echo->address() == address && route.echo->port() == port)
-                    sink(GameDatagrams::ip(route.address), route.port, payload, length, arrival);
-            }
-        });
-    }
-
-    void sendGameDatagram(std::uint32_t address, std::uint16_t port, const unsigned char* payload,
-        std::size_t length) override
-    {
-        for (const ServerRoute& route : m_routes) {
-            if (GameDatagrams::ip(route.address) == address && route.port == port)
-                m_tunnel->sendGameDatagram(route.echo->address(), route.echo->port(), payload, length);
-        }
-    }
-
-    bool openPaths(RelayPlan plan) override { return m_tunnel->openPaths(std::move(plan)); }
-    void startThreads() override { m_tunnel->startThreads(); }
-    void greetAll() override { m_tunnel->greetAll(); }
-    bool exitPathEstablished() override { return m_tunnel->exitPathEstablished(); }
-    void renew(const SessionRenewal& renewal) override { m_tunnel->renew(renewal); }
-    void stopThreads() override { m_tunnel->stopThreads(); }
-    void close() override { m_tunnel->close(); }
-    void addStatistics(StatFields& fields) const override { m_tunnel->addStatistics(fields); }
-
-private:
-    std::unique_ptr<RelayTunnel> m_tunnel;
-    std::vector<ServerRoute> m_routes;
 };
 
 struct Datagram {
@@ -192,14 +40,10 @@ protected:
     CapturedTrafficTest()
     {
         m_routes = {{"198.18.0.10", 27015, &m_game}, {"198.18.0.20", 27016, &m_otherGame}};
+        for (const ServerRoute& route : m_routes)
+            m_exit.natServer(GameDatagrams::ip(route.address), route.port, route.echo->address(), route.echo->port());
         m_services.makeEngine = [this](EngineKind) -> std::unique_ptr<CaptureEngine> {
-            auto engine = std::make_unique<FedCaptureEngine>(m_runFlag);
-            m_engine = engine.get();
-            return engine;
-        };
-        m_services.makeTunnel = [this, observed = m_services.makeTunnel](RunFlag& flag, RunFiles& files,
-                                    HelperOutput& out) -> std::unique_ptr<RelayTunnel> {
-            return std::make_unique<NattedTunnel>(observed(flag, files, out), m_routes);
+            return std::make_unique<StandInCaptureEngine>(StandInCaptureEngine::Script{}, m_captured);
         };
     }
 
@@ -239,8 +83,9 @@ protected:
             const std::size_t end = std::min(first + Batch, datagrams.size());
             for (std::size_t i = first; i < end; ++i) {
                 const Datagram& d = datagrams[i];
-                m_engine->feed(GameDatagrams::udpPacket(Game, d.gamePort, d.server->address, d.server->port,
-                    Bytes(d.payload.begin(), d.payload.end())));
+                m_captured->feed(GameDatagrams::udpPacket(Game, d.gamePort, d.server->address, d.server->port,
+                                     Bytes(d.payload.begin(), d.payload.end())),
+                    GameInterface);
             }
             ASSERT_TRUE(eventually([&] {
                 for (std::size_t i = first; i < end; ++i) {
@@ -254,7 +99,7 @@ protected:
 
     GameServerStandIn m_otherGame;
     std::vector<ServerRoute> m_routes;
-    FedCaptureEngine* m_engine = nullptr;
+    std::shared_ptr<CaptureRecord> m_captured = std::make_shared<CaptureRecord>();
 };
 
 std::string addressText(std::uint32_t address)
@@ -285,28 +130,28 @@ TEST_P(CapturedTrafficTest, EveryDatagramReachesItsServerOnceAndEveryAnswerIsInj
         bytes += d.payload.size();
     feedInBatches(datagrams);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(eventually([&] { return m_engine->injected().size() >= datagrams.size(); }))
-        << m_engine->injected().size() << " of " << datagrams.size() << " answers injected";
+    ASSERT_TRUE(eventually([&] { return m_captured->injected().size() >= datagrams.size(); }))
+        << m_captured->injected().size() << " of " << datagrams.size() << " answers injected";
 
     std::map<AnswerKey, int> expected;
     for (const Datagram& d : datagrams)
         expected[{d.gamePort, d.server->address, d.server->port, "echo:" + d.payload}] = 1;
     std::map<AnswerKey, int> answered;
-    for (const FedCaptureEngine::Injected& injected : m_engine->injected()) {
+    for (const CaptureRecord::Injected& injected : m_captured->injected()) {
         sluicer::IpPacket parsed;
         ASSERT_TRUE(sluicer::parseIpPacket(injected.packet.data(), injected.packet.size(), parsed));
         ASSERT_NE(parsed.udp, nullptr);
-        EXPECT_FALSE(injected.outbound);
-        EXPECT_EQ(injected.interfaceIndex, GameInterface);
+        EXPECT_FALSE(injected.info.outbound);
+        EXPECT_EQ(injected.info.interfaceIndex, GameInterface);
         EXPECT_EQ(parsed.destination, GameDatagrams::ip(Game));
         ++answered[{ntohs(parsed.destinationPortRaw()), addressText(parsed.source), ntohs(parsed.sourcePortRaw()),
             std::string(reinterpret_cast<const char*>(parsed.payload), parsed.payloadLength)}];
     }
     EXPECT_EQ(answered, expected);
-    const std::vector<std::uint32_t> consumed = m_engine->consumed();
+    const std::vector<std::uint32_t> consumed = m_captured->consumed();
     EXPECT_EQ(consumed.size(), datagrams.size());
     EXPECT_EQ(std::set<std::uint32_t>(consumed.begin(), consumed.end()).size(), datagrams.size());
-    EXPECT_TRUE(m_engine->passed().empty());
+    EXPECT_TRUE(m_captured->passed().empty());
 
     ASSERT_TRUE(eventually([&] {
         return statValue("packets") == std::to_string(datagrams.size()) && statValue("bytes") == std::to_string(bytes)
@@ -314,7 +159,7 @@ TEST_P(CapturedTrafficTest, EveryDatagramReachesItsServerOnceAndEveryAnswerIsInj
     })) << lastStatLine();
     EXPECT_EQ(statValue("rejected"), "0");
     // Copies by other paths, however late, never reach a server or the game twice.
-    EXPECT_EQ(m_engine->injected().size(), datagrams.size());
+    EXPECT_EQ(m_captured->injected().size(), datagrams.size());
     TemporaryHome::writeFile(m_statusPath, "STOP");
     EXPECT_EQ(finish(), 0);
     for (const Datagram& d : datagrams)

@@ -3,7 +3,7 @@
 // sluicer's run from the configuration to READY and on, with the real tunnel
 // against the relay stand-in on loopback: the application's pipe played by
 // the test, tickets from the stand-in mint, a capture engine that only waits
-// unless a test puts its own in.
+// for the stop unless a test feeds it.
 #include "common/SystemClock.h"
 #include "GameServerStandIn.h"
 #include "RecordingOutput.h"
@@ -11,6 +11,7 @@
 #include "report/StatusWord.h"
 #include "run/HelperRun.h"
 #include "RunFixtures.h"
+#include "StandInCaptureEngine.h"
 #include "tunnel/EncryptedRelayTunnel.h"
 
 #include <gtest/gtest.h>
@@ -41,35 +42,6 @@ inline bool eventually(const std::function<bool()>& condition, std::chrono::mill
     }
     return true;
 }
-
-// Opens as asked and then only waits for the stop, as a capture with no game
-// traffic would.
-class WaitingCaptureEngine : public CaptureEngine {
-public:
-    explicit WaitingCaptureEngine(RunFlag& runFlag)
-        : m_runFlag(runFlag)
-    {
-    }
-    EngineKind kind() const override { return EngineKind::Divert; }
-    unsigned long version() const override { return 0; }
-    Outcome checkPrerequisites() override { return {}; }
-    Outcome openUdpCapture(const std::string&) override { return {}; }
-    Received receive(std::span<unsigned char>, std::size_t& length, CaptureInfo&) override
-    {
-        length = 0;
-        while (m_runFlag.isRunning() && !m_shutDown) {
-            pollfd wake{m_runFlag.wakeFd(), POLLIN, 0};
-            ::poll(&wake, 1, 50);
-        }
-        return Received::Closed;
-    }
-    void shutdown() override { m_shutDown = true; }
-    void close() override { }
-
-private:
-    RunFlag& m_runFlag;
-    std::atomic<bool> m_shutDown{false};
-};
 
 // The real tunnel, with the answers it hands to the run's UDP flows also
 // recorded here: this test sends straight into the tunnel, so no flow would
@@ -119,8 +91,8 @@ protected:
         m_services.accountOf = [this](uid_t) { return std::optional(m_home.account()); };
         m_services.isElevated = [] { return true; };
         m_services.socketLayerError = [] { return 0; };
-        m_services.makeEngine = [this](EngineKind) -> std::unique_ptr<CaptureEngine> {
-            return std::make_unique<WaitingCaptureEngine>(m_runFlag);
+        m_services.makeEngine = [](EngineKind) -> std::unique_ptr<CaptureEngine> {
+            return std::make_unique<StandInCaptureEngine>();
         };
         m_services.makeTunnel = [this](RunFlag& flag, RunFiles& files, HelperOutput& out) -> std::unique_ptr<RelayTunnel> {
             auto tunnel = std::make_unique<ObservedTunnel>(flag, files, out, m_clock);
