@@ -1,5 +1,7 @@
 #include "Ipv4Text.h"
 
+#include "DecimalText.h"
+
 #include <array>
 #include <optional>
 
@@ -7,21 +9,13 @@ namespace {
 
 constexpr int OctetCount = 4;
 constexpr qsizetype MaxOctetDigits = 3;
-constexpr int OctetLimit = 256;
+constexpr int HighestOctet = 255;
 
 std::optional<int> octetValue(QStringView part)
 {
-    if (part.isEmpty() || part.size() > MaxOctetDigits)
+    if (part.size() > MaxOctetDigits)
         return std::nullopt;
-    int value = 0;
-    for (const QChar c : part) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    if (value >= OctetLimit)
-        return std::nullopt;
-    return value;
+    return decimalUpTo(part, HighestOctet);
 }
 
 std::optional<std::array<int, OctetCount>> dottedOctets(QStringView text)
@@ -63,4 +57,31 @@ QString canonicalHost(const QString& host)
 {
     const QString canonical = canonicalIPv4(host);
     return canonical.isEmpty() ? host : canonical;
+}
+
+namespace {
+
+bool isPublicAddress(const std::array<int, OctetCount>& octets)
+{
+    const int a = octets[0];
+    const int b = octets[1];
+    if (a == 0 || a == 10 || a == 127 || a >= 224)
+        return false;
+    if (a == 192 && b == 168)
+        return false;
+    if (a == 172 && b >= 16 && b <= 31)
+        return false;
+    if (a == 169 && b == 254)
+        return false;
+    if (a == 100 && b >= 64 && b <= 127)
+        return false;
+    return true;
+}
+
+} // namespace
+
+bool isPublicIPv4(QStringView text)
+{
+    const auto octets = dottedOctets(text);
+    return octets && isPublicAddress(*octets);
 }

@@ -18,3 +18,8 @@ QString canonicalIPv4(QStringView text);
 // A host as it should travel: the canonical form of a dotted IPv4 text, any
 // other host (a name, or something a later check refuses) unchanged.
 QString canonicalHost(const QString& host);
+
+// A dotted IPv4 text outside this network, loopback, multicast and the
+// reserved, link-local, carrier-grade and private ranges: an address a game
+// server can have.
+bool isPublicIPv4(QStringView text);
