@@ -72,6 +72,81 @@
     </message>
 </context>
 <context>
+    <name>GameRegions</name>
+    <message>
+        <source>Brasil · São Paulo</source>
+        <translation>Brazil · São Paulo</translation>
+    </message>
+    <message>
+        <source>Chile · Santiago</source>
+        <translation>Chile · Santiago</translation>
+    </message>
+    <message>
+        <source>México · Cidade do México</source>
+        <translation>Mexico · Mexico City</translation>
+    </message>
+    <message>
+        <source>EUA · Miami</source>
+        <translation>USA · Miami</translation>
+    </message>
+    <message>
+        <source>EUA Leste · Virgínia</source>
+        <translation>USA East · Virginia</translation>
+    </message>
+    <message>
+        <source>EUA Central · Chicago</source>
+        <translation>USA Central · Chicago</translation>
+    </message>
+    <message>
+        <source>EUA Central · Dallas</source>
+        <translation>USA Central · Dallas</translation>
+    </message>
+    <message>
+        <source>EUA Oeste · Los Angeles</source>
+        <translation>USA West · Los Angeles</translation>
+    </message>
+    <message>
+        <source>EUA Oeste · Seattle</source>
+        <translation>USA West · Seattle</translation>
+    </message>
+    <message>
+        <source>Europa · Londres</source>
+        <translation>Europe · London</translation>
+    </message>
+    <message>
+        <source>Europa · Paris</source>
+        <translation>Europe · Paris</translation>
+    </message>
+    <message>
+        <source>Europa · Frankfurt</source>
+        <translation>Europe · Frankfurt</translation>
+    </message>
+    <message>
+        <source>Europa · Amsterdã</source>
+        <translation>Europe · Amsterdam</translation>
+    </message>
+    <message>
+        <source>Europa · Madri</source>
+        <translation>Europe · Madrid</translation>
+    </message>
+    <message>
+        <source>Ásia · Tóquio</source>
+        <translation>Asia · Tokyo</translation>
+    </message>
+    <message>
+        <source>Ásia · Seul</source>
+        <translation>Asia · Seoul</translation>
+    </message>
+    <message>
+        <source>Ásia · Singapura</source>
+        <translation>Asia · Singapore</translation>
+    </message>
+    <message>
+        <source>Oceania · Sydney</source>
+        <translation>Oceania · Sydney</translation>
+    </message>
+</context>
+<context>
     <name>AuthController</name>
     <message>
         <source>Sem conexão com o servidor. Verifique a internet e tente de novo.</source>

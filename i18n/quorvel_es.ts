@@ -72,6 +72,81 @@
     </message>
 </context>
 <context>
+    <name>GameRegions</name>
+    <message>
+        <source>Brasil · São Paulo</source>
+        <translation>Brasil · São Paulo</translation>
+    </message>
+    <message>
+        <source>Chile · Santiago</source>
+        <translation>Chile · Santiago</translation>
+    </message>
+    <message>
+        <source>México · Cidade do México</source>
+        <translation>México · Ciudad de México</translation>
+    </message>
+    <message>
+        <source>EUA · Miami</source>
+        <translation>EE. UU. · Miami</translation>
+    </message>
+    <message>
+        <source>EUA Leste · Virgínia</source>
+        <translation>EE. UU. Este · Virginia</translation>
+    </message>
+    <message>
+        <source>EUA Central · Chicago</source>
+        <translation>EE. UU. Central · Chicago</translation>
+    </message>
+    <message>
+        <source>EUA Central · Dallas</source>
+        <translation>EE. UU. Central · Dallas</translation>
+    </message>
+    <message>
+        <source>EUA Oeste · Los Angeles</source>
+        <translation>EE. UU. Oeste · Los Ángeles</translation>
+    </message>
+    <message>
+        <source>EUA Oeste · Seattle</source>
+        <translation>EE. UU. Oeste · Seattle</translation>
+    </message>
+    <message>
+        <source>Europa · Londres</source>
+        <translation>Europa · Londres</translation>
+    </message>
+    <message>
+        <source>Europa · Paris</source>
+        <translation>Europa · París</translation>
+    </message>
+    <message>
+        <source>Europa · Frankfurt</source>
+        <translation>Europa · Fráncfort</translation>
+    </message>
+    <message>
+        <source>Europa · Amsterdã</source>
+        <translation>Europa · Ámsterdam</translation>
+    </message>
+    <message>
+        <source>Europa · Madri</source>
+        <translation>Europa · Madrid</translation>
+    </message>
+    <message>
+        <source>Ásia · Tóquio</source>
+        <translation>Asia · Tokio</translation>
+    </message>
+    <message>
+        <source>Ásia · Seul</source>
+        <translation>Asia · Seúl</translation>
+    </message>
+    <message>
+        <source>Ásia · Singapura</source>
+        <translation>Asia · Singapur</translation>
+    </message>
+    <message>
+        <source>Oceania · Sydney</source>
+        <translation>Oceanía · Sídney</translation>
+    </message>
+</context>
+<context>
     <name>AuthController</name>
     <message>
         <source>Sem conexão com o servidor. Verifique a internet e tente de novo.</source>

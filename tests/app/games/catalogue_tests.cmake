@@ -7,6 +7,7 @@ quorvel_qt_test(tst_searchtext
 quorvel_qt_test(tst_countries
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_countries.cpp
     LIBS quorvel_games quorvel_i18n)
+target_include_directories(tst_countries PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
 
 quorvel_qt_test(tst_gamesearch
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamesearch.cpp

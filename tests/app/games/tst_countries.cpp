@@ -1,11 +1,9 @@
 #include "Countries.h"
 #include "SearchText.h"
+#include "ShippedLanguage.h"
 
 #include <QCoreApplication>
-#include <QTranslator>
 #include <QtTest>
-
-#include <memory>
 
 class CountriesTest : public QObject {
     Q_OBJECT
@@ -18,10 +16,7 @@ private slots:
     void regionLabels();
 
 private:
-    // The translator for "pt" is none: Portuguese is the source language.
-    bool useLanguage(const QString& language);
-
-    std::unique_ptr<QTranslator> m_translator;
+    ShippedLanguage m_language;
 };
 
 void CountriesTest::countryCodeFor_data()
@@ -91,20 +86,8 @@ void CountriesTest::regionLabels()
     QFETCH(QString, language);
     QFETCH(QString, region);
     QFETCH(QString, expected);
-    QVERIFY(useLanguage(language));
+    QVERIFY(m_language.use(language));
     QCOMPARE(regionLabelFor(region), expected);
-}
-
-bool CountriesTest::useLanguage(const QString& language)
-{
-    if (m_translator)
-        QCoreApplication::removeTranslator(m_translator.get());
-    m_translator.reset();
-    if (language == QLatin1String("pt"))
-        return true;
-    m_translator = std::make_unique<QTranslator>();
-    return m_translator->load(QStringLiteral(":/i18n/quorvel_%1.qm").arg(language))
-        && QCoreApplication::installTranslator(m_translator.get());
 }
 
 QTEST_GUILESS_MAIN(CountriesTest)
