@@ -208,4 +208,66 @@
         <translation>The server sent a reply that is too large.</translation>
     </message>
 </context>
+<context>
+    <name>TunnelPlan</name>
+    <message>
+        <source>O túnel precisa de permissão de administrador.</source>
+        <translation>The tunnel needs administrator permission.</translation>
+    </message>
+    <message>
+        <source>Nenhum driver de captura disponível (Windows Packet Filter ou WinDivert). Reinstale o Quorvel; se o antivírus removeu o WinDivert, libere a pasta do Quorvel.</source>
+        <translation>No capture driver available (Windows Packet Filter or WinDivert). Reinstall Quorvel; if your antivirus removed WinDivert, allow the Quorvel folder.</translation>
+    </message>
+    <message>
+        <source>O Windows Packet Filter não conseguiu ligar o filtro nas placas de rede. Reinicie o PC e conecte de novo.</source>
+        <translation>Windows Packet Filter could not attach its filter to the network adapters. Restart the PC and connect again.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir a porta local que leva as conexões TCP do jogo ao relay. Verifique o firewall.</source>
+        <translation>Could not open the local port that carries the game's TCP connections to the relay. Check the firewall.</translation>
+    </message>
+    <message>
+        <source>O Windows bloqueou o driver de captura. Verifique o antivírus e o isolamento de núcleo.</source>
+        <translation>Windows blocked the capture driver. Check your antivirus and core isolation.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o driver de captura. Outro programa de túnel pode estar em uso.</source>
+        <translation>Could not open the capture driver. Another tunnel program may be in use.</translation>
+    </message>
+    <message>
+        <source>O acesso à rota venceu e não foi renovado. Confira a internet e conecte de novo.</source>
+        <translation>Access to the route expired and was not renewed. Check your internet connection and connect again.</translation>
+    </message>
+    <message>
+        <source>A rota não respondeu. Tente outra rota ou confira se o firewall bloqueia o Quorvel.</source>
+        <translation>The route did not respond. Try another route or check whether the firewall blocks Quorvel.</translation>
+    </message>
+    <message>
+        <source>O túnel não recebeu a configuração do Quorvel. Conecte de novo.</source>
+        <translation>The tunnel did not receive Quorvel's configuration. Connect again.</translation>
+    </message>
+    <message>
+        <source>O túnel recusou a pasta de trabalho do Quorvel. Reinstale o Quorvel.</source>
+        <translation>The tunnel refused Quorvel's working folder. Reinstall Quorvel.</translation>
+    </message>
+    <message>
+        <source>O túnel falhou e foi encerrado. Conecte de novo.</source>
+        <translation>The tunnel failed and was closed. Connect again.</translation>
+    </message>
+    <message>
+        <source>Falha ao iniciar o túnel (%1).</source>
+        <translation>Failed to start the tunnel (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>HelperWatch</name>
+    <message>
+        <source>O túnel foi encerrado.</source>
+        <translation>The tunnel was closed.</translation>
+    </message>
+    <message>
+        <source>O túnel parou de responder.</source>
+        <translation>The tunnel stopped responding.</translation>
+    </message>
+</context>
 </TS>

@@ -208,4 +208,66 @@
         <translation>El servidor envió una respuesta demasiado grande.</translation>
     </message>
 </context>
+<context>
+    <name>TunnelPlan</name>
+    <message>
+        <source>O túnel precisa de permissão de administrador.</source>
+        <translation>El túnel necesita permiso de administrador.</translation>
+    </message>
+    <message>
+        <source>Nenhum driver de captura disponível (Windows Packet Filter ou WinDivert). Reinstale o Quorvel; se o antivírus removeu o WinDivert, libere a pasta do Quorvel.</source>
+        <translation>No hay ningún driver de captura disponible (Windows Packet Filter o WinDivert). Reinstala Quorvel; si el antivirus eliminó WinDivert, permite la carpeta de Quorvel.</translation>
+    </message>
+    <message>
+        <source>O Windows Packet Filter não conseguiu ligar o filtro nas placas de rede. Reinicie o PC e conecte de novo.</source>
+        <translation>Windows Packet Filter no pudo activar el filtro en los adaptadores de red. Reinicia el PC y conéctate de nuevo.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir a porta local que leva as conexões TCP do jogo ao relay. Verifique o firewall.</source>
+        <translation>No se pudo abrir el puerto local que lleva las conexiones TCP del juego al relay. Revisa el firewall.</translation>
+    </message>
+    <message>
+        <source>O Windows bloqueou o driver de captura. Verifique o antivírus e o isolamento de núcleo.</source>
+        <translation>Windows bloqueó el driver de captura. Revisa el antivirus y el aislamiento del núcleo.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o driver de captura. Outro programa de túnel pode estar em uso.</source>
+        <translation>No se pudo abrir el driver de captura. Puede que otro programa de túnel esté en uso.</translation>
+    </message>
+    <message>
+        <source>O acesso à rota venceu e não foi renovado. Confira a internet e conecte de novo.</source>
+        <translation>El acceso a la ruta venció y no se renovó. Revisa tu conexión a internet y conéctate de nuevo.</translation>
+    </message>
+    <message>
+        <source>A rota não respondeu. Tente outra rota ou confira se o firewall bloqueia o Quorvel.</source>
+        <translation>La ruta no respondió. Prueba otra ruta o comprueba si el firewall bloquea Quorvel.</translation>
+    </message>
+    <message>
+        <source>O túnel não recebeu a configuração do Quorvel. Conecte de novo.</source>
+        <translation>El túnel no recibió la configuración de Quorvel. Conéctate de nuevo.</translation>
+    </message>
+    <message>
+        <source>O túnel recusou a pasta de trabalho do Quorvel. Reinstale o Quorvel.</source>
+        <translation>El túnel rechazó la carpeta de trabajo de Quorvel. Reinstala Quorvel.</translation>
+    </message>
+    <message>
+        <source>O túnel falhou e foi encerrado. Conecte de novo.</source>
+        <translation>El túnel falló y se cerró. Conéctate de nuevo.</translation>
+    </message>
+    <message>
+        <source>Falha ao iniciar o túnel (%1).</source>
+        <translation>No se pudo iniciar el túnel (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>HelperWatch</name>
+    <message>
+        <source>O túnel foi encerrado.</source>
+        <translation>El túnel se cerró.</translation>
+    </message>
+    <message>
+        <source>O túnel parou de responder.</source>
+        <translation>El túnel dejó de responder.</translation>
+    </message>
+</context>
 </TS>
