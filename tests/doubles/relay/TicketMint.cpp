@@ -99,6 +99,16 @@ std::optional<RelayCrypto::Bytes> TicketMint::keyFor(const RelayCrypto::Bytes& t
     return keyForSession({ticket.begin() + 8, ticket.begin() + 16});
 }
 
+bool TicketMint::verifies(const RelayCrypto::Bytes& ticket, std::uint32_t relayId) const
+{
+    if (!keyFor(ticket))
+        return false;
+    std::uint32_t named = 0;
+    for (std::size_t i = 4; i < 8; ++i)
+        named = (named << 8) | ticket[i];
+    return named == relayId;
+}
+
 RelayCrypto::Bytes TicketMint::keyForSession(const RelayCrypto::Bytes& sessionId) const
 {
     RelayCrypto::Bytes message{'k', 'e', 'y'};

@@ -36,6 +36,8 @@ public:
     // 1, at most eight extra paths, our own authenticator, not expired;
     // nullopt otherwise.
     std::optional<RelayCrypto::Bytes> keyFor(const RelayCrypto::Bytes& ticket) const;
+    // As keyFor, and the ticket names this relay.
+    bool verifies(const RelayCrypto::Bytes& ticket, std::uint32_t relayId) const;
 
 private:
     RelayCrypto::Bytes keyForSession(const RelayCrypto::Bytes& sessionId) const;

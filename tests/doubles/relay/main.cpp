@@ -1,16 +1,26 @@
 // The relay stand-in as a program, for the local run and the process tests.
 //
-//   quorvel-relay-standin [--entry] [--secret HEX] [--tickets N]
+//   quorvel-relay-standin [--entry] [--secret HEX] [--tickets N] [--relay-id N]
 //
-// Prints "relay <port>" (loopback), "secret <hex>" and, with --tickets, N
-// lines "ticket <relayId> <sessionId hex> <ticket base64> <key hex>", then
-// serves until standard input closes. Commands on standard input, one a line:
+// Prints "relay <port>" (loopback), "http <port>" (the probe port, for relay
+// id N, 1 unless given), "secret <hex>" and, with --tickets, N lines
+// "ticket <relayId> <sessionId hex> <ticket base64> <key hex>", then serves
+// until standard input closes. Commands on standard input, one a line:
 //   refuse on|off   silent on|off   drop N   duplicate on|off
 //   reorder on|off  delay MS        forge on|off   seen
+// and for the probe port:
+//   probe-rtt IP PORT MS        probe-refuse N       probe-redirect URL|off
+//   probe-silent on|off         probe-body TEXT|off  probes
+// "probes" prints one line "probe <query> <ticket header|none>" per probe
+// received so far, then "probes end".
+#include "RelayProbeServer.h"
 #include "RelayStandIn.h"
+
+#include <charconv>
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -33,6 +43,56 @@ std::string toHex(const RelayCrypto::Bytes& bytes)
         text += digits;
     }
     return text;
+}
+
+std::optional<double> numberOf(const std::string& text)
+{
+    double value = 0;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// What follows the command word, without the one space after it.
+std::string restOf(const std::string& line, const std::string& command)
+{
+    return line.size() > command.size() + 1 ? line.substr(command.size() + 1) : std::string();
+}
+
+void printProbes(const RelayProbeServer& probe)
+{
+    for (const RelayProbeServer::Probe& seen : probe.probes())
+        std::cout << "probe " << seen.query << " " << seen.ticket.value_or("none") << "\n";
+    std::cout << "probes end" << std::endl;
+}
+
+// false when the line is no probe command.
+bool applyToProbe(RelayProbeServer& probe, const std::string& line)
+{
+    std::istringstream words(line);
+    std::string command, first, second, third;
+    words >> command >> first >> second >> third;
+    const std::string rest = restOf(line, command);
+    if (command == "probe-rtt") {
+        const std::optional<double> port = numberOf(second);
+        const std::optional<double> rtt = numberOf(third);
+        if (port && rtt && *port >= 0 && *port <= 65535)
+            probe.setRtt(first, static_cast<std::uint16_t>(*port), *rtt);
+    } else if (command == "probe-refuse") {
+        probe.refuseNext(static_cast<int>(numberOf(first).value_or(0)));
+    } else if (command == "probe-redirect") {
+        probe.redirectTo(first == "off" ? std::string() : first);
+    } else if (command == "probe-silent") {
+        probe.setSilent(first == "on");
+    } else if (command == "probe-body") {
+        probe.setBody(rest == "off" ? std::string() : rest);
+    } else if (command == "probes") {
+        printProbes(probe);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void apply(RelayStandIn& relay, RelayStandIn::Faults& faults, const std::string& line)
@@ -72,6 +132,7 @@ int main(int argc, char** argv)
     bool entry = false;
     std::string secret;
     int tickets = 0;
+    std::uint32_t relayId = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--entry")
@@ -80,10 +141,13 @@ int main(int argc, char** argv)
             secret = argv[++i];
         else if (argument == "--tickets" && i + 1 < argc)
             tickets = std::stoi(argv[++i]);
+        else if (argument == "--relay-id" && i + 1 < argc)
+            relayId = static_cast<std::uint32_t>(std::stoul(argv[++i]));
     }
     const TicketMint mint = secret.empty() ? TicketMint() : TicketMint(fromHex(secret));
     RelayStandIn relay(mint, entry ? RelayStandIn::Role::Entry : RelayStandIn::Role::Exit);
-    std::cout << "relay " << relay.port() << "\nsecret " << toHex(mint.secret()) << "\n";
+    RelayProbeServer probe(mint, relayId);
+    std::cout << "relay " << relay.port() << "\nhttp " << probe.port() << "\nsecret " << toHex(mint.secret()) << "\n";
     for (int i = 1; i <= tickets; ++i) {
         const TicketMint::Issued issued = mint.issue(static_cast<std::uint32_t>(i), 8, 3600);
         std::cout << "ticket " << i << " " << issued.sessionIdHex() << " " << issued.ticketBase64() << " "
@@ -91,7 +155,9 @@ int main(int argc, char** argv)
     }
     std::cout << std::flush;
     RelayStandIn::Faults faults;
-    for (std::string line; std::getline(std::cin, line);)
-        apply(relay, faults, line);
+    for (std::string line; std::getline(std::cin, line);) {
+        if (!applyToProbe(probe, line))
+            apply(relay, faults, line);
+    }
     return 0;
 }

@@ -2,8 +2,14 @@
 // the local run of the application and for end-to-end scripts.
 //
 //   quorvel-service-standin [--port N] [--url-file PATH] [--state-file PATH]
+//       [--relay-secret HEX] [--relay SPEC]... [--ticket-lifetime S]
+//       [--ticket-allowance N] [--renew-after S] [--max-paths N]
 //
-// Serves the sign-in, reporting and game list endpoints. Prints the base URL
+// Serves the sign-in, reporting, game list and tunnel endpoints. A relay SPEC
+// is "serverId,relayId,host,udpPort,tcpPort,httpPort,region,country"; tickets
+// are minted with the relays' secret (random unless given), live 600 s or
+// the shorter lifetime given, and the ticket reply names renewAfter and
+// maxPaths only when given. Prints the base URL
 // as one line on standard output once it listens; with --url-file it also
 // writes that line to PATH, atomically, so a script can wait for the file.
 // The demo account's credentials go to standard error. With --state-file the
@@ -15,6 +21,7 @@
 #include "ReportingEndpoints.h"
 #include "ServiceStandIn.h"
 #include "StopSignals.h"
+#include "TunnelEndpoints.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,7 +40,67 @@ struct Options
     quint16 port = 0;
     QString urlFile;
     QString stateFile;
+    QByteArray relaySecret;
+    QList<TunnelEndpoints::Relay> relays;
+    std::optional<int> ticketLifetime;
+    std::optional<int> ticketAllowance;
+    std::optional<int> renewAfter;
+    std::optional<int> maxPaths;
 };
+
+// nullopt with a problem when set but not a whole number.
+std::optional<int> numberOption(const QCommandLineParser &parser, const QCommandLineOption &option, bool *ok)
+{
+    if (!parser.isSet(option))
+        return std::nullopt;
+    const int value = parser.value(option).toInt(ok);
+    return *ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// false, with problem, when a tunnel option does not read.
+bool parseTunnelOptions(QCommandLineParser &parser, Options &options, QString *problem)
+{
+    const QCommandLineOption secretOption(QStringLiteral("relay-secret"),
+                                          QStringLiteral("The relays' secret, in hex."), QStringLiteral("HEX"));
+    const QCommandLineOption relayOption(
+        QStringLiteral("relay"), QStringLiteral("serverId,relayId,host,udpPort,tcpPort,httpPort,region,country"),
+        QStringLiteral("SPEC"));
+    const QCommandLineOption lifetimeOption(QStringLiteral("ticket-lifetime"),
+                                            QStringLiteral("Ticket lifetime in seconds, at most 600."), QStringLiteral("S"));
+    const QCommandLineOption allowanceOption(QStringLiteral("ticket-allowance"),
+                                             QStringLiteral("Extra paths a ticket admits, 0 to 8."), QStringLiteral("N"));
+    const QCommandLineOption renewOption(QStringLiteral("renew-after"),
+                                         QStringLiteral("The ticket reply's renewAfter."), QStringLiteral("S"));
+    const QCommandLineOption maxPathsOption(QStringLiteral("max-paths"),
+                                            QStringLiteral("The ticket reply's maxPaths."), QStringLiteral("N"));
+    parser.addOptions({secretOption, relayOption, lifetimeOption, allowanceOption, renewOption, maxPathsOption});
+    if (!parser.parse(QCoreApplication::arguments()))
+        return true; // the caller's process() reports it
+    bool ok = true;
+    options.ticketLifetime = numberOption(parser, lifetimeOption, &ok);
+    options.ticketAllowance = ok ? numberOption(parser, allowanceOption, &ok) : std::nullopt;
+    options.renewAfter = ok ? numberOption(parser, renewOption, &ok) : std::nullopt;
+    options.maxPaths = ok ? numberOption(parser, maxPathsOption, &ok) : std::nullopt;
+    if (!ok) {
+        *problem = QStringLiteral("--ticket-lifetime, --ticket-allowance, --renew-after and --max-paths take whole numbers");
+        return false;
+    }
+    const QByteArray secretHex = parser.value(secretOption).toLatin1();
+    options.relaySecret = QByteArray::fromHex(secretHex);
+    if (parser.isSet(secretOption) && (options.relaySecret.isEmpty() || options.relaySecret.toHex() != secretHex.toLower())) {
+        *problem = QStringLiteral("--relay-secret takes hex digits");
+        return false;
+    }
+    for (const QString &spec : parser.values(relayOption)) {
+        const std::optional<TunnelEndpoints::Relay> relay = TunnelEndpoints::parseRelay(spec);
+        if (!relay) {
+            *problem = QStringLiteral("--relay takes serverId,relayId,host,udpPort,tcpPort,httpPort,region,country");
+            return false;
+        }
+        options.relays.append(*relay);
+    }
+    return true;
+}
 
 std::optional<Options> parseOptions(const QCoreApplication &app, QString *problem)
 {
@@ -50,9 +117,11 @@ std::optional<Options> parseOptions(const QCoreApplication &app, QString *proble
                                              QStringLiteral("File that keeps accounts and sessions across runs."),
                                              QStringLiteral("PATH"));
     parser.addOptions({portOption, urlFileOption, stateFileOption});
+    Options options;
+    if (!parseTunnelOptions(parser, options, problem))
+        return std::nullopt;
     parser.process(app);
 
-    Options options;
     bool isNumber = false;
     const uint port = parser.value(portOption).toUInt(&isNumber);
     if (!isNumber || port > 65535) {
@@ -65,15 +134,31 @@ std::optional<Options> parseOptions(const QCoreApplication &app, QString *proble
     return options;
 }
 
-// The service's endpoints over one account book; reporting asks the book
-// whether a bearer token belongs to a signed-in user.
-bool installEndpoints(ServiceStandIn &standIn, const QString &stateFile, QString *problem)
+void installTunnel(ServiceStandIn &standIn, const AuthEndpoints &auth, const Options &options)
+{
+    TunnelEndpoints *tunnel = TunnelEndpoints::install(standIn);
+    tunnel->useAccounts(auth);
+    tunnel->setRelays(options.relays);
+    if (!options.relaySecret.isEmpty())
+        tunnel->setSecret(options.relaySecret);
+    if (options.ticketLifetime)
+        tunnel->setLifetimeSeconds(*options.ticketLifetime);
+    if (options.ticketAllowance)
+        tunnel->setAllowance(*options.ticketAllowance);
+    tunnel->setRenewAfter(options.renewAfter);
+    tunnel->setMaxPaths(options.maxPaths);
+}
+
+// The service's endpoints over one account book; reporting and the tunnel
+// ask the book whether a bearer token belongs to a signed-in user.
+bool installEndpoints(ServiceStandIn &standIn, const Options &options, QString *problem)
 {
     AuthEndpoints auth(standIn);
-    if (!stateFile.isEmpty() && !auth.persistTo(stateFile, problem))
+    if (!options.stateFile.isEmpty() && !auth.persistTo(options.stateFile, problem))
         return false;
     ReportingEndpoints::install(standIn)->setTokenCheck([auth](const QString &token) { return auth.isLive(token); });
     GamesEndpoints::install(standIn);
+    installTunnel(standIn, auth, options);
     return true;
 }
 
@@ -108,7 +193,7 @@ int main(int argc, char *argv[])
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &app, &QCoreApplication::quit);
 
     ServiceStandIn standIn;
-    if (!installEndpoints(standIn, options->stateFile, &problem)) {
+    if (!installEndpoints(standIn, *options, &problem)) {
         err << problem << Qt::endl;
         return ExitCannotServe;
     }
