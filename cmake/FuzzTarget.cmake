@@ -83,32 +83,55 @@ function(quorvel_fuzz_closure own external)
                 get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
             endif()
         endif()
-        if(links)
-            list(APPEND pending ${links})
-        endif()
+        foreach(link IN LISTS links)
+            # A pkg-config module imported in another folder is not visible
+            # here; the link line it stands for is, in the folder that used it.
+            if(link MATCHES "^PkgConfig::(.+)$" AND NOT TARGET ${link})
+                get_target_property(folder ${target} SOURCE_DIR)
+                get_directory_property(module DIRECTORY ${folder} DEFINITION ${CMAKE_MATCH_1}_LINK_LIBRARIES)
+                list(APPEND inputs ${module})
+            elseif(link)
+                list(APPEND pending ${link})
+            endif()
+        endforeach()
     endwhile()
     set(${own} ${libraries} PARENT_SCOPE)
     set(${external} ${inputs} PARENT_SCOPE)
 endfunction()
 
+# Deferred to the end of the project: the doubles a target links may be
+# defined after the folder that asks for it.
 function(quorvel_fuzz_target name)
     cmake_parse_arguments(F "" "SOURCE;SEEDS;MAX_LEN" "LIBS" ${ARGN})
     if(NOT F_MAX_LEN)
         set(F_MAX_LEN 4096)
     endif()
-    quorvel_fuzz_closure(libraries externals ${F_LIBS})
+    cmake_path(ABSOLUTE_PATH F_SOURCE BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE source)
+    cmake_path(ABSOLUTE_PATH F_SEEDS BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE seeds)
+    # A deferred call reads its variables when it runs: spell the values now.
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL quorvel_fuzz_program
+        [[${name}]] [[${source}]] [[${seeds}]] ${F_MAX_LEN} [[${CMAKE_CURRENT_BINARY_DIR}]] ${F_LIBS})")
+endfunction()
+
+function(quorvel_fuzz_program name source seeds max_len binary_dir)
+    set(QUORVEL_FUZZ_FLAGS -std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined
+        -fno-sanitize-recover=undefined)
+    set(QUORVEL_FUZZ_OBJECTS ${CMAKE_BINARY_DIR}/fuzz-objects)
+    # The libraries' imported dependencies, visible only where they were found.
+    find_package(OpenSSL 3 REQUIRED)
+    find_package(Threads REQUIRED)
+    quorvel_fuzz_closure(libraries externals ${ARGN})
     set(objects)
     foreach(library IN LISTS libraries)
         quorvel_fuzz_objects(library_objects ${library})
         list(APPEND objects ${library_objects})
     endforeach()
     set(includes)
-    foreach(library IN LISTS F_LIBS)
+    foreach(library IN LISTS ARGN)
         quorvel_fuzz_include_flags(library_includes ${library})
         list(APPEND includes ${library_includes})
     endforeach()
-    cmake_path(ABSOLUTE_PATH F_SOURCE BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE source)
-    set(program ${CMAKE_CURRENT_BINARY_DIR}/${name})
+    set(program ${binary_dir}/${name})
     add_custom_command(OUTPUT ${program}
         COMMAND ${QUORVEL_FUZZ_CXX} ${QUORVEL_FUZZ_FLAGS} -fsanitize=fuzzer ${includes} -MD -MF ${program}.d
             ${source} ${objects} ${externals} -pthread -o ${program}
@@ -118,10 +141,9 @@ function(quorvel_fuzz_target name)
         COMMAND_EXPAND_LISTS
         VERBATIM)
     add_custom_target(${name}_build ALL DEPENDS ${program})
-    set(corpus ${CMAKE_CURRENT_BINARY_DIR}/fuzz-corpus/${name})
+    set(corpus ${binary_dir}/fuzz-corpus/${name})
     file(MAKE_DIRECTORY ${corpus})
-    cmake_path(ABSOLUTE_PATH F_SEEDS BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE seeds)
     add_test(NAME ${name}_fuzz
-        COMMAND ${program} -max_total_time=5 -max_len=${F_MAX_LEN} -rss_limit_mb=2048 ${corpus} ${seeds})
+        COMMAND ${program} -max_total_time=5 -max_len=${max_len} -rss_limit_mb=2048 ${corpus} ${seeds})
     set_tests_properties(${name}_fuzz PROPERTIES LABELS fuzz TIMEOUT 120)
 endfunction()
