@@ -27,7 +27,7 @@
 namespace {
 
 constexpr std::size_t NameBytes = 16;
-const QString PipePrefix = QStringLiteral("\\\\.\\pipe\\");
+constexpr QLatin1String PipePrefix("\\\\.\\pipe\\");
 constexpr const char* SocketStem = "quorvel-";
 constexpr std::array<const char*, 4> RunFolderSteps = {".local", "share", "Quorvel", "run"};
 constexpr mode_t PrivateFolderMode = 0700;
@@ -155,7 +155,7 @@ bool HelperPipe::listen()
         return false;
     }
     m_sockets = std::move(sockets);
-    m_name = PipePrefix + QString::fromLatin1(SocketStem) + hex;
+    m_name = PipePrefix + QLatin1String(SocketStem) + hex;
     m_notifier = new QSocketNotifier(m_sockets->listener.get(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &HelperPipe::onClientConnected);
     return true;

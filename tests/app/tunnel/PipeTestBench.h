@@ -25,11 +25,8 @@ public:
     }
     ~PipeClient()
     {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
+        m_process.kill();
+        m_process.waitForFinished();
     }
 
     // Everything the client printed so far.

@@ -46,6 +46,8 @@ class HelperPipeTest : public QObject {
 private slots:
     void eachListenMakesANewPrivateSocket();
     void messagesQueuedBeforeTheClientArriveInOrder();
+    void theExpectedPathMayBeWrittenAnotherWay_data();
+    void theExpectedPathMayBeWrittenAnotherWay();
     void strangersAreRefused_data();
     void strangersAreRefused();
     void aClientThatQuitsBreaksThePipeOnTheNextWrite();
@@ -97,6 +99,37 @@ void HelperPipeTest::messagesQueuedBeforeTheClientArriveInOrder()
     QTRY_VERIFY_WITH_TIMEOUT(client->output().endsWith("four\neof\n"), WaitMs);
     QCOMPARE(broken.count(), 0);
     QCOMPARE(connected.count(), 1);
+}
+
+void HelperPipeTest::theExpectedPathMayBeWrittenAnotherWay_data()
+{
+    QTest::addColumn<QString>("spelling");
+    QTest::newRow("single-dot segment") << QStringLiteral("%1/./%2");
+    QTest::newRow("double-dot segment") << QStringLiteral("%1/../%3/%2");
+    QTest::newRow("doubled slash") << QStringLiteral("%1//%2");
+    QTest::newRow("a link to the client") << QStringLiteral("link");
+}
+
+void HelperPipeTest::theExpectedPathMayBeWrittenAnotherWay()
+{
+    QFETCH(QString, spelling);
+    PipeTestBench bench;
+    const QFileInfo program(bench.client());
+    TemporaryFolder links;
+    QString expected = spelling.arg(program.path(), program.fileName(), program.dir().dirName());
+    if (spelling == QStringLiteral("link")) {
+        expected = QString::fromStdString((links.path() / "sluicer").string());
+        std::filesystem::create_symlink(program.filePath().toStdString(), expected.toStdString());
+    }
+    bench.pipe().setExpectedClientPath(expected);
+    QSignalSpy connected(&bench.pipe(), &HelperPipe::connected);
+    QVERIFY(bench.pipe().listen());
+    bench.pipe().send(line("welcome"));
+
+    const auto client = bench.start("read");
+
+    QVERIFY(connected.wait(WaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(client->output(), QByteArray("connected\nwelcome\n"), WaitMs);
 }
 
 void HelperPipeTest::strangersAreRefused_data()
