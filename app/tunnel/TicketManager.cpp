@@ -280,6 +280,10 @@ void TicketManager::sendProbe(const std::shared_ptr<ProbeCall>& call, bool useTi
 {
     if (!call->context)
         return;
+    if (!call->network) {
+        call->done(-1);
+        return;
+    }
     QByteArray header;
     if (useTicket) {
         const TunnelTicket ticket = call->manager ? call->manager->ticketFor(1, call->routeId, 0) : TunnelTicket{};
