@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds everything (program, stand-ins, tests) into build/.
+# Configures and builds everything (program, stand-ins, tests) into build/;
+# with QUORVEL_SANITIZE=ON, the Qt-free layers and their tests only, under the
+# sanitizers (give that build a folder of its own with QUORVEL_BUILD_DIR).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORVEL_BUILD_DIR:-$root/build}"
@@ -8,8 +10,12 @@ build="${QUORVEL_BUILD_DIR:-$root/build}"
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 
-cmake -S "$root" -B "$build" -G Ninja \
+# The sanitized build uses clang: GCC 12's UndefinedBehaviorSanitizer ignores
+# log_path, and the test run collects every report from files.
+compiler=()
+[ "${QUORVEL_SANITIZE:-OFF}" = ON ] && compiler=(-DCMAKE_CXX_COMPILER=clang++-14)
+cmake -S "$root" -B "$build" -G Ninja "${compiler[@]}" \
     -DCMAKE_BUILD_TYPE="${QUORVEL_BUILD_TYPE:-RelWithDebInfo}" \
-    -DQUORVEL_BUILD_TESTS=ON >/dev/null
+    -DQUORVEL_BUILD_TESTS=ON -DQUORVEL_SANITIZE="${QUORVEL_SANITIZE:-OFF}" >/dev/null
 # Two cores may be all there is; ninja's default would start one job more than that.
 cmake --build "$build" --parallel "$(nproc)"

@@ -14,7 +14,9 @@ namespace {
 
 volatile int* g_nowhere = nullptr;
 
-[[gnu::noinline]] int fault()
+// The null load is the crash itself: a sanitized build must let it fault, not
+// report it before sluicer's crash handling sees the signal.
+[[gnu::noinline]] __attribute__((no_sanitize("null"))) int fault()
 {
     return *g_nowhere;
 }
