@@ -1,39 +1,52 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test under a virtual display.
-# Tests labelled root need root (as CI is); pass ctest options after the script,
-# for example: scripts/test.sh -L unit
+# Installs what is missing, builds, and runs every test: the whole tree under a
+# virtual display, then the Qt-free layers (platform/, helper/) and their tests
+# again, built under AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-sanitize/, where any report, from a test or from a program it started,
+# fails the run. Tests labelled root need root (as CI is).
 #
-# scripts/test.sh --sanitize builds the Qt-free layers and their tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer into build-sanitize/ and runs
-# them there; any report, from a test or from a program it started, fails the run.
+#   scripts/test.sh [--plain | --sanitize] [ctest options]
+#
+# --plain runs the first pass only, --sanitize the second only; ctest options
+# narrow whichever passes run, for example: scripts/test.sh --plain -L unit
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/xvfb.sh"
 
-sanitize=0
-if [ "${1:-}" = --sanitize ]; then
-    sanitize=1
-    shift
-fi
+passes=(plain sanitize)
+case "${1:-}" in
+    --plain) passes=(plain); shift ;;
+    --sanitize) passes=(sanitize); shift ;;
+esac
 
 "$root/scripts/install-deps.sh"
 
-if [ "$sanitize" -eq 1 ]; then
-    build="${QUORVEL_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
+run_plain() {
+    local build="${QUORVEL_BUILD_DIR:-$root/build}"
+    QUORVEL_BUILD_DIR="$build" "$root/scripts/build.sh"
+    start_virtual_display
+    local status=0
+    (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --label-exclude bench "$@") || status=$?
+    stop_virtual_display
+    return "$status"
+}
+
+run_sanitized() {
+    local build="${QUORVEL_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
     QUORVEL_BUILD_DIR="$build" QUORVEL_SANITIZE=ON "$root/scripts/build.sh"
     # A program started by a test may end on a report its test never reads (a
     # child whose exit status or stderr goes unchecked), so every report goes to
     # a file and the run fails on any file. Programs that drop to another user
     # write there too.
-    reports="$build/sanitizer-reports"
+    local reports="$build/sanitizer-reports"
     rm -rf "$reports"
     mkdir -p "$reports"
     chmod 1777 "$reports"
     export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan:log_exe_name=1"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan:log_exe_name=1"
-    cd "$build"
-    status=0
-    ctest --output-on-failure --parallel "$(nproc)" -L '^(unit|integration|netns|root)$' "$@" || status=$?
+    local status=0
+    (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" -L '^(unit|integration|netns|root)$' "$@") \
+        || status=$?
     if [ -n "$(ls -A "$reports")" ]; then
         for report in "$reports"/*; do
             echo "==== $report" >&2
@@ -42,14 +55,13 @@ if [ "$sanitize" -eq 1 ]; then
         echo "sanitizer reports above: failing the run" >&2
         status=1
     fi
-    exit "$status"
-fi
-
-build="${QUORVEL_BUILD_DIR:-$root/build}"
-"$root/scripts/build.sh"
+    return "$status"
+}
 
 trap stop_virtual_display EXIT INT TERM
-start_virtual_display
-
-cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --label-exclude bench "$@"
+for pass in "${passes[@]}"; do
+    case "$pass" in
+        plain) run_plain "$@" ;;
+        sanitize) run_sanitized "$@" ;;
+    esac
+done
