@@ -258,6 +258,22 @@
         <source>Falha ao iniciar o túnel (%1).</source>
         <translation>Failed to start the tunnel (%1).</translation>
     </message>
+    <message>
+        <source>Sua conta entrou em outro computador. Entre de novo para usar o Quorvel aqui.</source>
+        <translation>Your account was signed in on another computer. Sign in again to use Quorvel here.</translation>
+    </message>
+    <message>
+        <source>Sua sessão expirou. Entre de novo.</source>
+        <translation>Your session has expired. Please sign in again.</translation>
+    </message>
+    <message>
+        <source>Este computador não pode usar esta conta.</source>
+        <translation>This computer cannot use this account.</translation>
+    </message>
+    <message>
+        <source>Acesso às rotas recusado (%1).</source>
+        <translation>Access to the routes was refused (%1).</translation>
+    </message>
 </context>
 <context>
     <name>HelperWatch</name>
@@ -268,6 +284,21 @@
     <message>
         <source>O túnel parou de responder.</source>
         <translation>The tunnel stopped responding.</translation>
+    </message>
+</context>
+<context>
+    <name>TunnelPlanner</name>
+    <message>
+        <source>Sem acesso à rota agora. Entre de novo.</source>
+        <translation>No access to the route right now. Please sign in again.</translation>
+    </message>
+    <message>
+        <source>Não foi possível obter acesso à rota agora. Tente de novo em instantes.</source>
+        <translation>Could not get access to the route right now. Try again in a moment.</translation>
+    </message>
+    <message>
+        <source>Não foi possível obter acesso à rota para as conexões TCP do jogo.</source>
+        <translation>Could not get access to the route for the game's TCP connections.</translation>
     </message>
 </context>
 </TS>

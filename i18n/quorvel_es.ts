@@ -258,6 +258,22 @@
         <source>Falha ao iniciar o túnel (%1).</source>
         <translation>No se pudo iniciar el túnel (%1).</translation>
     </message>
+    <message>
+        <source>Sua conta entrou em outro computador. Entre de novo para usar o Quorvel aqui.</source>
+        <translation>Tu cuenta inició sesión en otro ordenador. Inicia sesión de nuevo para usar Quorvel aquí.</translation>
+    </message>
+    <message>
+        <source>Sua sessão expirou. Entre de novo.</source>
+        <translation>Tu sesión ha caducado. Inicia sesión de nuevo.</translation>
+    </message>
+    <message>
+        <source>Este computador não pode usar esta conta.</source>
+        <translation>Este ordenador no puede usar esta cuenta.</translation>
+    </message>
+    <message>
+        <source>Acesso às rotas recusado (%1).</source>
+        <translation>Se rechazó el acceso a las rutas (%1).</translation>
+    </message>
 </context>
 <context>
     <name>HelperWatch</name>
@@ -268,6 +284,21 @@
     <message>
         <source>O túnel parou de responder.</source>
         <translation>El túnel dejó de responder.</translation>
+    </message>
+</context>
+<context>
+    <name>TunnelPlanner</name>
+    <message>
+        <source>Sem acesso à rota agora. Entre de novo.</source>
+        <translation>Sin acceso a la ruta ahora. Inicia sesión de nuevo.</translation>
+    </message>
+    <message>
+        <source>Não foi possível obter acesso à rota agora. Tente de novo em instantes.</source>
+        <translation>No se pudo obtener acceso a la ruta ahora. Inténtalo de nuevo en unos instantes.</translation>
+    </message>
+    <message>
+        <source>Não foi possível obter acesso à rota para as conexões TCP do jogo.</source>
+        <translation>No se pudo obtener acceso a la ruta para las conexiones TCP del juego.</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The user's text for the code with which the service refused a session
+// start or its tickets; the code is matched exactly, case included, and an
+// unknown one is named in a general text ("?" when empty). Translation
+// context "TunnelPlan".
+QString tunnelDenialText(const QString& code);
