@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 // The host's TCP connections and their ending, on loopback connections the
 // test makes itself. Ending one needs CAP_NET_ADMIN: run as root.
@@ -69,39 +70,60 @@ UniqueFd listener(const char* ipv6Address = nullptr)
     return fd;
 }
 
-// To 127.0.0.1:port: over IPv4, or from a dual-stack IPv6 socket to
-// ::ffff:127.0.0.1 (family AF_INET6). A nonzero fromPort binds the local end.
-UniqueFd connectTo(int family, std::uint16_t port, std::uint16_t fromPort = 0)
+// 127.0.0.1:port (or the any-address) for a socket of the family: plain
+// IPv4, or ::ffff:127.0.0.1 for a dual-stack IPv6 socket.
+socklen_t socketAddress(int family, std::uint16_t port, bool loopback, sockaddr_storage& address)
+{
+    address = {};
+    if (family == AF_INET6) {
+        auto& ipv6 = reinterpret_cast<sockaddr_in6&>(address);
+        ipv6.sin6_family = AF_INET6;
+        ipv6.sin6_port = htons(port);
+        if (loopback)
+            ::inet_pton(AF_INET6, "::ffff:127.0.0.1", &ipv6.sin6_addr);
+        return sizeof(sockaddr_in6);
+    }
+    auto& ipv4 = reinterpret_cast<sockaddr_in&>(address);
+    ipv4.sin_family = AF_INET;
+    ipv4.sin_port = htons(port);
+    if (loopback)
+        ipv4.sin_addr.s_addr = Loopback;
+    return sizeof(sockaddr_in);
+}
+
+// A client not yet connected: IPv4, or dual-stack IPv6 (family AF_INET6).
+UniqueFd clientSocket(int family)
 {
     UniqueFd fd = tcpSocket(family);
     const int on = 1;
     ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_storage from{};
-    sockaddr_storage to{};
-    socklen_t size = 0;
     if (family == AF_INET6) {
         const int dualStack = 0;
         ::setsockopt(fd.get(), IPPROTO_IPV6, IPV6_V6ONLY, &dualStack, sizeof dualStack);
-        auto& source = reinterpret_cast<sockaddr_in6&>(from);
-        auto& target = reinterpret_cast<sockaddr_in6&>(to);
-        source.sin6_family = target.sin6_family = AF_INET6;
-        source.sin6_port = htons(fromPort);
-        target.sin6_port = htons(port);
-        ::inet_pton(AF_INET6, "::ffff:127.0.0.1", &target.sin6_addr);
-        size = sizeof(sockaddr_in6);
-    } else {
-        auto& source = reinterpret_cast<sockaddr_in&>(from);
-        auto& target = reinterpret_cast<sockaddr_in&>(to);
-        source.sin_family = target.sin_family = AF_INET;
-        source.sin_port = htons(fromPort);
-        target.sin_addr.s_addr = Loopback;
-        target.sin_port = htons(port);
-        size = sizeof(sockaddr_in);
     }
-    if ((fromPort != 0 && ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&from), size) != 0)
-        || ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&to), size) != 0)
+    return fd;
+}
+
+// A client bound to `port` before it connects, 0 = a free port of the
+// kernel's choosing. The kernel never lends an explicitly bound port to
+// another socket's connect(), as it does one that connect() picked (for any
+// other destination), and a second client of this kind may bind it beside
+// the first: so the port can be held from one connection to the next.
+UniqueFd boundClient(int family, std::uint16_t port)
+{
+    UniqueFd fd = clientSocket(family);
+    sockaddr_storage from{};
+    const socklen_t size = socketAddress(family, port, false, from);
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&from), size) != 0)
         fd.reset();
     return fd;
+}
+
+bool connectToLoopback(int fd, int family, std::uint16_t port)
+{
+    sockaddr_storage to{};
+    const socklen_t size = socketAddress(family, port, true, to);
+    return ::connect(fd, reinterpret_cast<const sockaddr*>(&to), size) == 0;
 }
 
 std::optional<TcpConnection> findConnection(
@@ -152,10 +174,13 @@ void awaitEvent(int fd)
 // accepted end, over IPv4 or from a dual-stack IPv6 client.
 class TcpConnectionsTest : public ::testing::Test {
 protected:
-    void connect(int family)
+    void connect(int family) { connectFrom(family, clientSocket(family)); }
+
+    void connectFrom(int family, UniqueFd client)
     {
-        m_client = connectTo(family, m_port);
+        m_client = std::move(client);
         ASSERT_TRUE(m_client.isValid());
+        ASSERT_TRUE(connectToLoopback(m_client.get(), family, m_port));
         m_server = UniqueFd(::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
         ASSERT_TRUE(m_server.isValid());
         m_clientPort = localPortOf(m_client.get());
@@ -218,8 +243,10 @@ TEST_F(TcpConnectionsTest, ListenersPlainIpv6AndTimeWaitAreNotListed)
     ASSERT_TRUE(idle.isValid() && ipv6.isValid());
     EXPECT_FALSE(listsLocalPort(localPortOf(idle.get())));
 
-    // ::1 is IPv6 proper, which the IPv4 table has no room for.
-    UniqueFd ipv6Client = tcpSocket(AF_INET6);
+    // ::1 is IPv6 proper, which the IPv4 table has no room for. The client is
+    // bound first, so that no other connection of the host shares its port.
+    UniqueFd ipv6Client = boundClient(AF_INET6, 0);
+    ASSERT_TRUE(ipv6Client.isValid());
     sockaddr_in6 to{};
     to.sin6_family = AF_INET6;
     to.sin6_port = htons(localPortOf(ipv6.get()));
@@ -276,10 +303,14 @@ TEST_F(TcpConnectionsTest, DestroyAbortsTheSocketAndResetsThePeer)
 // addresses may be taken again at once: the old listing must not end the new one.
 TEST_F(TcpConnectionsTest, DestroyOfAClosedConnectionIsEnoentEvenWhenItsAddressesAreReused)
 {
-    ASSERT_NO_FATAL_FAILURE(connect(AF_INET));
+    ASSERT_NO_FATAL_FAILURE(connectFrom(AF_INET, boundClient(AF_INET, 0)));
     const auto oldClient = clientEnd();
     const auto oldServer = serverEnd();
     ASSERT_TRUE(oldClient && oldServer);
+    // Bound while the old client still holds the port, so that no socket of
+    // another test can take it between the close and the reconnect.
+    UniqueFd successor = boundClient(AF_INET, m_clientPort);
+    ASSERT_TRUE(successor.isValid());
     const linger abortive{1, 0};
     ASSERT_EQ(::setsockopt(m_client.get(), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive), 0);
     m_client.reset();
@@ -288,10 +319,7 @@ TEST_F(TcpConnectionsTest, DestroyOfAClosedConnectionIsEnoentEvenWhenItsAddresse
     EXPECT_EQ(destroyTcpConnection(*oldClient), ENOENT);
     EXPECT_EQ(destroyTcpConnection(*oldServer), ENOENT);
 
-    m_client = connectTo(AF_INET, m_port, m_clientPort);
-    ASSERT_TRUE(m_client.isValid());
-    m_server = UniqueFd(::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    ASSERT_TRUE(m_server.isValid());
+    ASSERT_NO_FATAL_FAILURE(connectFrom(AF_INET, std::move(successor)));
     ASSERT_EQ(localPortOf(m_client.get()), oldClient->localPort);
     EXPECT_EQ(destroyTcpConnection(*oldClient), ENOENT);
     EXPECT_EQ(destroyTcpConnection(*oldServer), ENOENT);
