@@ -56,6 +56,10 @@ public:
     std::string gameHost() const { return m_namespaces.pathOf(GameRole); }
     const GameServer& server() const { return *m_server; }
     const RelayStandIn& exitRelay() const { return *m_exit; }
+    const RelayStandIn& entryRelay(std::size_t index) const { return *m_entries.at(index); }
+    // The relays' secret: a service stand-in that mints with it issues
+    // tickets these relays accept.
+    const TicketMint& mint() const { return m_mint; }
 
     // The configuration line of a new session: the exit relay, then both
     // entry relays, each with a ticket of its own.
