@@ -87,20 +87,28 @@ TEST_F(PlanningEndToEndTest, APlannedSessionOutlivesItsFirstTicketsThroughRenewa
     arguments.insert(arguments.begin(), m_sluicerProgram);
     m_sluicer = std::make_unique<Program>(arguments, Placement{m_network.gameHost(), std::nullopt, errorFile()});
     ASSERT_EQ(m_sluicer->lines().next(), "READY") << sluicerErrors();
-    EXPECT_EQ(planning->lines().next(), "connected");
+    // On a loaded machine the first renewal can come before sluicer connects;
+    // the pipe holds it until then.
+    int renewals = 0;
+    const auto noteLine = [&renewals](const std::string& line) {
+        if (line.starts_with("renewed ")) {
+            EXPECT_EQ(line, "renewed 3");
+            ++renewals;
+        }
+        EXPECT_NE(line, "broken");
+    };
+    std::optional<std::string> line;
+    while ((line = planning->lines().next()) && *line != "connected")
+        noteLine(*line);
+    ASSERT_EQ(line, "connected");
     EXPECT_TRUE(waitUntil([&] {
         return m_network.exitRelay().seen().hellos > 0 && m_network.entryRelay(0).seen().wrapped > 0
             && m_network.entryRelay(1).seen().wrapped > 0;
     })) << "the exit and both entries did not all hear from sluicer";
 
-    int renewals = 0;
     while (std::chrono::steady_clock::now() - firstTickets < Outlive) {
-        const std::optional<std::string> line = planning->lines().next(1s);
-        if (line && line->starts_with("renewed ")) {
-            EXPECT_EQ(*line, "renewed 3");
-            ++renewals;
-        }
-        EXPECT_NE(line, "broken");
+        if (const std::optional<std::string> next = planning->lines().next(1s))
+            noteLine(*next);
     }
     EXPECT_GE(renewals, 2);
     ASSERT_TRUE(isRunning(m_sluicer->process().pid())) << sluicerErrors();
