@@ -165,12 +165,19 @@ void throughTcpSegments(const Bytes& captured, const IpPacket& parsed)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Redirect redirect;
+    // The redirect lives across inputs so its connection table sees
+    // sequences, but its stand-in engine keeps every verdict: a fresh one
+    // every few thousand inputs keeps a long run's memory flat.
+    constexpr std::uint32_t InputsPerRedirect = 4096;
+    static std::unique_ptr<Redirect> redirect;
+    static std::uint32_t inputs = 0;
+    if (inputs++ % InputsPerRedirect == 0)
+        redirect = std::make_unique<Redirect>();
     // Exactly the captured length, so a read past its end is caught.
     const Bytes captured(data, data + size);
     const IpPacket parsed = checkedParse(captured);
     throughUdpFlows(captured, parsed);
     throughTcpSegments(captured, parsed);
-    redirect.take(captured, size % 2 == 0);
+    redirect->take(captured, size % 2 == 0);
     return 0;
 }
