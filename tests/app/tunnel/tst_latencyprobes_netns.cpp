@@ -1,11 +1,14 @@
 // The latency probes against hosts in network namespaces of the test's own
 // (root): echoes answered, ignored, refused by the ping group range and
 // answered with an ICMP error; connects to listening, refused and silent
-// ports; pingHost falling back to the connect.
+// ports; pingHost falling back to the connect; the ping engine with the
+// real probes.
 #include "LatencyProbes.h"
+#include "PingEngine.h"
 
 #include "ProbeNetwork.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -65,6 +68,31 @@ private Q_SLOTS:
             QVERIFY2(ms >= 0, qPrintable(QString::number(ms)));
         else
             QCOMPARE(ms, -1);
+    }
+
+    // The engine's own thread runs the real probes: by echo where the
+    // namespace allows ping sockets, by connect where it does not.
+    void pingEngineMeasuresARelay_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("relay");
+        QTest::newRow("by echo") << "player" << QString(ProbeNetwork::Relay);
+        QTest::newRow("by connect") << "fresh" << QString(ProbeNetwork::RelayFromFresh);
+    }
+    void pingEngineMeasuresARelay()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, relay);
+        QVERIFY(m_network.enter(from.toStdString()));
+        PingEngine engine;
+        QSignalSpy samples(&engine, &PingEngine::sample);
+        engine.start(relay, ProbeNetwork::ListeningPort, 250);
+        const bool sampled = QTest::qWaitFor([&] { return samples.count() >= 2; });
+        engine.stop();
+        m_network.leave();
+        QVERIFY(sampled);
+        for (const QList<QVariant>& sample : samples)
+            QVERIFY(sample.at(0).toInt() >= 0);
     }
 
 private:

@@ -55,7 +55,10 @@ public:
         m_namespaces.inside(role, work);
     }
 
-    const NetworkNamespaces& namespaces() const { return m_namespaces; }
+    // Moves the calling thread into the role's namespace until leave(); the
+    // threads it starts meanwhile are born there.
+    bool enter(const std::string& role) { return m_namespaces.enter(role); }
+    void leave() { m_namespaces.leave(); }
 
 private:
     // Never accepted: the kernel completes the handshakes by itself.
