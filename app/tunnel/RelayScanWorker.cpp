@@ -15,7 +15,7 @@ void RelayScanWorker::run()
     for (const ScanTarget& target : m_targets) {
         if (m_progress->abortRequested.load())
             break;
-        const std::int32_t rtt = m_ping ? m_ping(target.host, target.port, ProbeTimeoutMs) : -1;
+        const int rtt = m_ping ? m_ping(target.host, target.port, ProbeTimeoutMs) : -1;
         emit measured(target.routeId, rtt);
         emit progressed(m_progress->done.fetch_add(1) + 1);
     }

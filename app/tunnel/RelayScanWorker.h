@@ -25,10 +25,10 @@ class RelayScanWorker : public QThread {
 
 public:
     // Blocks; the round trip in ms, -1 when the relay did not answer.
-    using RelayPing = std::function<std::int32_t(const QString& host, std::int32_t port, std::int32_t timeoutMs)>;
+    using RelayPing = std::function<int(const QString& host, int port, int timeoutMs)>;
 
     // The TCP fallback's limit for each relay.
-    static constexpr std::int32_t ProbeTimeoutMs = 900;
+    static constexpr int ProbeTimeoutMs = 900;
 
     // A null probe measures every relay as -1.
     RelayScanWorker(QList<ScanTarget> targets, RelayPing ping, std::shared_ptr<ScanProgress> progress);

@@ -1,5 +1,6 @@
 #include "RouteScanner.h"
 
+#include "LatencyProbes.h"
 #include "RouteModel.h"
 
 #include <QDeadlineTimer>
@@ -7,6 +8,7 @@
 RouteScanner::RouteScanner(RouteModel* model, QObject* parent)
     : QObject(parent)
     , m_model(model)
+    , m_probe(pingHost)
 {
 }
 

@@ -32,7 +32,7 @@ public:
 
     RelayScanWorker::RelayPing function() const
     {
-        return [state = m_state](const QString& host, std::int32_t port, std::int32_t timeoutMs) {
+        return [state = m_state](const QString& host, int port, int timeoutMs) {
             std::unique_lock lock(state->mutex);
             state->calls.append({host, port, timeoutMs});
             if (state->heldPort == port && !state->released) {
