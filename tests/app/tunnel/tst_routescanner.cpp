@@ -1,4 +1,5 @@
-// The relay scan: the order of its signals and of the pings it writes, the
+// The relay scan: the order of its signals and of the pings it writes, with
+// a scripted probe and with the real one against relays on loopback; the
 // rescans it refuses, a list that changes under it, and a scanner destroyed
 // while its worker measures, whether the worker ends within the wait or
 // outlives it.
@@ -8,10 +9,15 @@
 #include "SettingsSandbox.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +64,27 @@ private:
     QStringList m_words;
 };
 
+// Whether this network namespace lets our group open ping sockets; where it
+// does not, the probe falls back to a TCP connect at once.
+bool echoAllowed()
+{
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ping_group_range"));
+    if (!range.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> bounds = range.readAll().simplified().split(' ');
+    const qint64 group = ::getegid();
+    return bounds.size() == 2 && bounds[0].toLongLong() <= group && group <= bounds[1].toLongLong();
+}
+
+// A measured ping as "ms", so that a log compares whatever the time was.
+QStringList withoutTimes(QStringList words)
+{
+    static const QRegularExpression measured(QStringLiteral("^(ping \\d+=)\\d+$"));
+    for (QString& word : words)
+        word.replace(measured, QStringLiteral("\\1ms"));
+    return words;
+}
+
 } // namespace
 
 class RouteScannerTest : public QObject {
@@ -74,6 +101,7 @@ private slots:
     void cleanup();
 
     void scansOneRelayAfterAnother();
+    void measuresLoopbackRelays();
     void rescanWithNothingToScan();
     void rescanDuringAScan();
     void listChangesDuringAScan();
@@ -141,6 +169,35 @@ void RouteScannerTest::scansOneRelayAfterAnother()
     QCOMPARE(scanner->done(), 3);
     QCOMPARE(scanner->total(), 3);
     QCOMPARE(ping.calls().size(), 6);
+}
+
+void RouteScannerTest::measuresLoopbackRelays()
+{
+    QTcpServer first;
+    QTcpServer third;
+    QTcpServer closed;
+    QVERIFY(first.listen(QHostAddress::LocalHost));
+    QVERIFY(third.listen(QHostAddress::LocalHost));
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
+    QList<Relay> relays = threeRelays();
+    const QList<quint16> ports{first.serverPort(), closedPort, third.serverPort()};
+    for (int i = 0; i < relays.size(); ++i) {
+        relays[i].host = QStringLiteral("127.0.0.1");
+        relays[i].udpPort = ports[i];
+    }
+    QVERIFY(m_rig->load(relays));
+
+    RouteScanner scanner(&m_rig->model());
+    ScanLog log(scanner, m_rig->model());
+    scanner.rescan();
+    QTRY_VERIFY_WITH_TIMEOUT(log.words().contains(QStringLiteral("finished")), 15000);
+    // Without echo the closed port has nothing that answers.
+    const QString closedPing = echoAllowed() ? QStringLiteral("ping 8=ms") : QStringLiteral("ping 8=-1");
+    QCOMPARE(withoutTimes(log.take()),
+             (QStringList{"pings 0-2", "progress 0/3", "scanning", "ping 7=ms", "progress 1/3", closedPing,
+                          "progress 2/3", "ping 9=ms", "progress 3/3", "idle", "finished"}));
 }
 
 void RouteScannerTest::rescanWithNothingToScan()
