@@ -14,6 +14,7 @@ std::atomic<bool> g_quitting{false};
 constexpr char coreModule[] = "Quorvel.Core";
 constexpr int quitWaitMs = 2000;
 constexpr int detectionIntervalMs = 3000;
+constexpr int rescanIntervalMs = 60000;
 
 } // namespace
 
@@ -24,6 +25,7 @@ Composition::Composition(AppShell& shell, const QStringList& qtArguments)
     connectDetector();
     registerQmlSingletons();
     connectPresence();
+    connectRelayScan();
     connectSignIn();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Composition::onAboutToQuit);
 }
@@ -42,6 +44,8 @@ void Composition::registerQmlSingletons()
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Theme", &m_theme);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Api", &m_api);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Auth", &m_auth);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Routes", &m_routes);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Scanner", &m_scanner);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Games", &m_games);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Library", &m_library);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Detector", &m_detector);
@@ -65,6 +69,18 @@ void Composition::connectPresence()
     QTimer::singleShot(PresenceFirstTickDelay, this, tick);
 }
 
+void Composition::connectRelayScan()
+{
+    // A new relay list is measured at once, route on or not.
+    connect(&m_routes, &RouteModel::refreshed, &m_scanner, &RouteScanner::rescan);
+    m_rescanTimer.setInterval(rescanIntervalMs);
+    connect(&m_rescanTimer, &QTimer::timeout, &m_scanner, [this] {
+        if (!m_isRouteOn())
+            m_scanner.rescan();
+    });
+    m_rescanTimer.start();
+}
+
 void Composition::connectDetector()
 {
     // The detector names games as the catalogue does, so the running game is
@@ -78,8 +94,10 @@ void Composition::connectSignIn()
 {
     // Each sign-in, a restored session included, reloads what depends on the account.
     connect(&m_auth, &AuthController::authenticatedChanged, qApp, [this] {
-        if (m_auth.authenticated())
-            m_games.reload();
+        if (!m_auth.authenticated())
+            return;
+        m_routes.reload();
+        m_games.reload();
     });
 }
 

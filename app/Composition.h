@@ -9,12 +9,16 @@
 #include "GameFilter.h"
 #include "GameModel.h"
 #include "PresenceHeartbeat.h"
+#include "RouteModel.h"
+#include "RouteScanner.h"
 #include "SessionStore.h"
 #include "Theme.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+
+#include <functional>
 
 class AppShell;
 class QQmlEngine;
@@ -42,6 +46,8 @@ public:
     AppConfig& config() { return m_config; }
     ApiClient& api() { return m_api; }
     AuthController& auth() { return m_auth; }
+    RouteModel& routes() { return m_routes; }
+    RouteScanner& scanner() { return m_scanner; }
     GameModel& games() { return m_games; }
     GameDetector& detector() { return m_detector; }
     AppLanguage& language() { return m_language; }
@@ -55,6 +61,7 @@ private:
     void connectPresence();
     void connectSignIn();
     void connectDetector();
+    void connectRelayScan();
     void onAboutToQuit();
     void sendPresence(const QString& state);
 
@@ -65,10 +72,15 @@ private:
     DebugReporter m_reporter{&m_api};
     SessionStore m_store;
     AuthController m_auth{&m_api, &m_store};
+    RouteModel m_routes{&m_api};
+    RouteScanner m_scanner{&m_routes};
     GameModel m_games{&m_api};
     GameFilter m_library{&m_games};
     GameDetector m_detector;
     AppLanguage m_language;
     PresenceContext m_presence;
     QTimer m_presenceTimer;
+    QTimer m_rescanTimer;
+    // Whether a route is on; the periodic rescan waits until none is.
+    std::function<bool()> m_isRouteOn = [] { return false; };
 };

@@ -79,13 +79,15 @@ TunnelEndpoints *TunnelEndpoints::install(ServiceStandIn &standIn)
                               [endpoints](const RecordedRequest &request) { return endpoints->tickets(request); });
     standIn.setDefaultHandler("GET", QStringLiteral("/api/servers/routing"),
                               [endpoints](const RecordedRequest &request) { return endpoints->routing(request); });
+    standIn.setDefaultHandler("GET", QStringLiteral("/api/servers"),
+                              [endpoints](const RecordedRequest &request) { return endpoints->servers(request); });
     return endpoints;
 }
 
 std::optional<TunnelEndpoints::Relay> TunnelEndpoints::parseRelay(const QString &text)
 {
     const QStringList fields = text.split(QLatin1Char(','));
-    if (fields.size() != 8)
+    if (fields.size() != 8 && fields.size() != 9)
         return std::nullopt;
     bool ok[6] = {};
     Relay relay;
@@ -98,6 +100,7 @@ std::optional<TunnelEndpoints::Relay> TunnelEndpoints::parseRelay(const QString 
     ok[5] = relay.serverId > 0 && !relay.host.isEmpty();
     relay.region = fields[6].trimmed();
     relay.country = fields[7].trimmed();
+    relay.city = fields.value(8).trimmed();
     if (!std::all_of(std::begin(ok), std::end(ok), [](bool each) { return each; }))
         return std::nullopt;
     return relay;
@@ -194,19 +197,41 @@ ScriptedReply TunnelEndpoints::tickets(const RecordedRequest &request)
 
 ScriptedReply TunnelEndpoints::routing(const RecordedRequest &request) const
 {
-    if (std::optional<ScriptedReply> refused = refusal(request))
-        return *refused;
-    QJsonArray servers;
-    for (const Relay &relay : m_relays) {
-        servers.append(QJsonObject{
+    return relayList(request, [](const Relay &relay) {
+        return QJsonObject{
             {QStringLiteral("id"), relay.serverId},
             {QStringLiteral("host"), relay.host},
             {QStringLiteral("udp_port"), relay.udpPort},
             {QStringLiteral("http_port"), relay.httpPort},
             {QStringLiteral("region"), relay.region},
             {QStringLiteral("country"), relay.country},
-        });
-    }
+        };
+    });
+}
+
+ScriptedReply TunnelEndpoints::servers(const RecordedRequest &request) const
+{
+    return relayList(request, [](const Relay &relay) {
+        return QJsonObject{
+            {QStringLiteral("id"), relay.serverId},
+            {QStringLiteral("city"), relay.city},
+            {QStringLiteral("country"), relay.country},
+            {QStringLiteral("region"), relay.region},
+            {QStringLiteral("host"), relay.host},
+            {QStringLiteral("udp_port"), relay.udpPort},
+            {QStringLiteral("http_port"), relay.httpPort},
+        };
+    });
+}
+
+ScriptedReply TunnelEndpoints::relayList(const RecordedRequest &request,
+                                         const std::function<QJsonObject(const Relay &)> &item) const
+{
+    if (std::optional<ScriptedReply> refused = refusal(request))
+        return *refused;
+    QJsonArray servers;
+    for (const Relay &relay : m_relays)
+        servers.append(item(relay));
     return ScriptedReply::json(200, QJsonObject{{QStringLiteral("servers"), servers}});
 }
 

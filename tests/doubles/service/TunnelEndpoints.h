@@ -24,13 +24,15 @@ class ServiceStandIn;
 //                              {"tickets": [items], "renewAfter"?, "maxPaths"?}
 //   GET  /api/servers/routing  {"servers": [{"id", "host", "udp_port",
 //                              "http_port", "region", "country"}]}
+//   GET  /api/servers          {"servers": [{"id", "city", "country",
+//                              "region", "host", "udp_port", "http_port"}]}
 //
 // Tickets are minted with the relays' secret for the relay's own id, so the
 // relay stand-ins (given the same secret) accept them. A relay keeps its
 // session, id and key, from one ticket to the next in each channel (0, or 1
 // for the stream and the probes) until a test asks for a new one. Ids the
 // table lacks get no ticket; a body that is no such object, or asks for more
-// than MaxIdsPerRequest ids, gets 400. Both endpoints want a signed-in bearer
+// than MaxIdsPerRequest ids, gets 400. Every endpoint wants a signed-in bearer
 // token: by default any non-empty one, or the account book's verdict.
 class TunnelEndpoints : public QObject
 {
@@ -47,6 +49,7 @@ public:
         int httpPort = 0;
         QString region;
         QString country;
+        QString city = {};
     };
 
     // Says why a request is refused, or nothing when its session is live.
@@ -58,8 +61,8 @@ public:
     // Registers both endpoints as default handlers of the stand-in, which
     // owns the returned object.
     static TunnelEndpoints *install(ServiceStandIn &standIn);
-    // "serverId,relayId,host,udpPort,tcpPort,httpPort,region,country", the
-    // form the executable takes; region and country may be empty.
+    // "serverId,relayId,host,udpPort,tcpPort,httpPort,region,country[,city]",
+    // the form the executable takes; region, country and city may be empty.
     static std::optional<Relay> parseRelay(const QString &text);
 
     void setSessionCheck(SessionCheck check);
@@ -95,6 +98,10 @@ private:
 
     ScriptedReply tickets(const RecordedRequest &request);
     ScriptedReply routing(const RecordedRequest &request) const;
+    ScriptedReply servers(const RecordedRequest &request) const;
+    // {"servers": [item of each relay]}, to a signed-in request.
+    ScriptedReply relayList(const RecordedRequest &request,
+                            const std::function<QJsonObject(const Relay &)> &item) const;
     std::optional<ScriptedReply> refusal(const RecordedRequest &request) const;
     const Relay *relay(int serverId) const;
     QJsonObject ticketItem(const Relay &relay, int channel);

@@ -5,8 +5,9 @@
 //       [--relay-secret HEX] [--relay SPEC]... [--ticket-lifetime S]
 //       [--ticket-allowance N] [--renew-after S] [--max-paths N]
 //
-// Serves the sign-in, reporting, game list and tunnel endpoints. A relay SPEC
-// is "serverId,relayId,host,udpPort,tcpPort,httpPort,region,country"; tickets
+// Serves the sign-in, reporting, game list, relay list and tunnel endpoints.
+// A relay SPEC is "serverId,relayId,host,udpPort,tcpPort,httpPort,region,
+// country[,city]"; tickets
 // are minted with the relays' secret (random unless given), live 600 s or
 // the shorter lifetime given, and the ticket reply names renewAfter and
 // maxPaths only when given. Prints the base URL
@@ -63,7 +64,7 @@ bool parseTunnelOptions(QCommandLineParser &parser, Options &options, QString *p
     const QCommandLineOption secretOption(QStringLiteral("relay-secret"),
                                           QStringLiteral("The relays' secret, in hex."), QStringLiteral("HEX"));
     const QCommandLineOption relayOption(
-        QStringLiteral("relay"), QStringLiteral("serverId,relayId,host,udpPort,tcpPort,httpPort,region,country"),
+        QStringLiteral("relay"), QStringLiteral("serverId,relayId,host,udpPort,tcpPort,httpPort,region,country[,city]"),
         QStringLiteral("SPEC"));
     const QCommandLineOption lifetimeOption(QStringLiteral("ticket-lifetime"),
                                             QStringLiteral("Ticket lifetime in seconds, at most 600."), QStringLiteral("S"));
@@ -94,7 +95,7 @@ bool parseTunnelOptions(QCommandLineParser &parser, Options &options, QString *p
     for (const QString &spec : parser.values(relayOption)) {
         const std::optional<TunnelEndpoints::Relay> relay = TunnelEndpoints::parseRelay(spec);
         if (!relay) {
-            *problem = QStringLiteral("--relay takes serverId,relayId,host,udpPort,tcpPort,httpPort,region,country");
+            *problem = QStringLiteral("--relay takes serverId,relayId,host,udpPort,tcpPort,httpPort,region,country[,city]");
             return false;
         }
         options.relays.append(*relay);

@@ -33,7 +33,8 @@ struct Answer
 QList<TunnelEndpoints::Relay> sampleRelays()
 {
     return {
-        {7, 4001, QStringLiteral("127.0.0.7"), 40007, 41007, 42007, QStringLiteral("São Paulo"), QStringLiteral("BR")},
+        {7, 4001, QStringLiteral("127.0.0.7"), 40007, 41007, 42007, QStringLiteral("São Paulo"), QStringLiteral("BR"),
+         QStringLiteral("São Paulo")},
         {8, 4002, QStringLiteral("relay8.test"), 40008, 41008, 42008, QString(), QStringLiteral("US")},
     };
 }
@@ -85,6 +86,7 @@ private slots:
     void refusedRequests();
     void accountBookDecidesWhoIsSignedIn();
     void routingListsTheRelayTable();
+    void relayListNamesTheCities();
     void executableTakesTheRelaysFromItsCommandLine();
 
 private:
@@ -251,6 +253,8 @@ void TestTunnelEndpoints::refusedRequests_data()
     QTest::newRow("tickets with an empty token") << QByteArray("POST") << tickets << good << QByteArray("Bearer ") << 401;
     QTest::newRow("tickets with another scheme") << QByteArray("POST") << tickets << good << QByteArray("Basic qv_test") << 401;
     QTest::newRow("routing without a token") << QByteArray("GET") << routing << QByteArray() << QByteArray() << 401;
+    QTest::newRow("relay list without a token") << QByteArray("GET") << QStringLiteral("/api/servers") << QByteArray()
+                                                << QByteArray() << 401;
     QTest::newRow("no JSON") << QByteArray("POST") << tickets << QByteArray("{\"servers\": [7") << Token << 400;
     QTest::newRow("an array") << QByteArray("POST") << tickets << QByteArray("[7]") << Token << 400;
     QTest::newRow("no servers") << QByteArray("POST") << tickets << QByteArray("{\"channel\":0}") << Token << 400;
@@ -306,6 +310,20 @@ void TestTunnelEndpoints::routingListsTheRelayTable()
     QCOMPARE(answer.body, QJsonObject({{"servers", expected}}));
 }
 
+void TestTunnelEndpoints::relayListNamesTheCities()
+{
+    const Answer answer = send("GET", m_standIn->baseUrl() + "/api/servers");
+    QCOMPARE(answer.status, 200);
+    const QJsonArray expected{
+        QJsonObject{{"id", 7}, {"city", QStringLiteral("São Paulo")}, {"country", "BR"},
+                    {"region", QStringLiteral("São Paulo")}, {"host", "127.0.0.7"}, {"udp_port", 40007},
+                    {"http_port", 42007}},
+        QJsonObject{{"id", 8}, {"city", ""}, {"country", "US"}, {"region", ""}, {"host", "relay8.test"},
+                    {"udp_port", 40008}, {"http_port", 42008}},
+    };
+    QCOMPARE(answer.body, QJsonObject({{"servers", expected}}));
+}
+
 void TestTunnelEndpoints::executableTakesTheRelaysFromItsCommandLine()
 {
     const TicketMint relays;
@@ -313,7 +331,7 @@ void TestTunnelEndpoints::executableTakesTheRelaysFromItsCommandLine()
     QProcess process;
     process.start(QStringLiteral(STANDIN_EXECUTABLE),
                   {"--relay-secret", QString::fromLatin1(secret.toHex()),
-                   "--relay", QStringLiteral("5,77,10.0.0.5,40005,41005,42005,Frankfurt,DE"),
+                   "--relay", QStringLiteral("5,77,10.0.0.5,40005,41005,42005,Frankfurt,DE,Frankfurt am Main"),
                    "--ticket-lifetime", "45", "--renew-after", "5", "--max-paths", "2"});
     QVERIFY(process.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), ProcessStartTimeoutMs);
@@ -340,6 +358,9 @@ void TestTunnelEndpoints::executableTakesTheRelaysFromItsCommandLine()
     const Answer routing = send("GET", baseUrl + "/api/servers/routing", {}, bearer);
     QCOMPARE(routing.body.value(QStringLiteral("servers")).toArray().first().toObject().value("region").toString(),
              QStringLiteral("Frankfurt"));
+    const Answer relayList = send("GET", baseUrl + "/api/servers", {}, bearer);
+    QCOMPARE(relayList.body.value(QStringLiteral("servers")).toArray().first().toObject().value("city").toString(),
+             QStringLiteral("Frankfurt am Main"));
 
     process.terminate();
     QVERIFY(process.waitForFinished(ProcessStartTimeoutMs));

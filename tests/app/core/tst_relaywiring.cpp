@@ -1,0 +1,121 @@
+// The composition's relay wiring in one process against the service
+// stand-in: each sign-in reloads the relay list before the catalogue, a new
+// list starts a scan with the real probe against relays on loopback, and
+// signing out reloads nothing. The window is never loaded.
+#include "AppShell.h"
+#include "AuthEndpoints.h"
+#include "Composition.h"
+#include "ServiceStandIn.h"
+#include "SettingsSandbox.h"
+#include "TunnelEndpoints.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QUuid>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString ServersPath = QStringLiteral("/api/servers");
+const QString GamesPath = QStringLiteral("/api/games");
+
+QStringList reloadPaths(const ServiceStandIn& standIn)
+{
+    QStringList paths;
+    for (const RecordedRequest& request : standIn.requests()) {
+        if (request.method() == "GET" && (request.path() == ServersPath || request.path() == GamesPath))
+            paths << request.path();
+    }
+    return paths;
+}
+
+} // namespace
+
+class RelayWiringTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit RelayWiringTest(const SettingsSandbox&) { }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void signInLoadsAndScansTheRelays();
+    void signingOutReloadsNothing();
+
+private:
+    std::unique_ptr<ServiceStandIn> m_standIn;
+    std::unique_ptr<AuthEndpoints> m_accounts;
+    QTcpServer m_relay;
+    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<Composition> m_composition;
+};
+
+void RelayWiringTest::initTestCase()
+{
+    m_standIn = std::make_unique<ServiceStandIn>();
+    QVERIFY(m_standIn->listen());
+    m_accounts = std::make_unique<AuthEndpoints>(*m_standIn);
+    QVERIFY(m_relay.listen(QHostAddress::LocalHost));
+    // A listening relay, and one whose port nobody holds.
+    TunnelEndpoints* tunnel = TunnelEndpoints::install(*m_standIn);
+    tunnel->setRelays({{1, 4001, QStringLiteral("127.0.0.1"), m_relay.serverPort(), 0, 0, QStringLiteral("sa"),
+                        QStringLiteral("BR"), QStringLiteral("São Paulo")},
+                       {2, 4002, QStringLiteral("127.0.0.1"), 0, 0, 0, QStringLiteral("na"), QStringLiteral("US")}});
+    tunnel->useAccounts(*m_accounts);
+
+    qputenv("QUORVEL_API_URL", m_standIn->baseUrl().toUtf8());
+    AppShell::Names names = AppShell::defaultNames();
+    const QString suffix = QStringLiteral("-wiring-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    for (QString& guard : names.guards)
+        guard += suffix;
+    names.server += suffix;
+    m_shell = std::make_unique<AppShell>(names);
+    m_composition = std::make_unique<Composition>(*m_shell, QStringList());
+    qunsetenv("QUORVEL_API_URL");
+}
+
+void RelayWiringTest::cleanupTestCase()
+{
+    m_composition.reset();
+    m_shell.reset();
+}
+
+void RelayWiringTest::signInLoadsAndScansTheRelays()
+{
+    RouteModel& routes = m_composition->routes();
+    RouteScanner& scanner = m_composition->scanner();
+    QSignalSpy refreshed(&routes, &RouteModel::refreshed);
+    QSignalSpy scanEnded(&scanner, &RouteScanner::finished);
+
+    m_composition->auth().login(AuthEndpoints::demoEmail(), AuthEndpoints::demoPassword());
+    QTRY_COMPARE(refreshed.size(), 1);
+    QCOMPARE(routes.count(), 2);
+    QVERIFY(scanner.isScanning() || scanEnded.size() == 1);
+    QTRY_COMPARE_WITH_TIMEOUT(scanEnded.size(), 1, 15000);
+    QCOMPARE(scanner.done(), 2);
+    QVERIFY(routes.byId(1).value(QStringLiteral("pingMs")).toInt() >= 0);
+    QVERIFY(routes.bestId() > 0);
+
+    QTRY_COMPARE(reloadPaths(*m_standIn), (QStringList{ServersPath, GamesPath}));
+}
+
+void RelayWiringTest::signingOutReloadsNothing()
+{
+    AuthController& auth = m_composition->auth();
+    QVERIFY(auth.authenticated());
+    m_standIn->clearRecord();
+    QSignalSpy signedOut(&auth, &AuthController::authenticatedChanged);
+    auth.logout();
+    QTRY_COMPARE(signedOut.size(), 1);
+    QVERIFY(!auth.authenticated());
+    QTRY_COMPARE(m_composition->api().pendingCount(), 0);
+    QCOMPARE(reloadPaths(*m_standIn), QStringList());
+    QVERIFY(!m_composition->scanner().isScanning());
+}
+
+QUORVEL_SANDBOXED_TEST_MAIN(RelayWiringTest, QGuiApplication)
+#include "tst_relaywiring.moc"
