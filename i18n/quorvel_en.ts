@@ -2,38 +2,112 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="pt_BR">
 <context>
-    <name>Main</name>
+    <name>ApiClient</name>
     <message>
-        <source>Entre na sua conta para continuar.</source>
-        <translation>Sign in to your account to continue.</translation>
+        <source>Resposta do servidor grande demais.</source>
+        <translation>The server sent a reply that is too large.</translation>
+    </message>
+</context>
+<context>
+    <name>AuthController</name>
+    <message>
+        <source>Sem conexão com o servidor. Verifique a internet e tente de novo.</source>
+        <translation>Can&apos;t reach the server. Check your internet connection and try again.</translation>
     </message>
     <message>
-        <source>Conectando...</source>
-        <translation>Connecting...</translation>
+        <source>Codigo incorreto.</source>
+        <translation>Incorrect code.</translation>
     </message>
     <message>
-        <source>E-mail</source>
-        <translation>E-mail</translation>
+        <source>Falha ao entrar.</source>
+        <translation>Sign-in failed.</translation>
     </message>
     <message>
-        <source>Senha</source>
-        <translation>Password</translation>
+        <source>Falha ao registrar.</source>
+        <translation>Registration failed.</translation>
     </message>
     <message>
-        <source>Aguarde...</source>
-        <translation>Please wait...</translation>
+        <source>Não foi possível trocar a senha agora.</source>
+        <translation>Couldn&apos;t change the password right now.</translation>
     </message>
     <message>
-        <source>Entrar</source>
-        <translation>Sign in</translation>
+        <source>Senha alterada. Os outros aparelhos saíram da conta.</source>
+        <translation>Password changed. Your other devices have been signed out.</translation>
     </message>
     <message>
-        <source>Conectado como %1</source>
-        <translation>Signed in as %1</translation>
+        <source>Sua conta foi aberta em outro computador.</source>
+        <translation>Your account was opened on another computer.</translation>
     </message>
     <message>
-        <source>Sair</source>
-        <translation>Sign out</translation>
+        <source>Sua sessão expirou. Entre de novo.</source>
+        <translation>Your session has expired. Please sign in again.</translation>
+    </message>
+    <message>
+        <source>Você saiu da conta em todos os aparelhos.</source>
+        <translation>You have signed out on all devices.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o navegador agora.</source>
+        <translation>Couldn&apos;t start the browser sign-in right now.</translation>
+    </message>
+    <message>
+        <source>Resposta inválida do servidor.</source>
+        <translation>Invalid response from the server.</translation>
+    </message>
+    <message>
+        <source>Não foi possível entrar. Tente de novo.</source>
+        <translation>Couldn&apos;t sign in. Please try again.</translation>
+    </message>
+    <message>
+        <source>O tempo para entrar pelo navegador acabou. Tente de novo.</source>
+        <translation>The time to sign in through the browser ran out. Please try again.</translation>
+    </message>
+</context>
+<context>
+    <name>CloseDialog</name>
+    <message>
+        <source>Fechar o Quorvel?</source>
+        <translation>Close Quorvel?</translation>
+    </message>
+    <message>
+        <source>A rota está ligada (%1). Na bandeja ela continua ligada.</source>
+        <translation>The route is on (%1). In the tray it stays on.</translation>
+    </message>
+    <message>
+        <source>Na bandeja o app continua aberto, pronto para ligar a rota quando o jogo abrir.</source>
+        <translation>In the tray the app stays open, ready to turn the route on when the game starts.</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Minimizar para a bandeja</source>
+        <translation>Minimize to tray</translation>
+    </message>
+    <message>
+        <source>Some a janela; o ícone fica ao lado do relógio do Windows.</source>
+        <translation>The window hides; the icon stays next to the Windows clock.</translation>
+    </message>
+    <message>
+        <source>Fechar o app</source>
+        <translation>Close the app</translation>
+    </message>
+    <message>
+        <source>Desliga a rota e encerra o Quorvel.</source>
+        <translation>Turns the route off and quits Quorvel.</translation>
+    </message>
+    <message>
+        <source>Encerra o Quorvel; nada conecta sozinho até abrir de novo.</source>
+        <translation>Quits Quorvel; nothing connects on its own until you open it again.</translation>
+    </message>
+    <message>
+        <source>Lembrar minha escolha</source>
+        <translation>Remember my choice</translation>
+    </message>
+    <message>
+        <source>Não pergunta de novo. Dá para mudar em Preferências › Inicialização.</source>
+        <translation>Won&apos;t ask again. You can change it in Preferences › Startup.</translation>
     </message>
 </context>
 <context>
@@ -147,65 +221,329 @@
     </message>
 </context>
 <context>
-    <name>AuthController</name>
+    <name>HelperWatch</name>
     <message>
-        <source>Sem conexão com o servidor. Verifique a internet e tente de novo.</source>
-        <translation>Can't reach the server. Check your internet connection and try again.</translation>
+        <source>O túnel foi encerrado.</source>
+        <translation>The tunnel was closed.</translation>
     </message>
     <message>
-        <source>Codigo incorreto.</source>
-        <translation>Incorrect code.</translation>
-    </message>
-    <message>
-        <source>Falha ao entrar.</source>
-        <translation>Sign-in failed.</translation>
-    </message>
-    <message>
-        <source>Falha ao registrar.</source>
-        <translation>Registration failed.</translation>
-    </message>
-    <message>
-        <source>Não foi possível trocar a senha agora.</source>
-        <translation>Couldn't change the password right now.</translation>
-    </message>
-    <message>
-        <source>Senha alterada. Os outros aparelhos saíram da conta.</source>
-        <translation>Password changed. Your other devices have been signed out.</translation>
-    </message>
-    <message>
-        <source>Sua conta foi aberta em outro computador.</source>
-        <translation>Your account was opened on another computer.</translation>
-    </message>
-    <message>
-        <source>Sua sessão expirou. Entre de novo.</source>
-        <translation>Your session has expired. Please sign in again.</translation>
-    </message>
-    <message>
-        <source>Você saiu da conta em todos os aparelhos.</source>
-        <translation>You have signed out on all devices.</translation>
-    </message>
-    <message>
-        <source>Não foi possível abrir o navegador agora.</source>
-        <translation>Couldn't start the browser sign-in right now.</translation>
-    </message>
-    <message>
-        <source>Resposta inválida do servidor.</source>
-        <translation>Invalid response from the server.</translation>
-    </message>
-    <message>
-        <source>Não foi possível entrar. Tente de novo.</source>
-        <translation>Couldn't sign in. Please try again.</translation>
-    </message>
-    <message>
-        <source>O tempo para entrar pelo navegador acabou. Tente de novo.</source>
-        <translation>The time to sign in through the browser ran out. Please try again.</translation>
+        <source>O túnel parou de responder.</source>
+        <translation>The tunnel stopped responding.</translation>
     </message>
 </context>
 <context>
-    <name>ApiClient</name>
+    <name>LoginPage</name>
     <message>
-        <source>Resposta do servidor grande demais.</source>
-        <translation>The server sent a reply that is too large.</translation>
+        <source>Entre na sua conta para continuar.</source>
+        <translation>Sign in to your account to continue.</translation>
+    </message>
+    <message>
+        <source>Conectando...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Senha</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Aguarde...</source>
+        <translation>Please wait...</translation>
+    </message>
+    <message>
+        <source>Entrar</source>
+        <translation>Sign in</translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>Sair</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Quorvel — conectado: %1</source>
+        <translation>Quorvel — connected: %1</translation>
+    </message>
+    <message>
+        <source>Abrir o Quorvel</source>
+        <translation>Open Quorvel</translation>
+    </message>
+    <message>
+        <source>Desconectar</source>
+        <translation>Disconnect</translation>
+    </message>
+</context>
+<context>
+    <name>ReportDialog</name>
+    <message>
+        <source>Jogo não aparece</source>
+        <translation>Game not showing</translation>
+    </message>
+    <message>
+        <source>O app não acha o meu jogo</source>
+        <translation>The app can&apos;t find my game</translation>
+    </message>
+    <message>
+        <source>Abri o jogo e ele não aparece no app. Ele fica em qual pasta? É de qual loja (Steam, Epic, Battle.net)?</source>
+        <translation>I opened the game and it doesn&apos;t show in the app. Which folder is it in? Which store is it from (Steam, Epic, Battle.net)?</translation>
+    </message>
+    <message>
+        <source>Ping alto</source>
+        <translation>High ping</translation>
+    </message>
+    <message>
+        <source>Lag, ping alto ou instável</source>
+        <translation>Lag, high or unstable ping</translation>
+    </message>
+    <message>
+        <source>Qual era o ping com e sem o Quorvel? Em qual servidor do jogo? Começou quando?</source>
+        <translation>What was the ping with and without Quorvel? On which game server? When did it start?</translation>
+    </message>
+    <message>
+        <source>Não conecta</source>
+        <translation>Won&apos;t connect</translation>
+    </message>
+    <message>
+        <source>A rota não liga ou cai</source>
+        <translation>The route won&apos;t turn on or drops</translation>
+    </message>
+    <message>
+        <source>O que aparece quando você tenta conectar? Acontece em todas as rotas?</source>
+        <translation>What shows up when you try to connect? Does it happen on every route?</translation>
+    </message>
+    <message>
+        <source>Erro ou trava</source>
+        <translation>Error or freeze</translation>
+    </message>
+    <message>
+        <source>Mensagem de erro, fechou sozinho</source>
+        <translation>Error message, closed on its own</translation>
+    </message>
+    <message>
+        <source>O que você estava fazendo? Apareceu alguma mensagem?</source>
+        <translation>What were you doing? Did any message show up?</translation>
+    </message>
+    <message>
+        <source>Conta ou pagamento</source>
+        <translation>Account or payment</translation>
+    </message>
+    <message>
+        <source>Login, plano, cobrança</source>
+        <translation>Sign-in, plan, billing</translation>
+    </message>
+    <message>
+        <source>Sugestão</source>
+        <translation>Suggestion</translation>
+    </message>
+    <message>
+        <source>Uma ideia para melhorar</source>
+        <translation>An idea to improve</translation>
+    </message>
+    <message>
+        <source>Conte a sua ideia.</source>
+        <translation>Tell us your idea.</translation>
+    </message>
+    <message>
+        <source>Outro</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>Qualquer outra coisa</source>
+        <translation>Anything else</translation>
+    </message>
+    <message>
+        <source>Descreva o que aconteceu, com o máximo de detalhes.</source>
+        <translation>Describe what happened, with as much detail as you can.</translation>
+    </message>
+    <message>
+        <source>Escolha o tipo do problema.</source>
+        <translation>Pick the type of problem.</translation>
+    </message>
+    <message>
+        <source>Escreva pelo menos 10 letras.</source>
+        <translation>Write at least 10 letters.</translation>
+    </message>
+    <message>
+        <source>Recebido</source>
+        <translation>Received</translation>
+    </message>
+    <message>
+        <source>Em análise</source>
+        <translation>In review</translation>
+    </message>
+    <message>
+        <source>Resolvido</source>
+        <translation>Resolved</translation>
+    </message>
+    <message>
+        <source>Arquivado</source>
+        <translation>Archived</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Reportar problema</source>
+        <translation>Report a problem</translation>
+    </message>
+    <message>
+        <source>Vai direto para a equipe, com o diagnóstico do seu PC.</source>
+        <translation>Goes straight to the team, with your PC&apos;s diagnostics.</translation>
+    </message>
+    <message>
+        <source>Novo relato</source>
+        <translation>New report</translation>
+    </message>
+    <message>
+        <source>Meus relatos</source>
+        <translation>My reports</translation>
+    </message>
+    <message>
+        <source>O que aconteceu?</source>
+        <translation>What happened?</translation>
+    </message>
+    <message>
+        <source>Qual jogo?</source>
+        <translation>Which game?</translation>
+    </message>
+    <message>
+        <source>Em qual jogo? (opcional)</source>
+        <translation>Which game? (optional)</translation>
+    </message>
+    <message>
+        <source>Ex.: Valorant, World of Warcraft...</source>
+        <translation>E.g.: Valorant, World of Warcraft...</translation>
+    </message>
+    <message>
+        <source>Conte o que aconteceu</source>
+        <translation>Tell us what happened</translation>
+    </message>
+    <message>
+        <source>Anexos</source>
+        <translation>Attachments</translation>
+    </message>
+    <message>
+        <source>Print do aplicativo</source>
+        <translation>App screenshot</translation>
+    </message>
+    <message>
+        <source>Só a janela do Quorvel, como estava antes de abrir este relato.</source>
+        <translation>Only the Quorvel window, as it was before you opened this report.</translation>
+    </message>
+    <message>
+        <source>Lista de programas abertos</source>
+        <translation>List of open programs</translation>
+    </message>
+    <message>
+        <source>Recomendado: mostra para a equipe o nome e a pasta do jogo que o app não achou. Só programas, nada de arquivos pessoais.</source>
+        <translation>Recommended: shows the team the name and folder of the game the app didn&apos;t find. Programs only, no personal files.</translation>
+    </message>
+    <message>
+        <source>Nomes e pastas dos programas abertos e quais usam a internet. Ajuda a achar conflitos.</source>
+        <translation>Names and folders of open programs and which ones use the internet. Helps find conflicts.</translation>
+    </message>
+    <message>
+        <source>Sempre vai junto: versão do app, Windows, rota, ping e o jogo aberto agora. Nunca senha ou dados de pagamento.</source>
+        <translation>Always included: app version, Windows, route, ping and the game open right now. Never passwords or payment details.</translation>
+    </message>
+    <message>
+        <source>Resposta da equipe</source>
+        <translation>Team&apos;s answer</translation>
+    </message>
+    <message>
+        <source>Carregando...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>Você ainda não mandou nenhum relato.</source>
+        <translation>You haven&apos;t sent any reports yet.</translation>
+    </message>
+    <message>
+        <source>Relato nº %1 enviado</source>
+        <translation>Report #%1 sent</translation>
+    </message>
+    <message>
+        <source>Obrigado! A equipe já recebeu. A resposta chega em %1 e aparece em Meus relatos.</source>
+        <translation>Thanks! The team got it. The answer goes to %1 and shows up in My reports.</translation>
+    </message>
+    <message>
+        <source>Ver meus relatos</source>
+        <translation>See my reports</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Enviando...</source>
+        <translation>Sending...</translation>
+    </message>
+    <message>
+        <source>Enviar relato</source>
+        <translation>Send report</translation>
+    </message>
+</context>
+<context>
+    <name>Sidebar</name>
+    <message>
+        <source>Início</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>Jogos</source>
+        <translation>Games</translation>
+    </message>
+    <message>
+        <source>Rotas</source>
+        <translation>Routes</translation>
+    </message>
+    <message>
+        <source>Boost</source>
+        <translation>Boost</translation>
+    </message>
+    <message>
+        <source>Sessões</source>
+        <translation>Sessions</translation>
+    </message>
+    <message>
+        <source>Histórico</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Rede</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>Reportar</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>Ajustes</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Conta</source>
+        <translation>Account</translation>
+    </message>
+</context>
+<context>
+    <name>TitleBar</name>
+    <message>
+        <source>Conectado · %1</source>
+        <translation>Connected · %1</translation>
+    </message>
+    <message>
+        <source>Conexão automática ligada</source>
+        <translation>Auto-connect on</translation>
+    </message>
+    <message>
+        <source>Conexão automática desligada</source>
+        <translation>Auto-connect off</translation>
     </message>
 </context>
 <context>
@@ -224,7 +562,7 @@
     </message>
     <message>
         <source>Não foi possível abrir a porta local que leva as conexões TCP do jogo ao relay. Verifique o firewall.</source>
-        <translation>Could not open the local port that carries the game's TCP connections to the relay. Check the firewall.</translation>
+        <translation>Could not open the local port that carries the game&apos;s TCP connections to the relay. Check the firewall.</translation>
     </message>
     <message>
         <source>O Windows bloqueou o driver de captura. Verifique o antivírus e o isolamento de núcleo.</source>
@@ -244,11 +582,11 @@
     </message>
     <message>
         <source>O túnel não recebeu a configuração do Quorvel. Conecte de novo.</source>
-        <translation>The tunnel did not receive Quorvel's configuration. Connect again.</translation>
+        <translation>The tunnel did not receive Quorvel&apos;s configuration. Connect again.</translation>
     </message>
     <message>
         <source>O túnel recusou a pasta de trabalho do Quorvel. Reinstale o Quorvel.</source>
-        <translation>The tunnel refused Quorvel's working folder. Reinstall Quorvel.</translation>
+        <translation>The tunnel refused Quorvel&apos;s working folder. Reinstall Quorvel.</translation>
     </message>
     <message>
         <source>O túnel falhou e foi encerrado. Conecte de novo.</source>
@@ -276,17 +614,6 @@
     </message>
 </context>
 <context>
-    <name>HelperWatch</name>
-    <message>
-        <source>O túnel foi encerrado.</source>
-        <translation>The tunnel was closed.</translation>
-    </message>
-    <message>
-        <source>O túnel parou de responder.</source>
-        <translation>The tunnel stopped responding.</translation>
-    </message>
-</context>
-<context>
     <name>TunnelPlanner</name>
     <message>
         <source>Sem acesso à rota agora. Entre de novo.</source>
@@ -298,7 +625,34 @@
     </message>
     <message>
         <source>Não foi possível obter acesso à rota para as conexões TCP do jogo.</source>
-        <translation>Could not get access to the route for the game's TCP connections.</translation>
+        <translation>Could not get access to the route for the game&apos;s TCP connections.</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateBar</name>
+    <message>
+        <source>Abrindo o instalador da versão %1...</source>
+        <translation>Opening the installer for version %1...</translation>
+    </message>
+    <message>
+        <source>Baixando a versão %1 — %2%</source>
+        <translation>Downloading version %1 — %2%</translation>
+    </message>
+    <message>
+        <source>Versão %1 disponível (obrigatória)</source>
+        <translation>Version %1 available (required)</translation>
+    </message>
+    <message>
+        <source>Versão %1 disponível</source>
+        <translation>Version %1 available</translation>
+    </message>
+    <message>
+        <source>Atualizar agora</source>
+        <translation>Update now</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

@@ -2,38 +2,112 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_419" sourcelanguage="pt_BR">
 <context>
-    <name>Main</name>
+    <name>ApiClient</name>
     <message>
-        <source>Entre na sua conta para continuar.</source>
-        <translation>Inicia sesión en tu cuenta para continuar.</translation>
+        <source>Resposta do servidor grande demais.</source>
+        <translation>El servidor envió una respuesta demasiado grande.</translation>
+    </message>
+</context>
+<context>
+    <name>AuthController</name>
+    <message>
+        <source>Sem conexão com o servidor. Verifique a internet e tente de novo.</source>
+        <translation>No hay conexión con el servidor. Revisa tu conexión a internet e inténtalo de nuevo.</translation>
     </message>
     <message>
-        <source>Conectando...</source>
-        <translation>Conectando...</translation>
+        <source>Codigo incorreto.</source>
+        <translation>Código incorrecto.</translation>
     </message>
     <message>
-        <source>E-mail</source>
-        <translation>Correo electrónico</translation>
+        <source>Falha ao entrar.</source>
+        <translation>No se pudo iniciar sesión.</translation>
     </message>
     <message>
-        <source>Senha</source>
-        <translation>Contraseña</translation>
+        <source>Falha ao registrar.</source>
+        <translation>No se pudo completar el registro.</translation>
     </message>
     <message>
-        <source>Aguarde...</source>
-        <translation>Espera...</translation>
+        <source>Não foi possível trocar a senha agora.</source>
+        <translation>No se pudo cambiar la contraseña ahora.</translation>
     </message>
     <message>
-        <source>Entrar</source>
-        <translation>Iniciar sesión</translation>
+        <source>Senha alterada. Os outros aparelhos saíram da conta.</source>
+        <translation>Contraseña cambiada. Se cerró la sesión en tus otros dispositivos.</translation>
     </message>
     <message>
-        <source>Conectado como %1</source>
-        <translation>Sesión iniciada como %1</translation>
+        <source>Sua conta foi aberta em outro computador.</source>
+        <translation>Tu cuenta se abrió en otra computadora.</translation>
     </message>
     <message>
-        <source>Sair</source>
-        <translation>Cerrar sesión</translation>
+        <source>Sua sessão expirou. Entre de novo.</source>
+        <translation>Tu sesión expiró. Inicia sesión de nuevo.</translation>
+    </message>
+    <message>
+        <source>Você saiu da conta em todos os aparelhos.</source>
+        <translation>Cerraste sesión en todos los dispositivos.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o navegador agora.</source>
+        <translation>No se pudo abrir el navegador ahora.</translation>
+    </message>
+    <message>
+        <source>Resposta inválida do servidor.</source>
+        <translation>Respuesta no válida del servidor.</translation>
+    </message>
+    <message>
+        <source>Não foi possível entrar. Tente de novo.</source>
+        <translation>No se pudo iniciar sesión. Inténtalo de nuevo.</translation>
+    </message>
+    <message>
+        <source>O tempo para entrar pelo navegador acabou. Tente de novo.</source>
+        <translation>Se acabó el tiempo para iniciar sesión en el navegador. Inténtalo de nuevo.</translation>
+    </message>
+</context>
+<context>
+    <name>CloseDialog</name>
+    <message>
+        <source>Fechar o Quorvel?</source>
+        <translation>¿Cerrar Quorvel?</translation>
+    </message>
+    <message>
+        <source>A rota está ligada (%1). Na bandeja ela continua ligada.</source>
+        <translation>La ruta está activada (%1). En la bandeja sigue activada.</translation>
+    </message>
+    <message>
+        <source>Na bandeja o app continua aberto, pronto para ligar a rota quando o jogo abrir.</source>
+        <translation>En la bandeja la app sigue abierta, lista para activar la ruta cuando se abra el juego.</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Minimizar para a bandeja</source>
+        <translation>Minimizar a la bandeja</translation>
+    </message>
+    <message>
+        <source>Some a janela; o ícone fica ao lado do relógio do Windows.</source>
+        <translation>La ventana se oculta; el icono queda junto al reloj de Windows.</translation>
+    </message>
+    <message>
+        <source>Fechar o app</source>
+        <translation>Cerrar la app</translation>
+    </message>
+    <message>
+        <source>Desliga a rota e encerra o Quorvel.</source>
+        <translation>Desactiva la ruta y cierra Quorvel.</translation>
+    </message>
+    <message>
+        <source>Encerra o Quorvel; nada conecta sozinho até abrir de novo.</source>
+        <translation>Cierra Quorvel; nada se conecta solo hasta que lo abras de nuevo.</translation>
+    </message>
+    <message>
+        <source>Lembrar minha escolha</source>
+        <translation>Recordar mi elección</translation>
+    </message>
+    <message>
+        <source>Não pergunta de novo. Dá para mudar em Preferências › Inicialização.</source>
+        <translation>No vuelve a preguntar. Puedes cambiarlo en Preferencias › Inicio.</translation>
     </message>
 </context>
 <context>
@@ -147,65 +221,329 @@
     </message>
 </context>
 <context>
-    <name>AuthController</name>
+    <name>HelperWatch</name>
     <message>
-        <source>Sem conexão com o servidor. Verifique a internet e tente de novo.</source>
-        <translation>No hay conexión con el servidor. Revisa tu conexión a internet e inténtalo de nuevo.</translation>
+        <source>O túnel foi encerrado.</source>
+        <translation>El túnel se cerró.</translation>
     </message>
     <message>
-        <source>Codigo incorreto.</source>
-        <translation>Código incorrecto.</translation>
-    </message>
-    <message>
-        <source>Falha ao entrar.</source>
-        <translation>No se pudo iniciar sesión.</translation>
-    </message>
-    <message>
-        <source>Falha ao registrar.</source>
-        <translation>No se pudo completar el registro.</translation>
-    </message>
-    <message>
-        <source>Não foi possível trocar a senha agora.</source>
-        <translation>No se pudo cambiar la contraseña ahora.</translation>
-    </message>
-    <message>
-        <source>Senha alterada. Os outros aparelhos saíram da conta.</source>
-        <translation>Contraseña cambiada. Se cerró la sesión en tus otros dispositivos.</translation>
-    </message>
-    <message>
-        <source>Sua conta foi aberta em outro computador.</source>
-        <translation>Tu cuenta se abrió en otra computadora.</translation>
-    </message>
-    <message>
-        <source>Sua sessão expirou. Entre de novo.</source>
-        <translation>Tu sesión expiró. Inicia sesión de nuevo.</translation>
-    </message>
-    <message>
-        <source>Você saiu da conta em todos os aparelhos.</source>
-        <translation>Cerraste sesión en todos los dispositivos.</translation>
-    </message>
-    <message>
-        <source>Não foi possível abrir o navegador agora.</source>
-        <translation>No se pudo abrir el navegador ahora.</translation>
-    </message>
-    <message>
-        <source>Resposta inválida do servidor.</source>
-        <translation>Respuesta no válida del servidor.</translation>
-    </message>
-    <message>
-        <source>Não foi possível entrar. Tente de novo.</source>
-        <translation>No se pudo iniciar sesión. Inténtalo de nuevo.</translation>
-    </message>
-    <message>
-        <source>O tempo para entrar pelo navegador acabou. Tente de novo.</source>
-        <translation>Se acabó el tiempo para iniciar sesión en el navegador. Inténtalo de nuevo.</translation>
+        <source>O túnel parou de responder.</source>
+        <translation>El túnel dejó de responder.</translation>
     </message>
 </context>
 <context>
-    <name>ApiClient</name>
+    <name>LoginPage</name>
     <message>
-        <source>Resposta do servidor grande demais.</source>
-        <translation>El servidor envió una respuesta demasiado grande.</translation>
+        <source>Entre na sua conta para continuar.</source>
+        <translation>Inicia sesión en tu cuenta para continuar.</translation>
+    </message>
+    <message>
+        <source>Conectando...</source>
+        <translation>Conectando...</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>Correo electrónico</translation>
+    </message>
+    <message>
+        <source>Senha</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>Aguarde...</source>
+        <translation>Espera...</translation>
+    </message>
+    <message>
+        <source>Entrar</source>
+        <translation>Iniciar sesión</translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>Sair</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>Quorvel — conectado: %1</source>
+        <translation>Quorvel — conectado: %1</translation>
+    </message>
+    <message>
+        <source>Abrir o Quorvel</source>
+        <translation>Abrir Quorvel</translation>
+    </message>
+    <message>
+        <source>Desconectar</source>
+        <translation>Desconectar</translation>
+    </message>
+</context>
+<context>
+    <name>ReportDialog</name>
+    <message>
+        <source>Jogo não aparece</source>
+        <translation>El juego no aparece</translation>
+    </message>
+    <message>
+        <source>O app não acha o meu jogo</source>
+        <translation>La app no encuentra mi juego</translation>
+    </message>
+    <message>
+        <source>Abri o jogo e ele não aparece no app. Ele fica em qual pasta? É de qual loja (Steam, Epic, Battle.net)?</source>
+        <translation>Abrí el juego y no aparece en la app. ¿En qué carpeta está? ¿De qué tienda es (Steam, Epic, Battle.net)?</translation>
+    </message>
+    <message>
+        <source>Ping alto</source>
+        <translation>Ping alto</translation>
+    </message>
+    <message>
+        <source>Lag, ping alto ou instável</source>
+        <translation>Lag, ping alto o inestable</translation>
+    </message>
+    <message>
+        <source>Qual era o ping com e sem o Quorvel? Em qual servidor do jogo? Começou quando?</source>
+        <translation>¿Cuál era el ping con y sin Quorvel? ¿En qué servidor del juego? ¿Cuándo empezó?</translation>
+    </message>
+    <message>
+        <source>Não conecta</source>
+        <translation>No conecta</translation>
+    </message>
+    <message>
+        <source>A rota não liga ou cai</source>
+        <translation>La ruta no se activa o se cae</translation>
+    </message>
+    <message>
+        <source>O que aparece quando você tenta conectar? Acontece em todas as rotas?</source>
+        <translation>¿Qué aparece cuando intentas conectar? ¿Pasa en todas las rutas?</translation>
+    </message>
+    <message>
+        <source>Erro ou trava</source>
+        <translation>Error o bloqueo</translation>
+    </message>
+    <message>
+        <source>Mensagem de erro, fechou sozinho</source>
+        <translation>Mensaje de error, se cerró solo</translation>
+    </message>
+    <message>
+        <source>O que você estava fazendo? Apareceu alguma mensagem?</source>
+        <translation>¿Qué estabas haciendo? ¿Apareció algún mensaje?</translation>
+    </message>
+    <message>
+        <source>Conta ou pagamento</source>
+        <translation>Cuenta o pago</translation>
+    </message>
+    <message>
+        <source>Login, plano, cobrança</source>
+        <translation>Inicio de sesión, plan, cobro</translation>
+    </message>
+    <message>
+        <source>Sugestão</source>
+        <translation>Sugerencia</translation>
+    </message>
+    <message>
+        <source>Uma ideia para melhorar</source>
+        <translation>Una idea para mejorar</translation>
+    </message>
+    <message>
+        <source>Conte a sua ideia.</source>
+        <translation>Cuéntanos tu idea.</translation>
+    </message>
+    <message>
+        <source>Outro</source>
+        <translation>Otro</translation>
+    </message>
+    <message>
+        <source>Qualquer outra coisa</source>
+        <translation>Cualquier otra cosa</translation>
+    </message>
+    <message>
+        <source>Descreva o que aconteceu, com o máximo de detalhes.</source>
+        <translation>Describe lo que pasó, con el máximo de detalles.</translation>
+    </message>
+    <message>
+        <source>Escolha o tipo do problema.</source>
+        <translation>Elige el tipo de problema.</translation>
+    </message>
+    <message>
+        <source>Escreva pelo menos 10 letras.</source>
+        <translation>Escribe al menos 10 letras.</translation>
+    </message>
+    <message>
+        <source>Recebido</source>
+        <translation>Recibido</translation>
+    </message>
+    <message>
+        <source>Em análise</source>
+        <translation>En revisión</translation>
+    </message>
+    <message>
+        <source>Resolvido</source>
+        <translation>Resuelto</translation>
+    </message>
+    <message>
+        <source>Arquivado</source>
+        <translation>Archivado</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Reportar problema</source>
+        <translation>Reportar un problema</translation>
+    </message>
+    <message>
+        <source>Vai direto para a equipe, com o diagnóstico do seu PC.</source>
+        <translation>Va directo al equipo, con el diagnóstico de tu PC.</translation>
+    </message>
+    <message>
+        <source>Novo relato</source>
+        <translation>Nuevo reporte</translation>
+    </message>
+    <message>
+        <source>Meus relatos</source>
+        <translation>Mis reportes</translation>
+    </message>
+    <message>
+        <source>O que aconteceu?</source>
+        <translation>¿Qué pasó?</translation>
+    </message>
+    <message>
+        <source>Qual jogo?</source>
+        <translation>¿Qué juego?</translation>
+    </message>
+    <message>
+        <source>Em qual jogo? (opcional)</source>
+        <translation>¿En qué juego? (opcional)</translation>
+    </message>
+    <message>
+        <source>Ex.: Valorant, World of Warcraft...</source>
+        <translation>Ej.: Valorant, World of Warcraft...</translation>
+    </message>
+    <message>
+        <source>Conte o que aconteceu</source>
+        <translation>Cuéntanos qué pasó</translation>
+    </message>
+    <message>
+        <source>Anexos</source>
+        <translation>Adjuntos</translation>
+    </message>
+    <message>
+        <source>Print do aplicativo</source>
+        <translation>Captura de la aplicación</translation>
+    </message>
+    <message>
+        <source>Só a janela do Quorvel, como estava antes de abrir este relato.</source>
+        <translation>Solo la ventana de Quorvel, como estaba antes de abrir este reporte.</translation>
+    </message>
+    <message>
+        <source>Lista de programas abertos</source>
+        <translation>Lista de programas abiertos</translation>
+    </message>
+    <message>
+        <source>Recomendado: mostra para a equipe o nome e a pasta do jogo que o app não achou. Só programas, nada de arquivos pessoais.</source>
+        <translation>Recomendado: muestra al equipo el nombre y la carpeta del juego que la app no encontró. Solo programas, nada de archivos personales.</translation>
+    </message>
+    <message>
+        <source>Nomes e pastas dos programas abertos e quais usam a internet. Ajuda a achar conflitos.</source>
+        <translation>Nombres y carpetas de los programas abiertos y cuáles usan internet. Ayuda a encontrar conflictos.</translation>
+    </message>
+    <message>
+        <source>Sempre vai junto: versão do app, Windows, rota, ping e o jogo aberto agora. Nunca senha ou dados de pagamento.</source>
+        <translation>Siempre se incluye: versión de la app, Windows, ruta, ping y el juego abierto ahora. Nunca contraseñas ni datos de pago.</translation>
+    </message>
+    <message>
+        <source>Resposta da equipe</source>
+        <translation>Respuesta del equipo</translation>
+    </message>
+    <message>
+        <source>Carregando...</source>
+        <translation>Cargando...</translation>
+    </message>
+    <message>
+        <source>Você ainda não mandou nenhum relato.</source>
+        <translation>Aún no enviaste ningún reporte.</translation>
+    </message>
+    <message>
+        <source>Relato nº %1 enviado</source>
+        <translation>Reporte n.º %1 enviado</translation>
+    </message>
+    <message>
+        <source>Obrigado! A equipe já recebeu. A resposta chega em %1 e aparece em Meus relatos.</source>
+        <translation>¡Gracias! El equipo ya lo recibió. La respuesta llega a %1 y aparece en Mis reportes.</translation>
+    </message>
+    <message>
+        <source>Ver meus relatos</source>
+        <translation>Ver mis reportes</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Enviando...</source>
+        <translation>Enviando...</translation>
+    </message>
+    <message>
+        <source>Enviar relato</source>
+        <translation>Enviar reporte</translation>
+    </message>
+</context>
+<context>
+    <name>Sidebar</name>
+    <message>
+        <source>Início</source>
+        <translation>Inicio</translation>
+    </message>
+    <message>
+        <source>Jogos</source>
+        <translation>Juegos</translation>
+    </message>
+    <message>
+        <source>Rotas</source>
+        <translation>Rutas</translation>
+    </message>
+    <message>
+        <source>Boost</source>
+        <translation>Boost</translation>
+    </message>
+    <message>
+        <source>Sessões</source>
+        <translation>Sesiones</translation>
+    </message>
+    <message>
+        <source>Histórico</source>
+        <translation>Historial</translation>
+    </message>
+    <message>
+        <source>Rede</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Reportar</source>
+        <translation>Reportar</translation>
+    </message>
+    <message>
+        <source>Ajustes</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>Conta</source>
+        <translation>Cuenta</translation>
+    </message>
+</context>
+<context>
+    <name>TitleBar</name>
+    <message>
+        <source>Conectado · %1</source>
+        <translation>Conectado · %1</translation>
+    </message>
+    <message>
+        <source>Conexão automática ligada</source>
+        <translation>Conexión automática activada</translation>
+    </message>
+    <message>
+        <source>Conexão automática desligada</source>
+        <translation>Conexión automática desactivada</translation>
     </message>
 </context>
 <context>
@@ -276,17 +614,6 @@
     </message>
 </context>
 <context>
-    <name>HelperWatch</name>
-    <message>
-        <source>O túnel foi encerrado.</source>
-        <translation>El túnel se cerró.</translation>
-    </message>
-    <message>
-        <source>O túnel parou de responder.</source>
-        <translation>El túnel dejó de responder.</translation>
-    </message>
-</context>
-<context>
     <name>TunnelPlanner</name>
     <message>
         <source>Sem acesso à rota agora. Entre de novo.</source>
@@ -299,6 +626,33 @@
     <message>
         <source>Não foi possível obter acesso à rota para as conexões TCP do jogo.</source>
         <translation>No se pudo obtener acceso a la ruta para las conexiones TCP del juego.</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateBar</name>
+    <message>
+        <source>Abrindo o instalador da versão %1...</source>
+        <translation>Abriendo el instalador de la versión %1...</translation>
+    </message>
+    <message>
+        <source>Baixando a versão %1 — %2%</source>
+        <translation>Descargando la versión %1 — %2%</translation>
+    </message>
+    <message>
+        <source>Versão %1 disponível (obrigatória)</source>
+        <translation>Versión %1 disponible (obligatoria)</translation>
+    </message>
+    <message>
+        <source>Versão %1 disponível</source>
+        <translation>Versión %1 disponible</translation>
+    </message>
+    <message>
+        <source>Atualizar agora</source>
+        <translation>Actualizar ahora</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancelar</translation>
     </message>
 </context>
 </TS>
