@@ -34,7 +34,8 @@ Popup {
     readonly property bool asksGame: category === "missing_game" || category === "high_ping" || category === "cant_connect"
     readonly property bool canSend: category !== "" && description.text.trim().length >= 10 && !Reporter.busy
     // The service's list as it came; anything that is not a list reads as none.
-    readonly property var reports: Reporter.myReports && typeof Reporter.myReports.length === "number" ? Reporter.myReports : []
+    readonly property var reports: typeof Reporter.myReports === "object" && Reporter.myReports !== null
+                                   && typeof Reporter.myReports.length === "number" ? Reporter.myReports : []
 
     function openFresh(url) {
         shotUrl = url
