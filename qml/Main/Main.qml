@@ -11,7 +11,9 @@ Window {
 
     // Written only by navigation; it belongs to the window, so it outlives a sign-out.
     property int pageIndex: Math.max(0, Math.min(8, AppConfig.startPage))
-    // The latest grab of the report flow; holding it keeps its image URL valid.
+    // The latest grab of the report flow: {image, url}. Qt deletes a grab
+    // result right after its callback, and its URL with it, so the image is
+    // kept here and the dialog loads the URL before the result goes.
     property var reportShot: null
     // A grab is under way: a second request must neither grab the opening dialog
     // nor reset the form.
@@ -53,7 +55,7 @@ Window {
         grabbing = true
         const started = contentItem.grabToImage(result => {
             grabbing = false
-            reportShot = result
+            reportShot = { image: result.image, url: result.url }
             Reporter.setScreenshot(result.image)
             reportDialog.openFresh(result.url)
         })
@@ -166,7 +168,6 @@ Window {
             active: typeof Updater !== "undefined"
             Layout.fillWidth: true
             Layout.preferredHeight: item ? item.implicitHeight : 0
-            visible: item !== null && item.visible
             sourceComponent: UpdateBar { objectName: "updateBar" }
         }
 

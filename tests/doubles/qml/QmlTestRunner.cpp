@@ -4,7 +4,7 @@
 #include "QmlWarningGuard.h"
 #include "Theme.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -19,7 +19,8 @@ int runQmlTests(int argc, char** argv, const char* name, const char* sourceDir, 
     Q_INIT_RESOURCE(game_assets);
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // A widgets application, as the program's entry makes: the tray icon needs it.
+    QApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     Theme::installFontFallbacks();
 
