@@ -1,32 +1,60 @@
 import QtQuick
 import Quorvel.Core
 
-// Placeholder switch until the shared set lands; it never changes checked itself.
+// An on/off switch that shows `checked` and only asks for the other state:
+// the user writes the request to the back end, whose answer comes back
+// through the binding, so a refused request leaves the switch as it was.
+// Driven by the mouse (and by assistive tools), never by the focus chain.
 Item {
     id: control
+
     property bool checked: false
+
     signal toggled(bool checked)
+
+    readonly property real knobSize: Math.max(0, height - 6)
+    readonly property real knobX: checked ? width - knobSize - 3 : 3
+
+    function request() {
+        if (control.enabled)
+            control.toggled(!control.checked)
+    }
+
     implicitWidth: 42
     implicitHeight: 24
     opacity: enabled ? 1 : 0.5
+    activeFocusOnTab: false
+
+    Accessible.role: Accessible.CheckBox
+    Accessible.checkable: true
+    Accessible.checked: checked
+    Accessible.onPressAction: request()
+    Accessible.onToggleAction: request()
+
     Rectangle {
+        id: track
         anchors.fill: parent
         radius: height / 2
         color: control.checked ? Theme.cyan : Theme.surface3
         border.width: 1
         border.color: control.checked ? Theme.cyan : Theme.line3
-        Rectangle {
-            width: control.height - 6
-            height: width
-            radius: width / 2
-            y: 3
-            x: control.checked ? control.width - width - 3 : 3
-            color: control.checked ? "#ffffff" : Theme.fg3
-        }
+        Behavior on color { ColorAnimation { duration: 120 } }
     }
+
+    Rectangle {
+        id: knob
+        x: control.knobX
+        y: 3
+        width: control.knobSize
+        height: control.knobSize
+        radius: width / 2
+        color: control.checked ? "#ffffff" : Theme.fg3
+        Behavior on x { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
+    }
+
     MouseArea {
         anchors.fill: parent
-        enabled: control.enabled
-        onClicked: control.toggled(!control.checked)
+        cursorShape: Qt.PointingHandCursor
+        onClicked: control.request()
     }
 }

@@ -20,6 +20,11 @@ QUrl fakeUrl(const QString& file)
     return QUrl(QStringLiteral("qrc:/quorvel-testing/fakes/") + file);
 }
 
+QUrl helperUrl(const QString& file)
+{
+    return QUrl(QStringLiteral("qrc:/quorvel-testing/testing/") + file);
+}
+
 } // namespace
 
 QmlTestSetup::QmlTestSetup(QmlWarningGuard& guard, const QString& screenshotDir, QObject* parent)
@@ -40,6 +45,7 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine* engine)
         qmlRegisterSingletonType(fakeUrl(file), coreModule, 1, 0, name);
     }
     qmlRegisterSingletonType(fakeUrl(QStringLiteral("Fakes.qml")), testingModule, 1, 0, "Fakes");
+    qmlRegisterSingletonType(helperUrl(QStringLiteral("Items.qml")), testingModule, 1, 0, "Items");
     qmlRegisterSingletonInstance(testingModule, 1, 0, "Warnings", &m_guard);
     qmlRegisterSingletonInstance(testingModule, 1, 0, "Bench", &m_bench);
 }

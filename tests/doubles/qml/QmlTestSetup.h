@@ -10,7 +10,7 @@ class QQmlEngine;
 
 // The setup object of a QML test run: registers the module Quorvel.Core as
 // the tests see it (the real Theme and a fake of every other singleton) and
-// the module Quorvel.Testing (Fakes, Warnings, Bench).
+// the module Quorvel.Testing (Fakes, Items, Warnings, Bench).
 class QmlTestSetup : public QObject {
     Q_OBJECT
 
