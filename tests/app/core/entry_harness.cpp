@@ -1,7 +1,7 @@
 // The program's entry with test doubles around it: a recording deep-clean mode,
 // isolated instance names, and a line on standard output for each thing a test
 // waits for ("ready ...", "show-requested", "deep-clean ...", "authenticated=<0|1>",
-// "auth-error <text>", "tray-host <0|1>", "window shown|minimized|hidden" at each change of the
+// "auth-error <text>", "qml-warning <text>", "tray-host <0|1>", "window shown|minimized|hidden" at each change of the
 // window's visibility, "dragged <dx> <dy>"). Commands on standard input, one a
 // line, act as the user or the system would: "close" (a request to close the
 // window), "show" (what a second start asks), "drag <dx> <dy>" (a left-button
@@ -179,6 +179,15 @@ void onWindowLoaded(Composition& composition, QQmlApplicationEngine& engine)
 
 int main(int argc, char* argv[])
 {
+    // Anything our own QML says (an unknown name, a binding or type error)
+    // becomes a line the tests fail on.
+    static const QtMessageHandler defaultHandler = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message.contains(QLatin1String("qrc:/qt/qml/Quorvel/")))
+            say(QStringLiteral("qml-warning ") + message);
+        defaultHandler(type, context, message);
+    });
+
     EntryOptions options;
     options.deepCleanMode = recordingDeepClean;
     options.windowLoaded = onWindowLoaded;

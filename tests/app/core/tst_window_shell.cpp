@@ -34,6 +34,12 @@ void send(HarnessProcess& run, const QByteArray& command)
     run.process().write(command + '\n');
 }
 
+// Whatever our QML said, once the run is over.
+QStringList qmlWarnings(HarnessProcess& run)
+{
+    return run.lines().filter(QStringLiteral("qml-warning"));
+}
+
 } // namespace
 
 void TestWindowShell::init()
@@ -76,6 +82,7 @@ void TestWindowShell::closeActionWithoutTrayHost()
     send(run, "close");
     if (quits) {
         QCOMPARE(run.waitForExit(), 0);
+        QCOMPARE(qmlWarnings(run), QStringList());
         return;
     }
     if (!afterClose.isEmpty())
@@ -88,6 +95,7 @@ void TestWindowShell::closeActionWithoutTrayHost()
              "the window was hidden with no tray icon to bring it back");
     send(run, "quit");
     QCOMPARE(run.waitForExit(), 0);
+    QCOMPARE(qmlWarnings(run), QStringList());
 }
 
 void TestWindowShell::hiddenStartWithoutTrayHostMinimises()
@@ -99,6 +107,7 @@ void TestWindowShell::hiddenStartWithoutTrayHostMinimises()
     QVERIFY(!run.waitForLine(QStringLiteral("window shown")).isEmpty());
     send(run, "quit");
     QCOMPARE(run.waitForExit(), 0);
+    QCOMPARE(qmlWarnings(run), QStringList());
 }
 
 void TestWindowShell::titleBarDragMovesTheWindow()
@@ -115,6 +124,7 @@ void TestWindowShell::titleBarDragMovesTheWindow()
     QCOMPARE(run.waitForLine(QStringLiteral("dragged")), QStringLiteral("dragged 60 -25"));
     send(run, "quit");
     QCOMPARE(run.waitForExit(), 0);
+    QCOMPARE(qmlWarnings(run), QStringList());
 }
 
 void TestWindowShell::trayHostHidesAndShows()
@@ -140,6 +150,7 @@ void TestWindowShell::trayHostHidesAndShows()
     QVERIFY(run.lines().filter(QStringLiteral("window minimized")).isEmpty());
     send(run, "quit");
     QCOMPARE(run.waitForExit(), 0);
+    QCOMPARE(qmlWarnings(run), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestWindowShell)
