@@ -115,6 +115,11 @@ Rectangle {
             Text {
                 objectName: "routeText"
                 anchors.verticalCenter: parent.verticalCenter
+                // A long label is cut before it reaches the pill or the window buttons.
+                readonly property real room: (autoPill.visible ? autoPill.x : windowButtons.x) - 12
+                                             - leftGroup.x - parent.x - x
+                width: Math.max(0, Math.min(implicitWidth, room))
+                elide: Text.ElideRight
                 text: qsTr("Conectado · %1").arg(bar.routeKnown ? Conn.routeLabel : "")
                 textFormat: Text.PlainText
                 color: Theme.fg3

@@ -297,6 +297,21 @@ TestCase {
         compare(shot.pixel(dimmedSpot.x, dimmedSpot.y), before.pixel(dimmedSpot.x, dimmedSpot.y))
     }
 
+    // No picture to be had: the report still opens, with the image card unavailable.
+    function test_failedGrabOpensWithoutAnImage() {
+        const main = signedInMain()
+        main.hide()
+        Warnings.expect(/grabToImage/)
+        main.openReport()
+        main.show()
+        const dialog = main.reportDialog
+        tryVerify(() => dialog.opened)
+        compare(Reporter.callsTo("setScreenshot").length, 0)
+        compare(dialog.shotUrl, "")
+        compare(findChild(dialog.contentItem, "shotAttachment").opacity, 0.5)
+        verify(!main.grabbing)
+    }
+
     // A sign-out must not leave the report over the sign-in page.
     function test_reportClosedAtSignOut() {
         const main = signedInMain()

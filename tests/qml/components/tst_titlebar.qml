@@ -172,6 +172,24 @@ TestCase {
             compare(text.text, data.text)
     }
 
+    function test_longLabelStopsBeforeThePill_data() {
+        return [
+            { tag: "signed in", authenticated: true, limit: "autoPill" },
+            { tag: "signed out", authenticated: false, limit: "windowButtons" },
+        ]
+    }
+
+    function test_longLabelStopsBeforeThePill(data) {
+        Auth.authenticated = data.authenticated
+        Conn.connected = true
+        Conn.routeLabel = "Um relay com um nome muito comprido ".repeat(12)
+        const frame = makeFrame()
+        const text = part(frame, "routeText")
+        const right = text.mapToItem(frame.bar, text.width, 0).x
+        verify(text.truncated)
+        verify(right <= part(frame, data.limit).x, right + " runs under " + data.limit)
+    }
+
     function test_routeTextFollowsTheLabel() {
         Conn.connected = true
         Conn.routeLabel = "Miami"
