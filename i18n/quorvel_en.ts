@@ -64,6 +64,21 @@
     </message>
 </context>
 <context>
+    <name>BrowserLogin</name>
+    <message>
+        <source>Google</source>
+        <translation>Google</translation>
+    </message>
+    <message>
+        <source>Discord</source>
+        <translation>Discord</translation>
+    </message>
+    <message>
+        <source>ou com e-mail</source>
+        <translation>or with email</translation>
+    </message>
+</context>
+<context>
     <name>CloseDialog</name>
     <message>
         <source>Fechar o Quorvel?</source>
@@ -143,6 +158,163 @@
     <message>
         <source>Oriente Médio</source>
         <translation>Middle East</translation>
+    </message>
+</context>
+<context>
+    <name>GameConnectionsPanel</name>
+    <message>
+        <source>sem eco</source>
+        <translation>no echo</translation>
+    </message>
+    <message>
+        <source>SERVIDORES EM USO</source>
+        <translation>SERVERS IN USE</translation>
+    </message>
+    <message>
+        <source>nenhum jogo selecionado</source>
+        <translation>no game selected</translation>
+    </message>
+    <message>
+        <source>RELAY</source>
+        <translation>RELAY</translation>
+    </message>
+    <message>
+        <source>servidor do jogo</source>
+        <translation>game server</translation>
+    </message>
+    <message>
+        <source>jogo</source>
+        <translation>game</translation>
+    </message>
+    <message>
+        <source>login / serviço</source>
+        <translation>login / service</translation>
+    </message>
+    <message>
+        <source>pela rota</source>
+        <translation>via route</translation>
+    </message>
+    <message>
+        <source>direto</source>
+        <translation>direct</translation>
+    </message>
+    <message>
+        <source>O jogo ainda não abriu conexão com um servidor.</source>
+        <translation>The game hasn&apos;t connected to a server yet.</translation>
+    </message>
+    <message>
+        <source>Abra o jogo para ver os servidores que ele usa.</source>
+        <translation>Open the game to see the servers it uses.</translation>
+    </message>
+    <message>
+        <source>Ping direto medido fora do túnel (ICMP). Barra azul: passa pela rota.</source>
+        <translation>Direct ping measured outside the tunnel (ICMP). Blue bar: goes through the route.</translation>
+    </message>
+</context>
+<context>
+    <name>GameCover</name>
+    <message>
+        <source>ABERTO</source>
+        <translation>RUNNING</translation>
+    </message>
+</context>
+<context>
+    <name>GamePingCard</name>
+    <message>
+        <source>pela rota</source>
+        <translation>via route</translation>
+    </message>
+    <message>
+        <source>no jogo</source>
+        <translation>in game</translation>
+    </message>
+    <message>
+        <source>até o relay</source>
+        <translation>to the relay</translation>
+    </message>
+    <message>
+        <source>abra o jogo para medir</source>
+        <translation>open the game to measure</translation>
+    </message>
+    <message>
+        <source>esperando o jogo conectar</source>
+        <translation>waiting for the game to connect</translation>
+    </message>
+    <message>
+        <source>estimado até o servidor da última chamada</source>
+        <translation>estimated to your last call&apos;s server</translation>
+    </message>
+    <message>
+        <source>até o servidor da última chamada</source>
+        <translation>to your last call&apos;s server</translation>
+    </message>
+    <message>
+        <source>pela rota %1</source>
+        <translation>via route %1</translation>
+    </message>
+    <message>
+        <source>jogo ainda direto (fora da rota)</source>
+        <translation>game still direct (off route)</translation>
+    </message>
+    <message>
+        <source>direto, sem túnel</source>
+        <translation>direct, no tunnel</translation>
+    </message>
+    <message>
+        <source>PING NO JOGO · AO VIVO</source>
+        <translation>IN-GAME PING · LIVE</translation>
+    </message>
+    <message>
+        <source>PING NO JOGO</source>
+        <translation>IN-GAME PING</translation>
+    </message>
+    <message>
+        <source>sem túnel</source>
+        <translation>no tunnel</translation>
+    </message>
+    <message>
+        <source>SEM TÚNEL</source>
+        <translation>NO TUNNEL</translation>
+    </message>
+    <message>
+        <source>direto até %1</source>
+        <translation>direct to %1</translation>
+    </message>
+    <message>
+        <source>a rota está pior</source>
+        <translation>the route is worse</translation>
+    </message>
+    <message>
+        <source>a rota ganha</source>
+        <translation>the route wins</translation>
+    </message>
+    <message>
+        <source>medindo...</source>
+        <translation>measuring...</translation>
+    </message>
+    <message>
+        <source>sem amostras: abra o jogo ou conecte</source>
+        <translation>no samples: open the game or connect</translation>
+    </message>
+    <message>
+        <source>PC → relay</source>
+        <translation>PC → relay</translation>
+    </message>
+    <message>
+        <source>Relay → jogo</source>
+        <translation>Relay → game</translation>
+    </message>
+    <message>
+        <source>Jitter</source>
+        <translation>Jitter</translation>
+    </message>
+    <message>
+        <source>Perda</source>
+        <translation>Loss</translation>
+    </message>
+    <message>
+        <source>Sessão</source>
+        <translation>Session</translation>
     </message>
 </context>
 <context>
@@ -232,6 +404,21 @@
     </message>
 </context>
 <context>
+    <name>LiveChart</name>
+    <message>
+        <source>média %1 ms</source>
+        <translation>average %1 ms</translation>
+    </message>
+    <message>
+        <source>agora</source>
+        <translation>now</translation>
+    </message>
+    <message>
+        <source>há %1 s</source>
+        <translation>%1 s ago</translation>
+    </message>
+</context>
+<context>
     <name>LoginPage</name>
     <message>
         <source>Entre na sua conta para continuar.</source>
@@ -275,6 +462,117 @@
     <message>
         <source>Desconectar</source>
         <translation>Disconnect</translation>
+    </message>
+</context>
+<context>
+    <name>PingCompare</name>
+    <message>
+        <source>Escolha um jogo para comparar o ping.</source>
+        <translation>Pick a game to compare the ping.</translation>
+    </message>
+    <message>
+        <source>A rota está ligada em %1. Aqui fica a estimativa da rota escolhida para este jogo.</source>
+        <translation>The route is on for %1. This shows the estimate for the route chosen for this game.</translation>
+    </message>
+    <message>
+        <source>Abra o jogo para medir o ping sem e com a rota.</source>
+        <translation>Open the game to measure the ping with and without the route.</translation>
+    </message>
+    <message>
+        <source>Estimado até o servidor da sua última chamada (%1). Em chamada, o ping real aparece em alguns segundos.</source>
+        <translation>Estimated to your last call&apos;s server (%1). During a call, the real ping shows up in a few seconds.</translation>
+    </message>
+    <message>
+        <source>Esperando a partida (ou chamada) começar para medir o servidor dela...</source>
+        <translation>Waiting for the match (or call) to start to measure its server...</translation>
+    </message>
+    <message>
+        <source>O servidor da partida (ou chamada) aparece quando você conectar a rota.</source>
+        <translation>The match (or call) server shows up when you connect the route.</translation>
+    </message>
+    <message>
+        <source> (até o relay: %1 ms)</source>
+        <translation> (to the relay: %1 ms)</translation>
+    </message>
+    <message>
+        <source>Medindo o ping no tráfego do jogo%1...</source>
+        <translation>Measuring the ping in the game traffic%1...</translation>
+    </message>
+    <message>
+        <source>O servidor %1 não responde a ping de fora: o ping real aparece com a rota ligada.</source>
+        <translation>Server %1 doesn&apos;t answer outside pings: the real ping shows up with the route on.</translation>
+    </message>
+    <message>
+        <source>Com rota é o ping real, medido no tráfego do jogo. Este servidor não responde a ping direto, então não há o &quot;sem rota&quot;.</source>
+        <translation>&apos;With route&apos; is the real ping, measured in the game traffic. This server doesn&apos;t answer direct pings, so there is no &apos;without route&apos;.</translation>
+    </message>
+    <message>
+        <source>Com rota é uma estimativa pelo tempo de resposta do servidor (ele não responde a ping direto).</source>
+        <translation>&apos;With route&apos; is an estimate from the server&apos;s response time (it doesn&apos;t answer direct pings).</translation>
+    </message>
+    <message>
+        <source>O servidor %1 não responde a ping direto: sem comparação.</source>
+        <translation>Server %1 doesn&apos;t answer direct pings: no comparison.</translation>
+    </message>
+    <message>
+        <source>O servidor atual ainda não passa pela rota.</source>
+        <translation>The current server doesn&apos;t go through the route yet.</translation>
+    </message>
+    <message>
+        <source>Com rota é uma estimativa pelo tempo de resposta do servidor: ainda sem comparação.</source>
+        <translation>&apos;With route&apos; is an estimate from the server&apos;s response time: no comparison yet.</translation>
+    </message>
+    <message>
+        <source>Com rota e sem rota dão praticamente o mesmo ping para este servidor (diferença dentro da oscilação normal).</source>
+        <translation>With and without the route give practically the same ping to this server (the difference is within normal variation).</translation>
+    </message>
+    <message>
+        <source>Com rota e sem rota dão praticamente o mesmo ping para este servidor: a rota não muda o ping aqui.</source>
+        <translation>With and without the route give practically the same ping to this server: the route doesn&apos;t change the ping here.</translation>
+    </message>
+    <message>
+        <source>Sem rota está %1 ms mais rápido para este servidor: desligue ou escolha outra rota.</source>
+        <translation>Without the route it&apos;s %1 ms faster to this server: turn it off or pick another route.</translation>
+    </message>
+    <message>
+        <source>Sem rota já está %1 ms mais rápido para este servidor: não precisa ligar a rota.</source>
+        <translation>Without the route it&apos;s already %1 ms faster to this server: no need to turn the route on.</translation>
+    </message>
+    <message>
+        <source>Medido até o servidor da sua última chamada (%1). Ao ligar a rota, vale o da chamada atual.</source>
+        <translation>Measured to your last call&apos;s server (%1). Once the route is on, the current call&apos;s server counts.</translation>
+    </message>
+    <message>
+        <source>Com rota é a estimativa da rota escolhida; ao ligar, vira o medido.</source>
+        <translation>&apos;With route&apos; is the estimate for the chosen route; once on, it becomes the measured ping.</translation>
+    </message>
+    <message>
+        <source>Com rota é o ping real, medido no tráfego do jogo.</source>
+        <translation>&apos;With route&apos; is the real ping, measured in the game traffic.</translation>
+    </message>
+    <message>
+        <source>SEM ROTA</source>
+        <translation>WITHOUT ROUTE</translation>
+    </message>
+    <message>
+        <source>COM ROTA</source>
+        <translation>WITH ROUTE</translation>
+    </message>
+    <message>
+        <source>COM ROTA (ESTIMADO)</source>
+        <translation>WITH ROUTE (ESTIMATED)</translation>
+    </message>
+    <message>
+        <source>DIFERENÇA</source>
+        <translation>DIFFERENCE</translation>
+    </message>
+    <message>
+        <source>PERDA</source>
+        <translation>LOSS</translation>
+    </message>
+    <message>
+        <source>GANHO</source>
+        <translation>GAIN</translation>
     </message>
 </context>
 <context>
@@ -626,6 +924,13 @@
     <message>
         <source>Não foi possível obter acesso à rota para as conexões TCP do jogo.</source>
         <translation>Could not get access to the route for the game&apos;s TCP connections.</translation>
+    </message>
+</context>
+<context>
+    <name>UpcomingRoute</name>
+    <message>
+        <source>EM BREVE</source>
+        <translation>COMING SOON</translation>
     </message>
 </context>
 <context>

@@ -64,6 +64,21 @@
     </message>
 </context>
 <context>
+    <name>BrowserLogin</name>
+    <message>
+        <source>Google</source>
+        <translation>Google</translation>
+    </message>
+    <message>
+        <source>Discord</source>
+        <translation>Discord</translation>
+    </message>
+    <message>
+        <source>ou com e-mail</source>
+        <translation>o con correo</translation>
+    </message>
+</context>
+<context>
     <name>CloseDialog</name>
     <message>
         <source>Fechar o Quorvel?</source>
@@ -143,6 +158,163 @@
     <message>
         <source>Oriente Médio</source>
         <translation>Oriente Medio</translation>
+    </message>
+</context>
+<context>
+    <name>GameConnectionsPanel</name>
+    <message>
+        <source>sem eco</source>
+        <translation>sin eco</translation>
+    </message>
+    <message>
+        <source>SERVIDORES EM USO</source>
+        <translation>SERVIDORES EN USO</translation>
+    </message>
+    <message>
+        <source>nenhum jogo selecionado</source>
+        <translation>ningún juego seleccionado</translation>
+    </message>
+    <message>
+        <source>RELAY</source>
+        <translation>RELAY</translation>
+    </message>
+    <message>
+        <source>servidor do jogo</source>
+        <translation>servidor del juego</translation>
+    </message>
+    <message>
+        <source>jogo</source>
+        <translation>juego</translation>
+    </message>
+    <message>
+        <source>login / serviço</source>
+        <translation>inicio de sesión / servicio</translation>
+    </message>
+    <message>
+        <source>pela rota</source>
+        <translation>por la ruta</translation>
+    </message>
+    <message>
+        <source>direto</source>
+        <translation>directo</translation>
+    </message>
+    <message>
+        <source>O jogo ainda não abriu conexão com um servidor.</source>
+        <translation>El juego aún no se conectó a un servidor.</translation>
+    </message>
+    <message>
+        <source>Abra o jogo para ver os servidores que ele usa.</source>
+        <translation>Abre el juego para ver los servidores que usa.</translation>
+    </message>
+    <message>
+        <source>Ping direto medido fora do túnel (ICMP). Barra azul: passa pela rota.</source>
+        <translation>Ping directo medido fuera del túnel (ICMP). Barra azul: pasa por la ruta.</translation>
+    </message>
+</context>
+<context>
+    <name>GameCover</name>
+    <message>
+        <source>ABERTO</source>
+        <translation>ABIERTO</translation>
+    </message>
+</context>
+<context>
+    <name>GamePingCard</name>
+    <message>
+        <source>pela rota</source>
+        <translation>por la ruta</translation>
+    </message>
+    <message>
+        <source>no jogo</source>
+        <translation>en el juego</translation>
+    </message>
+    <message>
+        <source>até o relay</source>
+        <translation>hasta el relay</translation>
+    </message>
+    <message>
+        <source>abra o jogo para medir</source>
+        <translation>abre el juego para medir</translation>
+    </message>
+    <message>
+        <source>esperando o jogo conectar</source>
+        <translation>esperando que el juego se conecte</translation>
+    </message>
+    <message>
+        <source>estimado até o servidor da última chamada</source>
+        <translation>estimado hasta el servidor de tu última llamada</translation>
+    </message>
+    <message>
+        <source>até o servidor da última chamada</source>
+        <translation>hasta el servidor de tu última llamada</translation>
+    </message>
+    <message>
+        <source>pela rota %1</source>
+        <translation>por la ruta %1</translation>
+    </message>
+    <message>
+        <source>jogo ainda direto (fora da rota)</source>
+        <translation>juego aún directo (fuera de la ruta)</translation>
+    </message>
+    <message>
+        <source>direto, sem túnel</source>
+        <translation>directo, sin túnel</translation>
+    </message>
+    <message>
+        <source>PING NO JOGO · AO VIVO</source>
+        <translation>PING EN EL JUEGO · EN VIVO</translation>
+    </message>
+    <message>
+        <source>PING NO JOGO</source>
+        <translation>PING EN EL JUEGO</translation>
+    </message>
+    <message>
+        <source>sem túnel</source>
+        <translation>sin túnel</translation>
+    </message>
+    <message>
+        <source>SEM TÚNEL</source>
+        <translation>SIN TÚNEL</translation>
+    </message>
+    <message>
+        <source>direto até %1</source>
+        <translation>directo hasta %1</translation>
+    </message>
+    <message>
+        <source>a rota está pior</source>
+        <translation>la ruta está peor</translation>
+    </message>
+    <message>
+        <source>a rota ganha</source>
+        <translation>la ruta gana</translation>
+    </message>
+    <message>
+        <source>medindo...</source>
+        <translation>midiendo...</translation>
+    </message>
+    <message>
+        <source>sem amostras: abra o jogo ou conecte</source>
+        <translation>sin muestras: abre el juego o conéctate</translation>
+    </message>
+    <message>
+        <source>PC → relay</source>
+        <translation>PC → relay</translation>
+    </message>
+    <message>
+        <source>Relay → jogo</source>
+        <translation>Relay → juego</translation>
+    </message>
+    <message>
+        <source>Jitter</source>
+        <translation>Jitter</translation>
+    </message>
+    <message>
+        <source>Perda</source>
+        <translation>Pérdida</translation>
+    </message>
+    <message>
+        <source>Sessão</source>
+        <translation>Sesión</translation>
     </message>
 </context>
 <context>
@@ -232,6 +404,21 @@
     </message>
 </context>
 <context>
+    <name>LiveChart</name>
+    <message>
+        <source>média %1 ms</source>
+        <translation>promedio %1 ms</translation>
+    </message>
+    <message>
+        <source>agora</source>
+        <translation>ahora</translation>
+    </message>
+    <message>
+        <source>há %1 s</source>
+        <translation>hace %1 s</translation>
+    </message>
+</context>
+<context>
     <name>LoginPage</name>
     <message>
         <source>Entre na sua conta para continuar.</source>
@@ -275,6 +462,117 @@
     <message>
         <source>Desconectar</source>
         <translation>Desconectar</translation>
+    </message>
+</context>
+<context>
+    <name>PingCompare</name>
+    <message>
+        <source>Escolha um jogo para comparar o ping.</source>
+        <translation>Elige un juego para comparar el ping.</translation>
+    </message>
+    <message>
+        <source>A rota está ligada em %1. Aqui fica a estimativa da rota escolhida para este jogo.</source>
+        <translation>La ruta está activada en %1. Aquí queda la estimación de la ruta elegida para este juego.</translation>
+    </message>
+    <message>
+        <source>Abra o jogo para medir o ping sem e com a rota.</source>
+        <translation>Abre el juego para medir el ping sin y con la ruta.</translation>
+    </message>
+    <message>
+        <source>Estimado até o servidor da sua última chamada (%1). Em chamada, o ping real aparece em alguns segundos.</source>
+        <translation>Estimado hasta el servidor de tu última llamada (%1). En llamada, el ping real aparece en unos segundos.</translation>
+    </message>
+    <message>
+        <source>Esperando a partida (ou chamada) começar para medir o servidor dela...</source>
+        <translation>Esperando que la partida (o llamada) empiece para medir su servidor...</translation>
+    </message>
+    <message>
+        <source>O servidor da partida (ou chamada) aparece quando você conectar a rota.</source>
+        <translation>El servidor de la partida (o llamada) aparece cuando conectes la ruta.</translation>
+    </message>
+    <message>
+        <source> (até o relay: %1 ms)</source>
+        <translation> (hasta el relay: %1 ms)</translation>
+    </message>
+    <message>
+        <source>Medindo o ping no tráfego do jogo%1...</source>
+        <translation>Midiendo el ping en el tráfico del juego%1...</translation>
+    </message>
+    <message>
+        <source>O servidor %1 não responde a ping de fora: o ping real aparece com a rota ligada.</source>
+        <translation>El servidor %1 no responde a pings de fuera: el ping real aparece con la ruta activada.</translation>
+    </message>
+    <message>
+        <source>Com rota é o ping real, medido no tráfego do jogo. Este servidor não responde a ping direto, então não há o &quot;sem rota&quot;.</source>
+        <translation>&apos;Con ruta&apos; es el ping real, medido en el tráfico del juego. Este servidor no responde a pings directos, así que no hay &apos;sin ruta&apos;.</translation>
+    </message>
+    <message>
+        <source>Com rota é uma estimativa pelo tempo de resposta do servidor (ele não responde a ping direto).</source>
+        <translation>&apos;Con ruta&apos; es una estimación por el tiempo de respuesta del servidor (no responde a pings directos).</translation>
+    </message>
+    <message>
+        <source>O servidor %1 não responde a ping direto: sem comparação.</source>
+        <translation>El servidor %1 no responde a pings directos: sin comparación.</translation>
+    </message>
+    <message>
+        <source>O servidor atual ainda não passa pela rota.</source>
+        <translation>El servidor actual aún no pasa por la ruta.</translation>
+    </message>
+    <message>
+        <source>Com rota é uma estimativa pelo tempo de resposta do servidor: ainda sem comparação.</source>
+        <translation>&apos;Con ruta&apos; es una estimación por el tiempo de respuesta del servidor: aún sin comparación.</translation>
+    </message>
+    <message>
+        <source>Com rota e sem rota dão praticamente o mesmo ping para este servidor (diferença dentro da oscilação normal).</source>
+        <translation>Con y sin ruta dan prácticamente el mismo ping a este servidor (la diferencia está dentro de la oscilación normal).</translation>
+    </message>
+    <message>
+        <source>Com rota e sem rota dão praticamente o mesmo ping para este servidor: a rota não muda o ping aqui.</source>
+        <translation>Con y sin ruta dan prácticamente el mismo ping a este servidor: la ruta no cambia el ping aquí.</translation>
+    </message>
+    <message>
+        <source>Sem rota está %1 ms mais rápido para este servidor: desligue ou escolha outra rota.</source>
+        <translation>Sin ruta está %1 ms más rápido para este servidor: desactívala o elige otra ruta.</translation>
+    </message>
+    <message>
+        <source>Sem rota já está %1 ms mais rápido para este servidor: não precisa ligar a rota.</source>
+        <translation>Sin ruta ya está %1 ms más rápido para este servidor: no hace falta activar la ruta.</translation>
+    </message>
+    <message>
+        <source>Medido até o servidor da sua última chamada (%1). Ao ligar a rota, vale o da chamada atual.</source>
+        <translation>Medido hasta el servidor de tu última llamada (%1). Al activar la ruta, cuenta el de la llamada actual.</translation>
+    </message>
+    <message>
+        <source>Com rota é a estimativa da rota escolhida; ao ligar, vira o medido.</source>
+        <translation>&apos;Con ruta&apos; es la estimación de la ruta elegida; al activarla, pasa a ser el medido.</translation>
+    </message>
+    <message>
+        <source>Com rota é o ping real, medido no tráfego do jogo.</source>
+        <translation>&apos;Con ruta&apos; es el ping real, medido en el tráfico del juego.</translation>
+    </message>
+    <message>
+        <source>SEM ROTA</source>
+        <translation>SIN RUTA</translation>
+    </message>
+    <message>
+        <source>COM ROTA</source>
+        <translation>CON RUTA</translation>
+    </message>
+    <message>
+        <source>COM ROTA (ESTIMADO)</source>
+        <translation>CON RUTA (ESTIMADO)</translation>
+    </message>
+    <message>
+        <source>DIFERENÇA</source>
+        <translation>DIFERENCIA</translation>
+    </message>
+    <message>
+        <source>PERDA</source>
+        <translation>PÉRDIDA</translation>
+    </message>
+    <message>
+        <source>GANHO</source>
+        <translation>GANANCIA</translation>
     </message>
 </context>
 <context>
@@ -626,6 +924,13 @@
     <message>
         <source>Não foi possível obter acesso à rota para as conexões TCP do jogo.</source>
         <translation>No se pudo obtener acceso a la ruta para las conexiones TCP del juego.</translation>
+    </message>
+</context>
+<context>
+    <name>UpcomingRoute</name>
+    <message>
+        <source>EM BREVE</source>
+        <translation>PRÓXIMAMENTE</translation>
     </message>
 </context>
 <context>

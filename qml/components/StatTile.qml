@@ -15,7 +15,9 @@ Rectangle {
     Layout.fillWidth: true
     Layout.preferredHeight: 70
     implicitHeight: 70
-    implicitWidth: content.implicitWidth + 24
+    // From the texts' natural widths: the caption follows the tile's width,
+    // so the column's own width would feed back into the layout.
+    implicitWidth: Math.max(caption.implicitWidth, figureRow.implicitWidth) + 24
     radius: 8
     color: Theme.bgSub
 
@@ -26,6 +28,7 @@ Rectangle {
         spacing: 2
 
         Text {
+            id: caption
             width: parent.width
             text: tile.label
             textFormat: Text.PlainText
@@ -38,6 +41,7 @@ Rectangle {
         }
 
         Row {
+            id: figureRow
             spacing: 3
 
             Text {
