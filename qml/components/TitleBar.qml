@@ -7,7 +7,8 @@ import Quorvel.Core
 Rectangle {
     id: bar
 
-    readonly property Window window: Window.window
+    // Any QQuickWindow, a view included, hence not typed as the QML Window.
+    readonly property var window: Window.window
     // Conn and Auto join Quorvel.Core with the route controllers; until then the
     // bar shows no route and no pill.
     readonly property bool routeKnown: typeof Conn !== "undefined"
