@@ -78,6 +78,12 @@ Rectangle {
             width: updateLabel.implicitWidth + 28
             radius: 8
             color: updateArea.containsMouse ? Qt.lighter(Theme.cyan, 1.08) : Theme.cyan
+            border.width: activeFocus ? 1 : 0
+            border.color: Theme.fg
+            activeFocusOnTab: true
+            Keys.onSpacePressed: Updater.downloadAndInstall()
+            Keys.onReturnPressed: Updater.downloadAndInstall()
+            Keys.onEnterPressed: Updater.downloadAndInstall()
             Accessible.role: Accessible.Button
             Accessible.name: updateLabel.text
             Accessible.onPressAction: Updater.downloadAndInstall()
@@ -107,6 +113,10 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: cancelLabel.implicitWidth
             height: cancelLabel.implicitHeight
+            activeFocusOnTab: true
+            Keys.onSpacePressed: Updater.cancel()
+            Keys.onReturnPressed: Updater.cancel()
+            Keys.onEnterPressed: Updater.cancel()
             Accessible.role: Accessible.Button
             Accessible.name: cancelLabel.text
             Accessible.onPressAction: Updater.cancel()
@@ -114,6 +124,7 @@ Rectangle {
             Text {
                 id: cancelLabel
                 text: qsTr("Cancelar")
+                font.underline: cancelLink.activeFocus
                 color: Theme.fg3
                 font.family: Theme.fontSans
                 font.pixelSize: 12

@@ -112,6 +112,22 @@ TestCase {
         compare(Updater.calls.map(call => call.name), [data.call])
     }
 
+    function test_keyboard_data() {
+        return [
+            { tag: "space on update now", state: "available", object: "updateButton", key: Qt.Key_Space, call: "downloadAndInstall" },
+            { tag: "return on cancel", state: "downloading", object: "cancelLink", key: Qt.Key_Return, call: "cancel" },
+        ]
+    }
+
+    function test_keyboard(data) {
+        Updater.state = data.state
+        const bar = makeBar()
+        const control = part(bar, data.object)
+        control.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(data.key)
+        compare(Updater.calls.map(call => call.name), [data.call])
+    }
+
     // The cancel link reaches 6 px beyond its text.
     function test_cancelReachesBeyondItsText() {
         Updater.state = "downloading"
