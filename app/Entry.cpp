@@ -6,7 +6,7 @@
 #include "QuitSignalNotifier.h"
 #include "Theme.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -46,7 +46,9 @@ int runEntry(int& argc, char** argv, const EntryOptions& options)
             return result;
     }
 
-    QGuiApplication app(argc, argv);
+    // A widgets application: the tray icon falls back to Qt Widgets' XEmbed
+    // icon where the desktop offers no StatusNotifier host.
+    QApplication app(argc, argv);
     setIdentity(app);
     migrateLegacyInstall();
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -75,7 +77,7 @@ int runEntry(int& argc, char** argv, const EntryOptions& options)
         composition->runStartupActions();
         if (options.windowLoaded)
             options.windowLoaded(*composition, *engine);
-        exitCode = QGuiApplication::exec();
+        exitCode = QApplication::exec();
     }
 
     engine.reset();

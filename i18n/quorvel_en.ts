@@ -4,7 +4,6 @@
 <context>
     <name>ApiClient</name>
     <message>
-        <location filename="../app/core/ApiClient.cpp" line="162"/>
         <source>Resposta do servidor grande demais.</source>
         <translation>The server sent a reply that is too large.</translation>
     </message>
@@ -12,207 +11,383 @@
 <context>
     <name>AuthController</name>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="113"/>
-        <location filename="../app/core/AuthController.cpp" line="155"/>
-        <location filename="../app/core/AuthController.cpp" line="240"/>
         <source>Sem conexão com o servidor. Verifique a internet e tente de novo.</source>
         <translation>Can&apos;t reach the server. Check your internet connection and try again.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="120"/>
         <source>Codigo incorreto.</source>
         <translation>Incorrect code.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="123"/>
         <source>Falha ao entrar.</source>
         <translation>Sign-in failed.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="156"/>
         <source>Falha ao registrar.</source>
         <translation>Registration failed.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="194"/>
         <source>Não foi possível trocar a senha agora.</source>
         <translation>Couldn&apos;t change the password right now.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="206"/>
         <source>Senha alterada. Os outros aparelhos saíram da conta.</source>
         <translation>Password changed. Your other devices have been signed out.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="214"/>
         <source>Sua conta foi aberta em outro computador.</source>
         <translation>Your account was opened on another computer.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="218"/>
-        <location filename="../app/core/AuthController.cpp" line="334"/>
         <source>Sua sessão expirou. Entre de novo.</source>
         <translation>Your session has expired. Please sign in again.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="174"/>
         <source>Você saiu da conta em todos os aparelhos.</source>
         <translation>You have signed out on all devices.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="241"/>
         <source>Não foi possível abrir o navegador agora.</source>
         <translation>Couldn&apos;t start the browser sign-in right now.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="245"/>
-        <location filename="../app/core/AuthController.cpp" line="357"/>
         <source>Resposta inválida do servidor.</source>
         <translation>Invalid response from the server.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="251"/>
         <source>Não foi possível entrar. Tente de novo.</source>
         <translation>Couldn&apos;t sign in. Please try again.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="74"/>
         <source>O tempo para entrar pelo navegador acabou. Tente de novo.</source>
         <translation>The time to sign in through the browser ran out. Please try again.</translation>
     </message>
 </context>
 <context>
+    <name>BrowserLogin</name>
+    <message>
+        <source>Google</source>
+        <translation>Google</translation>
+    </message>
+    <message>
+        <source>Discord</source>
+        <translation>Discord</translation>
+    </message>
+    <message>
+        <source>ou com e-mail</source>
+        <translation>or with email</translation>
+    </message>
+</context>
+<context>
+    <name>CloseDialog</name>
+    <message>
+        <source>Fechar o Quorvel?</source>
+        <translation>Close Quorvel?</translation>
+    </message>
+    <message>
+        <source>A rota está ligada (%1). Na bandeja ela continua ligada.</source>
+        <translation>The route is on (%1). In the tray it stays on.</translation>
+    </message>
+    <message>
+        <source>Na bandeja o app continua aberto, pronto para ligar a rota quando o jogo abrir.</source>
+        <translation>In the tray the app stays open, ready to turn the route on when the game starts.</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Minimizar para a bandeja</source>
+        <translation>Minimize to tray</translation>
+    </message>
+    <message>
+        <source>Some a janela; o ícone fica ao lado do relógio do Windows.</source>
+        <translation>The window hides; the icon stays next to the Windows clock.</translation>
+    </message>
+    <message>
+        <source>Fechar o app</source>
+        <translation>Close the app</translation>
+    </message>
+    <message>
+        <source>Desliga a rota e encerra o Quorvel.</source>
+        <translation>Turns the route off and quits Quorvel.</translation>
+    </message>
+    <message>
+        <source>Encerra o Quorvel; nada conecta sozinho até abrir de novo.</source>
+        <translation>Quits Quorvel; nothing connects on its own until you open it again.</translation>
+    </message>
+    <message>
+        <source>Lembrar minha escolha</source>
+        <translation>Remember my choice</translation>
+    </message>
+    <message>
+        <source>Não pergunta de novo. Dá para mudar em Preferências › Inicialização.</source>
+        <translation>Won&apos;t ask again. You can change it in Preferences › Startup.</translation>
+    </message>
+</context>
+<context>
     <name>Countries</name>
     <message>
-        <location filename="../app/games/Countries.cpp" line="490"/>
         <source>América do Sul</source>
         <translation>South America</translation>
     </message>
     <message>
-        <location filename="../app/games/Countries.cpp" line="491"/>
         <source>América do Norte</source>
         <translation>North America</translation>
     </message>
     <message>
-        <location filename="../app/games/Countries.cpp" line="492"/>
         <source>América Central</source>
         <translation>Central America</translation>
     </message>
     <message>
-        <location filename="../app/games/Countries.cpp" line="493"/>
         <source>Europa</source>
         <translation>Europe</translation>
     </message>
     <message>
-        <location filename="../app/games/Countries.cpp" line="494"/>
         <source>Ásia</source>
         <translation>Asia</translation>
     </message>
     <message>
-        <location filename="../app/games/Countries.cpp" line="495"/>
         <source>Oceania</source>
         <translation>Oceania</translation>
     </message>
     <message>
-        <location filename="../app/games/Countries.cpp" line="496"/>
         <source>África</source>
         <translation>Africa</translation>
     </message>
     <message>
-        <location filename="../app/games/Countries.cpp" line="497"/>
         <source>Oriente Médio</source>
         <translation>Middle East</translation>
     </message>
 </context>
 <context>
+    <name>GameConnectionsPanel</name>
+    <message>
+        <source>sem eco</source>
+        <translation>no echo</translation>
+    </message>
+    <message>
+        <source>SERVIDORES EM USO</source>
+        <translation>SERVERS IN USE</translation>
+    </message>
+    <message>
+        <source>nenhum jogo selecionado</source>
+        <translation>no game selected</translation>
+    </message>
+    <message>
+        <source>RELAY</source>
+        <translation>RELAY</translation>
+    </message>
+    <message>
+        <source>servidor do jogo</source>
+        <translation>game server</translation>
+    </message>
+    <message>
+        <source>jogo</source>
+        <translation>game</translation>
+    </message>
+    <message>
+        <source>login / serviço</source>
+        <translation>login / service</translation>
+    </message>
+    <message>
+        <source>pela rota</source>
+        <translation>via route</translation>
+    </message>
+    <message>
+        <source>direto</source>
+        <translation>direct</translation>
+    </message>
+    <message>
+        <source>O jogo ainda não abriu conexão com um servidor.</source>
+        <translation>The game hasn&apos;t connected to a server yet.</translation>
+    </message>
+    <message>
+        <source>Abra o jogo para ver os servidores que ele usa.</source>
+        <translation>Open the game to see the servers it uses.</translation>
+    </message>
+    <message>
+        <source>Ping direto medido fora do túnel (ICMP). Barra azul: passa pela rota.</source>
+        <translation>Direct ping measured outside the tunnel (ICMP). Blue bar: goes through the route.</translation>
+    </message>
+</context>
+<context>
+    <name>GameCover</name>
+    <message>
+        <source>ABERTO</source>
+        <translation>RUNNING</translation>
+    </message>
+</context>
+<context>
+    <name>GamePingCard</name>
+    <message>
+        <source>pela rota</source>
+        <translation>via route</translation>
+    </message>
+    <message>
+        <source>no jogo</source>
+        <translation>in game</translation>
+    </message>
+    <message>
+        <source>até o relay</source>
+        <translation>to the relay</translation>
+    </message>
+    <message>
+        <source>abra o jogo para medir</source>
+        <translation>open the game to measure</translation>
+    </message>
+    <message>
+        <source>esperando o jogo conectar</source>
+        <translation>waiting for the game to connect</translation>
+    </message>
+    <message>
+        <source>estimado até o servidor da última chamada</source>
+        <translation>estimated to your last call&apos;s server</translation>
+    </message>
+    <message>
+        <source>até o servidor da última chamada</source>
+        <translation>to your last call&apos;s server</translation>
+    </message>
+    <message>
+        <source>pela rota %1</source>
+        <translation>via route %1</translation>
+    </message>
+    <message>
+        <source>jogo ainda direto (fora da rota)</source>
+        <translation>game still direct (off route)</translation>
+    </message>
+    <message>
+        <source>direto, sem túnel</source>
+        <translation>direct, no tunnel</translation>
+    </message>
+    <message>
+        <source>PING NO JOGO · AO VIVO</source>
+        <translation>IN-GAME PING · LIVE</translation>
+    </message>
+    <message>
+        <source>PING NO JOGO</source>
+        <translation>IN-GAME PING</translation>
+    </message>
+    <message>
+        <source>sem túnel</source>
+        <translation>no tunnel</translation>
+    </message>
+    <message>
+        <source>SEM TÚNEL</source>
+        <translation>NO TUNNEL</translation>
+    </message>
+    <message>
+        <source>direto até %1</source>
+        <translation>direct to %1</translation>
+    </message>
+    <message>
+        <source>a rota está pior</source>
+        <translation>the route is worse</translation>
+    </message>
+    <message>
+        <source>a rota ganha</source>
+        <translation>the route wins</translation>
+    </message>
+    <message>
+        <source>medindo...</source>
+        <translation>measuring...</translation>
+    </message>
+    <message>
+        <source>sem amostras: abra o jogo ou conecte</source>
+        <translation>no samples: open the game or connect</translation>
+    </message>
+    <message>
+        <source>PC → relay</source>
+        <translation>PC → relay</translation>
+    </message>
+    <message>
+        <source>Relay → jogo</source>
+        <translation>Relay → game</translation>
+    </message>
+    <message>
+        <source>Jitter</source>
+        <translation>Jitter</translation>
+    </message>
+    <message>
+        <source>Perda</source>
+        <translation>Loss</translation>
+    </message>
+    <message>
+        <source>Sessão</source>
+        <translation>Session</translation>
+    </message>
+</context>
+<context>
     <name>GameRegions</name>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="30"/>
         <source>Brasil · São Paulo</source>
         <translation>Brazil · São Paulo</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="32"/>
         <source>Chile · Santiago</source>
         <translation>Chile · Santiago</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="34"/>
         <source>México · Cidade do México</source>
         <translation>Mexico · Mexico City</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="36"/>
         <source>EUA · Miami</source>
         <translation>USA · Miami</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="37"/>
         <source>EUA Leste · Virgínia</source>
         <translation>USA East · Virginia</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="39"/>
         <source>EUA Central · Chicago</source>
         <translation>USA Central · Chicago</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="41"/>
         <source>EUA Central · Dallas</source>
         <translation>USA Central · Dallas</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="43"/>
         <source>EUA Oeste · Los Angeles</source>
         <translation>USA West · Los Angeles</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="44"/>
         <source>EUA Oeste · Seattle</source>
         <translation>USA West · Seattle</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="45"/>
         <source>Europa · Londres</source>
         <translation>Europe · London</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="47"/>
         <source>Europa · Paris</source>
         <translation>Europe · Paris</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="49"/>
         <source>Europa · Frankfurt</source>
         <translation>Europe · Frankfurt</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="51"/>
         <source>Europa · Amsterdã</source>
         <translation>Europe · Amsterdam</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="53"/>
         <source>Europa · Madri</source>
         <translation>Europe · Madrid</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="55"/>
         <source>Ásia · Tóquio</source>
         <translation>Asia · Tokyo</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="57"/>
         <source>Ásia · Seul</source>
         <translation>Asia · Seoul</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="59"/>
         <source>Ásia · Singapura</source>
         <translation>Asia · Singapore</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="61"/>
         <source>Oceania · Sydney</source>
         <translation>Oceania · Sydney</translation>
     </message>
@@ -220,307 +395,653 @@
 <context>
     <name>HelperWatch</name>
     <message>
-        <location filename="../app/tunnel/HelperWatch.cpp" line="49"/>
         <source>O túnel foi encerrado.</source>
         <translation>The tunnel was closed.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperWatch.cpp" line="54"/>
         <source>O túnel parou de responder.</source>
         <translation>The tunnel stopped responding.</translation>
     </message>
 </context>
 <context>
-    <name>Main</name>
+    <name>LiveChart</name>
     <message>
-        <location filename="../qml/Main/Main.qml" line="107"/>
+        <source>média %1 ms</source>
+        <translation>average %1 ms</translation>
+    </message>
+    <message>
+        <source>agora</source>
+        <translation>now</translation>
+    </message>
+    <message>
+        <source>há %1 s</source>
+        <translation>%1 s ago</translation>
+    </message>
+</context>
+<context>
+    <name>LoginPage</name>
+    <message>
         <source>Entre na sua conta para continuar.</source>
         <translation>Sign in to your account to continue.</translation>
     </message>
     <message>
-        <location filename="../qml/Main/Main.qml" line="119"/>
         <source>Conectando...</source>
         <translation>Connecting...</translation>
     </message>
     <message>
-        <location filename="../qml/Main/Main.qml" line="133"/>
         <source>E-mail</source>
         <translation>E-mail</translation>
     </message>
     <message>
-        <location filename="../qml/Main/Main.qml" line="140"/>
         <source>Senha</source>
         <translation>Password</translation>
     </message>
     <message>
-        <location filename="../qml/Main/Main.qml" line="156"/>
         <source>Aguarde...</source>
         <translation>Please wait...</translation>
     </message>
     <message>
-        <location filename="../qml/Main/Main.qml" line="156"/>
         <source>Entrar</source>
         <translation>Sign in</translation>
     </message>
+</context>
+<context>
+    <name>Main</name>
     <message>
-        <location filename="../qml/Main/Main.qml" line="170"/>
-        <source>Conectado como %1</source>
-        <translation>Signed in as %1</translation>
-    </message>
-    <message>
-        <location filename="../qml/Main/Main.qml" line="179"/>
         <source>Sair</source>
         <translation>Sign out</translation>
+    </message>
+    <message>
+        <source>Quorvel — conectado: %1</source>
+        <translation>Quorvel — connected: %1</translation>
+    </message>
+    <message>
+        <source>Abrir o Quorvel</source>
+        <translation>Open Quorvel</translation>
+    </message>
+    <message>
+        <source>Desconectar</source>
+        <translation>Disconnect</translation>
+    </message>
+</context>
+<context>
+    <name>PingCompare</name>
+    <message>
+        <source>Escolha um jogo para comparar o ping.</source>
+        <translation>Pick a game to compare the ping.</translation>
+    </message>
+    <message>
+        <source>A rota está ligada em %1. Aqui fica a estimativa da rota escolhida para este jogo.</source>
+        <translation>The route is on for %1. This shows the estimate for the route chosen for this game.</translation>
+    </message>
+    <message>
+        <source>Abra o jogo para medir o ping sem e com a rota.</source>
+        <translation>Open the game to measure the ping with and without the route.</translation>
+    </message>
+    <message>
+        <source>Estimado até o servidor da sua última chamada (%1). Em chamada, o ping real aparece em alguns segundos.</source>
+        <translation>Estimated to your last call&apos;s server (%1). During a call, the real ping shows up in a few seconds.</translation>
+    </message>
+    <message>
+        <source>Esperando a partida (ou chamada) começar para medir o servidor dela...</source>
+        <translation>Waiting for the match (or call) to start to measure its server...</translation>
+    </message>
+    <message>
+        <source>O servidor da partida (ou chamada) aparece quando você conectar a rota.</source>
+        <translation>The match (or call) server shows up when you connect the route.</translation>
+    </message>
+    <message>
+        <source> (até o relay: %1 ms)</source>
+        <translation> (to the relay: %1 ms)</translation>
+    </message>
+    <message>
+        <source>Medindo o ping no tráfego do jogo%1...</source>
+        <translation>Measuring the ping in the game traffic%1...</translation>
+    </message>
+    <message>
+        <source>O servidor %1 não responde a ping de fora: o ping real aparece com a rota ligada.</source>
+        <translation>Server %1 doesn&apos;t answer outside pings: the real ping shows up with the route on.</translation>
+    </message>
+    <message>
+        <source>Com rota é o ping real, medido no tráfego do jogo. Este servidor não responde a ping direto, então não há o &quot;sem rota&quot;.</source>
+        <translation>&apos;With route&apos; is the real ping, measured in the game traffic. This server doesn&apos;t answer direct pings, so there is no &apos;without route&apos;.</translation>
+    </message>
+    <message>
+        <source>Com rota é uma estimativa pelo tempo de resposta do servidor (ele não responde a ping direto).</source>
+        <translation>&apos;With route&apos; is an estimate from the server&apos;s response time (it doesn&apos;t answer direct pings).</translation>
+    </message>
+    <message>
+        <source>O servidor %1 não responde a ping direto: sem comparação.</source>
+        <translation>Server %1 doesn&apos;t answer direct pings: no comparison.</translation>
+    </message>
+    <message>
+        <source>O servidor atual ainda não passa pela rota.</source>
+        <translation>The current server doesn&apos;t go through the route yet.</translation>
+    </message>
+    <message>
+        <source>Com rota é uma estimativa pelo tempo de resposta do servidor: ainda sem comparação.</source>
+        <translation>&apos;With route&apos; is an estimate from the server&apos;s response time: no comparison yet.</translation>
+    </message>
+    <message>
+        <source>Com rota e sem rota dão praticamente o mesmo ping para este servidor (diferença dentro da oscilação normal).</source>
+        <translation>With and without the route give practically the same ping to this server (the difference is within normal variation).</translation>
+    </message>
+    <message>
+        <source>Com rota e sem rota dão praticamente o mesmo ping para este servidor: a rota não muda o ping aqui.</source>
+        <translation>With and without the route give practically the same ping to this server: the route doesn&apos;t change the ping here.</translation>
+    </message>
+    <message>
+        <source>Sem rota está %1 ms mais rápido para este servidor: desligue ou escolha outra rota.</source>
+        <translation>Without the route it&apos;s %1 ms faster to this server: turn it off or pick another route.</translation>
+    </message>
+    <message>
+        <source>Sem rota já está %1 ms mais rápido para este servidor: não precisa ligar a rota.</source>
+        <translation>Without the route it&apos;s already %1 ms faster to this server: no need to turn the route on.</translation>
+    </message>
+    <message>
+        <source>Medido até o servidor da sua última chamada (%1). Ao ligar a rota, vale o da chamada atual.</source>
+        <translation>Measured to your last call&apos;s server (%1). Once the route is on, the current call&apos;s server counts.</translation>
+    </message>
+    <message>
+        <source>Com rota é a estimativa da rota escolhida; ao ligar, vira o medido.</source>
+        <translation>&apos;With route&apos; is the estimate for the chosen route; once on, it becomes the measured ping.</translation>
+    </message>
+    <message>
+        <source>Com rota é o ping real, medido no tráfego do jogo.</source>
+        <translation>&apos;With route&apos; is the real ping, measured in the game traffic.</translation>
+    </message>
+    <message>
+        <source>SEM ROTA</source>
+        <translation>WITHOUT ROUTE</translation>
+    </message>
+    <message>
+        <source>COM ROTA</source>
+        <translation>WITH ROUTE</translation>
+    </message>
+    <message>
+        <source>COM ROTA (ESTIMADO)</source>
+        <translation>WITH ROUTE (ESTIMATED)</translation>
+    </message>
+    <message>
+        <source>DIFERENÇA</source>
+        <translation>DIFFERENCE</translation>
+    </message>
+    <message>
+        <source>PERDA</source>
+        <translation>LOSS</translation>
+    </message>
+    <message>
+        <source>GANHO</source>
+        <translation>GAIN</translation>
+    </message>
+</context>
+<context>
+    <name>ReportDialog</name>
+    <message>
+        <source>Jogo não aparece</source>
+        <translation>Game not showing</translation>
+    </message>
+    <message>
+        <source>O app não acha o meu jogo</source>
+        <translation>The app can&apos;t find my game</translation>
+    </message>
+    <message>
+        <source>Abri o jogo e ele não aparece no app. Ele fica em qual pasta? É de qual loja (Steam, Epic, Battle.net)?</source>
+        <translation>I opened the game and it doesn&apos;t show in the app. Which folder is it in? Which store is it from (Steam, Epic, Battle.net)?</translation>
+    </message>
+    <message>
+        <source>Ping alto</source>
+        <translation>High ping</translation>
+    </message>
+    <message>
+        <source>Lag, ping alto ou instável</source>
+        <translation>Lag, high or unstable ping</translation>
+    </message>
+    <message>
+        <source>Qual era o ping com e sem o Quorvel? Em qual servidor do jogo? Começou quando?</source>
+        <translation>What was the ping with and without Quorvel? On which game server? When did it start?</translation>
+    </message>
+    <message>
+        <source>Não conecta</source>
+        <translation>Won&apos;t connect</translation>
+    </message>
+    <message>
+        <source>A rota não liga ou cai</source>
+        <translation>The route won&apos;t turn on or drops</translation>
+    </message>
+    <message>
+        <source>O que aparece quando você tenta conectar? Acontece em todas as rotas?</source>
+        <translation>What shows up when you try to connect? Does it happen on every route?</translation>
+    </message>
+    <message>
+        <source>Erro ou trava</source>
+        <translation>Error or freeze</translation>
+    </message>
+    <message>
+        <source>Mensagem de erro, fechou sozinho</source>
+        <translation>Error message, closed on its own</translation>
+    </message>
+    <message>
+        <source>O que você estava fazendo? Apareceu alguma mensagem?</source>
+        <translation>What were you doing? Did any message show up?</translation>
+    </message>
+    <message>
+        <source>Conta ou pagamento</source>
+        <translation>Account or payment</translation>
+    </message>
+    <message>
+        <source>Login, plano, cobrança</source>
+        <translation>Sign-in, plan, billing</translation>
+    </message>
+    <message>
+        <source>Sugestão</source>
+        <translation>Suggestion</translation>
+    </message>
+    <message>
+        <source>Uma ideia para melhorar</source>
+        <translation>An idea to improve</translation>
+    </message>
+    <message>
+        <source>Conte a sua ideia.</source>
+        <translation>Tell us your idea.</translation>
+    </message>
+    <message>
+        <source>Outro</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>Qualquer outra coisa</source>
+        <translation>Anything else</translation>
+    </message>
+    <message>
+        <source>Descreva o que aconteceu, com o máximo de detalhes.</source>
+        <translation>Describe what happened, with as much detail as you can.</translation>
+    </message>
+    <message>
+        <source>Escolha o tipo do problema.</source>
+        <translation>Pick the type of problem.</translation>
+    </message>
+    <message>
+        <source>Escreva pelo menos 10 letras.</source>
+        <translation>Write at least 10 letters.</translation>
+    </message>
+    <message>
+        <source>Recebido</source>
+        <translation>Received</translation>
+    </message>
+    <message>
+        <source>Em análise</source>
+        <translation>In review</translation>
+    </message>
+    <message>
+        <source>Resolvido</source>
+        <translation>Resolved</translation>
+    </message>
+    <message>
+        <source>Arquivado</source>
+        <translation>Archived</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Reportar problema</source>
+        <translation>Report a problem</translation>
+    </message>
+    <message>
+        <source>Vai direto para a equipe, com o diagnóstico do seu PC.</source>
+        <translation>Goes straight to the team, with your PC&apos;s diagnostics.</translation>
+    </message>
+    <message>
+        <source>Novo relato</source>
+        <translation>New report</translation>
+    </message>
+    <message>
+        <source>Meus relatos</source>
+        <translation>My reports</translation>
+    </message>
+    <message>
+        <source>O que aconteceu?</source>
+        <translation>What happened?</translation>
+    </message>
+    <message>
+        <source>Qual jogo?</source>
+        <translation>Which game?</translation>
+    </message>
+    <message>
+        <source>Em qual jogo? (opcional)</source>
+        <translation>Which game? (optional)</translation>
+    </message>
+    <message>
+        <source>Ex.: Valorant, World of Warcraft...</source>
+        <translation>E.g.: Valorant, World of Warcraft...</translation>
+    </message>
+    <message>
+        <source>Conte o que aconteceu</source>
+        <translation>Tell us what happened</translation>
+    </message>
+    <message>
+        <source>Anexos</source>
+        <translation>Attachments</translation>
+    </message>
+    <message>
+        <source>Print do aplicativo</source>
+        <translation>App screenshot</translation>
+    </message>
+    <message>
+        <source>Só a janela do Quorvel, como estava antes de abrir este relato.</source>
+        <translation>Only the Quorvel window, as it was before you opened this report.</translation>
+    </message>
+    <message>
+        <source>Lista de programas abertos</source>
+        <translation>List of open programs</translation>
+    </message>
+    <message>
+        <source>Recomendado: mostra para a equipe o nome e a pasta do jogo que o app não achou. Só programas, nada de arquivos pessoais.</source>
+        <translation>Recommended: shows the team the name and folder of the game the app didn&apos;t find. Programs only, no personal files.</translation>
+    </message>
+    <message>
+        <source>Nomes e pastas dos programas abertos e quais usam a internet. Ajuda a achar conflitos.</source>
+        <translation>Names and folders of open programs and which ones use the internet. Helps find conflicts.</translation>
+    </message>
+    <message>
+        <source>Sempre vai junto: versão do app, Windows, rota, ping e o jogo aberto agora. Nunca senha ou dados de pagamento.</source>
+        <translation>Always included: app version, Windows, route, ping and the game open right now. Never passwords or payment details.</translation>
+    </message>
+    <message>
+        <source>Resposta da equipe</source>
+        <translation>Team&apos;s answer</translation>
+    </message>
+    <message>
+        <source>Carregando...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>Você ainda não mandou nenhum relato.</source>
+        <translation>You haven&apos;t sent any reports yet.</translation>
+    </message>
+    <message>
+        <source>Relato nº %1 enviado</source>
+        <translation>Report #%1 sent</translation>
+    </message>
+    <message>
+        <source>Obrigado! A equipe já recebeu. A resposta chega em %1 e aparece em Meus relatos.</source>
+        <translation>Thanks! The team got it. The answer goes to %1 and shows up in My reports.</translation>
+    </message>
+    <message>
+        <source>Ver meus relatos</source>
+        <translation>See my reports</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Enviando...</source>
+        <translation>Sending...</translation>
+    </message>
+    <message>
+        <source>Enviar relato</source>
+        <translation>Send report</translation>
     </message>
 </context>
 <context>
     <name>RouteModel</name>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="29"/>
         <source>Estados Unidos</source>
         <translation>United States</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="29"/>
         <source>Miami</source>
         <translation>Miami</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="30"/>
         <source>Chile</source>
         <translation>Chile</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="30"/>
         <source>Santiago</source>
         <translation>Santiago</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="31"/>
         <source>Argentina</source>
         <translation>Argentina</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="31"/>
         <source>Buenos Aires</source>
         <translation>Buenos Aires</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="32"/>
         <source>Colômbia</source>
         <translation>Colombia</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="32"/>
         <source>Bogotá</source>
         <translation>Bogotá</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="33"/>
         <source>Peru</source>
         <translation>Peru</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="33"/>
         <source>Lima</source>
         <translation>Lima</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="34"/>
         <source>México</source>
         <translation>Mexico</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="34"/>
         <source>Cidade do México</source>
         <translation>Mexico City</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="35"/>
         <source>Canadá</source>
         <translation>Canada</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="35"/>
         <source>Toronto</source>
         <translation>Toronto</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="36"/>
         <source>Portugal</source>
         <translation>Portugal</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="36"/>
         <source>Lisboa</source>
         <translation>Lisbon</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="37"/>
         <source>Espanha</source>
         <translation>Spain</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="37"/>
         <source>Madri</source>
         <translation>Madrid</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="38"/>
         <source>Alemanha</source>
         <translation>Germany</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="38"/>
         <source>Frankfurt</source>
         <translation>Frankfurt</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="39"/>
         <source>Reino Unido</source>
         <translation>United Kingdom</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="39"/>
         <source>Londres</source>
         <translation>London</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="40"/>
         <source>França</source>
         <translation>France</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="40"/>
         <source>Paris</source>
         <translation>Paris</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="41"/>
         <source>Japão</source>
         <translation>Japan</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="41"/>
         <source>Tóquio</source>
         <translation>Tokyo</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="42"/>
         <source>Singapura</source>
         <translation>Singapore</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="43"/>
         <source>Austrália</source>
         <translation>Australia</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="43"/>
         <source>Sydney</source>
         <translation>Sydney</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="44"/>
         <source>África do Sul</source>
         <translation>South Africa</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="44"/>
         <source>Joanesburgo</source>
         <translation>Johannesburg</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="45"/>
         <source>Emirados Árabes Unidos</source>
         <translation>United Arab Emirates</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="45"/>
         <source>Dubai</source>
         <translation>Dubai</translation>
     </message>
 </context>
 <context>
+    <name>Sidebar</name>
+    <message>
+        <source>Início</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>Jogos</source>
+        <translation>Games</translation>
+    </message>
+    <message>
+        <source>Rotas</source>
+        <translation>Routes</translation>
+    </message>
+    <message>
+        <source>Boost</source>
+        <translation>Boost</translation>
+    </message>
+    <message>
+        <source>Sessões</source>
+        <translation>Sessions</translation>
+    </message>
+    <message>
+        <source>Histórico</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Rede</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>Reportar</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>Ajustes</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Conta</source>
+        <translation>Account</translation>
+    </message>
+</context>
+<context>
+    <name>TitleBar</name>
+    <message>
+        <source>Conectado · %1</source>
+        <translation>Connected · %1</translation>
+    </message>
+    <message>
+        <source>Conexão automática ligada</source>
+        <translation>Auto-connect on</translation>
+    </message>
+    <message>
+        <source>Conexão automática desligada</source>
+        <translation>Auto-connect off</translation>
+    </message>
+</context>
+<context>
     <name>TunnelPlan</name>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="20"/>
         <source>O túnel precisa de permissão de administrador.</source>
         <translation>The tunnel needs administrator permission.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="22"/>
         <source>Nenhum driver de captura disponível (Windows Packet Filter ou WinDivert). Reinstale o Quorvel; se o antivírus removeu o WinDivert, libere a pasta do Quorvel.</source>
         <translation>No capture driver available (Windows Packet Filter or WinDivert). Reinstall Quorvel; if your antivirus removed WinDivert, allow the Quorvel folder.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="26"/>
         <source>O Windows Packet Filter não conseguiu ligar o filtro nas placas de rede. Reinicie o PC e conecte de novo.</source>
         <translation>Windows Packet Filter could not attach its filter to the network adapters. Restart the PC and connect again.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="30"/>
         <source>Não foi possível abrir a porta local que leva as conexões TCP do jogo ao relay. Verifique o firewall.</source>
         <translation>Could not open the local port that carries the game&apos;s TCP connections to the relay. Check the firewall.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="33"/>
         <source>O Windows bloqueou o driver de captura. Verifique o antivírus e o isolamento de núcleo.</source>
         <translation>Windows blocked the capture driver. Check your antivirus and core isolation.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="36"/>
         <source>Não foi possível abrir o driver de captura. Outro programa de túnel pode estar em uso.</source>
         <translation>Could not open the capture driver. Another tunnel program may be in use.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="39"/>
         <source>O acesso à rota venceu e não foi renovado. Confira a internet e conecte de novo.</source>
         <translation>Access to the route expired and was not renewed. Check your internet connection and connect again.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="42"/>
         <source>A rota não respondeu. Tente outra rota ou confira se o firewall bloqueia o Quorvel.</source>
         <translation>The route did not respond. Try another route or check whether the firewall blocks Quorvel.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="44"/>
         <source>O túnel não recebeu a configuração do Quorvel. Conecte de novo.</source>
         <translation>The tunnel did not receive Quorvel&apos;s configuration. Connect again.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="45"/>
         <source>O túnel recusou a pasta de trabalho do Quorvel. Reinstale o Quorvel.</source>
         <translation>The tunnel refused Quorvel&apos;s working folder. Reinstall Quorvel.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="46"/>
         <source>O túnel falhou e foi encerrado. Conecte de novo.</source>
         <translation>The tunnel failed and was closed. Connect again.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="49"/>
         <source>Falha ao iniciar o túnel (%1).</source>
         <translation>Failed to start the tunnel (%1).</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/TunnelDenialText.cpp" line="18"/>
         <source>Sua conta entrou em outro computador. Entre de novo para usar o Quorvel aqui.</source>
         <translation>Your account was signed in on another computer. Sign in again to use Quorvel here.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/TunnelDenialText.cpp" line="19"/>
         <source>Sua sessão expirou. Entre de novo.</source>
         <translation>Your session has expired. Please sign in again.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/TunnelDenialText.cpp" line="20"/>
-        <location filename="../app/tunnel/TunnelDenialText.cpp" line="21"/>
         <source>Este computador não pode usar esta conta.</source>
         <translation>This computer cannot use this account.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/TunnelDenialText.cpp" line="24"/>
         <source>Acesso às rotas recusado (%1).</source>
         <translation>Access to the routes was refused (%1).</translation>
     </message>
@@ -528,19 +1049,50 @@
 <context>
     <name>TunnelPlanner</name>
     <message>
-        <location filename="../app/tunnel/TunnelPlanner.cpp" line="131"/>
         <source>Sem acesso à rota agora. Entre de novo.</source>
         <translation>No access to the route right now. Please sign in again.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/TunnelPlanner.cpp" line="148"/>
         <source>Não foi possível obter acesso à rota agora. Tente de novo em instantes.</source>
         <translation>Could not get access to the route right now. Try again in a moment.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/TunnelPlanner.cpp" line="185"/>
         <source>Não foi possível obter acesso à rota para as conexões TCP do jogo.</source>
         <translation>Could not get access to the route for the game&apos;s TCP connections.</translation>
+    </message>
+</context>
+<context>
+    <name>UpcomingRoute</name>
+    <message>
+        <source>EM BREVE</source>
+        <translation>COMING SOON</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateBar</name>
+    <message>
+        <source>Abrindo o instalador da versão %1...</source>
+        <translation>Opening the installer for version %1...</translation>
+    </message>
+    <message>
+        <source>Baixando a versão %1 — %2%</source>
+        <translation>Downloading version %1 — %2%</translation>
+    </message>
+    <message>
+        <source>Versão %1 disponível (obrigatória)</source>
+        <translation>Version %1 available (required)</translation>
+    </message>
+    <message>
+        <source>Versão %1 disponível</source>
+        <translation>Version %1 available</translation>
+    </message>
+    <message>
+        <source>Atualizar agora</source>
+        <translation>Update now</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

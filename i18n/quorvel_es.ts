@@ -4,7 +4,6 @@
 <context>
     <name>ApiClient</name>
     <message>
-        <location filename="../app/core/ApiClient.cpp" line="162"/>
         <source>Resposta do servidor grande demais.</source>
         <translation>El servidor envió una respuesta demasiado grande.</translation>
     </message>
@@ -12,207 +11,383 @@
 <context>
     <name>AuthController</name>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="113"/>
-        <location filename="../app/core/AuthController.cpp" line="155"/>
-        <location filename="../app/core/AuthController.cpp" line="240"/>
         <source>Sem conexão com o servidor. Verifique a internet e tente de novo.</source>
         <translation>No hay conexión con el servidor. Revisa tu conexión a internet e inténtalo de nuevo.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="120"/>
         <source>Codigo incorreto.</source>
         <translation>Código incorrecto.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="123"/>
         <source>Falha ao entrar.</source>
         <translation>No se pudo iniciar sesión.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="156"/>
         <source>Falha ao registrar.</source>
         <translation>No se pudo completar el registro.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="194"/>
         <source>Não foi possível trocar a senha agora.</source>
         <translation>No se pudo cambiar la contraseña ahora.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="206"/>
         <source>Senha alterada. Os outros aparelhos saíram da conta.</source>
         <translation>Contraseña cambiada. Se cerró la sesión en tus otros dispositivos.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="214"/>
         <source>Sua conta foi aberta em outro computador.</source>
         <translation>Tu cuenta se abrió en otra computadora.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="218"/>
-        <location filename="../app/core/AuthController.cpp" line="334"/>
         <source>Sua sessão expirou. Entre de novo.</source>
         <translation>Tu sesión expiró. Inicia sesión de nuevo.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="174"/>
         <source>Você saiu da conta em todos os aparelhos.</source>
         <translation>Cerraste sesión en todos los dispositivos.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="241"/>
         <source>Não foi possível abrir o navegador agora.</source>
         <translation>No se pudo abrir el navegador ahora.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="245"/>
-        <location filename="../app/core/AuthController.cpp" line="357"/>
         <source>Resposta inválida do servidor.</source>
         <translation>Respuesta no válida del servidor.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="251"/>
         <source>Não foi possível entrar. Tente de novo.</source>
         <translation>No se pudo iniciar sesión. Inténtalo de nuevo.</translation>
     </message>
     <message>
-        <location filename="../app/core/AuthController.cpp" line="74"/>
         <source>O tempo para entrar pelo navegador acabou. Tente de novo.</source>
         <translation>Se acabó el tiempo para iniciar sesión en el navegador. Inténtalo de nuevo.</translation>
     </message>
 </context>
 <context>
+    <name>BrowserLogin</name>
+    <message>
+        <source>Google</source>
+        <translation>Google</translation>
+    </message>
+    <message>
+        <source>Discord</source>
+        <translation>Discord</translation>
+    </message>
+    <message>
+        <source>ou com e-mail</source>
+        <translation>o con correo</translation>
+    </message>
+</context>
+<context>
+    <name>CloseDialog</name>
+    <message>
+        <source>Fechar o Quorvel?</source>
+        <translation>¿Cerrar Quorvel?</translation>
+    </message>
+    <message>
+        <source>A rota está ligada (%1). Na bandeja ela continua ligada.</source>
+        <translation>La ruta está activada (%1). En la bandeja sigue activada.</translation>
+    </message>
+    <message>
+        <source>Na bandeja o app continua aberto, pronto para ligar a rota quando o jogo abrir.</source>
+        <translation>En la bandeja la app sigue abierta, lista para activar la ruta cuando se abra el juego.</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Minimizar para a bandeja</source>
+        <translation>Minimizar a la bandeja</translation>
+    </message>
+    <message>
+        <source>Some a janela; o ícone fica ao lado do relógio do Windows.</source>
+        <translation>La ventana se oculta; el icono queda junto al reloj de Windows.</translation>
+    </message>
+    <message>
+        <source>Fechar o app</source>
+        <translation>Cerrar la app</translation>
+    </message>
+    <message>
+        <source>Desliga a rota e encerra o Quorvel.</source>
+        <translation>Desactiva la ruta y cierra Quorvel.</translation>
+    </message>
+    <message>
+        <source>Encerra o Quorvel; nada conecta sozinho até abrir de novo.</source>
+        <translation>Cierra Quorvel; nada se conecta solo hasta que lo abras de nuevo.</translation>
+    </message>
+    <message>
+        <source>Lembrar minha escolha</source>
+        <translation>Recordar mi elección</translation>
+    </message>
+    <message>
+        <source>Não pergunta de novo. Dá para mudar em Preferências › Inicialização.</source>
+        <translation>No vuelve a preguntar. Puedes cambiarlo en Preferencias › Inicio.</translation>
+    </message>
+</context>
+<context>
     <name>Countries</name>
     <message>
-        <location filename="../app/games/Countries.cpp" line="490"/>
         <source>América do Sul</source>
         <translation>Sudamérica</translation>
     </message>
     <message>
-        <location filename="../app/games/Countries.cpp" line="491"/>
         <source>América do Norte</source>
         <translation>Norteamérica</translation>
     </message>
     <message>
-        <location filename="../app/games/Countries.cpp" line="492"/>
         <source>América Central</source>
         <translation>Centroamérica</translation>
     </message>
     <message>
-        <location filename="../app/games/Countries.cpp" line="493"/>
         <source>Europa</source>
         <translation>Europa</translation>
     </message>
     <message>
-        <location filename="../app/games/Countries.cpp" line="494"/>
         <source>Ásia</source>
         <translation>Asia</translation>
     </message>
     <message>
-        <location filename="../app/games/Countries.cpp" line="495"/>
         <source>Oceania</source>
         <translation>Oceanía</translation>
     </message>
     <message>
-        <location filename="../app/games/Countries.cpp" line="496"/>
         <source>África</source>
         <translation>África</translation>
     </message>
     <message>
-        <location filename="../app/games/Countries.cpp" line="497"/>
         <source>Oriente Médio</source>
         <translation>Oriente Medio</translation>
     </message>
 </context>
 <context>
+    <name>GameConnectionsPanel</name>
+    <message>
+        <source>sem eco</source>
+        <translation>sin eco</translation>
+    </message>
+    <message>
+        <source>SERVIDORES EM USO</source>
+        <translation>SERVIDORES EN USO</translation>
+    </message>
+    <message>
+        <source>nenhum jogo selecionado</source>
+        <translation>ningún juego seleccionado</translation>
+    </message>
+    <message>
+        <source>RELAY</source>
+        <translation>RELAY</translation>
+    </message>
+    <message>
+        <source>servidor do jogo</source>
+        <translation>servidor del juego</translation>
+    </message>
+    <message>
+        <source>jogo</source>
+        <translation>juego</translation>
+    </message>
+    <message>
+        <source>login / serviço</source>
+        <translation>inicio de sesión / servicio</translation>
+    </message>
+    <message>
+        <source>pela rota</source>
+        <translation>por la ruta</translation>
+    </message>
+    <message>
+        <source>direto</source>
+        <translation>directo</translation>
+    </message>
+    <message>
+        <source>O jogo ainda não abriu conexão com um servidor.</source>
+        <translation>El juego aún no se conectó a un servidor.</translation>
+    </message>
+    <message>
+        <source>Abra o jogo para ver os servidores que ele usa.</source>
+        <translation>Abre el juego para ver los servidores que usa.</translation>
+    </message>
+    <message>
+        <source>Ping direto medido fora do túnel (ICMP). Barra azul: passa pela rota.</source>
+        <translation>Ping directo medido fuera del túnel (ICMP). Barra azul: pasa por la ruta.</translation>
+    </message>
+</context>
+<context>
+    <name>GameCover</name>
+    <message>
+        <source>ABERTO</source>
+        <translation>ABIERTO</translation>
+    </message>
+</context>
+<context>
+    <name>GamePingCard</name>
+    <message>
+        <source>pela rota</source>
+        <translation>por la ruta</translation>
+    </message>
+    <message>
+        <source>no jogo</source>
+        <translation>en el juego</translation>
+    </message>
+    <message>
+        <source>até o relay</source>
+        <translation>hasta el relay</translation>
+    </message>
+    <message>
+        <source>abra o jogo para medir</source>
+        <translation>abre el juego para medir</translation>
+    </message>
+    <message>
+        <source>esperando o jogo conectar</source>
+        <translation>esperando que el juego se conecte</translation>
+    </message>
+    <message>
+        <source>estimado até o servidor da última chamada</source>
+        <translation>estimado hasta el servidor de tu última llamada</translation>
+    </message>
+    <message>
+        <source>até o servidor da última chamada</source>
+        <translation>hasta el servidor de tu última llamada</translation>
+    </message>
+    <message>
+        <source>pela rota %1</source>
+        <translation>por la ruta %1</translation>
+    </message>
+    <message>
+        <source>jogo ainda direto (fora da rota)</source>
+        <translation>juego aún directo (fuera de la ruta)</translation>
+    </message>
+    <message>
+        <source>direto, sem túnel</source>
+        <translation>directo, sin túnel</translation>
+    </message>
+    <message>
+        <source>PING NO JOGO · AO VIVO</source>
+        <translation>PING EN EL JUEGO · EN VIVO</translation>
+    </message>
+    <message>
+        <source>PING NO JOGO</source>
+        <translation>PING EN EL JUEGO</translation>
+    </message>
+    <message>
+        <source>sem túnel</source>
+        <translation>sin túnel</translation>
+    </message>
+    <message>
+        <source>SEM TÚNEL</source>
+        <translation>SIN TÚNEL</translation>
+    </message>
+    <message>
+        <source>direto até %1</source>
+        <translation>directo hasta %1</translation>
+    </message>
+    <message>
+        <source>a rota está pior</source>
+        <translation>la ruta está peor</translation>
+    </message>
+    <message>
+        <source>a rota ganha</source>
+        <translation>la ruta gana</translation>
+    </message>
+    <message>
+        <source>medindo...</source>
+        <translation>midiendo...</translation>
+    </message>
+    <message>
+        <source>sem amostras: abra o jogo ou conecte</source>
+        <translation>sin muestras: abre el juego o conéctate</translation>
+    </message>
+    <message>
+        <source>PC → relay</source>
+        <translation>PC → relay</translation>
+    </message>
+    <message>
+        <source>Relay → jogo</source>
+        <translation>Relay → juego</translation>
+    </message>
+    <message>
+        <source>Jitter</source>
+        <translation>Jitter</translation>
+    </message>
+    <message>
+        <source>Perda</source>
+        <translation>Pérdida</translation>
+    </message>
+    <message>
+        <source>Sessão</source>
+        <translation>Sesión</translation>
+    </message>
+</context>
+<context>
     <name>GameRegions</name>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="30"/>
         <source>Brasil · São Paulo</source>
         <translation>Brasil · São Paulo</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="32"/>
         <source>Chile · Santiago</source>
         <translation>Chile · Santiago</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="34"/>
         <source>México · Cidade do México</source>
         <translation>México · Ciudad de México</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="36"/>
         <source>EUA · Miami</source>
         <translation>EE. UU. · Miami</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="37"/>
         <source>EUA Leste · Virgínia</source>
         <translation>EE. UU. Este · Virginia</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="39"/>
         <source>EUA Central · Chicago</source>
         <translation>EE. UU. Central · Chicago</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="41"/>
         <source>EUA Central · Dallas</source>
         <translation>EE. UU. Central · Dallas</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="43"/>
         <source>EUA Oeste · Los Angeles</source>
         <translation>EE. UU. Oeste · Los Ángeles</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="44"/>
         <source>EUA Oeste · Seattle</source>
         <translation>EE. UU. Oeste · Seattle</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="45"/>
         <source>Europa · Londres</source>
         <translation>Europa · Londres</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="47"/>
         <source>Europa · Paris</source>
         <translation>Europa · París</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="49"/>
         <source>Europa · Frankfurt</source>
         <translation>Europa · Fráncfort</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="51"/>
         <source>Europa · Amsterdã</source>
         <translation>Europa · Ámsterdam</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="53"/>
         <source>Europa · Madri</source>
         <translation>Europa · Madrid</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="55"/>
         <source>Ásia · Tóquio</source>
         <translation>Asia · Tokio</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="57"/>
         <source>Ásia · Seul</source>
         <translation>Asia · Seúl</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="59"/>
         <source>Ásia · Singapura</source>
         <translation>Asia · Singapur</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/GameRegions.cpp" line="61"/>
         <source>Oceania · Sydney</source>
         <translation>Oceanía · Sídney</translation>
     </message>
@@ -220,307 +395,653 @@
 <context>
     <name>HelperWatch</name>
     <message>
-        <location filename="../app/tunnel/HelperWatch.cpp" line="49"/>
         <source>O túnel foi encerrado.</source>
         <translation>El túnel se cerró.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperWatch.cpp" line="54"/>
         <source>O túnel parou de responder.</source>
         <translation>El túnel dejó de responder.</translation>
     </message>
 </context>
 <context>
-    <name>Main</name>
+    <name>LiveChart</name>
     <message>
-        <location filename="../qml/Main/Main.qml" line="107"/>
+        <source>média %1 ms</source>
+        <translation>promedio %1 ms</translation>
+    </message>
+    <message>
+        <source>agora</source>
+        <translation>ahora</translation>
+    </message>
+    <message>
+        <source>há %1 s</source>
+        <translation>hace %1 s</translation>
+    </message>
+</context>
+<context>
+    <name>LoginPage</name>
+    <message>
         <source>Entre na sua conta para continuar.</source>
         <translation>Inicia sesión en tu cuenta para continuar.</translation>
     </message>
     <message>
-        <location filename="../qml/Main/Main.qml" line="119"/>
         <source>Conectando...</source>
         <translation>Conectando...</translation>
     </message>
     <message>
-        <location filename="../qml/Main/Main.qml" line="133"/>
         <source>E-mail</source>
         <translation>Correo electrónico</translation>
     </message>
     <message>
-        <location filename="../qml/Main/Main.qml" line="140"/>
         <source>Senha</source>
         <translation>Contraseña</translation>
     </message>
     <message>
-        <location filename="../qml/Main/Main.qml" line="156"/>
         <source>Aguarde...</source>
         <translation>Espera...</translation>
     </message>
     <message>
-        <location filename="../qml/Main/Main.qml" line="156"/>
         <source>Entrar</source>
         <translation>Iniciar sesión</translation>
     </message>
+</context>
+<context>
+    <name>Main</name>
     <message>
-        <location filename="../qml/Main/Main.qml" line="170"/>
-        <source>Conectado como %1</source>
-        <translation>Sesión iniciada como %1</translation>
-    </message>
-    <message>
-        <location filename="../qml/Main/Main.qml" line="179"/>
         <source>Sair</source>
         <translation>Cerrar sesión</translation>
+    </message>
+    <message>
+        <source>Quorvel — conectado: %1</source>
+        <translation>Quorvel — conectado: %1</translation>
+    </message>
+    <message>
+        <source>Abrir o Quorvel</source>
+        <translation>Abrir Quorvel</translation>
+    </message>
+    <message>
+        <source>Desconectar</source>
+        <translation>Desconectar</translation>
+    </message>
+</context>
+<context>
+    <name>PingCompare</name>
+    <message>
+        <source>Escolha um jogo para comparar o ping.</source>
+        <translation>Elige un juego para comparar el ping.</translation>
+    </message>
+    <message>
+        <source>A rota está ligada em %1. Aqui fica a estimativa da rota escolhida para este jogo.</source>
+        <translation>La ruta está activada en %1. Aquí queda la estimación de la ruta elegida para este juego.</translation>
+    </message>
+    <message>
+        <source>Abra o jogo para medir o ping sem e com a rota.</source>
+        <translation>Abre el juego para medir el ping sin y con la ruta.</translation>
+    </message>
+    <message>
+        <source>Estimado até o servidor da sua última chamada (%1). Em chamada, o ping real aparece em alguns segundos.</source>
+        <translation>Estimado hasta el servidor de tu última llamada (%1). En llamada, el ping real aparece en unos segundos.</translation>
+    </message>
+    <message>
+        <source>Esperando a partida (ou chamada) começar para medir o servidor dela...</source>
+        <translation>Esperando que la partida (o llamada) empiece para medir su servidor...</translation>
+    </message>
+    <message>
+        <source>O servidor da partida (ou chamada) aparece quando você conectar a rota.</source>
+        <translation>El servidor de la partida (o llamada) aparece cuando conectes la ruta.</translation>
+    </message>
+    <message>
+        <source> (até o relay: %1 ms)</source>
+        <translation> (hasta el relay: %1 ms)</translation>
+    </message>
+    <message>
+        <source>Medindo o ping no tráfego do jogo%1...</source>
+        <translation>Midiendo el ping en el tráfico del juego%1...</translation>
+    </message>
+    <message>
+        <source>O servidor %1 não responde a ping de fora: o ping real aparece com a rota ligada.</source>
+        <translation>El servidor %1 no responde a pings de fuera: el ping real aparece con la ruta activada.</translation>
+    </message>
+    <message>
+        <source>Com rota é o ping real, medido no tráfego do jogo. Este servidor não responde a ping direto, então não há o &quot;sem rota&quot;.</source>
+        <translation>&apos;Con ruta&apos; es el ping real, medido en el tráfico del juego. Este servidor no responde a pings directos, así que no hay &apos;sin ruta&apos;.</translation>
+    </message>
+    <message>
+        <source>Com rota é uma estimativa pelo tempo de resposta do servidor (ele não responde a ping direto).</source>
+        <translation>&apos;Con ruta&apos; es una estimación por el tiempo de respuesta del servidor (no responde a pings directos).</translation>
+    </message>
+    <message>
+        <source>O servidor %1 não responde a ping direto: sem comparação.</source>
+        <translation>El servidor %1 no responde a pings directos: sin comparación.</translation>
+    </message>
+    <message>
+        <source>O servidor atual ainda não passa pela rota.</source>
+        <translation>El servidor actual aún no pasa por la ruta.</translation>
+    </message>
+    <message>
+        <source>Com rota é uma estimativa pelo tempo de resposta do servidor: ainda sem comparação.</source>
+        <translation>&apos;Con ruta&apos; es una estimación por el tiempo de respuesta del servidor: aún sin comparación.</translation>
+    </message>
+    <message>
+        <source>Com rota e sem rota dão praticamente o mesmo ping para este servidor (diferença dentro da oscilação normal).</source>
+        <translation>Con y sin ruta dan prácticamente el mismo ping a este servidor (la diferencia está dentro de la oscilación normal).</translation>
+    </message>
+    <message>
+        <source>Com rota e sem rota dão praticamente o mesmo ping para este servidor: a rota não muda o ping aqui.</source>
+        <translation>Con y sin ruta dan prácticamente el mismo ping a este servidor: la ruta no cambia el ping aquí.</translation>
+    </message>
+    <message>
+        <source>Sem rota está %1 ms mais rápido para este servidor: desligue ou escolha outra rota.</source>
+        <translation>Sin ruta está %1 ms más rápido para este servidor: desactívala o elige otra ruta.</translation>
+    </message>
+    <message>
+        <source>Sem rota já está %1 ms mais rápido para este servidor: não precisa ligar a rota.</source>
+        <translation>Sin ruta ya está %1 ms más rápido para este servidor: no hace falta activar la ruta.</translation>
+    </message>
+    <message>
+        <source>Medido até o servidor da sua última chamada (%1). Ao ligar a rota, vale o da chamada atual.</source>
+        <translation>Medido hasta el servidor de tu última llamada (%1). Al activar la ruta, cuenta el de la llamada actual.</translation>
+    </message>
+    <message>
+        <source>Com rota é a estimativa da rota escolhida; ao ligar, vira o medido.</source>
+        <translation>&apos;Con ruta&apos; es la estimación de la ruta elegida; al activarla, pasa a ser el medido.</translation>
+    </message>
+    <message>
+        <source>Com rota é o ping real, medido no tráfego do jogo.</source>
+        <translation>&apos;Con ruta&apos; es el ping real, medido en el tráfico del juego.</translation>
+    </message>
+    <message>
+        <source>SEM ROTA</source>
+        <translation>SIN RUTA</translation>
+    </message>
+    <message>
+        <source>COM ROTA</source>
+        <translation>CON RUTA</translation>
+    </message>
+    <message>
+        <source>COM ROTA (ESTIMADO)</source>
+        <translation>CON RUTA (ESTIMADO)</translation>
+    </message>
+    <message>
+        <source>DIFERENÇA</source>
+        <translation>DIFERENCIA</translation>
+    </message>
+    <message>
+        <source>PERDA</source>
+        <translation>PÉRDIDA</translation>
+    </message>
+    <message>
+        <source>GANHO</source>
+        <translation>GANANCIA</translation>
+    </message>
+</context>
+<context>
+    <name>ReportDialog</name>
+    <message>
+        <source>Jogo não aparece</source>
+        <translation>El juego no aparece</translation>
+    </message>
+    <message>
+        <source>O app não acha o meu jogo</source>
+        <translation>La app no encuentra mi juego</translation>
+    </message>
+    <message>
+        <source>Abri o jogo e ele não aparece no app. Ele fica em qual pasta? É de qual loja (Steam, Epic, Battle.net)?</source>
+        <translation>Abrí el juego y no aparece en la app. ¿En qué carpeta está? ¿De qué tienda es (Steam, Epic, Battle.net)?</translation>
+    </message>
+    <message>
+        <source>Ping alto</source>
+        <translation>Ping alto</translation>
+    </message>
+    <message>
+        <source>Lag, ping alto ou instável</source>
+        <translation>Lag, ping alto o inestable</translation>
+    </message>
+    <message>
+        <source>Qual era o ping com e sem o Quorvel? Em qual servidor do jogo? Começou quando?</source>
+        <translation>¿Cuál era el ping con y sin Quorvel? ¿En qué servidor del juego? ¿Cuándo empezó?</translation>
+    </message>
+    <message>
+        <source>Não conecta</source>
+        <translation>No conecta</translation>
+    </message>
+    <message>
+        <source>A rota não liga ou cai</source>
+        <translation>La ruta no se activa o se cae</translation>
+    </message>
+    <message>
+        <source>O que aparece quando você tenta conectar? Acontece em todas as rotas?</source>
+        <translation>¿Qué aparece cuando intentas conectar? ¿Pasa en todas las rutas?</translation>
+    </message>
+    <message>
+        <source>Erro ou trava</source>
+        <translation>Error o bloqueo</translation>
+    </message>
+    <message>
+        <source>Mensagem de erro, fechou sozinho</source>
+        <translation>Mensaje de error, se cerró solo</translation>
+    </message>
+    <message>
+        <source>O que você estava fazendo? Apareceu alguma mensagem?</source>
+        <translation>¿Qué estabas haciendo? ¿Apareció algún mensaje?</translation>
+    </message>
+    <message>
+        <source>Conta ou pagamento</source>
+        <translation>Cuenta o pago</translation>
+    </message>
+    <message>
+        <source>Login, plano, cobrança</source>
+        <translation>Inicio de sesión, plan, cobro</translation>
+    </message>
+    <message>
+        <source>Sugestão</source>
+        <translation>Sugerencia</translation>
+    </message>
+    <message>
+        <source>Uma ideia para melhorar</source>
+        <translation>Una idea para mejorar</translation>
+    </message>
+    <message>
+        <source>Conte a sua ideia.</source>
+        <translation>Cuéntanos tu idea.</translation>
+    </message>
+    <message>
+        <source>Outro</source>
+        <translation>Otro</translation>
+    </message>
+    <message>
+        <source>Qualquer outra coisa</source>
+        <translation>Cualquier otra cosa</translation>
+    </message>
+    <message>
+        <source>Descreva o que aconteceu, com o máximo de detalhes.</source>
+        <translation>Describe lo que pasó, con el máximo de detalles.</translation>
+    </message>
+    <message>
+        <source>Escolha o tipo do problema.</source>
+        <translation>Elige el tipo de problema.</translation>
+    </message>
+    <message>
+        <source>Escreva pelo menos 10 letras.</source>
+        <translation>Escribe al menos 10 letras.</translation>
+    </message>
+    <message>
+        <source>Recebido</source>
+        <translation>Recibido</translation>
+    </message>
+    <message>
+        <source>Em análise</source>
+        <translation>En revisión</translation>
+    </message>
+    <message>
+        <source>Resolvido</source>
+        <translation>Resuelto</translation>
+    </message>
+    <message>
+        <source>Arquivado</source>
+        <translation>Archivado</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Reportar problema</source>
+        <translation>Reportar un problema</translation>
+    </message>
+    <message>
+        <source>Vai direto para a equipe, com o diagnóstico do seu PC.</source>
+        <translation>Va directo al equipo, con el diagnóstico de tu PC.</translation>
+    </message>
+    <message>
+        <source>Novo relato</source>
+        <translation>Nuevo reporte</translation>
+    </message>
+    <message>
+        <source>Meus relatos</source>
+        <translation>Mis reportes</translation>
+    </message>
+    <message>
+        <source>O que aconteceu?</source>
+        <translation>¿Qué pasó?</translation>
+    </message>
+    <message>
+        <source>Qual jogo?</source>
+        <translation>¿Qué juego?</translation>
+    </message>
+    <message>
+        <source>Em qual jogo? (opcional)</source>
+        <translation>¿En qué juego? (opcional)</translation>
+    </message>
+    <message>
+        <source>Ex.: Valorant, World of Warcraft...</source>
+        <translation>Ej.: Valorant, World of Warcraft...</translation>
+    </message>
+    <message>
+        <source>Conte o que aconteceu</source>
+        <translation>Cuéntanos qué pasó</translation>
+    </message>
+    <message>
+        <source>Anexos</source>
+        <translation>Adjuntos</translation>
+    </message>
+    <message>
+        <source>Print do aplicativo</source>
+        <translation>Captura de la aplicación</translation>
+    </message>
+    <message>
+        <source>Só a janela do Quorvel, como estava antes de abrir este relato.</source>
+        <translation>Solo la ventana de Quorvel, como estaba antes de abrir este reporte.</translation>
+    </message>
+    <message>
+        <source>Lista de programas abertos</source>
+        <translation>Lista de programas abiertos</translation>
+    </message>
+    <message>
+        <source>Recomendado: mostra para a equipe o nome e a pasta do jogo que o app não achou. Só programas, nada de arquivos pessoais.</source>
+        <translation>Recomendado: muestra al equipo el nombre y la carpeta del juego que la app no encontró. Solo programas, nada de archivos personales.</translation>
+    </message>
+    <message>
+        <source>Nomes e pastas dos programas abertos e quais usam a internet. Ajuda a achar conflitos.</source>
+        <translation>Nombres y carpetas de los programas abiertos y cuáles usan internet. Ayuda a encontrar conflictos.</translation>
+    </message>
+    <message>
+        <source>Sempre vai junto: versão do app, Windows, rota, ping e o jogo aberto agora. Nunca senha ou dados de pagamento.</source>
+        <translation>Siempre se incluye: versión de la app, Windows, ruta, ping y el juego abierto ahora. Nunca contraseñas ni datos de pago.</translation>
+    </message>
+    <message>
+        <source>Resposta da equipe</source>
+        <translation>Respuesta del equipo</translation>
+    </message>
+    <message>
+        <source>Carregando...</source>
+        <translation>Cargando...</translation>
+    </message>
+    <message>
+        <source>Você ainda não mandou nenhum relato.</source>
+        <translation>Aún no enviaste ningún reporte.</translation>
+    </message>
+    <message>
+        <source>Relato nº %1 enviado</source>
+        <translation>Reporte n.º %1 enviado</translation>
+    </message>
+    <message>
+        <source>Obrigado! A equipe já recebeu. A resposta chega em %1 e aparece em Meus relatos.</source>
+        <translation>¡Gracias! El equipo ya lo recibió. La respuesta llega a %1 y aparece en Mis reportes.</translation>
+    </message>
+    <message>
+        <source>Ver meus relatos</source>
+        <translation>Ver mis reportes</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Enviando...</source>
+        <translation>Enviando...</translation>
+    </message>
+    <message>
+        <source>Enviar relato</source>
+        <translation>Enviar reporte</translation>
     </message>
 </context>
 <context>
     <name>RouteModel</name>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="29"/>
         <source>Estados Unidos</source>
         <translation>Estados Unidos</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="29"/>
         <source>Miami</source>
         <translation>Miami</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="30"/>
         <source>Chile</source>
         <translation>Chile</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="30"/>
         <source>Santiago</source>
         <translation>Santiago</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="31"/>
         <source>Argentina</source>
         <translation>Argentina</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="31"/>
         <source>Buenos Aires</source>
         <translation>Buenos Aires</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="32"/>
         <source>Colômbia</source>
         <translation>Colombia</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="32"/>
         <source>Bogotá</source>
         <translation>Bogotá</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="33"/>
         <source>Peru</source>
         <translation>Perú</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="33"/>
         <source>Lima</source>
         <translation>Lima</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="34"/>
         <source>México</source>
         <translation>México</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="34"/>
         <source>Cidade do México</source>
         <translation>Ciudad de México</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="35"/>
         <source>Canadá</source>
         <translation>Canadá</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="35"/>
         <source>Toronto</source>
         <translation>Toronto</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="36"/>
         <source>Portugal</source>
         <translation>Portugal</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="36"/>
         <source>Lisboa</source>
         <translation>Lisboa</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="37"/>
         <source>Espanha</source>
         <translation>España</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="37"/>
         <source>Madri</source>
         <translation>Madrid</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="38"/>
         <source>Alemanha</source>
         <translation>Alemania</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="38"/>
         <source>Frankfurt</source>
         <translation>Fráncfort</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="39"/>
         <source>Reino Unido</source>
         <translation>Reino Unido</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="39"/>
         <source>Londres</source>
         <translation>Londres</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="40"/>
         <source>França</source>
         <translation>Francia</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="40"/>
         <source>Paris</source>
         <translation>París</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="41"/>
         <source>Japão</source>
         <translation>Japón</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="41"/>
         <source>Tóquio</source>
         <translation>Tokio</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="42"/>
         <source>Singapura</source>
         <translation>Singapur</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="43"/>
         <source>Austrália</source>
         <translation>Australia</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="43"/>
         <source>Sydney</source>
         <translation>Sídney</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="44"/>
         <source>África do Sul</source>
         <translation>Sudáfrica</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="44"/>
         <source>Joanesburgo</source>
         <translation>Johannesburgo</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="45"/>
         <source>Emirados Árabes Unidos</source>
         <translation>Emiratos Árabes Unidos</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/RouteModel.cpp" line="45"/>
         <source>Dubai</source>
         <translation>Dubái</translation>
     </message>
 </context>
 <context>
+    <name>Sidebar</name>
+    <message>
+        <source>Início</source>
+        <translation>Inicio</translation>
+    </message>
+    <message>
+        <source>Jogos</source>
+        <translation>Juegos</translation>
+    </message>
+    <message>
+        <source>Rotas</source>
+        <translation>Rutas</translation>
+    </message>
+    <message>
+        <source>Boost</source>
+        <translation>Boost</translation>
+    </message>
+    <message>
+        <source>Sessões</source>
+        <translation>Sesiones</translation>
+    </message>
+    <message>
+        <source>Histórico</source>
+        <translation>Historial</translation>
+    </message>
+    <message>
+        <source>Rede</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Reportar</source>
+        <translation>Reportar</translation>
+    </message>
+    <message>
+        <source>Ajustes</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>Conta</source>
+        <translation>Cuenta</translation>
+    </message>
+</context>
+<context>
+    <name>TitleBar</name>
+    <message>
+        <source>Conectado · %1</source>
+        <translation>Conectado · %1</translation>
+    </message>
+    <message>
+        <source>Conexão automática ligada</source>
+        <translation>Conexión automática activada</translation>
+    </message>
+    <message>
+        <source>Conexão automática desligada</source>
+        <translation>Conexión automática desactivada</translation>
+    </message>
+</context>
+<context>
     <name>TunnelPlan</name>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="20"/>
         <source>O túnel precisa de permissão de administrador.</source>
         <translation>El túnel necesita permiso de administrador.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="22"/>
         <source>Nenhum driver de captura disponível (Windows Packet Filter ou WinDivert). Reinstale o Quorvel; se o antivírus removeu o WinDivert, libere a pasta do Quorvel.</source>
         <translation>No hay ningún driver de captura disponible (Windows Packet Filter o WinDivert). Reinstala Quorvel; si el antivirus eliminó WinDivert, permite la carpeta de Quorvel.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="26"/>
         <source>O Windows Packet Filter não conseguiu ligar o filtro nas placas de rede. Reinicie o PC e conecte de novo.</source>
         <translation>Windows Packet Filter no pudo activar el filtro en los adaptadores de red. Reinicia el PC y conéctate de nuevo.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="30"/>
         <source>Não foi possível abrir a porta local que leva as conexões TCP do jogo ao relay. Verifique o firewall.</source>
         <translation>No se pudo abrir el puerto local que lleva las conexiones TCP del juego al relay. Revisa el firewall.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="33"/>
         <source>O Windows bloqueou o driver de captura. Verifique o antivírus e o isolamento de núcleo.</source>
         <translation>Windows bloqueó el driver de captura. Revisa el antivirus y el aislamiento del núcleo.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="36"/>
         <source>Não foi possível abrir o driver de captura. Outro programa de túnel pode estar em uso.</source>
         <translation>No se pudo abrir el driver de captura. Puede que otro programa de túnel esté en uso.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="39"/>
         <source>O acesso à rota venceu e não foi renovado. Confira a internet e conecte de novo.</source>
         <translation>El acceso a la ruta venció y no se renovó. Revisa tu conexión a internet y conéctate de nuevo.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="42"/>
         <source>A rota não respondeu. Tente outra rota ou confira se o firewall bloqueia o Quorvel.</source>
         <translation>La ruta no respondió. Prueba otra ruta o comprueba si el firewall bloquea Quorvel.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="44"/>
         <source>O túnel não recebeu a configuração do Quorvel. Conecte de novo.</source>
         <translation>El túnel no recibió la configuración de Quorvel. Conéctate de nuevo.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="45"/>
         <source>O túnel recusou a pasta de trabalho do Quorvel. Reinstale o Quorvel.</source>
         <translation>El túnel rechazó la carpeta de trabajo de Quorvel. Reinstala Quorvel.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="46"/>
         <source>O túnel falhou e foi encerrado. Conecte de novo.</source>
         <translation>El túnel falló y se cerró. Conéctate de nuevo.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/HelperTexts.cpp" line="49"/>
         <source>Falha ao iniciar o túnel (%1).</source>
         <translation>No se pudo iniciar el túnel (%1).</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/TunnelDenialText.cpp" line="18"/>
         <source>Sua conta entrou em outro computador. Entre de novo para usar o Quorvel aqui.</source>
         <translation>Tu cuenta inició sesión en otro ordenador. Inicia sesión de nuevo para usar Quorvel aquí.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/TunnelDenialText.cpp" line="19"/>
         <source>Sua sessão expirou. Entre de novo.</source>
         <translation>Tu sesión ha caducado. Inicia sesión de nuevo.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/TunnelDenialText.cpp" line="20"/>
-        <location filename="../app/tunnel/TunnelDenialText.cpp" line="21"/>
         <source>Este computador não pode usar esta conta.</source>
         <translation>Este ordenador no puede usar esta cuenta.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/TunnelDenialText.cpp" line="24"/>
         <source>Acesso às rotas recusado (%1).</source>
         <translation>Se rechazó el acceso a las rutas (%1).</translation>
     </message>
@@ -528,19 +1049,50 @@
 <context>
     <name>TunnelPlanner</name>
     <message>
-        <location filename="../app/tunnel/TunnelPlanner.cpp" line="131"/>
         <source>Sem acesso à rota agora. Entre de novo.</source>
         <translation>Sin acceso a la ruta ahora. Inicia sesión de nuevo.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/TunnelPlanner.cpp" line="148"/>
         <source>Não foi possível obter acesso à rota agora. Tente de novo em instantes.</source>
         <translation>No se pudo obtener acceso a la ruta ahora. Inténtalo de nuevo en unos instantes.</translation>
     </message>
     <message>
-        <location filename="../app/tunnel/TunnelPlanner.cpp" line="185"/>
         <source>Não foi possível obter acesso à rota para as conexões TCP do jogo.</source>
         <translation>No se pudo obtener acceso a la ruta para las conexiones TCP del juego.</translation>
+    </message>
+</context>
+<context>
+    <name>UpcomingRoute</name>
+    <message>
+        <source>EM BREVE</source>
+        <translation>PRÓXIMAMENTE</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateBar</name>
+    <message>
+        <source>Abrindo o instalador da versão %1...</source>
+        <translation>Abriendo el instalador de la versión %1...</translation>
+    </message>
+    <message>
+        <source>Baixando a versão %1 — %2%</source>
+        <translation>Descargando la versión %1 — %2%</translation>
+    </message>
+    <message>
+        <source>Versão %1 disponível (obrigatória)</source>
+        <translation>Versión %1 disponible (obligatoria)</translation>
+    </message>
+    <message>
+        <source>Versão %1 disponível</source>
+        <translation>Versión %1 disponible</translation>
+    </message>
+    <message>
+        <source>Atualizar agora</source>
+        <translation>Actualizar ahora</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancelar</translation>
     </message>
 </context>
 </TS>

@@ -28,6 +28,8 @@ packages=(
   iso-flags-png-320x240
   # headless display, fonts the theme falls back to, and another user for guard tests
   xvfb xauth fontconfig fonts-dejavu-core util-linux passwd
+  # an XEmbed tray host for the one window test that needs the tray icon shown
+  trayer
 )
 
 missing=()

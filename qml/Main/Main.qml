@@ -1,183 +1,232 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Layouts
+import Qt.labs.platform as Platform
 import Quorvel.Core
 
-ApplicationWindow {
+// The application's one window: frameless, with its own title bar, the update
+// bar, and under them the sign-in page or, while signed in, the rail beside the
+// nine pages. It owns the tray icon and decides what closing means.
+Window {
     id: window
 
-    width: 1180
-    height: 760
-    minimumWidth: 960
-    minimumHeight: 640
+    // Written only by navigation; it belongs to the window, so it outlives a sign-out.
+    property int pageIndex: Math.max(0, Math.min(8, AppConfig.startPage))
+    // The latest grab of the report flow: {image, url}. Qt deletes a grab
+    // result right after its callback, and its URL with it, so the image is
+    // kept here and the dialog loads the URL before the result goes.
+    property var reportShot: null
+    // A grab is under way: a second request must neither grab the opening dialog
+    // nor reset the form.
+    property bool grabbing: false
+
+    // Without a tray host a hidden window could be reached only by starting the
+    // program again, so it is minimised instead.
+    readonly property bool trayHost: tray.available
+    // Conn joins Quorvel.Core with the route controllers; until then no route is on.
+    readonly property bool connected: typeof Conn !== "undefined" && Conn.connected
+    readonly property var reportDialog: reportLoader.item
+
+    width: 1360
+    height: 860
+    minimumWidth: 1180
+    minimumHeight: 720
+    visible: !AppConfig.startHidden
     title: "Quorvel"
     color: Theme.bg
-    visible: !AppConfig.startHidden
+    flags: Qt.Window | Qt.FramelessWindowHint
 
-    function bringToFront() {
-        if (window.visibility === Window.Minimized || !window.visible)
-            window.showNormal()
-        window.raise()
-        window.requestActivate()
+    function showFromTray() {
+        if (visibility === Window.Minimized || visibility === Window.Hidden)
+            showNormal()
+        raise()
+        requestActivate()
     }
 
-    // Texts too short to be an e-mail and a password are not sent.
-    function submit() {
-        if (Auth.busy || emailField.text.length < 3 || passwordField.text.length < 4)
+    function putAway() {
+        if (trayHost)
+            hide()
+        else
+            showMinimized()
+    }
+
+    function openReport() {
+        if (reportDialog === null || reportDialog.opened || reportDialog.visible || grabbing)
             return
-        Auth.login(emailField.text, passwordField.text, true, "")
+        grabbing = true
+        const started = contentItem.grabToImage(result => {
+            grabbing = false
+            reportShot = { image: result.image, url: result.url }
+            Reporter.setScreenshot(result.image)
+            reportDialog.openFresh(result.url)
+        })
+        if (!started) {
+            grabbing = false
+            reportDialog.openFresh("")
+        }
     }
 
-    // "Name · e-mail", or whichever of the two the service gave.
-    function userLabel() {
-        const name = Auth.user.name || ""
-        const email = Auth.user.email || ""
-        return name && email ? name + " · " + email : name + email
+    onClosing: close => {
+        if (AppConfig.closeAction === "quit") {
+            Shell.quit()
+            return
+        }
+        close.accepted = false
+        if (AppConfig.closeAction === "tray")
+            putAway()
+        else
+            closeDialog.ask()
+    }
+
+    Component.onCompleted: {
+        if (AppConfig.startHidden && !trayHost)
+            showMinimized()
+    }
+
+    CloseDialog {
+        id: closeDialog
+        objectName: "closeDialog"
+        onTrayChosen: window.putAway()
+        onQuitChosen: Shell.quit()
+    }
+
+    Platform.SystemTrayIcon {
+        id: tray
+        objectName: "tray"
+        visible: true
+        icon.source: "qrc:/qt/qml/Quorvel/assets/icon.png"
+        tooltip: window.connected ? qsTr("Quorvel — conectado: %1").arg(Conn.routeLabel) : "Quorvel"
+        onActivated: reason => {
+            if (reason !== Platform.SystemTrayIcon.Context)
+                window.showFromTray()
+        }
+
+        menu: Platform.Menu {
+            Platform.MenuItem {
+                objectName: "trayOpen"
+                text: qsTr("Abrir o Quorvel")
+                onTriggered: window.showFromTray()
+            }
+            Platform.MenuItem {
+                objectName: "trayDisconnect"
+                text: qsTr("Desconectar")
+                visible: window.connected
+                onTriggered: Conn.disconnect()
+            }
+            Platform.MenuSeparator {}
+            Platform.MenuItem {
+                objectName: "trayQuit"
+                text: qsTr("Sair")
+                onTriggered: Shell.quit()
+            }
+        }
+    }
+
+    // Reporter joins Quorvel.Core with the diagnostics controllers; until then
+    // there is no report dialog.
+    Loader {
+        id: reportLoader
+        active: typeof Reporter !== "undefined"
+        sourceComponent: ReportDialog { objectName: "reportDialog" }
     }
 
     Connections {
         target: Shell
-        function onShowRequested() { window.bringToFront() }
+        function onShowRequested() { window.showFromTray() }
     }
 
     Connections {
         target: Auth
-        // The password stays in the field no longer than the sign-in needs it.
-        function onAuthenticatedChanged() { passwordField.text = "" }
-    }
-
-    component FormField: TextField {
-        width: parent.width
-        height: 40
-        leftPadding: 12
-        rightPadding: 12
-        color: Theme.fg
-        placeholderTextColor: Theme.fg4
-        selectionColor: Theme.accent
-        selectedTextColor: Theme.accentInk
-        font.family: Theme.fontSans
-        font.pixelSize: 14
-        background: Rectangle {
-            radius: 8
-            color: Theme.surface2
-            border.width: 1
-            border.color: parent.activeFocus ? Theme.accent : Theme.line2
+        // A sign-out must not leave the previous account's reports and e-mail
+        // over the sign-in page, nor a form that would send without a session.
+        function onAuthenticatedChanged() {
+            if (!Auth.authenticated && window.reportDialog !== null)
+                window.reportDialog.close()
         }
     }
 
-    component FormButton: Button {
-        id: formButton
-        property bool ghost: false
-        height: 40
-        font.family: Theme.fontSans
-        font.pixelSize: 14
-        font.bold: true
-        contentItem: Text {
-            text: formButton.text
-            font: formButton.font
-            color: formButton.ghost ? Theme.fg2 : Theme.accentInk
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-        }
-        background: Rectangle {
-            radius: 8
-            opacity: formButton.enabled ? 1 : 0.6
-            color: formButton.ghost ? "transparent" : (formButton.down ? Theme.cyan : Theme.accent)
-            border.width: formButton.ghost ? 1 : 0
-            border.color: Theme.line3
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#0a0d14" }
+            GradientStop { position: 0.55; color: "#05060a" }
+            GradientStop { position: 1.0; color: "#070910" }
         }
     }
 
-    Column {
-        anchors.centerIn: parent
-        width: 340
-        spacing: 12
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
 
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Quorvel"
-            color: Theme.fg
-            font.family: Theme.fontDisplay
-            font.pixelSize: 40
-            font.bold: true
-        }
-        Text {
-            objectName: "signInHint"
-            visible: !Auth.authenticated
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("Entre na sua conta para continuar.")
-            color: Theme.fg3
-            font.family: Theme.fontSans
-            font.pixelSize: 16
+        TitleBar {
+            objectName: "titleBar"
+            Layout.fillWidth: true
         }
 
-        Item { width: 1; height: 8 }
-
-        // A saved session is being confirmed with the service.
-        Text {
-            visible: Auth.reconnecting
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("Conectando...")
-            color: Theme.fg3
-            font.family: Theme.fontSans
-            font.pixelSize: 14
+        // Updater joins Quorvel.Core with the diagnostics controllers.
+        Loader {
+            objectName: "updateBarLoader"
+            active: typeof Updater !== "undefined"
+            Layout.fillWidth: true
+            Layout.preferredHeight: item ? item.implicitHeight : 0
+            sourceComponent: UpdateBar { objectName: "updateBar" }
         }
 
-        Column {
-            objectName: "signInForm"
-            visible: !Auth.authenticated && !Auth.reconnecting
-            width: parent.width
-            spacing: 10
+        StackLayout {
+            objectName: "outerStack"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: Auth.authenticated ? 1 : 0
 
-            FormField {
-                id: emailField
-                placeholderText: qsTr("E-mail")
-                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                focus: true
-                onAccepted: passwordField.text === "" ? passwordField.forceActiveFocus() : window.submit()
-            }
-            FormField {
-                id: passwordField
-                placeholderText: qsTr("Senha")
-                echoMode: TextInput.Password
-                onAccepted: window.submit()
-            }
-            Text {
-                visible: Auth.error !== ""
-                width: parent.width
-                text: Auth.error
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: Theme.danger
-                font.family: Theme.fontSans
-                font.pixelSize: 12
-            }
-            FormButton {
-                width: parent.width
-                text: Auth.busy ? qsTr("Aguarde...") : qsTr("Entrar")
-                enabled: !Auth.busy
-                onClicked: window.submit()
-            }
-        }
+            LoginPage { objectName: "loginPage" }
 
-        Row {
-            objectName: "signedInLine"
-            visible: Auth.authenticated
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 16
+            Loader {
+                objectName: "shellLoader"
+                active: Auth.authenticated
 
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("Conectado como %1").arg(window.userLabel())
-                textFormat: Text.PlainText
-                color: Theme.fg2
-                font.family: Theme.fontSans
-                font.pixelSize: 14
-            }
-            FormButton {
-                width: 100
-                ghost: true
-                text: qsTr("Sair")
-                onClicked: Auth.logout()
+                sourceComponent: RowLayout {
+                    spacing: 0
+
+                    Sidebar {
+                        objectName: "sidebar"
+                        Layout.preferredWidth: 86
+                        Layout.fillHeight: true
+                        currentIndex: window.pageIndex
+                        onSelected: index => window.pageIndex = index
+                        onReportRequested: window.openReport()
+                    }
+
+                    StackLayout {
+                        objectName: "pageStack"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        currentIndex: window.pageIndex
+
+                        DashboardPage {
+                            objectName: "dashboardPage"
+                            onGoRoutes: window.pageIndex = 1
+                            onGoGames: window.pageIndex = 2
+                        }
+                        RoutesPage {
+                            objectName: "routesPage"
+                            onGoDashboard: window.pageIndex = 0
+                            onGoGames: window.pageIndex = 2
+                        }
+                        GamesPage {
+                            objectName: "gamesPage"
+                            onGoDashboard: window.pageIndex = 0
+                            onGoRoutes: window.pageIndex = 1
+                        }
+                        ConnectionsPage {
+                            objectName: "connectionsPage"
+                            onGoDashboard: window.pageIndex = 0
+                        }
+                        HistoryPage { objectName: "historyPage" }
+                        NetworkPage { objectName: "networkPage" }
+                        AccountPage { objectName: "accountPage" }
+                        SettingsPage { objectName: "settingsPage" }
+                        BoostPage { objectName: "boostPage" }
+                    }
+                }
             }
         }
     }

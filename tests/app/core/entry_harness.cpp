@@ -1,7 +1,11 @@
 // The program's entry with test doubles around it: a recording deep-clean mode,
 // isolated instance names, and a line on standard output for each thing a test
 // waits for ("ready ...", "show-requested", "deep-clean ...", "authenticated=<0|1>",
-// "auth-error <text>"). QUORVEL_HARNESS_LOGIN_EMAIL and _PASSWORD sign in as the
+// "auth-error <text>", "qml-warning <text>", "tray-host <0|1>", "window shown|minimized|hidden" at each change of the
+// window's visibility, "dragged <dx> <dy>"). Commands on standard input, one a
+// line, act as the user or the system would: "close" (a request to close the
+// window), "show" (what a second start asks), "drag <dx> <dy>" (a left-button
+// drag on the title bar), "screenshot <path>" and "quit". QUORVEL_HARNESS_LOGIN_EMAIL and _PASSWORD sign in as the
 // user would on the window.
 #include "AppConfig.h"
 #include "AppShell.h"
@@ -12,10 +16,16 @@
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QSocketNotifier>
+#include <QSystemTrayIcon>
+#include <QTest>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <memory>
+
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(QuorvelPlugin)
 
@@ -62,16 +72,104 @@ void followSignIn(Composition& composition)
         auth.login(email, qEnvironmentVariable("QUORVEL_HARNESS_LOGIN_PASSWORD"));
 }
 
+QString visibilityWord(QWindow::Visibility visibility)
+{
+    switch (visibility) {
+    case QWindow::Hidden:
+        return QStringLiteral("hidden");
+    case QWindow::Minimized:
+        return QStringLiteral("minimized");
+    default:
+        return QStringLiteral("shown");
+    }
+}
+
+void followVisibility(QQuickWindow* window)
+{
+    QObject::connect(window, &QWindow::visibilityChanged, window, [](QWindow::Visibility visibility) {
+        say(QStringLiteral("window ") + visibilityWord(visibility));
+    });
+}
+
+// Presses on an empty stretch of the title bar, moves the pointer by the travel
+// and lets go where the pointer then is over the moved window.
+void dragTitleBar(QQuickWindow* window, QPoint travel)
+{
+    if (!QTest::qWaitForWindowExposed(window)) {
+        say(QStringLiteral("dragged none"));
+        return;
+    }
+    const QPoint start = window->position();
+    const QPoint grip(window->width() / 2, 20);
+    QTest::mousePress(window, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(window, grip + travel);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, grip);
+    // The move reaches the window system asynchronously.
+    QDeadlineTimer deadline(3000);
+    while (window->position() == start && !deadline.hasExpired())
+        QTest::qWait(20);
+    const QPoint moved = window->position() - start;
+    say(QStringLiteral("dragged %1 %2").arg(moved.x()).arg(moved.y()));
+}
+
+void saveScreenshot(QQuickWindow* window, const QString& path)
+{
+    const bool saved = window->grabWindow().save(path);
+    say(saved ? QStringLiteral("screenshot saved") : QStringLiteral("screenshot failed"));
+}
+
+void runCommand(const QString& line, Composition& composition, QQuickWindow* window)
+{
+    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString command = words.value(0);
+    if (command == QLatin1String("close"))
+        window->close();
+    else if (command == QLatin1String("show"))
+        Q_EMIT composition.shell().showRequested();
+    else if (command == QLatin1String("drag") && words.size() == 3)
+        dragTitleBar(window, QPoint(words[1].toInt(), words[2].toInt()));
+    else if (command == QLatin1String("screenshot") && words.size() == 2)
+        saveScreenshot(window, words[1]);
+    else if (command == QLatin1String("quit"))
+        composition.shell().quit();
+}
+
+void readCommands(Composition& composition, QQuickWindow* window)
+{
+    auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, window);
+    auto pending = std::make_shared<QByteArray>();
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [=, &composition] {
+        char buffer[512];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            notifier->setEnabled(false);
+            return;
+        }
+        pending->append(buffer, got);
+        for (qsizetype end = pending->indexOf('\n'); end >= 0; end = pending->indexOf('\n')) {
+            const QString line = QString::fromUtf8(pending->left(end)).trimmed();
+            pending->remove(0, end + 1);
+            runCommand(line, composition, window);
+        }
+    });
+}
+
 void onWindowLoaded(Composition& composition, QQmlApplicationEngine& engine)
 {
     followSignIn(composition);
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (window) {
+        followVisibility(window);
+        readCommands(composition, window);
+    }
     QObject::connect(&composition.shell(), &AppShell::showRequested, [window] {
         say(QStringLiteral("show-requested visible=%1").arg(window && window->isVisible() ? 1 : 0));
     });
-    say(QStringLiteral("ready startHidden=%1 visible=%2")
+    say(QStringLiteral("tray-host %1").arg(QSystemTrayIcon::isSystemTrayAvailable() ? 1 : 0));
+    say(QStringLiteral("ready startHidden=%1 visible=%2 window=%3")
             .arg(composition.config().startHidden ? 1 : 0)
-            .arg(window && window->isVisible() ? 1 : 0));
+            .arg(window && window->isVisible() ? 1 : 0)
+            .arg(window ? visibilityWord(window->visibility()) : QStringLiteral("none")));
     const QString screenshot = qEnvironmentVariable("QUORVEL_HARNESS_SCREENSHOT");
     if (window && !screenshot.isEmpty())
         saveScreenshotAndQuit(window, screenshot);
@@ -81,6 +179,15 @@ void onWindowLoaded(Composition& composition, QQmlApplicationEngine& engine)
 
 int main(int argc, char* argv[])
 {
+    // Anything our own QML says (an unknown name, a binding or type error)
+    // becomes a line the tests fail on.
+    static const QtMessageHandler defaultHandler = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message.contains(QLatin1String("qrc:/qt/qml/Quorvel/")))
+            say(QStringLiteral("qml-warning ") + message);
+        defaultHandler(type, context, message);
+    });
+
     EntryOptions options;
     options.deepCleanMode = recordingDeepClean;
     options.windowLoaded = onWindowLoaded;

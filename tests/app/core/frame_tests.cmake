@@ -1,6 +1,6 @@
 # The program's entry with test doubles: the process-level tests run it.
 qt_add_executable(quorvel_entry_harness entry_harness.cpp)
-target_link_libraries(quorvel_entry_harness PRIVATE quorvel_app quorvel_qml quorvel_qmlplugin quorvel_i18n)
+target_link_libraries(quorvel_entry_harness PRIVATE quorvel_app quorvel_qml quorvel_qmlplugin quorvel_i18n Qt6::Test)
 quorvel_warnings(quorvel_entry_harness)
 
 set(harness_definitions
@@ -12,7 +12,8 @@ quorvel_qt_test(tst_quitsignalnotifier SOURCES tst_quitsignalnotifier.cpp LIBS q
 quorvel_qt_test(tst_entry SOURCES tst_entry.cpp HarnessProcess.h LIBS quorvel_core LABELS integration)
 quorvel_qt_test(tst_instance_otheruser SOURCES tst_instance_otheruser.cpp HarnessProcess.h LABELS "integration;root")
 quorvel_qt_test(tst_window_screenshot SOURCES tst_window_screenshot.cpp HarnessProcess.h LIBS Qt6::Gui LABELS "e2e;gui")
-foreach(t tst_entry tst_instance_otheruser tst_window_screenshot)
+quorvel_qt_test(tst_window_shell SOURCES tst_window_shell.cpp HarnessProcess.h LABELS "e2e;gui")
+foreach(t tst_entry tst_instance_otheruser tst_window_screenshot tst_window_shell)
     target_compile_definitions(${t} PRIVATE ${harness_definitions})
     add_dependencies(${t} quorvel_entry_harness)
 endforeach()

@@ -193,7 +193,7 @@ void TestAppLanguage::liveSwitchRetranslatesTheInterface()
     // Texts of a QML file take its base name as their translation context.
     component.setData(QByteArray("import QuorvelLanguageTest\nHolder { property string text: qsTr(\"") + SourceText
                           + "\") }",
-                      QUrl(QStringLiteral("qrc:/test/Main.qml")));
+                      QUrl(QStringLiteral("qrc:/test/LoginPage.qml")));
     const std::unique_ptr<QObject> item(component.create());
     QVERIFY2(item, qPrintable(component.errorString()));
     QSignalSpy changed(&language, &AppLanguage::changed);
@@ -215,7 +215,7 @@ void TestAppLanguage::liveSwitchRetranslatesTheInterface()
     // Portuguese needs no translation: none may be left installed.
     language.setChoice(QStringLiteral("pt"));
     QCOMPARE(item->property("text").toString(), QString::fromUtf8(SourceText));
-    QCOMPARE(QCoreApplication::translate("Main", SourceText), QString::fromUtf8(SourceText));
+    QCOMPARE(QCoreApplication::translate("LoginPage", SourceText), QString::fromUtf8(SourceText));
     QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
 
     // "auto" asks the system again at the change.
@@ -240,7 +240,7 @@ void TestAppLanguage::engineGoneBeforeTheLanguage()
     language.setChoice(QStringLiteral("en"));
 
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(QCoreApplication::translate("Main", SourceText), QString::fromUtf8(EnglishText));
+    QCOMPARE(QCoreApplication::translate("LoginPage", SourceText), QString::fromUtf8(EnglishText));
 }
 
 QUORVEL_SANDBOXED_TEST_MAIN(TestAppLanguage, QCoreApplication)

@@ -83,9 +83,10 @@ void TestEntry::startHidden_data()
 {
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("ready");
-    QTest::newRow("exact word") << "--minimized" << "ready startHidden=1 visible=0";
-    QTest::newRow("other letter case") << "--MINIMIZED" << "ready startHidden=0 visible=1";
-    QTest::newRow("absent") << "--other" << "ready startHidden=0 visible=1";
+    // No tray host here (offscreen), so a hidden start minimises the window instead.
+    QTest::newRow("exact word") << "--minimized" << "ready startHidden=1 visible=1 window=minimized";
+    QTest::newRow("other letter case") << "--MINIMIZED" << "ready startHidden=0 visible=1 window=shown";
+    QTest::newRow("absent") << "--other" << "ready startHidden=0 visible=1 window=shown";
 }
 
 void TestEntry::startHidden()
@@ -103,7 +104,7 @@ void TestEntry::secondStartShowsTheFirst()
 {
     HarnessProcess first(environment());
     first.start({QStringLiteral("--minimized")});
-    QCOMPARE(first.waitForLine(QStringLiteral("ready")), QStringLiteral("ready startHidden=1 visible=0"));
+    QCOMPARE(first.waitForLine(QStringLiteral("ready")), QStringLiteral("ready startHidden=1 visible=1 window=minimized"));
 
     HarnessProcess second(environment());
     second.start({});
@@ -112,6 +113,7 @@ void TestEntry::secondStartShowsTheFirst()
 
     // The window's own handler runs first, so it is visible by the time the harness hears of it.
     QCOMPARE(first.waitForLine(QStringLiteral("show-requested")), QStringLiteral("show-requested visible=1"));
+    QVERIFY(!first.waitForLine(QStringLiteral("window shown")).isEmpty());
     first.terminate();
     QCOMPARE(first.waitForExit(), 0);
     QCOMPARE(first.lines().filter(QStringLiteral("show-requested")).size(), 1);

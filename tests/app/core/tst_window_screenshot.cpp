@@ -32,6 +32,7 @@ void TestWindowScreenshot::windowIsDrawn()
     run.start({});
     QCOMPARE(run.waitForLine(QStringLiteral("screenshot")), QStringLiteral("screenshot saved"));
     QCOMPARE(run.waitForExit(), 0);
+    QCOMPARE(run.lines().filter(QStringLiteral("qml-warning")), QStringList());
 
     const QImage image(path);
     QVERIFY(!image.isNull());

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+
+// What a QML test needs beyond QML: where it keeps what it leaves for
+// people to look at (screenshots), and a loopback listener that counts the
+// connections made to it, to show that a text which looks like HTML with an
+// image aimed at it fetched nothing.
+// Registered for QML as the singleton Bench of Quorvel.Testing.
+class QmlTestBench : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString screenshotDir READ screenshotDir CONSTANT)
+    Q_PROPERTY(int listenerConnections READ listenerConnections NOTIFY listenerConnectionsChanged)
+
+public:
+    explicit QmlTestBench(QString screenshotDir, QObject* parent = nullptr);
+
+    QString screenshotDir() const { return m_screenshotDir; }
+    int listenerConnections() const { return m_connections; }
+
+    // Listens on 127.0.0.1 (once) and gives the port; 0 when it cannot.
+    Q_INVOKABLE int listenerPort();
+
+Q_SIGNALS:
+    void listenerConnectionsChanged();
+
+private:
+    void onConnection();
+
+    QString m_screenshotDir;
+    QTcpServer m_listener;
+    int m_connections = 0;
+};

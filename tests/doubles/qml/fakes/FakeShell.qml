@@ -1,0 +1,9 @@
+pragma Singleton
+import QtQml
+
+FakeBase {
+    signal showRequested()
+
+    function reset() { clearCalls() }
+    function quit() { record("quit", arguments) }
+}
