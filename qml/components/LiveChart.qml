@@ -145,7 +145,8 @@ Item {
     }
 
     function paintGrid(ctx) {
-        ctx.font = "10px \"" + Theme.fontMono + "\""
+        // The generic family after ours: the canvas takes the first installed one.
+        ctx.font = "10px \"" + Theme.fontMono + "\", monospace"
         ctx.textAlign = "left"
         ctx.textBaseline = "middle"
         for (let g = 0; g <= 4; ++g) {
