@@ -12,6 +12,7 @@
 #include <openssl/crypto.h>
 
 #include <cstring>
+#include <sys/socket.h>
 
 namespace {
 
@@ -25,6 +26,17 @@ using StreamProtocol::RenewalFrame;
 bool isPressed(const QTcpSocket& socket)
 {
     return socket.bytesToWrite() >= BackPressureBytes;
+}
+
+// Closing with a zero linger sends a reset: a session that fails must not
+// look to the game like a server that ended in order.
+void resetOnClose(QTcpSocket& socket)
+{
+    const qintptr fd = socket.socketDescriptor();
+    if (fd < 0)
+        return;
+    const linger now{1, 0};
+    ::setsockopt(static_cast<int>(fd), SOL_SOCKET, SO_LINGER, &now, sizeof now);
 }
 
 } // namespace
@@ -348,6 +360,7 @@ void GameTcpProxy::Session::abort()
     if (m_closed)
         return;
     m_closed = true;
+    resetOnClose(*m_gameSocket);
     m_gameSocket->abort();
     if (m_querySocket != nullptr)
         m_querySocket->abort();

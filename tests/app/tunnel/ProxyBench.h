@@ -9,7 +9,11 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <arpa/inet.h>
 #include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -55,13 +59,22 @@ public:
         return m_proxy.start(QStringLiteral("127.0.0.1"), relayPort, relayTicket, 0, m_query.port());
     }
 
-    // A connected game connection to the proxy, owned by the bench.
+    // A connected game connection to the proxy, owned by the bench. The
+    // connect is a plain blocking one: the proxy may end the session before
+    // a Qt socket had looked at its connect, which Qt would take for a
+    // failed connect and retry.
     QTcpSocket* connectGame()
     {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(static_cast<quint16>(m_proxy.listeningPort()));
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         auto socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(m_proxy.listeningPort()));
-        if (!socket->waitForConnected(WaitMs))
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 || !socket->setSocketDescriptor(fd)) {
+            ::close(fd);
             return nullptr;
+        }
         m_games.push_back(std::move(socket));
         return m_games.back().get();
     }
