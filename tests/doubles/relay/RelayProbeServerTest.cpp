@@ -1,6 +1,7 @@
 // The relay's probe port on its own, spoken to with raw HTTP built here, so
 // the application's probe tests can rely on what it checks and answers.
 #include "RelayProbeServer.h"
+#include "StandInProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -228,10 +229,6 @@ TEST_F(RelayProbeServerTest, ClosesWithoutAnAnswerOnBadInput)
 // on standard output, the switches go in on standard input.
 TEST(RelayStandInProgram, PrintsTheProbePortAndTakesSwitches)
 {
-    int toChild[2];
-    int fromChild[2];
-    ASSERT_EQ(::pipe2(toChild, O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(fromChild, O_CLOEXEC), 0);
     const TicketMint mint;
     std::string secret;
     for (const unsigned char b : mint.secret()) {
@@ -239,22 +236,9 @@ TEST(RelayStandInProgram, PrintsTheProbePortAndTakesSwitches)
         std::snprintf(digits, sizeof digits, "%02x", b);
         secret += digits;
     }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(toChild[0], 0);
-        ::dup2(fromChild[1], 1);
-        ::execl(RELAY_STANDIN_EXECUTABLE, RELAY_STANDIN_EXECUTABLE, "--secret", secret.c_str(), "--relay-id", "9",
-            static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
-    FILE* output = ::fdopen(fromChild[0], "r");
-    const auto say = [&](const std::string& line) { (void)::write(toChild[1], line.data(), line.size()); };
-    const auto nextLine = [&] {
-        char line[512] = {};
-        return std::fgets(line, sizeof line, output) != nullptr ? std::string(line) : std::string();
-    };
+    StandInProgram program({"--secret", secret, "--relay-id", "9"});
+    const auto say = [&](const std::string& line) { program.say(line); };
+    const auto nextLine = [&] { return program.nextLine(); };
 
     EXPECT_TRUE(nextLine().starts_with("relay "));
     const std::string http = nextLine();
@@ -274,9 +258,5 @@ TEST(RelayStandInProgram, PrintsTheProbePortAndTakesSwitches)
     EXPECT_EQ(nextLine(), "probes end\n");
     EXPECT_EQ(talk(port, probe(Target, ticket)).body, R"({"rttMs": null})");
 
-    ::close(toChild[1]);
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::fclose(output);
+    EXPECT_TRUE(program.finish());
 }

@@ -20,6 +20,7 @@ constexpr unsigned char AckKind = 0x81;
 constexpr unsigned char AnswerKind = 0x82;
 constexpr unsigned char EchoKind = 0x83;
 constexpr unsigned char ControlKind = 0x8F;
+constexpr int PortAttempts = 32;
 
 std::uint64_t sequenceOf(const Bytes& packet)
 {
@@ -98,13 +99,20 @@ RelayStandIn::RelayStandIn(const TicketMint& mint, Role role, std::uint32_t addr
     , m_role(role)
     , m_address(address)
 {
-    m_socket = udpSocket(address);
+    // The TCP side takes the UDP port's number; when another program holds
+    // that TCP port, another UDP port is tried.
+    for (int attempt = 0; attempt < PortAttempts && !(m_stream && m_stream->isListening()); ++attempt) {
+        if (m_socket >= 0)
+            ::close(m_socket);
+        m_socket = udpSocket(address);
+        sockaddr_in bound{};
+        socklen_t length = sizeof bound;
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&bound), &length);
+        m_port = ntohs(bound.sin_port);
+        m_stream = std::make_unique<RelayStreamServer>(mint, address, m_port);
+    }
     const int on = 1;
     ::setsockopt(m_socket, IPPROTO_IP, IP_RECVTOS, &on, sizeof on);
-    sockaddr_in bound{};
-    socklen_t length = sizeof bound;
-    ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&bound), &length);
-    m_port = ntohs(bound.sin_port);
     m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_thread = std::thread([this] { serve(); });
 }
@@ -124,25 +132,7 @@ void RelayStandIn::natServer(std::uint32_t seenAddress, std::uint16_t seenPort, 
     std::uint16_t realPort)
 {
     const std::lock_guard guard(m_lock);
-    m_nat.push_back({endpoint(seenAddress, seenPort), endpoint(realAddress, realPort)});
-}
-
-sockaddr_in RelayStandIn::realServer(const sockaddr_in& seen) const
-{
-    for (const NatEntry& entry : m_nat) {
-        if (sameEndpoint(entry.seen, seen))
-            return entry.real;
-    }
-    return seen;
-}
-
-sockaddr_in RelayStandIn::seenServer(const sockaddr_in& real) const
-{
-    for (const NatEntry& entry : m_nat) {
-        if (sameEndpoint(entry.real, real))
-            return entry.seen;
-    }
-    return real;
+    m_nat.add(seenAddress, seenPort, realAddress, realPort);
 }
 
 void RelayStandIn::setRefusing(bool refusing)
@@ -332,7 +322,7 @@ void RelayStandIn::onExitData(Session& session, std::uint64_t sequence, const By
         return;
     }
     ++m_seen.data;
-    const sockaddr_in server = realServer(endpointFrom(plaintext.data()));
+    const sockaddr_in server = m_nat.real(endpointFrom(plaintext.data()));
     ::sendto(session.upstream, plaintext.data() + 6, plaintext.size() - 6, 0,
         reinterpret_cast<const sockaddr*>(&server), sizeof server);
 }
@@ -354,7 +344,7 @@ void RelayStandIn::onUpstreamDatagram(Session& session)
         emit(seal(session, AnswerKind, plaintext), session.clients.back());
         return;
     }
-    Bytes plaintext = addressBytes(seenServer(from));
+    Bytes plaintext = addressBytes(m_nat.seen(from));
     plaintext.insert(plaintext.end(), buffer.begin(), buffer.end());
     const Bytes packet = seal(session, AnswerKind, plaintext);
     for (const sockaddr_in& client : session.clients)

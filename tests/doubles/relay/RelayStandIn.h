@@ -1,11 +1,14 @@
 #pragma once
 
+#include "NatTable.h"
+#include "RelayStreamServer.h"
 #include "TicketMint.h"
 
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <set>
@@ -55,6 +58,9 @@ public:
 
     std::uint32_t address() const { return m_address; } // network order
     std::uint16_t port() const { return m_port; }       // host order
+    // The TCP side for the proxy's encrypted streams, listening on the same
+    // address and port number as the UDP tunnel.
+    RelayStreamServer& stream() const { return *m_stream; }
 
     // A game server as the game knows it and where it really listens (IPv4 in
     // network order, ports in host order): as a NAT between the exit relay and
@@ -76,10 +82,6 @@ private:
         std::uint64_t nextSequence = 1;
         std::set<std::uint64_t> seenSequences;
         int upstream = -1;
-    };
-    struct NatEntry {
-        sockaddr_in seen;
-        sockaddr_in real;
     };
     struct Outgoing {
         std::chrono::steady_clock::time_point due;
@@ -107,8 +109,6 @@ private:
     void flushDue();
     void rememberClient(Session& session, const sockaddr_in& from);
     void forget(const RelayCrypto::Bytes& sessionId);
-    sockaddr_in realServer(const sockaddr_in& seen) const;
-    sockaddr_in seenServer(const sockaddr_in& real) const;
 
     const TicketMint& m_mint;
     const Role m_role;
@@ -116,13 +116,14 @@ private:
     std::uint16_t m_port = 0;
     int m_socket = -1;
     int m_wake = -1;
+    std::unique_ptr<RelayStreamServer> m_stream;
 
     mutable std::mutex m_lock;
     std::map<RelayCrypto::Bytes, Session> m_sessions;
     bool m_refusing = false;
     bool m_silent = false;
     Faults m_faults;
-    std::vector<NatEntry> m_nat;
+    NatTable m_nat;
     Seen m_seen;
     std::deque<Outgoing> m_outgoing;
     std::optional<Outgoing> m_held;

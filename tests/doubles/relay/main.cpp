@@ -13,9 +13,17 @@
 //   probe-silent on|off         probe-body TEXT|off  probes
 // "probes" prints one line "probe <query> <ticket header|none>" per probe
 // received so far, then "probes end".
+// and for the TCP stream (on the relay port's number):
+//   stream-silent on|off      stream-bad-reply magic|type|kind|sequence|session|nonce|tag|off
+//   stream-bytewise on|off    stream-greeting TEXT|off
+//   stream-fault renewal|repeat|cut|length [N]|off    stream-stop-reading on|off
+//   stream-nat SEEN_IP SEEN_PORT REAL_IP REAL_PORT     streams
+// "streams" prints one line "streams streams=N bad_hellos=N unreachable=N
+// renewals=N broken=N clean_closes=N active=N bytes_up=N bytes_down=N".
 #include "RelayProbeServer.h"
 #include "RelayStandIn.h"
 
+#include <arpa/inet.h>
 #include <charconv>
 
 #include <cstdio>
@@ -95,6 +103,87 @@ bool applyToProbe(RelayProbeServer& probe, const std::string& line)
     return true;
 }
 
+std::optional<RelayStreamServer::ReplyFault> replyFaultNamed(const std::string& name)
+{
+    using Fault = RelayStreamServer::ReplyFault;
+    static const std::pair<const char*, Fault> Names[] = {{"off", Fault::None}, {"magic", Fault::Magic},
+        {"type", Fault::Type}, {"kind", Fault::Kind}, {"sequence", Fault::Sequence}, {"session", Fault::SessionId},
+        {"nonce", Fault::ServerNonce}, {"tag", Fault::Tag}};
+    for (const auto& [text, fault] : Names) {
+        if (name == text)
+            return fault;
+    }
+    return std::nullopt;
+}
+
+std::optional<RelayStreamServer::FrameFault> frameFaultNamed(const std::string& name)
+{
+    using Fault = RelayStreamServer::FrameFault;
+    static const std::pair<const char*, Fault> Names[] = {{"off", Fault::None}, {"renewal", Fault::RenewalToProxy},
+        {"repeat", Fault::RepeatCounter}, {"length", Fault::BadLength}, {"cut", Fault::CloseMidFrame}};
+    for (const auto& [text, fault] : Names) {
+        if (name == text)
+            return fault;
+    }
+    return std::nullopt;
+}
+
+void printStreams(const RelayStreamServer& stream)
+{
+    const RelayStreamServer::Counters c = stream.counters();
+    std::cout << "streams streams=" << c.streams << " bad_hellos=" << c.badHellos << " unreachable=" << c.unreachable
+              << " renewals=" << c.renewals << " broken=" << c.brokenStreams << " clean_closes=" << c.cleanCloses
+              << " active=" << c.active << " bytes_up=" << c.bytesUp << " bytes_down=" << c.bytesDown << std::endl;
+}
+
+void natStream(RelayStreamServer& stream, const std::string& line)
+{
+    std::istringstream words(line);
+    std::string command, seenIp, seenPort, realIp, realPort;
+    words >> command >> seenIp >> seenPort >> realIp >> realPort;
+    in_addr seen{};
+    in_addr real{};
+    const std::optional<double> from = numberOf(seenPort);
+    const std::optional<double> to = numberOf(realPort);
+    if (::inet_pton(AF_INET, seenIp.c_str(), &seen) == 1 && ::inet_pton(AF_INET, realIp.c_str(), &real) == 1 && from
+        && to && *from >= 0 && *from <= 65535 && *to >= 0 && *to <= 65535)
+        stream.natServer(seen.s_addr, static_cast<std::uint16_t>(*from), real.s_addr, static_cast<std::uint16_t>(*to));
+}
+
+// false when the line is no stream command.
+bool applyToStream(RelayStreamServer& stream, const std::string& line)
+{
+    std::istringstream words(line);
+    std::string command, first, second;
+    words >> command >> first >> second;
+    RelayStreamServer::Switches switches = stream.switches();
+    if (command == "stream-silent") {
+        switches.noReply = first == "on";
+    } else if (command == "stream-bad-reply") {
+        switches.replyFault = replyFaultNamed(first).value_or(switches.replyFault);
+    } else if (command == "stream-bytewise") {
+        switches.replyByteByByte = first == "on";
+    } else if (command == "stream-greeting") {
+        const std::string rest = restOf(line, command);
+        switches.frameWithReply = rest == "off" ? std::string() : rest;
+    } else if (command == "stream-fault") {
+        switches.frameFault = frameFaultNamed(first).value_or(switches.frameFault);
+        const std::optional<double> length = numberOf(second);
+        if (length && *length >= 0 && *length <= 65535)
+            switches.badLength = static_cast<std::uint16_t>(*length);
+    } else if (command == "stream-stop-reading") {
+        switches.stopReading = first == "on";
+    } else if (command == "stream-nat") {
+        natStream(stream, line);
+    } else if (command == "streams") {
+        printStreams(stream);
+    } else {
+        return false;
+    }
+    stream.setSwitches(switches);
+    return true;
+}
+
 void apply(RelayStandIn& relay, RelayStandIn::Faults& faults, const std::string& line)
 {
     std::istringstream words(line);
@@ -156,7 +245,7 @@ int main(int argc, char** argv)
     std::cout << std::flush;
     RelayStandIn::Faults faults;
     for (std::string line; std::getline(std::cin, line);) {
-        if (!applyToProbe(probe, line))
+        if (!applyToProbe(probe, line) && !applyToStream(relay.stream(), line))
             apply(relay, faults, line);
     }
     return 0;
