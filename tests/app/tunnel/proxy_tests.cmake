@@ -3,6 +3,11 @@ quorvel_qt_test(tst_gametcpproxy
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gametcpproxy.cpp ${CMAKE_CURRENT_LIST_DIR}/ProxyBench.h
     LIBS quorvel_tunnel quorvel_query_server_double)
 
+# The proxy with its streams against the relay stand-in's stream side.
+quorvel_qt_test(tst_gametcpproxy_stream
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gametcpproxy_stream.cpp ${CMAKE_CURRENT_LIST_DIR}/ProxyBench.h
+    LIBS quorvel_tunnel quorvel_query_server_double quorvel_relay_double)
+
 # Only a query server of root's is asked; the stand-in runs under another
 # account too, which takes root.
 quorvel_qt_test(tst_gametcpproxy_queryowner
