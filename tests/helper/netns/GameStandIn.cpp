@@ -14,8 +14,9 @@
 //   write <k> <text>
 //                  sends the text and a line feed on connection k
 //   bulk <k> <bytes>
-//                  sends that many bytes of a fixed pattern on connection k
-//                  without waiting, and expects them back from an echo
+//                  sends that many more bytes of a fixed pattern on
+//                  connection k without waiting, and expects them back from
+//                  an echo (the counts below run over all of them)
 //   pause <k>, resume <k>
 //                  stops and restarts reading connection k
 //   shut <k>       closes connection k
@@ -195,7 +196,7 @@ private:
         Connection& connection = found->second;
         ::fcntl(connection.fd, F_SETFL, ::fcntl(connection.fd, F_GETFL) | O_NONBLOCK);
         connection.bulk = true;
-        connection.total = bytes;
+        connection.total += bytes;
         connection.lastSent = Clock::now();
         sendBulk(number);
     }
