@@ -23,8 +23,24 @@ constexpr auto ReplySize = static_cast<qint64>(StreamProtocol::ReplySize);
 using StreamProtocol::DataFrame;
 using StreamProtocol::RenewalFrame;
 
-bool isPressed(const QTcpSocket& socket)
+// Qt writes what was queued on its next pass through the event loop; a game
+// waits for every byte of a round trip, so what a pump queued goes out now.
+// The socket's bytesWritten may run a pump again from here.
+void sendNow(QTcpSocket& socket)
 {
+    if (socket.bytesToWrite() > 0)
+        socket.flush();
+}
+
+// At the bound even after writing what the kernel takes now. Flushing first
+// matters: a flush inside a bytesWritten handler signals nothing, so a pump
+// that stopped at the bound without it could wait for a signal that never
+// comes.
+bool isPressed(QTcpSocket& socket)
+{
+    if (socket.bytesToWrite() < BackPressureBytes)
+        return false;
+    sendNow(socket);
     return socket.bytesToWrite() >= BackPressureBytes;
 }
 
@@ -240,6 +256,7 @@ void GameTcpProxy::Session::pumpGameToRelay()
             return;
         }
     }
+    sendNow(*m_relaySocket);
     checkClosed();
 }
 
@@ -294,6 +311,7 @@ void GameTcpProxy::Session::pumpRelayToGame()
         if (plaintextLength > 1)
             m_gameSocket->write(reinterpret_cast<const char*>(plaintext + 1), static_cast<qint64>(plaintextLength - 1));
     }
+    sendNow(*m_gameSocket);
     checkClosed();
 }
 

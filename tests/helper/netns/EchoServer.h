@@ -55,6 +55,14 @@ public:
     EchoServer& operator=(const EchoServer&) = delete;
 
     bool isValid() const { return m_ok; }
+    // The port listened on, host order (the one given, or the system's choice for 0).
+    std::uint16_t port() const
+    {
+        sockaddr_in at{};
+        socklen_t size = sizeof at;
+        ::getsockname(m_listener.get(), reinterpret_cast<sockaddr*>(&at), &size);
+        return ntohs(at.sin_port);
+    }
     int connections() const { return m_accepted.load(); }
     std::uint64_t echoedBytes() const { return m_echoed.load(); }
     Ends ends() const
