@@ -55,6 +55,9 @@ StreamKey::~StreamKey()
 
 bool StreamKey::setKey(const void* key)
 {
+    // OpenSSL would take a null key as "no key yet" and leave an unkeyed context.
+    if (!key)
+        return false;
     const auto* bytes = static_cast<const unsigned char*>(key);
     EVP_CIPHER_CTX* sealer = keyedContext(bytes, true);
     EVP_CIPHER_CTX* opener = keyedContext(bytes, false);

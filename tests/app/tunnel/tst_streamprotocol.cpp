@@ -13,6 +13,8 @@
 #include <QtTest>
 
 #include <array>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -86,6 +88,7 @@ private slots:
     void failedOpenLeavesNoPlaintext();
     void sealRefusesLengthsOutsideTheFrame();
     void keyHolderLifecycle();
+    void oneHolderServesTwoThreads();
     void byteOrderHelpers();
 
 private:
@@ -407,9 +410,14 @@ void StreamProtocolTest::keyHolderLifecycle()
     QVERIFY(!checkStreamReply(key, v("session_id").constData(), v("reply").constData(), v("client_nonce").constData(),
         serverNonce));
 
-    // Filling an already filled holder replaces its key.
+    QVERIFY(!key.setKey(nullptr));
+    QVERIFY(key.isEmpty());
+
+    // Filling an already filled holder replaces its key; a failed import
+    // keeps the key it had.
     loadKey(key, "s2c_key");
     loadKey(key, "c2s_key");
+    QVERIFY(!key.setKey(nullptr));
     QCOMPARE(sealFrame(key, 0, plaintext.constData(), length, frame.data()), length + 18);
     QCOMPARE(toArray(frame.data(), length + 18), v("c2s_frame_0"));
 
@@ -419,6 +427,38 @@ void StreamProtocolTest::keyHolderLifecycle()
     std::size_t openedLength = 0;
     const QByteArray known = v("c2s_frame_0");
     QVERIFY(!openFrame(key, 0, known.constData(), static_cast<std::size_t>(known.size()), opened.data(), openedLength));
+}
+
+// The holder's lock keeps one context from being re-nonced by one thread in
+// the middle of another thread's frame.
+void StreamProtocolTest::oneHolderServesTwoThreads()
+{
+    StreamKey shared;
+    StreamKey alone;
+    loadKey(shared, "c2s_key");
+    loadKey(alone, "c2s_key");
+    constexpr int Frames = 300;
+    const QByteArray plaintext = v("c2s_plain_2");
+    const std::size_t length = static_cast<std::size_t>(plaintext.size());
+    std::vector<QByteArray> sealed(2 * Frames);
+    const auto sealRange = [&](int first) {
+        Frame frame{};
+        for (int i = first; i < first + Frames; ++i) {
+            const std::size_t n = sealFrame(shared, static_cast<std::uint64_t>(i), plaintext.constData(), length,
+                frame.data());
+            sealed[static_cast<std::size_t>(i)] = toArray(frame.data(), n);
+        }
+    };
+    std::thread other(sealRange, Frames);
+    sealRange(0);
+    other.join();
+
+    Frame expected{};
+    for (int i = 0; i < 2 * Frames; ++i) {
+        const std::size_t n = sealFrame(alone, static_cast<std::uint64_t>(i), plaintext.constData(), length,
+            expected.data());
+        QVERIFY2(sealed[static_cast<std::size_t>(i)] == toArray(expected.data(), n), qPrintable(QString::number(i)));
+    }
 }
 
 void StreamProtocolTest::byteOrderHelpers()

@@ -360,6 +360,13 @@ TEST_F(RelayStreamServerTest, RefusesBadHellosWithoutAReply)
     cut.closeWrite();
     EXPECT_TRUE(cut.closedByRelay());
     EXPECT_TRUE(eventually([&] { return counters().badHellos == refused + 2; }));
+    // A connection that closes before any byte, as a latency probe's, is no hello at all.
+    {
+        StreamClient probe(m_server.port());
+        EXPECT_TRUE(probe.connected());
+    }
+    EXPECT_TRUE(eventually([&] { return counters().active == 0; }));
+    EXPECT_EQ(counters().badHellos, refused + 2);
     EXPECT_EQ(counters().streams, 0);
     EXPECT_TRUE(m_echo.received() == 0);
 }
