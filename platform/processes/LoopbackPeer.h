@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -21,5 +22,12 @@ struct TcpConnectionEnds {
 // and have been made under the process's effective uid. Any failure to tell
 // answers false.
 bool isPeerOfProcess(const TcpConnectionEnds& ends, std::uint32_t pid, const std::string& procRoot = "/proc");
+
+// The account behind the far end's socket of a connection of ours on this
+// host, from the same table: the account that accepted it, or while it waits
+// to be accepted, the one that made the listener. Only a full socket tells: the kernel lists half-open and
+// time-wait entries under uid 0, so they, a socket that is not there and any
+// failure to ask give nothing.
+std::optional<std::uint32_t> peerSocketOwner(const TcpConnectionEnds& ends);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "processes/SocketDiag_linux.h"
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
 #include <sstream>
 #include <sys/socket.h>
@@ -17,7 +18,25 @@ constexpr std::size_t StatusLimit = 16384;
 struct SocketRecord {
     std::uint64_t inode = 0;
     std::uint32_t uid = 0;
+    int state = 0;
 };
+
+// The states in which the table lists a whole socket with its owner; request
+// and time-wait entries are stand-ins that report uid 0 for anyone.
+bool isFullSocketState(int state)
+{
+    switch (state) {
+    case TCP_ESTABLISHED:
+    case TCP_FIN_WAIT1:
+    case TCP_FIN_WAIT2:
+    case TCP_CLOSE_WAIT:
+    case TCP_LAST_ACK:
+    case TCP_CLOSING:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // The peer's socket sees the connection from its side: its source is our peer.
 std::optional<SocketRecord> peerSocket(const TcpConnectionEnds& ends)
@@ -36,7 +55,7 @@ std::optional<SocketRecord> peerSocket(const TcpConnectionEnds& ends)
     std::optional<SocketRecord> found;
     const int error = socketdiag::forEachSocket(request, [&found](const inet_diag_msg& socket) {
         if (!found)
-            found = SocketRecord{socket.idiag_inode, socket.idiag_uid};
+            found = SocketRecord{socket.idiag_inode, socket.idiag_uid, socket.idiag_state};
     });
     if (error != 0)
         return std::nullopt;
@@ -80,6 +99,14 @@ bool isPeerOfProcess(const TcpConnectionEnds& ends, std::uint32_t pid, const std
         return false;
     const auto uid = effectiveUid(pid, procRoot);
     return uid && *uid == socket->uid && holdsSocket(pid, socket->inode, procRoot);
+}
+
+std::optional<std::uint32_t> peerSocketOwner(const TcpConnectionEnds& ends)
+{
+    const auto socket = peerSocket(ends);
+    if (!socket || !isFullSocketState(socket->state))
+        return std::nullopt;
+    return socket->uid;
 }
 
 } // namespace platform

@@ -20,6 +20,8 @@
 #include "TunnelEndpoints.h"
 #include "TunnelPlanner.h"
 
+#include "StandInProgram.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -33,34 +35,17 @@
 
 namespace {
 
+using standin::say;
+using standin::writeFile;
+
 constexpr int ExitUsage = 2;
 constexpr int ExitCannotServe = 1;
 constexpr int ExtraPaths = 2;
 constexpr int RequestedPaths = 3;
 constexpr int EntryPingMs = 10;
 
-void say(const QString& line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
 
-// Settings and data below a folder of the account's own, so nothing of the
-// caller's environment is read or written.
-void useOwnHome()
-{
-    const passwd* user = ::getpwuid(::getuid());
-    const QByteArray home = user ? QByteArray(user->pw_dir) : QByteArray("/nonexistent");
-    qputenv("HOME", home);
-    qputenv("XDG_CONFIG_HOME", home + "/.config");
-    qputenv("XDG_DATA_HOME", home + "/.local/share");
-}
 
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
 
 class PlanningSession : public QObject {
 public:
@@ -183,7 +168,7 @@ private:
 
 int main(int argc, char* argv[])
 {
-    useOwnHome();
+    standin::useOwnHome();
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments();
     arguments.removeFirst();

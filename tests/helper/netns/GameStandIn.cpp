@@ -13,14 +13,28 @@
 //                  "tcp <k> connected <local port>" or "tcp <k> failed <errno>"
 //   write <k> <text>
 //                  sends the text and a line feed on connection k
+//   bulk <k> <bytes>
+//                  sends that many more bytes of a fixed pattern on
+//                  connection k without waiting, and expects them back from
+//                  an echo (the counts below run over all of them)
+//   pause <k>, resume <k>
+//                  stops and restarts reading connection k
+//   shut <k>       closes connection k
 // Prints "udp <address>:<port> <payload>" for every datagram that arrives,
 // "tcp <k> got <line>" for every line, and "tcp <k> ended <errno>" (0 for an
-// orderly close) when a connection ends or a write fails.
+// orderly close) when a connection ends or a write fails. In bulk: "tcp <k>
+// sent <n>" once all is sent; "tcp <k> stalled <n>" when sending made no
+// progress for a second while reading is paused (n bytes sent by then);
+// "tcp <k> echoed <n>" once all came back intact, "tcp <k> corrupt <offset>"
+// at the first byte that differs.
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <algorithm>
 #include <map>
 #include <netinet/in.h>
 #include <poll.h>
@@ -34,6 +48,16 @@
 namespace {
 
 constexpr int ConnectWaitSeconds = 5;
+constexpr auto StallTime = std::chrono::milliseconds(1000);
+constexpr int BulkPollMs = 100;
+constexpr std::size_t BulkChunk = 65536;
+
+using Clock = std::chrono::steady_clock;
+
+unsigned char patternByte(std::uint64_t offset)
+{
+    return static_cast<unsigned char>((offset % 251) ^ (offset >> 12));
+}
 
 void say(const std::string& line)
 {
@@ -76,18 +100,25 @@ public:
         for (;;) {
             std::vector<pollfd> watched = {{STDIN_FILENO, POLLIN, 0}, {m_udp, POLLIN, 0}};
             std::vector<int> numbers;
+            bool isSending = false;
             for (const auto& [number, connection] : m_connections) {
-                watched.push_back({connection.fd, POLLIN, 0});
+                const bool hasMore = connection.bulk && connection.sent < connection.total;
+                isSending = isSending || hasMore;
+                const short events = static_cast<short>((connection.paused ? 0 : POLLIN) | (hasMore ? POLLOUT : 0));
+                watched.push_back({connection.fd, events, 0});
                 numbers.push_back(number);
             }
-            if (::poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
+            if (::poll(watched.data(), watched.size(), isSending ? BulkPollMs : -1) < 0 && errno != EINTR)
                 return 2;
             if (watched[1].revents & POLLIN)
                 receiveDatagram();
             for (std::size_t i = 2; i < watched.size(); ++i) {
-                if (watched[i].revents != 0)
+                if (watched[i].revents & POLLOUT)
+                    sendBulk(numbers[i - 2]);
+                if ((watched[i].revents & ~POLLOUT) != 0 && m_connections.count(numbers[i - 2]) == 1)
                     receiveTcp(numbers[i - 2]);
             }
+            reportStalls();
             if (!(watched[0].revents & (POLLIN | POLLHUP)))
                 continue;
             char buffer[4096];
@@ -106,6 +137,14 @@ private:
     struct Connection {
         int fd = -1;
         std::string received;
+        bool paused = false;
+        bool bulk = false;
+        bool stallReported = false;
+        bool corrupt = false;
+        std::uint64_t total = 0;
+        std::uint64_t sent = 0;
+        std::uint64_t echoed = 0;
+        Clock::time_point lastSent;
     };
 
     void handle(const std::string& command)
@@ -129,7 +168,84 @@ private:
             std::string text;
             std::getline(words >> std::ws, text);
             write(number, text + "\n");
+        } else if (verb == "bulk") {
+            int number = 0;
+            std::uint64_t bytes = 0;
+            words >> number >> bytes;
+            startBulk(number, bytes);
+        } else if (verb == "pause" || verb == "resume" || verb == "shut") {
+            int number = 0;
+            words >> number;
+            const auto found = m_connections.find(number);
+            if (found == m_connections.end())
+                return;
+            if (verb == "shut") {
+                ::close(found->second.fd);
+                m_connections.erase(found);
+            } else {
+                found->second.paused = verb == "pause";
+            }
         }
+    }
+
+    void startBulk(int number, std::uint64_t bytes)
+    {
+        const auto found = m_connections.find(number);
+        if (found == m_connections.end())
+            return;
+        Connection& connection = found->second;
+        ::fcntl(connection.fd, F_SETFL, ::fcntl(connection.fd, F_GETFL) | O_NONBLOCK);
+        connection.bulk = true;
+        connection.total += bytes;
+        connection.lastSent = Clock::now();
+        sendBulk(number);
+    }
+
+    void sendBulk(int number)
+    {
+        Connection& connection = m_connections.at(number);
+        unsigned char chunk[BulkChunk];
+        while (connection.sent < connection.total) {
+            const std::size_t size = static_cast<std::size_t>(
+                std::min<std::uint64_t>(BulkChunk, connection.total - connection.sent));
+            for (std::size_t i = 0; i < size; ++i)
+                chunk[i] = patternByte(connection.sent + i);
+            const ssize_t n = ::send(connection.fd, chunk, size, MSG_NOSIGNAL);
+            if (n <= 0) {
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                    return;
+                end(number, n < 0 ? errno : 0);
+                return;
+            }
+            connection.sent += static_cast<std::uint64_t>(n);
+            connection.lastSent = Clock::now();
+        }
+        say("tcp " + std::to_string(number) + " sent " + std::to_string(connection.sent));
+    }
+
+    void reportStalls()
+    {
+        for (auto& [number, connection] : m_connections) {
+            if (connection.bulk && connection.paused && !connection.stallReported && connection.sent < connection.total
+                && Clock::now() - connection.lastSent >= StallTime) {
+                connection.stallReported = true;
+                say("tcp " + std::to_string(number) + " stalled " + std::to_string(connection.sent));
+            }
+        }
+    }
+
+    void checkEcho(int number, const char* bytes, std::size_t count)
+    {
+        Connection& connection = m_connections.at(number);
+        for (std::size_t i = 0; i < count && !connection.corrupt; ++i) {
+            if (static_cast<unsigned char>(bytes[i]) != patternByte(connection.echoed + i)) {
+                connection.corrupt = true;
+                say("tcp " + std::to_string(number) + " corrupt " + std::to_string(connection.echoed + i));
+            }
+        }
+        connection.echoed += count;
+        if (!connection.corrupt && connection.echoed == connection.total)
+            say("tcp " + std::to_string(number) + " echoed " + std::to_string(connection.echoed));
     }
 
     void send(const sockaddr_in& to, int first, int count, const std::string& tag)
@@ -180,10 +296,16 @@ private:
     void receiveTcp(int number)
     {
         Connection& connection = m_connections.at(number);
-        char buffer[4096];
+        char buffer[65536];
         const ssize_t got = ::recv(connection.fd, buffer, sizeof buffer, 0);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
         if (got <= 0) {
             end(number, got == 0 ? 0 : errno);
+            return;
+        }
+        if (connection.bulk) {
+            checkEcho(number, buffer, static_cast<std::size_t>(got));
             return;
         }
         connection.received.append(buffer, static_cast<std::size_t>(got));
