@@ -4,6 +4,7 @@
 #include "AppConfig.h"
 #include "AppLanguage.h"
 #include "AuthController.h"
+#include "BoostController.h"
 #include "DebugReporter.h"
 #include "GameDetector.h"
 #include "GameFilter.h"
@@ -44,6 +45,7 @@ public:
     AuthController& auth() { return m_auth; }
     GameModel& games() { return m_games; }
     GameDetector& detector() { return m_detector; }
+    BoostController& boost() { return m_boost; }
     AppLanguage& language() { return m_language; }
 
     // Set as the first step of quitting and never cleared; work that must not
@@ -55,6 +57,7 @@ private:
     void connectPresence();
     void connectSignIn();
     void connectDetector();
+    void connectBoost();
     void onAboutToQuit();
     void sendPresence(const QString& state);
 
@@ -68,6 +71,7 @@ private:
     GameModel m_games{&m_api};
     GameFilter m_library{&m_games};
     GameDetector m_detector;
+    BoostController m_boost;
     AppLanguage m_language;
     PresenceContext m_presence;
     QTimer m_presenceTimer;
