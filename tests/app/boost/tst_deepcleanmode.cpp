@@ -18,18 +18,6 @@ const QString Token = QString(60, 'a') + "0f9e";
 constexpr std::int64_t Second = 1'000'000'000;
 constexpr std::int64_t Now = 1'700'000'000 * Second;
 
-// A machine whose trim can do something in the middle of the work.
-class RecordingSystem : public FakeBoostSystem {
-public:
-    std::function<void()> duringWork;
-    std::vector<platform::ProcessEntry> snapshot() override
-    {
-        if (duringWork)
-            duringWork();
-        return FakeBoostSystem::snapshot();
-    }
-};
-
 } // namespace
 
 class DeepCleanModeTest : public QObject {
@@ -63,7 +51,7 @@ class DeepCleanModeTest : public QObject {
     bool worked() const { return !m_system.trimCalls.empty() || m_system.purgeCalls.load() > 0; }
 
     QTemporaryDir m_dir;
-    RecordingSystem m_system;
+    FakeBoostSystem m_system;
 
 private slots:
     void init()
@@ -76,7 +64,7 @@ private slots:
         m_system.trimCalls.clear();
         m_system.purgeCalls = 0;
         m_system.flushCalls = 0;
-        m_system.duringWork = nullptr;
+        m_system.onSnapshot = nullptr;
         qunsetenv("PKEXEC_UID");
         for (const std::uint32_t pid : {600u, 601u, 12u})
             if (!m_system.has(pid))
@@ -225,7 +213,7 @@ private slots:
         QVERIFY(QFile(resultPath()).size() > 10);
         QVERIFY(QFile::remove(resultPath()));
         writeToken(tokenPath(), Token.toLatin1());
-        m_system.duringWork = [this] { writeToken(resultPath(), "planted"); };
+        m_system.onSnapshot = [this] { writeToken(resultPath(), "planted"); };
         QCOMPARE(run(arguments()), 2);
     }
 
@@ -233,7 +221,7 @@ private slots:
     {
         const QString target = m_dir.path() + "/target";
         QVERIFY(QDir().mkpath(target));
-        m_system.duringWork = [this, target] {
+        m_system.onSnapshot = [this, target] {
             QDir(product()).rename("deep-clean", "aside");
             QFile::link(target, folder());
         };

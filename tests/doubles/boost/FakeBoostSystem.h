@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -72,9 +73,13 @@ public:
     std::atomic<int> purgeCalls{0};
     std::atomic<int> flushCalls{0};
     std::vector<std::uint32_t> trimCalls;
+    // Runs at every snapshot: a test's way into the middle of the work.
+    std::function<void()> onSnapshot;
 
     std::vector<platform::ProcessEntry> snapshot() override
     {
+        if (onSnapshot)
+            onSnapshot();
         std::vector<platform::ProcessEntry> list;
         for (const std::uint32_t pid : m_order)
             list.push_back(m_processes.at(pid).entry);
