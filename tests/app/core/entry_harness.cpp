@@ -1,11 +1,12 @@
 // The program's entry with test doubles around it: a recording deep-clean mode,
 // isolated instance names, and a line on standard output for each thing a test
 // waits for ("ready ...", "show-requested", "deep-clean ...", "authenticated=<0|1>",
-// "auth-error <text>"). QUORVEL_HARNESS_LOGIN_EMAIL and _PASSWORD sign in as the
+// "auth-error <text>", "boost active=<0|1> game=<name>"). QUORVEL_HARNESS_LOGIN_EMAIL and _PASSWORD sign in as the
 // user would on the window.
 #include "AppConfig.h"
 #include "AppShell.h"
 #include "AuthController.h"
+#include "BoostController.h"
 #include "Composition.h"
 #include "Entry.h"
 
@@ -62,9 +63,22 @@ void followSignIn(Composition& composition)
         auth.login(email, qEnvironmentVariable("QUORVEL_HARNESS_LOGIN_PASSWORD"));
 }
 
+void followBoost(Composition& composition)
+{
+    BoostController& boost = composition.boost();
+    const auto report = [&boost] {
+        say(QStringLiteral("boost active=%1 game=%2").arg(boost.boostActive() ? 1 : 0).arg(boost.boostGame()));
+    };
+    QObject::connect(&boost, &BoostController::boostChanged, &boost, report);
+    // Detection may have boosted a game before the window loaded.
+    if (boost.boostActive())
+        report();
+}
+
 void onWindowLoaded(Composition& composition, QQmlApplicationEngine& engine)
 {
     followSignIn(composition);
+    followBoost(composition);
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     QObject::connect(&composition.shell(), &AppShell::showRequested, [window] {
         say(QStringLiteral("show-requested visible=%1").arg(window && window->isVisible() ? 1 : 0));
