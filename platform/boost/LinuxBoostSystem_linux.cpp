@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
+#include <csignal>
 #include <unistd.h>
 
 namespace platform {
@@ -136,27 +137,13 @@ std::vector<CpuClass> capacityClasses(const std::string& sysRoot, const std::vec
     return classes;
 }
 
-std::optional<std::uint64_t> capabilityMask(const char* line)
-{
-    const auto status = readText("/proc/self/status", SmallFileLimit);
-    if (!status)
-        return std::nullopt;
-    const std::string key = std::string("\n") + line + ":";
-    const std::size_t at = status->find(key);
-    if (at == std::string::npos)
-        return std::nullopt;
-    std::istringstream fields(status->substr(at + key.size(), 64));
-    std::string hex;
-    std::uint64_t mask = 0;
-    if (!(fields >> hex) || !parseNumber(hex, mask, 16))
-        return std::nullopt;
-    return mask;
-}
-
 bool hasEffectiveCapability(int capability)
 {
-    const auto mask = capabilityMask("CapEff");
-    return mask && (*mask & (std::uint64_t{1} << capability)) != 0;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    return (data[capability / 32].effective & (1u << (capability % 32))) != 0;
 }
 
 // The Windows privileges the boost asks for, as the capability that grants the same here.
@@ -309,7 +296,7 @@ bool LinuxBoostSystem::setIoPriority(std::uint32_t pid, int raw)
 std::optional<ThrottlingState> LinuxBoostSystem::throttling(std::uint32_t pid)
 {
     // Linux slows no process on its own: each one is as exempt as the boost would make it.
-    if (!creationTime(pid))
+    if (pid == 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM))
         return std::nullopt;
     return ThrottlingState{0x5, 0};
 }
