@@ -17,8 +17,9 @@ constexpr int detectionIntervalMs = 3000;
 
 } // namespace
 
-Composition::Composition(AppShell& shell, const QStringList& qtArguments)
+Composition::Composition(AppShell& shell, const QStringList& qtArguments, BoostEnvironment boost)
     : m_shell(shell)
+    , m_boost(std::move(boost))
 {
     m_config.startHidden = qtArguments.contains(QStringLiteral("--minimized"), Qt::CaseSensitive);
     connectDetector();

@@ -30,8 +30,9 @@ class Composition : public QObject {
     Q_OBJECT
 
 public:
-    // qtArguments: the application's own argument list (start options).
-    Composition(AppShell& shell, const QStringList& qtArguments);
+    // qtArguments: the application's own argument list (start options);
+    // boost: what the system boost reaches (the machine's by default).
+    Composition(AppShell& shell, const QStringList& qtArguments, BoostEnvironment boost = {});
     ~Composition() override;
 
     // Before the window loads: the language follows the engine from now on.

@@ -39,7 +39,9 @@ private slots:
         QVERIFY(game.isRunning());
 
         const QString suffix = "-boost-" + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        HarnessProcess run(HarnessProcess::environment(config.path(), suffix));
+        QProcessEnvironment environment = HarnessProcess::environment(config.path(), suffix);
+        environment.insert("QUORVEL_HARNESS_BOOST", "1");
+        HarnessProcess run(environment);
         run.start({});
         const QString line = run.waitForLine("boost active=1");
         QVERIFY2(!line.isEmpty(), qPrintable(run.lines().join('\n')));

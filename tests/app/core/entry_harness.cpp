@@ -1,7 +1,10 @@
 // The program's entry with test doubles around it: a recording deep-clean mode,
 // isolated instance names, and a line on standard output for each thing a test
 // waits for ("ready ...", "show-requested", "deep-clean ...", "authenticated=<0|1>",
-// "auth-error <text>", "boost active=<0|1> game=<name>"). QUORVEL_HARNESS_LOGIN_EMAIL and _PASSWORD sign in as the
+// "auth-error <text>", "boost active=<0|1> game=<name>"). The boost sees the
+// machine only when QUORVEL_HARNESS_BOOST is 1, so runs of other tests never
+// boost the stand-in games that tests beside them start; otherwise it sees an
+// empty process table. QUORVEL_HARNESS_LOGIN_EMAIL and _PASSWORD sign in as the
 // user would on the window.
 #include "AppConfig.h"
 #include "AppShell.h"
@@ -9,6 +12,7 @@
 #include "BoostController.h"
 #include "Composition.h"
 #include "Entry.h"
+#include "boost/LinuxBoostSystem.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
@@ -98,6 +102,13 @@ int main(int argc, char* argv[])
     EntryOptions options;
     options.deepCleanMode = recordingDeepClean;
     options.windowLoaded = onWindowLoaded;
+    options.boostEnvironment = [] {
+        static platform::LinuxBoostSystem nothing({"/nonexistent", "/nonexistent", "/nonexistent"});
+        BoostEnvironment environment;
+        if (qEnvironmentVariable("QUORVEL_HARNESS_BOOST") != QLatin1String("1"))
+            environment.system = &nothing;
+        return environment;
+    };
     const QString window = qEnvironmentVariable("QUORVEL_HARNESS_WINDOW");
     if (!window.isEmpty())
         options.window = QUrl(window);
