@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 
 class DeepCleanEndToEndTest : public QObject {
@@ -134,6 +135,28 @@ private slots:
         QTRY_VERIFY(!boost->freeing());
         QVERIFY(QFile::exists(target + "/precious"));
         QVERIFY(!QFileInfo(folder()).isSymLink());
+    }
+
+    void theProgramAnswersAMalformedRequestBeforeAnyWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no token") << QStringList{"--deep-clean", "/nonexistent/Quorvel/deep-clean/x.token"};
+        QTest::newRow("short token") << QStringList{"--deep-clean", "/nonexistent/x.token", "--token", "abc"};
+        QTest::newRow("no such token file")
+            << QStringList{"--deep-clean", "/nonexistent/Quorvel/deep-clean/" + QString(64, 'a') + ".token", "--token",
+                   QString(64, 'a')};
+    }
+    void theProgramAnswersAMalformedRequestBeforeAnyWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(QUORVEL_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 3);
     }
 
     void anUnpreparableFolderSaysSo()
