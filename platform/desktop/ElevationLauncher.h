@@ -47,7 +47,8 @@ public:
     // Waits at most `timeout` for the process; a process still running is left
     // running (Running) and may be waited for again.
     static Run wait(const Process& process, std::chrono::milliseconds timeout);
-    // start and wait in one.
+    // start and wait in one; a program still running at the end is reaped
+    // in the background once it ends.
     Run run(const std::string& program, const std::vector<std::string>& arguments,
         std::chrono::milliseconds timeout) const;
 

@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -105,7 +106,11 @@ ElevationLauncher::Run ElevationLauncher::run(const std::string& program, const 
     const auto process = start(program, arguments);
     if (!process)
         return {};
-    return wait(*process, timeout);
+    const Run outcome = wait(*process, timeout);
+    // Nobody can wait for it later: it is reaped in the background when it ends.
+    if (outcome.outcome == Outcome::Running)
+        std::thread([pid = process->pid] { ::waitpid(pid, nullptr, 0); }).detach();
+    return outcome;
 }
 
 } // namespace platform

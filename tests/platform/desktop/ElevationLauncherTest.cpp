@@ -85,3 +85,28 @@ TEST_F(Launchers, AProgramStillRunningIsLeftRunningAndCanBeWaitedForAgain)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Launchers, ARunThatOutlastsItsWaitIsReapedWhenItEnds)
+{
+    const std::string pidFile = folder() + "/pid";
+    const auto run = through(script("same-user", "exec \"$@\""))
+                         .run(script("slow", "echo $$ > '" + pidFile + "'; sleep 0.2"), {}, 0ms);
+    EXPECT_EQ(run.outcome, Outcome::Running);
+    std::string pid;
+    for (int i = 0; i < 500 && pid.empty(); ++i) {
+        std::ifstream(pidFile) >> pid;
+        ::usleep(10000);
+    }
+    ASSERT_FALSE(pid.empty());
+    // Unreaped, the ended program would stay in the process table as a zombie.
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+        gone = !std::filesystem::exists("/proc/" + pid);
+        ::usleep(10000);
+    }
+    EXPECT_TRUE(gone);
+}
+
+} // namespace
