@@ -18,8 +18,9 @@ constexpr int rescanIntervalMs = 60000;
 
 } // namespace
 
-Composition::Composition(AppShell& shell, const QStringList& qtArguments)
+Composition::Composition(AppShell& shell, const QStringList& qtArguments, BoostEnvironment boost)
     : m_shell(shell)
+    , m_boost(std::move(boost))
 {
     m_config.startHidden = qtArguments.contains(QStringLiteral("--minimized"), Qt::CaseSensitive);
     connectDetector();
@@ -27,6 +28,7 @@ Composition::Composition(AppShell& shell, const QStringList& qtArguments)
     connectPresence();
     connectRelayScan();
     connectSignIn();
+    connectBoost();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Composition::onAboutToQuit);
 }
 
@@ -50,6 +52,7 @@ void Composition::registerQmlSingletons()
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Library", &m_library);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Detector", &m_detector);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Shell", &m_shell);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Boost", &m_boost);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Lang", &m_language);
 }
 
@@ -101,6 +104,14 @@ void Composition::connectSignIn()
     });
 }
 
+void Composition::connectBoost()
+{
+    connect(&m_detector, &GameDetector::runningGameChanged, &m_boost,
+            [this] { m_boost.setRunningGame(m_detector.runningGame(), m_detector.runningProcess()); });
+    // Before the rest of the quit sequence: the machine is put back first.
+    connect(qApp, &QCoreApplication::aboutToQuit, &m_boost, &BoostController::restoreBoost);
+}
+
 void Composition::sendPresence(const QString& state)
 {
     presenceHeartbeat(m_presence, state);
@@ -109,6 +120,8 @@ void Composition::sendPresence(const QString& state)
 void Composition::attachEngine(QQmlEngine& engine)
 {
     m_language.apply(&engine);
+    m_boost.retranslate();
+    connect(&m_language, &AppLanguage::changed, &m_boost, &BoostController::retranslate);
 }
 
 void Composition::runStartupActions()

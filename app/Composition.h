@@ -4,6 +4,7 @@
 #include "AppConfig.h"
 #include "AppLanguage.h"
 #include "AuthController.h"
+#include "BoostController.h"
 #include "DebugReporter.h"
 #include "GameDetector.h"
 #include "GameFilter.h"
@@ -33,8 +34,9 @@ class Composition : public QObject {
     Q_OBJECT
 
 public:
-    // qtArguments: the application's own argument list (start options).
-    Composition(AppShell& shell, const QStringList& qtArguments);
+    // qtArguments: the application's own argument list (start options);
+    // boost: what the system boost reaches (the machine's by default).
+    Composition(AppShell& shell, const QStringList& qtArguments, BoostEnvironment boost = {});
     ~Composition() override;
 
     // Before the window loads: the language follows the engine from now on.
@@ -50,6 +52,7 @@ public:
     RouteScanner& scanner() { return m_scanner; }
     GameModel& games() { return m_games; }
     GameDetector& detector() { return m_detector; }
+    BoostController& boost() { return m_boost; }
     AppLanguage& language() { return m_language; }
 
     // Set as the first step of quitting and never cleared; work that must not
@@ -62,6 +65,7 @@ private:
     void connectSignIn();
     void connectDetector();
     void connectRelayScan();
+    void connectBoost();
     void onAboutToQuit();
     void sendPresence(const QString& state);
 
@@ -77,6 +81,7 @@ private:
     GameModel m_games{&m_api};
     GameFilter m_library{&m_games};
     GameDetector m_detector;
+    BoostController m_boost;
     AppLanguage m_language;
     PresenceContext m_presence;
     QTimer m_presenceTimer;

@@ -61,7 +61,8 @@ int runEntry(int& argc, char** argv, const EntryOptions& options)
     QuitSignalNotifier quitSignals;
     QObject::connect(&quitSignals, &QuitSignalNotifier::quitRequested, &shell, &AppShell::quit);
 
-    auto composition = std::make_unique<Composition>(shell, QCoreApplication::arguments());
+    auto composition = std::make_unique<Composition>(shell, QCoreApplication::arguments(),
+        options.boostEnvironment ? options.boostEnvironment() : BoostEnvironment{});
 
     // The factory must outlive the engine, which calls it from its loader threads.
     auto engine = std::make_unique<QQmlApplicationEngine>();

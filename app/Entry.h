@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppShell.h"
+#include "BoostEnvironment.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -19,6 +20,8 @@ struct EntryOptions {
     std::function<int(const QStringList& arguments)> deepCleanMode;
     // Names of the single-instance guard and show channel; the product's when empty.
     std::optional<AppShell::Names> instanceNames;
+    // What the system boost reaches; the machine's by default.
+    std::function<BoostEnvironment()> boostEnvironment;
     // Called once the window has loaded, before the event loop runs.
     std::function<void(Composition&, QQmlApplicationEngine&)> windowLoaded;
 };

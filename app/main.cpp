@@ -1,3 +1,4 @@
+#include "DeepCleanMode.h"
 #include "Entry.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -6,5 +7,7 @@ Q_IMPORT_QML_PLUGIN(QuorvelPlugin)
 
 int main(int argc, char* argv[])
 {
-    return runEntry(argc, argv);
+    EntryOptions options;
+    options.deepCleanMode = deepCleanMain;
+    return runEntry(argc, argv, options);
 }

@@ -1,4 +1,5 @@
 #include "GameDetector.h"
+#include "ProcessFiller.h"
 #include "processes/ProcessSnapshot.h"
 
 #include <QCoreApplication>
@@ -83,36 +84,6 @@ void detectionScanFakeList(benchmark::State& state)
     state.counters["processes"] = static_cast<double>(processes.size());
 }
 BENCHMARK(detectionScanFakeList)->Arg(0)->Arg(1)->ArgName("profileGame")->Unit(benchmark::kMicrosecond);
-
-// Idle children that bring the live process table up to the benchmark's size.
-class ProcessFiller {
-public:
-    explicit ProcessFiller(int target)
-    {
-        int missing = target - static_cast<int>(platform::snapshotProcesses().size());
-        char program[] = "/bin/sleep";
-        char duration[] = "600";
-        char* argv[] = {program, duration, nullptr};
-        for (; missing > 0; --missing) {
-            pid_t pid = 0;
-            if (::posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0)
-                break;
-            m_children.push_back(pid);
-        }
-    }
-    ProcessFiller(const ProcessFiller&) = delete;
-    ProcessFiller& operator=(const ProcessFiller&) = delete;
-    ~ProcessFiller()
-    {
-        for (const pid_t pid : m_children)
-            ::kill(pid, SIGKILL);
-        for (const pid_t pid : m_children)
-            ::waitpid(pid, nullptr, 0);
-    }
-
-private:
-    std::vector<pid_t> m_children;
-};
 
 void liveProcessSnapshot(benchmark::State& state)
 {

@@ -64,6 +64,105 @@
     </message>
 </context>
 <context>
+    <name>BoostController</name>
+    <message>
+        <source>%1 de %2 programas</source>
+        <translation>%1 of %2 programs</translation>
+    </message>
+    <message>
+        <source>%1 liberados</source>
+        <translation>%1 freed</translation>
+    </message>
+    <message>
+        <source>Memória já estava enxuta</source>
+        <translation>Memory was already lean</translation>
+    </message>
+    <message>
+        <source>Não foi possível preparar a limpeza profunda.</source>
+        <translation>Could not prepare the deep clean.</translation>
+    </message>
+    <message>
+        <source>sem resposta</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>%1 programas</source>
+        <translation>%1 programs</translation>
+    </message>
+    <message>
+        <source>lista de espera</source>
+        <translation>standby list</translation>
+    </message>
+    <message>
+        <source>cache de arquivos</source>
+        <translation>file cache</translation>
+    </message>
+    <message>
+        <source>Limpeza profunda cancelada (precisa da permissão de administrador).</source>
+        <translation>Deep clean cancelled (needs administrator permission).</translation>
+    </message>
+    <message>
+        <source>%1 acalmados</source>
+        <translation>%1 calmed</translation>
+    </message>
+    <message>
+        <source>Ativo</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>Já estava</source>
+        <translation>Already set</translation>
+    </message>
+    <message>
+        <source>Windows recusou</source>
+        <translation>Windows refused</translation>
+    </message>
+    <message>
+        <source>Indisponível neste PC</source>
+        <translation>Unavailable on this PC</translation>
+    </message>
+    <message>
+        <source>Prioridade alta</source>
+        <translation>High priority</translation>
+    </message>
+    <message>
+        <source>Sem economia de energia</source>
+        <translation>No power saving</translation>
+    </message>
+    <message>
+        <source>Plano Alto desempenho</source>
+        <translation>High performance plan</translation>
+    </message>
+    <message>
+        <source>Apps em segundo plano</source>
+        <translation>Background apps</translation>
+    </message>
+    <message>
+        <source>Núcleos de desempenho</source>
+        <translation>Performance cores</translation>
+    </message>
+    <message>
+        <source>Analisando...</source>
+        <translation>Analysing...</translation>
+    </message>
+    <message>
+        <source>%1 podem ser apagados</source>
+        <translation>%1 can be deleted</translation>
+    </message>
+    <message>
+        <source>Limpando...</source>
+        <translation>Cleaning...</translation>
+    </message>
+    <message>
+        <source>%1 apagados</source>
+        <translation>%1 deleted</translation>
+    </message>
+    <message>
+        <source> · %1 em uso ficaram</source>
+        <translation> · %1 in use were kept</translation>
+    </message>
+</context>
+<context>
     <name>BrowserLogin</name>
     <message>
         <source>Google</source>
@@ -462,6 +561,49 @@
     <message>
         <source>Desconectar</source>
         <translation>Disconnect</translation>
+    </message>
+</context>
+<context>
+    <name>PcCleaner</name>
+    <message>
+        <source>Arquivos temporários</source>
+        <translation>Temporary files</translation>
+    </message>
+    <message>
+        <source>Pasta Temp do usuário (arquivos com mais de 24 h)</source>
+        <translation>User's Temp folder (files older than 24 h)</translation>
+    </message>
+    <message>
+        <source>Cache dos navegadores</source>
+        <translation>Browser cache</translation>
+    </message>
+    <message>
+        <source>Chrome, Edge, Brave, Opera, Vivaldi e Firefox</source>
+        <translation>Chrome, Edge, Brave, Opera, Vivaldi and Firefox</translation>
+    </message>
+    <message>
+        <source>Cache do Discord</source>
+        <translation>Discord cache</translation>
+    </message>
+    <message>
+        <source>Imagens e código guardados pelo Discord</source>
+        <translation>Images and code kept by Discord</translation>
+    </message>
+    <message>
+        <source>Cache de shaders da GPU</source>
+        <translation>GPU shader cache</translation>
+    </message>
+    <message>
+        <source>DirectX, NVIDIA, AMD e Intel (o jogo refaz na próxima vez)</source>
+        <translation>DirectX, NVIDIA, AMD and Intel (the game rebuilds it next time)</translation>
+    </message>
+    <message>
+        <source>Relatórios de falha</source>
+        <translation>Crash reports</translation>
+    </message>
+    <message>
+        <source>Despejos de memória de programas que travaram</source>
+        <translation>Memory dumps of programs that crashed</translation>
     </message>
 </context>
 <context>

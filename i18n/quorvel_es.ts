@@ -64,6 +64,105 @@
     </message>
 </context>
 <context>
+    <name>BoostController</name>
+    <message>
+        <source>%1 de %2 programas</source>
+        <translation>%1 de %2 programas</translation>
+    </message>
+    <message>
+        <source>%1 liberados</source>
+        <translation>%1 liberados</translation>
+    </message>
+    <message>
+        <source>Memória já estava enxuta</source>
+        <translation>La memoria ya estaba ligera</translation>
+    </message>
+    <message>
+        <source>Não foi possível preparar a limpeza profunda.</source>
+        <translation>No se pudo preparar la limpieza profunda.</translation>
+    </message>
+    <message>
+        <source>sem resposta</source>
+        <translation>sin respuesta</translation>
+    </message>
+    <message>
+        <source>%1 programas</source>
+        <translation>%1 programas</translation>
+    </message>
+    <message>
+        <source>lista de espera</source>
+        <translation>lista de espera</translation>
+    </message>
+    <message>
+        <source>cache de arquivos</source>
+        <translation>caché de archivos</translation>
+    </message>
+    <message>
+        <source>Limpeza profunda cancelada (precisa da permissão de administrador).</source>
+        <translation>Limpieza profunda cancelada (necesita permiso de administrador).</translation>
+    </message>
+    <message>
+        <source>%1 acalmados</source>
+        <translation>%1 calmados</translation>
+    </message>
+    <message>
+        <source>Ativo</source>
+        <translation>Activo</translation>
+    </message>
+    <message>
+        <source>Já estava</source>
+        <translation>Ya estaba</translation>
+    </message>
+    <message>
+        <source>Windows recusou</source>
+        <translation>Windows lo rechazó</translation>
+    </message>
+    <message>
+        <source>Indisponível neste PC</source>
+        <translation>No disponible en este PC</translation>
+    </message>
+    <message>
+        <source>Prioridade alta</source>
+        <translation>Prioridad alta</translation>
+    </message>
+    <message>
+        <source>Sem economia de energia</source>
+        <translation>Sin ahorro de energía</translation>
+    </message>
+    <message>
+        <source>Plano Alto desempenho</source>
+        <translation>Plan Alto rendimiento</translation>
+    </message>
+    <message>
+        <source>Apps em segundo plano</source>
+        <translation>Apps en segundo plano</translation>
+    </message>
+    <message>
+        <source>Núcleos de desempenho</source>
+        <translation>Núcleos de rendimiento</translation>
+    </message>
+    <message>
+        <source>Analisando...</source>
+        <translation>Analizando...</translation>
+    </message>
+    <message>
+        <source>%1 podem ser apagados</source>
+        <translation>%1 se pueden borrar</translation>
+    </message>
+    <message>
+        <source>Limpando...</source>
+        <translation>Limpiando...</translation>
+    </message>
+    <message>
+        <source>%1 apagados</source>
+        <translation>%1 borrados</translation>
+    </message>
+    <message>
+        <source> · %1 em uso ficaram</source>
+        <translation> · %1 en uso se quedaron</translation>
+    </message>
+</context>
+<context>
     <name>BrowserLogin</name>
     <message>
         <source>Google</source>
@@ -462,6 +561,49 @@
     <message>
         <source>Desconectar</source>
         <translation>Desconectar</translation>
+    </message>
+</context>
+<context>
+    <name>PcCleaner</name>
+    <message>
+        <source>Arquivos temporários</source>
+        <translation>Archivos temporales</translation>
+    </message>
+    <message>
+        <source>Pasta Temp do usuário (arquivos com mais de 24 h)</source>
+        <translation>Carpeta Temp del usuario (archivos de más de 24 h)</translation>
+    </message>
+    <message>
+        <source>Cache dos navegadores</source>
+        <translation>Caché de los navegadores</translation>
+    </message>
+    <message>
+        <source>Chrome, Edge, Brave, Opera, Vivaldi e Firefox</source>
+        <translation>Chrome, Edge, Brave, Opera, Vivaldi y Firefox</translation>
+    </message>
+    <message>
+        <source>Cache do Discord</source>
+        <translation>Caché de Discord</translation>
+    </message>
+    <message>
+        <source>Imagens e código guardados pelo Discord</source>
+        <translation>Imágenes y código guardados por Discord</translation>
+    </message>
+    <message>
+        <source>Cache de shaders da GPU</source>
+        <translation>Caché de shaders de la GPU</translation>
+    </message>
+    <message>
+        <source>DirectX, NVIDIA, AMD e Intel (o jogo refaz na próxima vez)</source>
+        <translation>DirectX, NVIDIA, AMD e Intel (el juego lo rehace la próxima vez)</translation>
+    </message>
+    <message>
+        <source>Relatórios de falha</source>
+        <translation>Informes de fallos</translation>
+    </message>
+    <message>
+        <source>Despejos de memória de programas que travaram</source>
+        <translation>Volcados de memoria de programas que se colgaron</translation>
     </message>
 </context>
 <context>

@@ -25,6 +25,8 @@ struct ProcessEntry {
     std::chrono::nanoseconds creationTime{0};
     // Resident memory in bytes; 0 when it cannot be read.
     std::uint64_t workingSetBytes = 0;
+    // The real user the process runs for; nullopt when it cannot be read.
+    std::optional<std::uint32_t> realUid;
 };
 
 // Every user process that runs now, in ascending pid order. Kernel threads are
@@ -36,5 +38,9 @@ std::vector<ProcessEntry> snapshotProcesses(const std::string& procRoot = "/proc
 // One process, as the snapshot would list it; nullopt when it has gone or is a
 // kernel thread.
 std::optional<ProcessEntry> readProcess(std::uint32_t pid, const std::string& procRoot = "/proc");
+
+// Only the creation time of one process (the stat line alone); nullopt when it
+// has gone or its stat line cannot be read.
+std::optional<std::chrono::nanoseconds> processCreationTime(std::uint32_t pid, const std::string& procRoot = "/proc");
 
 } // namespace platform

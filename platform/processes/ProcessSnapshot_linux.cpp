@@ -155,6 +155,23 @@ std::string imagePathOf(std::uint32_t pid, const std::string& procRoot, const Pr
     return program.empty() ? facts.imagePath : windowsImagePath(pid, procRoot, program);
 }
 
+// The first number of the "Uid:" line of the status file: the real user.
+std::optional<std::uint32_t> realUidOf(std::uint32_t pid, const std::string& procRoot)
+{
+    const auto status = readText(entryPath(procRoot, pid, "status"), StatLimit);
+    if (!status)
+        return std::nullopt;
+    const std::size_t line = status->find("\nUid:");
+    if (line == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(status->substr(line + 5, 64));
+    std::string first;
+    std::uint32_t uid = 0;
+    if (!(fields >> first) || !parseNumber(first, uid))
+        return std::nullopt;
+    return uid;
+}
+
 struct FolderCloser {
     void operator()(DIR* folder) const { ::closedir(folder); }
 };
@@ -191,7 +208,19 @@ std::optional<ProcessEntry> readProcess(std::uint32_t pid, const std::string& pr
     entry.imagePath = imagePathOf(pid, procRoot, facts);
     entry.creationTime = ticksToTime(stat->startTicks);
     entry.workingSetBytes = stat->residentPages * pageSize();
+    entry.realUid = realUidOf(pid, procRoot);
     return entry;
+}
+
+std::optional<std::chrono::nanoseconds> processCreationTime(std::uint32_t pid, const std::string& procRoot)
+{
+    const auto content = readText(entryPath(procRoot, pid, "stat"), StatLimit);
+    if (!content)
+        return std::nullopt;
+    const auto stat = parseStat(*content);
+    if (!stat)
+        return std::nullopt;
+    return ticksToTime(stat->startTicks);
 }
 
 std::vector<ProcessEntry> snapshotProcesses(const std::string& procRoot)

@@ -2,16 +2,21 @@
 // isolated instance names, and a line on standard output for each thing a test
 // waits for ("ready ...", "show-requested", "deep-clean ...", "authenticated=<0|1>",
 // "auth-error <text>", "qml-warning <text>", "tray-host <0|1>", "window shown|minimized|hidden" at each change of the
-// window's visibility, "dragged <dx> <dy>"). Commands on standard input, one a
+// window's visibility, "dragged <dx> <dy>", "boost active=<0|1> game=<name>"). Commands on standard input, one a
 // line, act as the user or the system would: "close" (a request to close the
 // window), "show" (what a second start asks), "drag <dx> <dy>" (a left-button
-// drag on the title bar), "screenshot <path>" and "quit". QUORVEL_HARNESS_LOGIN_EMAIL and _PASSWORD sign in as the
+// drag on the title bar), "screenshot <path>" and "quit". The boost sees the
+// machine only when QUORVEL_HARNESS_BOOST is 1, so runs of other tests never
+// boost the stand-in games that tests beside them start; otherwise it sees an
+// empty process table. QUORVEL_HARNESS_LOGIN_EMAIL and _PASSWORD sign in as the
 // user would on the window.
 #include "AppConfig.h"
 #include "AppShell.h"
 #include "AuthController.h"
+#include "BoostController.h"
 #include "Composition.h"
 #include "Entry.h"
+#include "boost/LinuxBoostSystem.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
@@ -154,9 +159,22 @@ void readCommands(Composition& composition, QQuickWindow* window)
     });
 }
 
+void followBoost(Composition& composition)
+{
+    BoostController& boost = composition.boost();
+    const auto report = [&boost] {
+        say(QStringLiteral("boost active=%1 game=%2").arg(boost.boostActive() ? 1 : 0).arg(boost.boostGame()));
+    };
+    QObject::connect(&boost, &BoostController::boostChanged, &boost, report);
+    // Detection may have boosted a game before the window loaded.
+    if (boost.boostActive())
+        report();
+}
+
 void onWindowLoaded(Composition& composition, QQmlApplicationEngine& engine)
 {
     followSignIn(composition);
+    followBoost(composition);
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     if (window) {
         followVisibility(window);
@@ -191,6 +209,13 @@ int main(int argc, char* argv[])
     EntryOptions options;
     options.deepCleanMode = recordingDeepClean;
     options.windowLoaded = onWindowLoaded;
+    options.boostEnvironment = [] {
+        static platform::LinuxBoostSystem nothing({"/nonexistent", "/nonexistent", "/nonexistent"});
+        BoostEnvironment environment;
+        if (qEnvironmentVariable("QUORVEL_HARNESS_BOOST") != QLatin1String("1"))
+            environment.system = &nothing;
+        return environment;
+    };
     const QString window = qEnvironmentVariable("QUORVEL_HARNESS_WINDOW");
     if (!window.isEmpty())
         options.window = QUrl(window);

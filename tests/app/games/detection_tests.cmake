@@ -15,6 +15,9 @@ quorvel_qt_test(tst_gamedetector
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamedetector.cpp
     LIBS quorvel_games)
 target_link_libraries(tst_gamedetector PRIVATE quorvel_test_system)
+# Its live scan sees the machine's processes: never beside a test that runs a
+# stand-in game of its own.
+set_tests_properties(tst_gamedetector PROPERTIES RESOURCE_LOCK live_game_processes)
 
 # The detector against the real catalogue: reported names are catalogue rows.
 quorvel_qt_test(tst_detectorcatalogue

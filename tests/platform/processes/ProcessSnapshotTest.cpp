@@ -281,3 +281,19 @@ TEST_F(LiveProcesses, WineLoaderCopyIsNamedAfterItsWindowsProgram)
     EXPECT_EQ(platform::executableNameOf(static_cast<std::uint32_t>(wine.pid())), "Game.exe")
         << "the boost and capture get the same name for the same process";
 }
+
+TEST_F(FakeProc, RealUserAndCreationTimeFromTheirOwnFiles)
+{
+    add({.pid = 70, .startTicks = 777, .exe = "/usr/bin/a", .arguments = {"a"}});
+    add({.pid = 71, .exe = "/usr/bin/b", .arguments = {"b"}});
+    add({.pid = 72, .exe = "/usr/bin/c", .arguments = {"c"}});
+    writeFile(root() / "70" / "status", "Name:\ta\nUmask:\t0022\nUid:\t1000\t0\t0\t0\nGid:\t1\t1\t1\t1\n");
+    writeFile(root() / "71" / "status", "Name:\tb\nUid:\tnobody\n");
+    const auto list = snapshot();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].realUid, 1000u) << "the real id, not the effective one";
+    EXPECT_EQ(list[1].realUid, std::nullopt) << "garbage";
+    EXPECT_EQ(list[2].realUid, std::nullopt) << "no status file";
+    EXPECT_EQ(platform::processCreationTime(70, root().string()), ticks(777));
+    EXPECT_EQ(platform::processCreationTime(99, root().string()), std::nullopt);
+}

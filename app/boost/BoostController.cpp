@@ -1,0 +1,610 @@
+#include "BoostController.h"
+
+#include "DeepCleanResult.h"
+
+#include "base/CurrentUser.h"
+#include "base/KnownFolders.h"
+#include "boost/GamingSwitchStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+
+namespace {
+
+constexpr int SampleIntervalMs = 2000;
+constexpr int FreeResultDelayMs = 400;
+constexpr int AutoFreeSpacingSeconds = 300;
+constexpr int HistoryLimit = 20;
+constexpr int ThresholdMin = 50;
+constexpr int ThresholdMax = 95;
+constexpr double BytesPerGb = 1024.0 * 1024.0 * 1024.0;
+constexpr double BytesPerMb = 1024.0 * 1024.0;
+constexpr int TokenBytes = 32;
+
+const char CancelledMarker[] = "cancelada";
+const QString DetailSeparator = QStringLiteral(" \u00B7 ");
+
+// The gaming switches' values, by the registry paths they stand for.
+const std::string DvrStore = "System\\GameConfigStore";
+const std::string DvrValue = "GameDVR_Enabled";
+const std::string CaptureStore = "Software\\Microsoft\\Windows\\CurrentVersion\\GameDVR";
+const std::string CaptureValue = "AppCaptureEnabled";
+const std::string GameBarStore = "Software\\Microsoft\\GameBar";
+const std::string GameModeValue = "AutoGameModeEnabled";
+
+QString defaultDeepCleanFolder()
+{
+    const auto user = platform::currentUser();
+    const std::string product = user ? platform::productFolder(platform::KnownFolder::LocalAppData, *user, "Quorvel")
+                                     : std::string();
+    return product.empty() ? QString() : QString::fromStdString(product) + QStringLiteral("/deep-clean");
+}
+
+QString defaultGamingSwitchesFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Quorvel/gaming-switches.ini");
+}
+
+QString randomToken()
+{
+    QByteArray bytes(TokenBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), TokenBytes / sizeof(quint32));
+    return QString::fromLatin1(bytes.toHex());
+}
+
+} // namespace
+
+BoostController::BoostController(BoostEnvironment environment, QObject* parent)
+    : QObject(parent)
+    , m_environment(std::move(environment))
+    , m_systemBoost(m_environment.system)
+{
+    if (m_environment.deepCleanFolder.isEmpty())
+        m_environment.deepCleanFolder = defaultDeepCleanFolder();
+    if (m_environment.gamingSwitchesFile.isEmpty())
+        m_environment.gamingSwitchesFile = defaultGamingSwitchesFile();
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("boost"));
+    m_autoFree = settings.value(QStringLiteral("autoFree"), false).toBool();
+    m_autoFreeThreshold = settings.value(QStringLiteral("autoFreeThreshold"), 85).toInt();
+    m_boostEnabled = settings.value(QStringLiteral("enabled"), true).toBool();
+    m_freeOnBoost = settings.value(QStringLiteral("freeOnBoost"), true).toBool();
+    m_highPriority = settings.value(QStringLiteral("highPriority"), true).toBool();
+    m_noPowerThrottling = settings.value(QStringLiteral("noPowerThrottling"), true).toBool();
+    m_powerPlan = settings.value(QStringLiteral("powerPlan"), true).toBool();
+    m_calmBackground = settings.value(QStringLiteral("calmBackground"), false).toBool();
+    m_performanceCores = settings.value(QStringLiteral("performanceCores"), false).toBool();
+    m_cleanUnchecked = settings.value(QStringLiteral("cleanUnchecked")).toStringList();
+    m_freeHistory = settings.value(QStringLiteral("history")).toList();
+    settings.endGroup();
+
+    m_sampleTimer.setInterval(SampleIntervalMs);
+    connect(&m_sampleTimer, &QTimer::timeout, this, &BoostController::sampleMemory);
+    m_sampleTimer.start();
+    sampleMemory();
+    buildCleanItems();
+}
+
+BoostController::~BoostController()
+{
+    m_systemBoost.restore();
+}
+
+QDateTime BoostController::now() const
+{
+    return m_environment.now ? m_environment.now() : QDateTime::currentDateTime();
+}
+
+bool BoostController::elevated() const
+{
+    return SystemBoost::isElevated(m_environment.system);
+}
+
+// ---- options ----
+
+void BoostController::saveOptions()
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("boost"));
+    settings.setValue(QStringLiteral("autoFree"), m_autoFree);
+    settings.setValue(QStringLiteral("autoFreeThreshold"), m_autoFreeThreshold);
+    settings.setValue(QStringLiteral("enabled"), m_boostEnabled);
+    settings.setValue(QStringLiteral("freeOnBoost"), m_freeOnBoost);
+    settings.setValue(QStringLiteral("highPriority"), m_highPriority);
+    settings.setValue(QStringLiteral("noPowerThrottling"), m_noPowerThrottling);
+    settings.setValue(QStringLiteral("powerPlan"), m_powerPlan);
+    settings.setValue(QStringLiteral("calmBackground"), m_calmBackground);
+    settings.setValue(QStringLiteral("performanceCores"), m_performanceCores);
+    settings.setValue(QStringLiteral("cleanUnchecked"), m_cleanUnchecked);
+    settings.endGroup();
+    emit optionsChanged();
+}
+
+template <typename Value>
+void BoostController::setOption(Value& member, Value value, bool reapply)
+{
+    if (member == value)
+        return;
+    member = value;
+    saveOptions();
+    if (reapply && boostActive())
+        applyBoost();
+}
+
+void BoostController::setAutoFree(bool on)
+{
+    setOption(m_autoFree, on, false);
+}
+
+void BoostController::setAutoFreeThreshold(int percent)
+{
+    setOption(m_autoFreeThreshold, std::clamp(percent, ThresholdMin, ThresholdMax), false);
+}
+
+void BoostController::setFreeOnBoost(bool on)
+{
+    setOption(m_freeOnBoost, on, false);
+}
+
+void BoostController::setBoostEnabled(bool on)
+{
+    if (m_boostEnabled == on)
+        return;
+    m_boostEnabled = on;
+    saveOptions();
+    if (!on)
+        restoreBoost();
+    else if (!m_currentExe.isEmpty())
+        applyBoost();
+}
+
+void BoostController::setHighPriority(bool on)
+{
+    setOption(m_highPriority, on, true);
+}
+
+void BoostController::setNoPowerThrottling(bool on)
+{
+    setOption(m_noPowerThrottling, on, true);
+}
+
+void BoostController::setPowerPlan(bool on)
+{
+    setOption(m_powerPlan, on, true);
+}
+
+void BoostController::setCalmBackground(bool on)
+{
+    setOption(m_calmBackground, on, true);
+}
+
+void BoostController::setPerformanceCores(bool on)
+{
+    setOption(m_performanceCores, on, true);
+}
+
+// ---- memory ----
+
+void BoostController::sampleMemory()
+{
+    const platform::MemoryFigures figures = SystemBoost::memoryStatus(m_environment.system);
+    m_memoryLoad = int(figures.load);
+    m_memoryTotalGb = double(figures.total) / BytesPerGb;
+    m_memoryUsedGb = double(figures.total - figures.available) / BytesPerGb;
+    emit memoryChanged();
+    if (m_autoFree && !m_freeing && m_memoryLoad >= m_autoFreeThreshold
+        && (!m_lastAutoFree.isValid() || m_lastAutoFree.secsTo(now()) >= AutoFreeSpacingSeconds))
+        startAutoFree();
+}
+
+double BoostController::availableMb() const
+{
+    return double(SystemBoost::memoryStatus(m_environment.system).available) / BytesPerMb;
+}
+
+QSet<std::uint32_t> BoostController::skipSet() const
+{
+    return SystemBoost::trimSkipSet(m_systemBoost.pid(), SystemBoost::processSnapshot(m_environment.system));
+}
+
+void BoostController::startAutoFree()
+{
+    m_lastAutoFree = now();
+    m_freeing = true;
+    emit freeingChanged();
+    const double beforeMb = availableMb();
+    QtConcurrent::run([skip = skipSet(), system = m_environment.system] {
+        SystemBoost::trimWorkingSets(skip, system);
+        SystemBoost::purgeStandbyList(system);
+    }).then(this, [this, beforeMb] { scheduleFreeResult(QStringLiteral("auto"), beforeMb, QString()); });
+}
+
+void BoostController::freeMemory()
+{
+    if (m_freeing)
+        return;
+    m_freeing = true;
+    emit freeingChanged();
+    const double beforeMb = availableMb();
+    QtConcurrent::run([skip = skipSet(), system = m_environment.system] {
+        const SystemBoost::TrimStats stats = SystemBoost::trimWorkingSets(skip, system);
+        SystemBoost::purgeStandbyList(system);
+        return stats;
+    }).then(this, [this, beforeMb](SystemBoost::TrimStats stats) {
+        const QString detail = tr("%1 de %2 programas").arg(stats.trimmed).arg(stats.processes);
+        scheduleFreeResult(QStringLiteral("manual"), beforeMb, detail);
+    });
+}
+
+void BoostController::scheduleFreeResult(const QString& source, double beforeMb, const QString& detail)
+{
+    QTimer::singleShot(FreeResultDelayMs, this,
+        [this, source, beforeMb, detail] { recordFreeResult(source, beforeMb, detail); });
+}
+
+void BoostController::recordFreeResult(const QString& source, double beforeMb, const QString& detail)
+{
+    const double freedMb = availableMb() - beforeMb;
+    m_freeing = false;
+    const QString suffix = detail.isEmpty() ? QString() : DetailSeparator + detail;
+    const QString text = freedMb > 1 ? tr("%1 liberados").arg(formatMegabytes(freedMb)) : tr("Memória já estava enxuta");
+    m_lastFreeText = text + suffix;
+    const QVariantMap entry{
+        {QStringLiteral("when"), now().toString(QStringLiteral("dd/MM HH:mm"))},
+        {QStringLiteral("source"), source},
+        {QStringLiteral("freed"), freedMb > 1 ? formatMegabytes(freedMb) : QStringLiteral("\u2014")},
+    };
+    m_freeHistory.prepend(entry);
+    while (m_freeHistory.size() > HistoryLimit)
+        m_freeHistory.removeLast();
+    QSettings().setValue(QStringLiteral("boost/history"), m_freeHistory);
+    emit freeingChanged();
+    sampleMemory();
+}
+
+QString BoostController::formatMegabytes(double mb)
+{
+    if (mb >= 1024)
+        return QLocale().toString(mb / 1024, 'f', 1) + QStringLiteral(" GB");
+    return QString::number(qint64(std::floor(std::max(mb, 0.0) + 0.5))) + QStringLiteral(" MB");
+}
+
+// ---- deep clean ----
+
+bool BoostController::prepareDeepClean(QString& token, QString& tokenPath)
+{
+    const QString folder = m_environment.deepCleanFolder;
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return false;
+    // A link in the folder's place goes as a link: its target is not ours to empty.
+    if (QFileInfo(folder).isSymLink())
+        QFile::remove(folder);
+    else
+        QDir(folder).removeRecursively();
+    if (!QDir().mkpath(folder)
+        || !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return false;
+    token = randomToken();
+    tokenPath = folder + QLatin1Char('/') + token + QStringLiteral(".token");
+    QFile file(tokenPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const QByteArray bytes = token.toLatin1();
+    return file.write(bytes) == bytes.size();
+}
+
+void BoostController::deepClean()
+{
+    if (m_freeing)
+        return;
+    QString token;
+    QString tokenPath;
+    if (!prepareDeepClean(token, tokenPath)) {
+        m_lastFreeText = tr("Não foi possível preparar a limpeza profunda.");
+        emit freeingChanged();
+        return;
+    }
+    const QString resultPath = m_environment.deepCleanFolder + QLatin1Char('/') + token + QStringLiteral(".json");
+    m_freeing = true;
+    emit freeingChanged();
+    const double beforeMb = availableMb();
+    QStringList skipList;
+    for (const std::uint32_t pid : skipSet())
+        skipList.append(QString::number(pid));
+    const QStringList arguments{QStringLiteral("--deep-clean"), QDir::toNativeSeparators(tokenPath),
+        QStringLiteral("--token"), token, QStringLiteral("--skip"),
+        skipList.isEmpty() ? QStringLiteral("0") : skipList.join(QLatin1Char(','))};
+    const QString exe = QDir::toNativeSeparators(m_environment.deepCleanProgram.isEmpty()
+            ? QCoreApplication::applicationFilePath()
+            : m_environment.deepCleanProgram);
+    QtConcurrent::run([elevation = m_environment.elevation, exe, arguments, resultPath, tokenPath,
+                          waitMs = m_environment.deepCleanWaitMs] {
+        return runElevatedDeepClean(elevation, exe, arguments, resultPath, tokenPath, waitMs);
+    }).then(this, [this, beforeMb](const QString& result) { onDeepCleaned(result, beforeMb); });
+}
+
+QString BoostController::runElevatedDeepClean(const platform::ElevationSettings& elevation, const QString& exe,
+    const QStringList& arguments, const QString& resultPath, const QString& tokenPath, int waitMs)
+{
+    std::vector<std::string> vector;
+    for (const QString& argument : arguments)
+        vector.push_back(argument.toStdString());
+    const platform::ElevationLauncher launcher(elevation);
+    const auto run = launcher.run(exe.toStdString(), vector, std::chrono::milliseconds(waitMs));
+    QFile::remove(tokenPath);
+    if (run.outcome == platform::ElevationLauncher::Outcome::NotStarted
+        || run.outcome == platform::ElevationLauncher::Outcome::Refused)
+        return QString::fromLatin1(CancelledMarker);
+    QFile file(resultPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return tr("sem resposta");
+    const DeepCleanResult result = DeepCleanResult::fromJson(file.readAll());
+    file.close();
+    file.remove();
+    QStringList parts{tr("%1 programas").arg(result.trimmed)};
+    if (result.standby)
+        parts.append(tr("lista de espera"));
+    if (result.fileCache)
+        parts.append(tr("cache de arquivos"));
+    return parts.join(DetailSeparator);
+}
+
+void BoostController::onDeepCleaned(const QString& result, double beforeMb)
+{
+    if (result == QLatin1String(CancelledMarker)) {
+        m_freeing = false;
+        m_lastFreeText = tr("Limpeza profunda cancelada (precisa da permissão de administrador).");
+        emit freeingChanged();
+        return;
+    }
+    scheduleFreeResult(QStringLiteral("deep"), beforeMb, result);
+}
+
+// ---- game boost ----
+
+void BoostController::setRunningGame(const QString& game, const QString& exe)
+{
+    if (game == m_currentGame && exe.compare(m_currentExe, Qt::CaseInsensitive) == 0)
+        return;
+    m_currentGame = game;
+    m_currentExe = exe;
+    if (game.isEmpty() || exe.isEmpty())
+        restoreBoost();
+    else if (m_boostEnabled)
+        applyBoost();
+}
+
+void BoostController::applyBoost()
+{
+    if (m_currentExe.isEmpty())
+        return;
+    const std::uint32_t pid = SystemBoost::findProcessId(m_currentExe, m_environment.system);
+    if (pid == 0)
+        return;
+    m_boostGame = m_currentGame;
+    const BoostOptions options{m_highPriority, m_noPowerThrottling, m_powerPlan, m_calmBackground, m_performanceCores};
+    m_stepResults = m_systemBoost.apply(pid, m_currentExe, options);
+    updateBoostSteps();
+    emit boostChanged();
+    if (m_freeOnBoost)
+        freeMemory();
+}
+
+void BoostController::restoreBoost()
+{
+    const bool wasActive = boostActive();
+    m_systemBoost.restore();
+    m_boostGame.clear();
+    m_boostSteps.clear();
+    m_stepResults.clear();
+    if (wasActive)
+        emit boostChanged();
+}
+
+void BoostController::updateBoostSteps()
+{
+    m_boostSteps.clear();
+    for (const BoostStepResult& step : m_stepResults) {
+        QString state;
+        switch (step.state) {
+        case BoostStepResult::Applied:
+            state = step.key == QLatin1String("background") ? tr("%1 acalmados").arg(step.count) : tr("Ativo");
+            break;
+        case BoostStepResult::AlreadySo:
+            state = tr("Já estava");
+            break;
+        case BoostStepResult::Refused:
+            state = tr("Windows recusou");
+            break;
+        default:
+            state = tr("Indisponível neste PC");
+            break;
+        }
+        m_boostSteps.append(QVariantMap{{QStringLiteral("label"), stepLabel(step.key)},
+            {QStringLiteral("state"), state},
+            {QStringLiteral("ok"), step.state == BoostStepResult::Applied || step.state == BoostStepResult::AlreadySo}});
+    }
+}
+
+QString BoostController::stepLabel(const QString& key)
+{
+    if (key == QLatin1String("priority"))
+        return tr("Prioridade alta");
+    if (key == QLatin1String("power"))
+        return tr("Sem economia de energia");
+    if (key == QLatin1String("plan"))
+        return tr("Plano Alto desempenho");
+    if (key == QLatin1String("background"))
+        return tr("Apps em segundo plano");
+    if (key == QLatin1String("cores"))
+        return tr("Núcleos de desempenho");
+    return key;
+}
+
+void BoostController::retranslate()
+{
+    QHash<QString, PcCleaner::Category> byKey;
+    for (const PcCleaner::Category& category : PcCleaner::categories(m_environment.cleanRoots))
+        byKey.insert(category.key, category);
+    for (QVariant& item : m_cleanItems) {
+        QVariantMap map = item.toMap();
+        const auto found = byKey.constFind(map.value(QStringLiteral("key")).toString());
+        if (found == byKey.constEnd() || found->label.isEmpty())
+            continue;
+        map.insert(QStringLiteral("label"), found->label);
+        map.insert(QStringLiteral("detail"), found->detail);
+        item = map;
+    }
+    emit cleanChanged();
+    if (boostActive()) {
+        updateBoostSteps();
+        emit boostChanged();
+    }
+}
+
+// ---- gaming switches ----
+
+bool BoostController::gameDvrOff() const
+{
+    const platform::GamingSwitchStore store(m_environment.gamingSwitchesFile.toStdString());
+    return store.read(DvrStore, DvrValue) == 0u && store.read(CaptureStore, CaptureValue) == 0u;
+}
+
+bool BoostController::gameModeOn() const
+{
+    const platform::GamingSwitchStore store(m_environment.gamingSwitchesFile.toStdString());
+    return store.read(GameBarStore, GameModeValue) != 0u;
+}
+
+void BoostController::setGameDvrOff(bool off)
+{
+    const platform::GamingSwitchStore store(m_environment.gamingSwitchesFile.toStdString());
+    store.write(DvrStore, DvrValue, off ? 0 : 1);
+    store.write(CaptureStore, CaptureValue, off ? 0 : 1);
+    emit tweaksChanged();
+}
+
+void BoostController::setGameModeOn(bool on)
+{
+    const platform::GamingSwitchStore store(m_environment.gamingSwitchesFile.toStdString());
+    store.write(GameBarStore, GameModeValue, on ? 1 : 0);
+    emit tweaksChanged();
+}
+
+// ---- clean-up ----
+
+void BoostController::buildCleanItems()
+{
+    m_cleanItems.clear();
+    for (const PcCleaner::Category& category : PcCleaner::categories(m_environment.cleanRoots)) {
+        m_cleanItems.append(QVariantMap{{QStringLiteral("key"), category.key},
+            {QStringLiteral("label"), category.label},
+            {QStringLiteral("detail"), category.detail},
+            {QStringLiteral("mb"), -1.0},
+            {QStringLiteral("checked"), !m_cleanUnchecked.contains(category.key)}});
+    }
+}
+
+double BoostController::cleanSelectedMb() const
+{
+    double total = 0;
+    for (const QVariant& item : m_cleanItems) {
+        const QVariantMap map = item.toMap();
+        const double mb = map.value(QStringLiteral("mb")).toDouble();
+        if (map.value(QStringLiteral("checked")).toBool() && mb > 0)
+            total += mb;
+    }
+    return total;
+}
+
+void BoostController::setCleanChecked(const QString& key, bool checked)
+{
+    for (QVariant& item : m_cleanItems) {
+        QVariantMap map = item.toMap();
+        if (map.value(QStringLiteral("key")).toString() == key) {
+            map.insert(QStringLiteral("checked"), checked);
+            item = map;
+        }
+    }
+    m_cleanUnchecked.removeAll(key);
+    if (!checked)
+        m_cleanUnchecked.append(key);
+    saveOptions();
+    emit cleanChanged();
+}
+
+void BoostController::setSizes(const QHash<QString, double>& sizes)
+{
+    for (QVariant& item : m_cleanItems) {
+        QVariantMap map = item.toMap();
+        map.insert(QStringLiteral("mb"), sizes.value(map.value(QStringLiteral("key")).toString(), 0.0));
+        item = map;
+    }
+}
+
+void BoostController::scanFiles()
+{
+    if (m_scanning || m_cleaning)
+        return;
+    m_scanning = true;
+    m_cleanText = tr("Analisando...");
+    emit cleanChanged();
+    QtConcurrent::run([roots = m_environment.cleanRoots] { return PcCleaner::scanSizes(roots); })
+        .then(this, [this](const QHash<QString, double>& sizes) { onScanned(sizes); });
+}
+
+void BoostController::onScanned(const QHash<QString, double>& sizes)
+{
+    setSizes(sizes);
+    m_scanning = false;
+    m_cleanText = tr("%1 podem ser apagados").arg(formatMegabytes(cleanSelectedMb()));
+    emit cleanChanged();
+}
+
+void BoostController::cleanFiles()
+{
+    if (m_scanning || m_cleaning)
+        return;
+    QSet<QString> keys;
+    for (const QVariant& item : m_cleanItems) {
+        const QVariantMap map = item.toMap();
+        if (map.value(QStringLiteral("checked")).toBool())
+            keys.insert(map.value(QStringLiteral("key")).toString());
+    }
+    if (keys.isEmpty())
+        return;
+    m_cleaning = true;
+    m_cleanText = tr("Limpando...");
+    emit cleanChanged();
+    QtConcurrent::run([keys, roots = m_environment.cleanRoots] { return PcCleaner::cleanCategories(keys, roots); })
+        .then(this, [this](const PcCleaner::Result& result) { onCleaned(result); });
+}
+
+void BoostController::onCleaned(const PcCleaner::Result& result)
+{
+    m_cleaning = false;
+    QString text = tr("%1 apagados").arg(formatMegabytes(double(result.bytes) / BytesPerMb));
+    if (result.failed != 0)
+        text += tr(" · %1 em uso ficaram").arg(result.failed);
+    m_cleanText = text;
+    emit cleanChanged();
+    QtConcurrent::run([roots = m_environment.cleanRoots] { return PcCleaner::scanSizes(roots); })
+        .then(this, [this, text](const QHash<QString, double>& sizes) { onRescanned(sizes, text); });
+}
+
+void BoostController::onRescanned(const QHash<QString, double>& sizes, const QString& text)
+{
+    setSizes(sizes);
+    m_cleanText = text;
+    emit cleanChanged();
+}

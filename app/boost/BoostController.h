@@ -1,0 +1,170 @@
+#pragma once
+
+#include "BoostEnvironment.h"
+#include "BoostStepResult.h"
+#include "PcCleaner.h"
+#include "SystemBoost.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantList>
+
+// The back end of the Boost page: the game boost of the running game, the
+// memory gauge and its frees (manual, automatic and elevated), the gaming
+// switches and the clean-up of disposable files. Slow work runs on the global
+// thread pool; its results come back to the GUI thread and are dropped when
+// the controller has gone.
+class BoostController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int memoryLoad READ memoryLoad NOTIFY memoryChanged)
+    Q_PROPERTY(double memoryTotalGb READ memoryTotalGb NOTIFY memoryChanged)
+    Q_PROPERTY(double memoryUsedGb READ memoryUsedGb NOTIFY memoryChanged)
+    Q_PROPERTY(bool freeing READ freeing NOTIFY freeingChanged)
+    Q_PROPERTY(QString lastFreeText READ lastFreeText NOTIFY freeingChanged)
+    Q_PROPERTY(QVariantList freeHistory READ freeHistory NOTIFY freeingChanged)
+    Q_PROPERTY(bool autoFree READ autoFree WRITE setAutoFree NOTIFY optionsChanged)
+    Q_PROPERTY(int autoFreeThreshold READ autoFreeThreshold WRITE setAutoFreeThreshold NOTIFY optionsChanged)
+    Q_PROPERTY(bool elevated READ elevated CONSTANT)
+    Q_PROPERTY(bool boostEnabled READ boostEnabled WRITE setBoostEnabled NOTIFY optionsChanged)
+    Q_PROPERTY(bool highPriority READ highPriority WRITE setHighPriority NOTIFY optionsChanged)
+    Q_PROPERTY(bool noPowerThrottling READ noPowerThrottling WRITE setNoPowerThrottling NOTIFY optionsChanged)
+    Q_PROPERTY(bool powerPlan READ powerPlan WRITE setPowerPlan NOTIFY optionsChanged)
+    Q_PROPERTY(bool calmBackground READ calmBackground WRITE setCalmBackground NOTIFY optionsChanged)
+    Q_PROPERTY(bool performanceCores READ performanceCores WRITE setPerformanceCores NOTIFY optionsChanged)
+    Q_PROPERTY(bool freeOnBoost READ freeOnBoost WRITE setFreeOnBoost NOTIFY optionsChanged)
+    Q_PROPERTY(bool boostActive READ boostActive NOTIFY boostChanged)
+    Q_PROPERTY(QString boostGame READ boostGame NOTIFY boostChanged)
+    Q_PROPERTY(QVariantList boostSteps READ boostSteps NOTIFY boostChanged)
+    Q_PROPERTY(QVariantList cleanItems READ cleanItems NOTIFY cleanChanged)
+    Q_PROPERTY(bool scanning READ scanning NOTIFY cleanChanged)
+    Q_PROPERTY(bool cleaning READ cleaning NOTIFY cleanChanged)
+    Q_PROPERTY(QString cleanText READ cleanText NOTIFY cleanChanged)
+    Q_PROPERTY(double cleanSelectedMb READ cleanSelectedMb NOTIFY cleanChanged)
+    Q_PROPERTY(bool gameDvrOff READ gameDvrOff WRITE setGameDvrOff NOTIFY tweaksChanged)
+    Q_PROPERTY(bool gameModeOn READ gameModeOn WRITE setGameModeOn NOTIFY tweaksChanged)
+
+public:
+    explicit BoostController(BoostEnvironment environment = {}, QObject* parent = nullptr);
+    ~BoostController() override;
+
+    int memoryLoad() const { return m_memoryLoad; }
+    double memoryTotalGb() const { return m_memoryTotalGb; }
+    double memoryUsedGb() const { return m_memoryUsedGb; }
+    bool freeing() const { return m_freeing; }
+    QString lastFreeText() const { return m_lastFreeText; }
+    QVariantList freeHistory() const { return m_freeHistory; }
+    bool autoFree() const { return m_autoFree; }
+    int autoFreeThreshold() const { return m_autoFreeThreshold; }
+    bool elevated() const;
+    bool boostEnabled() const { return m_boostEnabled; }
+    bool highPriority() const { return m_highPriority; }
+    bool noPowerThrottling() const { return m_noPowerThrottling; }
+    bool powerPlan() const { return m_powerPlan; }
+    bool calmBackground() const { return m_calmBackground; }
+    bool performanceCores() const { return m_performanceCores; }
+    bool freeOnBoost() const { return m_freeOnBoost; }
+    bool boostActive() const { return m_systemBoost.pid() != 0; }
+    QString boostGame() const { return m_boostGame; }
+    QVariantList boostSteps() const { return m_boostSteps; }
+    QVariantList cleanItems() const { return m_cleanItems; }
+    bool scanning() const { return m_scanning; }
+    bool cleaning() const { return m_cleaning; }
+    QString cleanText() const { return m_cleanText; }
+    double cleanSelectedMb() const;
+    bool gameDvrOff() const;
+    bool gameModeOn() const;
+
+    void setAutoFree(bool on);
+    void setAutoFreeThreshold(int percent);
+    void setBoostEnabled(bool on);
+    void setHighPriority(bool on);
+    void setNoPowerThrottling(bool on);
+    void setPowerPlan(bool on);
+    void setCalmBackground(bool on);
+    void setPerformanceCores(bool on);
+    void setFreeOnBoost(bool on);
+    void setGameDvrOff(bool off);
+    void setGameModeOn(bool on);
+
+    Q_INVOKABLE void freeMemory();
+    Q_INVOKABLE void deepClean();
+    Q_INVOKABLE void scanFiles();
+    Q_INVOKABLE void setCleanChecked(const QString& key, bool checked);
+    Q_INVOKABLE void cleanFiles();
+
+    // Rebuilds the translated texts in the current language.
+    void retranslate();
+
+    static QString formatMegabytes(double mb);
+    static QString stepLabel(const QString& key);
+
+    // The detail text of an elevated run, or the marker "cancelada" when the
+    // elevation was refused. A task body for the thread pool.
+    static QString runElevatedDeepClean(const platform::ElevationSettings& elevation, const QString& exe,
+        const QStringList& arguments, const QString& resultPath, const QString& tokenPath, int waitMs);
+
+public slots:
+    void setRunningGame(const QString& game, const QString& exe);
+    void restoreBoost();
+
+signals:
+    void memoryChanged();
+    void freeingChanged();
+    void optionsChanged();
+    void boostChanged();
+    void cleanChanged();
+    void tweaksChanged();
+
+private:
+    template <typename Value>
+    void setOption(Value& member, Value value, bool reapply);
+    void saveOptions();
+    void sampleMemory();
+    double availableMb() const;
+    QSet<std::uint32_t> skipSet() const;
+    void startAutoFree();
+    void scheduleFreeResult(const QString& source, double beforeMb, const QString& detail);
+    void recordFreeResult(const QString& source, double beforeMb, const QString& detail);
+    void onDeepCleaned(const QString& result, double beforeMb);
+    bool prepareDeepClean(QString& token, QString& tokenPath);
+    void applyBoost();
+    void updateBoostSteps();
+    void buildCleanItems();
+    void setSizes(const QHash<QString, double>& sizes);
+    void onScanned(const QHash<QString, double>& sizes);
+    void onCleaned(const PcCleaner::Result& result);
+    void onRescanned(const QHash<QString, double>& sizes, const QString& text);
+    QDateTime now() const;
+
+    BoostEnvironment m_environment;
+    QTimer m_sampleTimer;
+    int m_memoryLoad = 0;
+    double m_memoryTotalGb = 0;
+    double m_memoryUsedGb = 0;
+    bool m_freeing = false;
+    QString m_lastFreeText;
+    QVariantList m_freeHistory;
+    bool m_autoFree = false;
+    int m_autoFreeThreshold = 85;
+    QDateTime m_lastAutoFree;
+    bool m_boostEnabled = true;
+    bool m_freeOnBoost = true;
+    bool m_highPriority = true;
+    bool m_noPowerThrottling = true;
+    bool m_powerPlan = true;
+    bool m_calmBackground = false;
+    bool m_performanceCores = false;
+    SystemBoost m_systemBoost;
+    QString m_boostGame;
+    QString m_currentGame;
+    QString m_currentExe;
+    QVariantList m_boostSteps;
+    QList<BoostStepResult> m_stepResults;
+    QVariantList m_cleanItems;
+    QStringList m_cleanUnchecked;
+    bool m_scanning = false;
+    bool m_cleaning = false;
+    QString m_cleanText;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "PcCleaner.h"
+
+#include "desktop/ElevationLauncher.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+class BoostSystem;
+}
+
+// What BoostController reaches outside itself. The program leaves every field
+// at its default; tests point them at fixtures of their own.
+struct BoostEnvironment {
+    // The machine when null.
+    platform::BoostSystem* system = nullptr;
+    // The clean-up's folders; the account's own when left as they are.
+    PcCleaner::Roots cleanRoots = PcCleaner::systemRoots();
+    // Empty: <local app data>/Quorvel/deep-clean.
+    QString deepCleanFolder;
+    // Empty: <config folder>/Quorvel/gaming-switches.ini.
+    QString gamingSwitchesFile;
+    // The program started elevated for the deep clean; empty: this program.
+    QString deepCleanProgram;
+    platform::ElevationSettings elevation;
+    int deepCleanWaitMs = 60000;
+    // The current local time; empty: the clock.
+    std::function<QDateTime()> now;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// The outcome of one step of a game boost.
+struct BoostStepResult {
+    enum State : std::int32_t {
+        Applied = 0,
+        AlreadySo = 1,
+        Refused = 2,
+        Unavailable = 3,
+    };
+
+    QString key; // "priority", "power", "plan", "background" or "cores"
+    std::int32_t state = Applied;
+    std::int32_t count = 0; // "background": the processes calmed
+
+    friend bool operator==(const BoostStepResult&, const BoostStepResult&) = default;
+};

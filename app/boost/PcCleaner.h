@@ -1,0 +1,67 @@
+#pragma once
+
+#include "boost/CleanupTree.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The five kinds of disposable files the boost page offers to clean, where
+// they lie, how much they hold, and their careful deletion: only regular files
+// the user owns, never through a link or across a mount point, never a file in
+// use, never the category's own folders.
+class PcCleaner {
+    Q_DECLARE_TR_FUNCTIONS(PcCleaner)
+
+public:
+    struct Category {
+        QString key;
+        QString label;
+        QString detail;
+        QStringList folders; // absolute, cleaned, existing now
+        std::int32_t minAgeHours = 0;
+        uint owner = 0; // whose files qualify
+    };
+
+    using Usage = platform::CleanupTree::Usage;
+    using Result = platform::CleanupTree::Result;
+
+    // Where the folders come from. With overrides, the variables LOCALAPPDATA,
+    // APPDATA, TEMP and USERPROFILE in them (the Windows layout); without, the
+    // account's home and temporary folder (the layout here).
+    struct Roots {
+        QHash<QString, QString> overrides;
+        QString home;       // never added, nor anything above it
+        QString tempFolder; // $TMPDIR, else the system's
+        uint owner = 0;
+    };
+
+    // This account's roots: its home from the user database, no overrides.
+    static Roots systemRoots();
+
+    static QList<Category> categories(const Roots& roots);
+    static Usage measure(const Category& category, const QDateTime& now);
+    static Result clean(const Category& category, const QDateTime& now);
+
+    // Task bodies for the thread pool: MB per category key, and the sum of the
+    // cleaned categories.
+    static QHash<QString, double> scanSizes(const Roots& roots);
+    static Result cleanCategories(const QSet<QString>& keys, const Roots& roots);
+
+    static QString envPath(const QHash<QString, QString>& overrides, const QString& name);
+    // Appends path when it is an existing folder that is not a link and neither
+    // "/" nor the home folder nor above it.
+    static void addFolder(QStringList& folders, const QString& path, const QString& home);
+    static void addChromiumCaches(QStringList& folders, const QString& userDataPath, const QString& home);
+
+private:
+    static QList<Category> windowsLayout(const Roots& roots);
+    static QList<Category> homeLayout(const Roots& roots);
+    static QList<Category> labelled(QList<QStringList> folders, const Roots& roots);
+};

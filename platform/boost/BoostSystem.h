@@ -1,0 +1,95 @@
+#pragma once
+
+#include "processes/ProcessSnapshot.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <sched.h>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Power-throttling masks as the boost keeps them: bit 0x1 execution speed,
+// bit 0x4 timer resolution.
+struct ThrottlingState {
+    std::uint32_t controlMask = 0;
+    std::uint32_t stateMask = 0;
+};
+
+// Physical memory; all 0 when it cannot be read.
+struct MemoryFigures {
+    std::uint32_t load = 0;       // percent in use
+    std::uint64_t total = 0;      // bytes
+    std::uint64_t available = 0;  // bytes
+};
+
+// One logical CPU and its efficiency class: a higher class is a faster core.
+struct CpuClass {
+    std::uint32_t id = 0;
+    std::uint8_t efficiencyClass = 0;
+};
+
+// The affinity one thread had before it was pinned.
+struct ThreadMask {
+    std::uint32_t tid = 0;
+    cpu_set_t mask{};
+};
+using ThreadMasks = std::vector<ThreadMask>;
+
+// Everything the game boost and the memory free ask of the system. The boost
+// only talks to this, so tests replace the machine with a table of their own.
+// Every call answers "nothing" or false rather than failing loudly: a process
+// may end between any two calls.
+class BoostSystem {
+public:
+    virtual ~BoostSystem() = default;
+
+    virtual std::vector<ProcessEntry> snapshot() = 0;
+    virtual std::optional<std::chrono::nanoseconds> creationTime(std::uint32_t pid) = 0;
+    virtual std::optional<std::uint32_t> realUid(std::uint32_t pid) = 0;
+    virtual std::uint32_t ownPid() = 0;
+
+    // Scheduling priority of the process's main thread.
+    virtual std::optional<int> niceOf(std::uint32_t pid) = 0;
+    // A real-time scheduling policy (FIFO or round robin).
+    virtual bool isRealtime(std::uint32_t pid) = 0;
+    // Sets the nice value of every thread; false when any thread refused.
+    virtual bool setNice(std::uint32_t pid, int nice) = 0;
+    // Whether this program may bring the process's threads to `nice`, whatever
+    // they have now: lowering a nice value needs CAP_SYS_NICE or an RLIMIT_NICE
+    // that allows it.
+    virtual bool maySetNice(std::uint32_t pid, int nice) = 0;
+
+    // Raw I/O priority (class << 13 | level) of the main thread.
+    virtual std::optional<int> ioPriority(std::uint32_t pid) = 0;
+    virtual bool setIoPriority(std::uint32_t pid, int raw) = 0;
+
+    virtual std::optional<ThrottlingState> throttling(std::uint32_t pid) = 0;
+    virtual bool setThrottling(std::uint32_t pid, ThrottlingState state) = 0;
+
+    // The active power plan ("performance" is the fast one); nullopt when the
+    // machine offers no way to choose one.
+    virtual std::optional<std::string> activePowerPlan() = 0;
+    virtual bool activatePowerPlan(const std::string& plan) = 0;
+
+    virtual std::vector<CpuClass> cpuClasses() = 0;
+    // Pins every thread to `cpus`; the old masks, or nullopt when any thread refused
+    // (the threads already pinned are put back then).
+    virtual std::optional<ThreadMasks> pinThreads(std::uint32_t pid, const std::vector<std::uint32_t>& cpus) = 0;
+    // Gives each saved thread its old mask back; threads started since get the
+    // main thread's old mask.
+    virtual void restoreThreads(std::uint32_t pid, const ThreadMasks& masks) = 0;
+
+    virtual MemoryFigures memory() = 0;
+    // Pages the process's memory out; false when the kernel refused.
+    virtual bool trim(std::uint32_t pid) = 0;
+    virtual bool purgeStandby() = 0;
+    virtual bool flushFileCache() = 0;
+
+    virtual bool enablePrivilege(const std::string& name) = 0;
+    virtual bool isElevated() = 0;
+};
+
+} // namespace platform

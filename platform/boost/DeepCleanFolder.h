@@ -1,0 +1,44 @@
+#pragma once
+
+#include "base/UniqueFd.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace platform {
+
+// The deep-clean folder (<product>/<name>) as the elevated copy sees it. Both
+// folders are opened once, without following links, and must belong to the
+// invoking user and be writable by nobody else; from then on every check,
+// read, delete and create goes through these descriptors, so a link swapped in
+// for a folder or a file later steers nothing.
+class DeepCleanFolder {
+public:
+    // nullopt when either folder is missing, a link, not the user's, or writable
+    // by others.
+    static std::optional<DeepCleanFolder> open(const std::string& productPath, const std::string& folderName,
+        uid_t owner);
+
+    // The token file: a regular file (not a link), modified between 120 s before
+    // and 5 s after nowNs, holding exactly `token`; it is deleted then. False for
+    // any failed step, the deletion included.
+    bool takeToken(const std::string& fileName, const std::string& token, std::int64_t nowNs) const;
+    // Deletes a file of the folder when present (a link is deleted as a link).
+    void removeFile(const std::string& fileName) const;
+    // Creates a new file (never replacing anything) with mode 0600, owned by the
+    // folder's owner; false when the name is taken or the write fails.
+    bool createFile(const std::string& fileName, const std::string& content) const;
+
+    int descriptor() const { return m_folder.get(); }
+
+private:
+    DeepCleanFolder(UniqueFd folder, uid_t owner, gid_t group);
+
+    UniqueFd m_folder;
+    uid_t m_owner;
+    gid_t m_group;
+};
+
+} // namespace platform

@@ -1,0 +1,83 @@
+#include "boost/DeepCleanFolder.h"
+
+#include "base/WholeFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t TokenFileLimit = 128;
+constexpr std::int64_t NanosPerSecond = 1'000'000'000;
+constexpr std::int64_t OldestTokenNs = 120 * NanosPerSecond;
+constexpr std::int64_t NewestTokenNs = 5 * NanosPerSecond;
+
+bool isOwnedPrivately(const struct stat& info, uid_t owner)
+{
+    return S_ISDIR(info.st_mode) && info.st_uid == owner && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+UniqueFd openOwnedFolder(int parentFd, const char* path, uid_t owner, struct stat& info)
+{
+    UniqueFd fd(::openat(parentFd, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.isValid() || ::fstat(fd.get(), &info) != 0 || !isOwnedPrivately(info, owner))
+        return {};
+    return fd;
+}
+
+} // namespace
+
+DeepCleanFolder::DeepCleanFolder(UniqueFd folder, uid_t owner, gid_t group)
+    : m_folder(std::move(folder))
+    , m_owner(owner)
+    , m_group(group)
+{
+}
+
+std::optional<DeepCleanFolder> DeepCleanFolder::open(const std::string& productPath, const std::string& folderName,
+    uid_t owner)
+{
+    if (folderName.empty() || folderName.find('/') != std::string::npos)
+        return std::nullopt;
+    struct stat info {};
+    const UniqueFd product = openOwnedFolder(AT_FDCWD, productPath.c_str(), owner, info);
+    if (!product.isValid())
+        return std::nullopt;
+    UniqueFd folder = openOwnedFolder(product.get(), folderName.c_str(), owner, info);
+    if (!folder.isValid())
+        return std::nullopt;
+    return DeepCleanFolder(std::move(folder), owner, info.st_gid);
+}
+
+bool DeepCleanFolder::takeToken(const std::string& fileName, const std::string& token, std::int64_t nowNs) const
+{
+    const auto read = WholeFile::read(m_folder.get(), fileName, TokenFileLimit, WholeFile::LastLink::Refuse);
+    if (!read.ok() || read.info.st_uid != m_owner)
+        return false;
+    const std::int64_t modified = static_cast<std::int64_t>(read.info.st_mtim.tv_sec) * NanosPerSecond
+        + read.info.st_mtim.tv_nsec;
+    const std::int64_t age = nowNs - modified;
+    if (age > OldestTokenNs || age < -NewestTokenNs || read.bytes != token)
+        return false;
+    return ::unlinkat(m_folder.get(), fileName.c_str(), 0) == 0;
+}
+
+void DeepCleanFolder::removeFile(const std::string& fileName) const
+{
+    ::unlinkat(m_folder.get(), fileName.c_str(), 0);
+}
+
+bool DeepCleanFolder::createFile(const std::string& fileName, const std::string& content) const
+{
+    if (WholeFile::create(m_folder.get(), fileName, content, 0600) != 0)
+        return false;
+    // The folder's owner asked for the result; root's copy hands it over.
+    if (::geteuid() == 0)
+        return ::fchownat(m_folder.get(), fileName.c_str(), m_owner, m_group, AT_SYMLINK_NOFOLLOW) == 0;
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,57 @@
+// The wiring through the program's entry: a running stand-in game is boosted
+// once the detector sees it, and put back when the program quits. The run's
+// settings leave the machine's power plan and memory alone.
+#include "HarnessProcess.h"
+#include "SpawnedProgram.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+#include <sys/resource.h>
+
+namespace {
+
+int niceOf(pid_t pid)
+{
+    errno = 0;
+    return ::getpriority(PRIO_PROCESS, static_cast<id_t>(pid));
+}
+
+} // namespace
+
+class BoostWiringTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aDetectedGameIsBoostedAndRestoredAtQuit()
+    {
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        {
+            QSettings settings(config.path() + "/Quorvel/Quorvel.conf", QSettings::IniFormat);
+            settings.setValue("boost/freeOnBoost", false);
+            settings.setValue("boost/powerPlan", false);
+        }
+        TemporaryFolder folder;
+        SpawnedProgram game(QUORVEL_TEST_GAME, folder.path(), "TslGame.exe", {"TslGame.exe"});
+        QVERIFY(game.isRunning());
+
+        const QString suffix = "-boost-" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        QProcessEnvironment environment = HarnessProcess::environment(config.path(), suffix);
+        environment.insert("QUORVEL_HARNESS_BOOST", "1");
+        HarnessProcess run(environment);
+        run.start({});
+        const QString line = run.waitForLine("boost active=1");
+        QVERIFY2(!line.isEmpty(), qPrintable(run.lines().join('\n')));
+        QVERIFY(!line.endsWith("game="));
+        QCOMPARE(niceOf(game.pid()), ::geteuid() == 0 ? -10 : 0);
+        run.terminate();
+        QCOMPARE(run.waitForExit(), 0);
+        QCOMPARE(niceOf(game.pid()), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(BoostWiringTest)
+#include "tst_boost_wiring.moc"

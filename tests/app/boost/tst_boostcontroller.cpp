@@ -1,0 +1,453 @@
+// The boost page's back end against a machine in a table, settings in a
+// sandbox, an injected clock and clean-up folders in a fixture tree.
+#include "BoostController.h"
+#include "FakeBoostSystem.h"
+#include "SettingsSandbox.h"
+#include "ShippedLanguage.h"
+
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint32_t GamePid = 500;
+constexpr std::uint64_t Mb = 1024 * 1024;
+
+QVariantMap row(const QVariantList& list, int index)
+{
+    return list.value(index).toMap();
+}
+
+QVariantMap item(const BoostController& boost, const QString& key)
+{
+    for (const QVariant& entry : boost.cleanItems()) {
+        if (entry.toMap().value("key").toString() == key)
+            return entry.toMap();
+    }
+    return {};
+}
+
+// A file of `size` bytes that takes no room: the clean-up counts sizes, not blocks.
+void sparseFile(const QString& path, qint64 size)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(size));
+}
+
+} // namespace
+
+class BoostControllerTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit BoostControllerTest(SettingsSandbox& sandbox)
+        : m_sandbox(sandbox)
+    {
+    }
+
+private:
+    BoostEnvironment environment()
+    {
+        BoostEnvironment env;
+        env.system = m_system.get();
+        env.now = [this] { return m_now; };
+        env.gamingSwitchesFile = m_sandbox.path("switches") + "/gaming-switches.ini";
+        env.deepCleanFolder = m_sandbox.path("data/Quorvel") + "/deep-clean";
+        env.cleanRoots.owner = ::getuid();
+        env.cleanRoots.home = m_sandbox.path("home");
+        env.cleanRoots.overrides = {{"LOCALAPPDATA", m_sandbox.path("home/Local")},
+            {"APPDATA", m_sandbox.path("home/Roaming")}, {"TEMP", m_sandbox.path("home/Local/Temp")},
+            {"USERPROFILE", m_sandbox.path("home")}};
+        return env;
+    }
+
+    QString local() const { return m_sandbox.path("home/Local"); }
+
+    static QSettings settings() { return QSettings(); }
+
+    // The game and its neighbours: 501 an editor of the same user, 502 a child of the game.
+    void machineWithGame()
+    {
+        m_system->add(GamePid, "game.exe");
+        m_system->add(501, "editor");
+        m_system->add(502, "crash-reporter", GamePid);
+    }
+
+    SettingsSandbox& m_sandbox;
+    std::unique_ptr<FakeBoostSystem> m_system = std::make_unique<FakeBoostSystem>();
+    QDateTime m_now = QDateTime(QDate(2026, 3, 4), QTime(10, 20));
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName("Quorvel");
+        QCoreApplication::setApplicationName("Quorvel");
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    }
+
+    void init()
+    {
+        SettingsSandbox::clear(m_sandbox.userSettingsFile());
+        SettingsSandbox::clear(m_sandbox.path("switches"));
+        SettingsSandbox::clear(m_sandbox.path("home"));
+        m_system = std::make_unique<FakeBoostSystem>();
+    }
+
+    void firstStartDefaults()
+    {
+        BoostController boost(environment());
+        QVERIFY(!boost.autoFree());
+        QCOMPARE(boost.autoFreeThreshold(), 85);
+        QVERIFY(boost.boostEnabled());
+        QVERIFY(boost.highPriority() && boost.noPowerThrottling() && boost.powerPlan() && boost.freeOnBoost());
+        QVERIFY(!boost.calmBackground() && !boost.performanceCores());
+        QVERIFY(boost.freeHistory().isEmpty());
+        QCOMPARE(boost.cleanItems().size(), 5);
+        for (const QVariant& entry : boost.cleanItems()) {
+            QVERIFY(entry.toMap().value("checked").toBool());
+            QCOMPARE(entry.toMap().value("mb").toDouble(), -1.0);
+        }
+        QCOMPARE(boost.cleanSelectedMb(), 0.0);
+        QCOMPARE(boost.memoryLoad(), 50);
+        QCOMPARE(boost.memoryTotalGb(), 8.0);
+        QCOMPARE(boost.memoryUsedGb(), 4.0);
+        QVERIFY(!boost.elevated());
+        QVERIFY(!QFile::exists(m_sandbox.userSettingsFile()));
+    }
+
+    void thresholdIsClampedBySetterOnly()
+    {
+        settings().setValue("boost/autoFreeThreshold", 40);
+        BoostController boost(environment());
+        QCOMPARE(boost.autoFreeThreshold(), 40);
+        boost.setAutoFreeThreshold(120);
+        QCOMPARE(boost.autoFreeThreshold(), 95);
+        boost.setAutoFreeThreshold(10);
+        QCOMPARE(boost.autoFreeThreshold(), 50);
+        QCOMPARE(settings().value("boost/autoFreeThreshold").toInt(), 50);
+    }
+
+    void equalValuesWriteAndEmitNothing()
+    {
+        BoostController boost(environment());
+        QSignalSpy options(&boost, &BoostController::optionsChanged);
+        boost.setAutoFree(false);
+        boost.setAutoFreeThreshold(85);
+        boost.setAutoFreeThreshold(99); // clamped to 95: a change
+        boost.setAutoFreeThreshold(100);
+        boost.setHighPriority(true);
+        boost.setCalmBackground(false);
+        boost.setBoostEnabled(true);
+        QCOMPARE(options.count(), 1);
+        boost.setCalmBackground(true);
+        QCOMPARE(options.count(), 2);
+        QCOMPARE(settings().value("boost/calmBackground").toBool(), true);
+        QCOMPARE(settings().value("boost/enabled").toBool(), true);
+    }
+
+    void aRunningGameIsBoostedAndRestored()
+    {
+        machineWithGame();
+        settings().setValue("boost/freeOnBoost", false);
+        BoostController boost(environment());
+        QSignalSpy changed(&boost, &BoostController::boostChanged);
+        boost.setRunningGame("Game", "game.exe");
+        QVERIFY(boost.boostActive());
+        QCOMPARE(boost.boostGame(), QStringLiteral("Game"));
+        QCOMPARE(m_system->process(GamePid).nice, -10);
+        QCOMPARE(QString::fromStdString(*m_system->plan), QStringLiteral("performance"));
+        QCOMPARE(boost.boostSteps().size(), 3);
+        QCOMPARE(row(boost.boostSteps(), 0).value("label").toString(), QStringLiteral("Prioridade alta"));
+        QCOMPARE(row(boost.boostSteps(), 0).value("state").toString(), QStringLiteral("Ativo"));
+        QCOMPARE(row(boost.boostSteps(), 1).value("state").toString(), QStringLiteral("Já estava"));
+        QCOMPARE(changed.count(), 1);
+
+        boost.setRunningGame("Game", "GAME.EXE");
+        QCOMPARE(changed.count(), 1);
+
+        boost.setRunningGame("Other", "other.exe"); // not running: the old boost stays
+        QCOMPARE(boost.boostGame(), QStringLiteral("Game"));
+        QCOMPARE(changed.count(), 1);
+
+        boost.setRunningGame(QString(), QString());
+        QVERIFY(!boost.boostActive());
+        QVERIFY(boost.boostSteps().isEmpty());
+        QCOMPARE(m_system->process(GamePid).nice, 0);
+        QCOMPARE(QString::fromStdString(*m_system->plan), QStringLiteral("balanced"));
+        QCOMPARE(changed.count(), 2);
+        boost.restoreBoost();
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void theEnabledSwitchFollowsTheStoredGame()
+    {
+        machineWithGame();
+        settings().setValue("boost/enabled", false);
+        settings().setValue("boost/freeOnBoost", false);
+        BoostController boost(environment());
+        boost.setRunningGame("Game", "game.exe");
+        QVERIFY(!boost.boostActive());
+        boost.setBoostEnabled(true);
+        QVERIFY(boost.boostActive());
+        boost.setBoostEnabled(false);
+        QVERIFY(!boost.boostActive());
+        QCOMPARE(m_system->process(GamePid).nice, 0);
+    }
+
+    void aChangedSwitchReappliesAndFreesAgain()
+    {
+        machineWithGame();
+        BoostController boost(environment());
+        boost.setRunningGame("Game", "game.exe");
+        QTRY_VERIFY(!boost.freeing());
+        QCOMPARE(boost.freeHistory().size(), 1);
+        boost.setCalmBackground(true);
+        QCOMPARE(row(boost.boostSteps(), 3).value("state").toString(), QStringLiteral("1 acalmados"));
+        QCOMPARE(m_system->process(501).nice, 10);
+        QCOMPARE(m_system->process(502).nice, 0);
+        QTRY_VERIFY(!boost.freeing());
+        QCOMPARE(boost.freeHistory().size(), 2);
+        boost.setHighPriority(false);
+        QCOMPARE(m_system->process(GamePid).nice, 0);
+        QCOMPARE(row(boost.boostSteps(), 0).value("label").toString(), QStringLiteral("Sem economia de energia"));
+    }
+
+    void refusedAndUnavailableStepsAreNotOk()
+    {
+        machineWithGame();
+        m_system->process(GamePid).niceRefused = true;
+        m_system->plan.reset();
+        settings().setValue("boost/freeOnBoost", false);
+        BoostController boost(environment());
+        boost.setRunningGame("Game", "game.exe");
+        QCOMPARE(row(boost.boostSteps(), 0).value("state").toString(), QStringLiteral("Windows recusou"));
+        QCOMPARE(row(boost.boostSteps(), 0).value("ok").toBool(), false);
+        QCOMPARE(row(boost.boostSteps(), 2).value("state").toString(), QStringLiteral("Indisponível neste PC"));
+        QCOMPARE(row(boost.boostSteps(), 1).value("ok").toBool(), true);
+        QCOMPARE(BoostController::stepLabel("turbo"), QStringLiteral("turbo"));
+    }
+
+    void aLanguageSwitchRetranslates()
+    {
+        machineWithGame();
+        settings().setValue("boost/freeOnBoost", false);
+        BoostController boost(environment());
+        ShippedLanguage language;
+        QVERIFY(language.use("en"));
+        QSignalSpy clean(&boost, &BoostController::cleanChanged);
+        QSignalSpy steps(&boost, &BoostController::boostChanged);
+        boost.retranslate();
+        QCOMPARE(clean.count(), 1);
+        QCOMPARE(steps.count(), 0);
+        QCOMPARE(item(boost, "temp").value("label").toString(), QStringLiteral("Temporary files"));
+        QCOMPARE(item(boost, "temp").value("mb").toDouble(), -1.0);
+        boost.setRunningGame("Game", "game.exe");
+        QCOMPARE(row(boost.boostSteps(), 0).value("label").toString(), QStringLiteral("High priority"));
+        QVERIFY(language.use("pt"));
+        boost.retranslate();
+        QCOMPARE(steps.count(), 2);
+        QCOMPARE(row(boost.boostSteps(), 0).value("label").toString(), QStringLiteral("Prioridade alta"));
+        QCOMPARE(row(boost.boostSteps(), 0).value("state").toString(), QStringLiteral("Ativo"));
+    }
+
+    void gamingSwitches_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("dvrOff");
+        QTest::addColumn<bool>("gameModeOn");
+        const QString both = "[System\\GameConfigStore]\nGameDVR_Enabled=%1\n"
+                             "[Software\\Microsoft\\Windows\\CurrentVersion\\GameDVR]\nAppCaptureEnabled=%2\n"
+                             "[Software\\Microsoft\\GameBar]\nAutoGameModeEnabled=%3\n";
+        QTest::newRow("missing") << QString() << false << true;
+        QTest::newRow("both off") << both.arg(0).arg(0).arg(0) << true << false;
+        QTest::newRow("only one off") << both.arg(0).arg(1).arg(1) << false << true;
+        QTest::newRow("garbage") << both.arg("x").arg(0).arg("y") << false << true;
+        QTest::newRow("game mode 2") << both.arg(1).arg(0).arg(2) << false << true;
+    }
+    void gamingSwitches()
+    {
+        QFETCH(QString, content);
+        QFETCH(bool, dvrOff);
+        QFETCH(bool, gameModeOn);
+        BoostController boost(environment());
+        if (!content.isEmpty())
+            QVERIFY(SettingsSandbox::writeFile(environment().gamingSwitchesFile, content.toUtf8()));
+        QCOMPARE(boost.gameDvrOff(), dvrOff);
+        QCOMPARE(boost.gameModeOn(), gameModeOn);
+        QSignalSpy tweaks(&boost, &BoostController::tweaksChanged);
+        boost.setGameDvrOff(true);
+        boost.setGameModeOn(false);
+        QVERIFY(boost.gameDvrOff());
+        QVERIFY(!boost.gameModeOn());
+        boost.setGameDvrOff(true);
+        QCOMPARE(tweaks.count(), 3);
+        QVERIFY(!settings().childGroups().contains("System"));
+    }
+
+    void formatMegabytes_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<double>("mb");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("pt GB") << "pt" << 1536.0 << "1,5 GB";
+        QTest::newRow("en GB") << "en" << 1536.0 << "1.5 GB";
+        QTest::newRow("pt exactly 1024") << "pt" << 1024.0 << "1,0 GB";
+        QTest::newRow("just below") << "pt" << 1023.6 << "1024 MB";
+        QTest::newRow("half up") << "en" << 2.5 << "3 MB";
+        QTest::newRow("negative") << "en" << -20.0 << "0 MB";
+    }
+    void formatMegabytes()
+    {
+        QFETCH(QString, language);
+        QFETCH(double, mb);
+        QFETCH(QString, text);
+        QLocale::setDefault(language == "pt" ? QLocale(QLocale::Portuguese, QLocale::Brazil) : QLocale(QLocale::English));
+        QCOMPARE(BoostController::formatMegabytes(mb), text);
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    }
+
+    void aManualFreeRecordsItsResult()
+    {
+        machineWithGame();
+        m_system->process(501).trimAllowed = false;
+        BoostController boost(environment());
+        QSignalSpy freeing(&boost, &BoostController::freeingChanged);
+        boost.freeMemory();
+        QVERIFY(boost.freeing());
+        boost.freeMemory();
+        QCOMPARE(freeing.count(), 1);
+        m_system->setAvailable((4ull << 30) + 1536 * Mb);
+        QTRY_VERIFY(!boost.freeing());
+        QCOMPARE(boost.lastFreeText(), QString::fromUtf8("1,5 GB liberados \u00B7 2 de 3 programas"));
+        const QVariantMap entry = boost.freeHistory().constFirst().toMap();
+        QCOMPARE(entry.value("source").toString(), QStringLiteral("manual"));
+        QCOMPARE(entry.value("when").toString(), QStringLiteral("04/03 10:20"));
+        QCOMPARE(entry.value("freed").toString(), QStringLiteral("1,5 GB"));
+        QVERIFY(m_system->purgeCalls.load() > 0);
+    }
+
+    void aSmallFreeShowsMemoryWasLean()
+    {
+        BoostController boost(environment());
+        boost.freeMemory();
+        m_system->setAvailable((4ull << 30) + Mb * 8 / 10);
+        QTRY_VERIFY(!boost.freeing());
+        QVERIFY(boost.lastFreeText().startsWith(QString::fromUtf8("Memória já estava enxuta \u00B7 ")));
+        QCOMPARE(boost.freeHistory().constFirst().toMap().value("freed").toString(), QString::fromUtf8("\u2014"));
+    }
+
+    void theHistoryKeepsTwentyAndMatchesTheSettings()
+    {
+        QVariantList stored;
+        for (int i = 0; i < 25; ++i)
+            stored.append(QVariantMap{{"when", "01/01 00:00"}, {"source", "manual"}, {"freed", QString::number(i)}});
+        settings().setValue("boost/history", stored);
+        BoostController boost(environment());
+        QCOMPARE(boost.freeHistory().size(), 25);
+        boost.freeMemory();
+        QTRY_VERIFY(!boost.freeing());
+        QCOMPARE(boost.freeHistory().size(), 20);
+        QCOMPARE(boost.freeHistory().at(1).toMap().value("freed").toString(), QStringLiteral("0"));
+        QCOMPARE(settings().value("boost/history").toList(), boost.freeHistory());
+    }
+
+    void automaticFreesAreSpacedByFiveMinutes()
+    {
+        m_system->figures.load = 85;
+        settings().setValue("boost/autoFree", true);
+        BoostController boost(environment()); // the first sample starts one at once
+        QVERIFY(boost.freeing());
+        QTRY_VERIFY(!boost.freeing());
+        QCOMPARE(boost.freeHistory().size(), 1);
+        QCOMPARE(boost.freeHistory().constFirst().toMap().value("source").toString(), QStringLiteral("auto"));
+        QVERIFY(!boost.lastFreeText().contains(QString::fromUtf8("\u00B7")));
+
+        m_now = m_now.addSecs(299);
+        boost.freeMemory(); // its result samples again: too soon for another automatic one
+        QTRY_VERIFY(!boost.freeing());
+        QCOMPARE(boost.freeHistory().size(), 2);
+
+        m_now = m_now.addSecs(1);
+        boost.freeMemory();
+        QTRY_COMPARE(boost.freeHistory().size(), 4);
+        QCOMPARE(boost.freeHistory().constFirst().toMap().value("source").toString(), QStringLiteral("auto"));
+        QCOMPARE(boost.freeHistory().at(1).toMap().value("source").toString(), QStringLiteral("manual"));
+    }
+
+    void withoutABoostTheGameIsTrimmedUnlessAntiCheat()
+    {
+        m_system->add(GamePid, "game.exe");
+        m_system->add(600, "vgc.exe");
+        BoostController boost(environment());
+        boost.freeMemory();
+        QTRY_VERIFY(!boost.freeing());
+        QCOMPARE(m_system->process(GamePid).trimmed, 1);
+        QCOMPARE(m_system->process(600).trimmed, 0);
+    }
+
+    void cleanItemsFollowTheTicks()
+    {
+        settings().setValue("boost/cleanUnchecked", QStringList{"discord", "gone", "gone"});
+        BoostController boost(environment());
+        QVERIFY(!item(boost, "discord").value("checked").toBool());
+        QSignalSpy clean(&boost, &BoostController::cleanChanged);
+        boost.setCleanChecked("nothing-like-it", false);
+        boost.setCleanChecked("nothing-like-it", false);
+        QCOMPARE(settings().value("boost/cleanUnchecked").toStringList(),
+            QStringList({"discord", "gone", "gone", "nothing-like-it"}));
+        boost.setCleanChecked("gone", true);
+        boost.setCleanChecked("nothing-like-it", true);
+        QCOMPARE(settings().value("boost/cleanUnchecked").toStringList(), QStringList{"discord"});
+        QCOMPARE(clean.count(), 4);
+        for (const char* key : {"temp", "browsers", "discord", "shaders", "crashes"})
+            boost.setCleanChecked(key, false);
+        clean.clear();
+        boost.cleanFiles();
+        QCOMPARE(clean.count(), 0);
+        QVERIFY(!boost.cleaning());
+    }
+
+    void scanCleanAndMeasureAgain()
+    {
+        sparseFile(local() + "/CrashDumps/big.dmp", 300 * Mb);
+        sparseFile(local() + "/D3DSCache/shader.bin", 700 * Mb);
+        sparseFile(local() + "/CrashDumps/held.dmp", 2 * Mb);
+        BoostController boost(environment());
+        boost.setCleanChecked("shaders", false);
+        boost.scanFiles();
+        QVERIFY(boost.scanning());
+        QCOMPARE(boost.cleanText(), QStringLiteral("Analisando..."));
+        boost.cleanFiles();
+        QVERIFY(!boost.cleaning());
+        QTRY_VERIFY(!boost.scanning());
+        QCOMPARE(boost.cleanText(), QStringLiteral("302 MB podem ser apagados"));
+        QCOMPARE(item(boost, "temp").value("mb").toDouble(), 0.0);
+
+        QProcess holder;
+        holder.setStandardInputFile(local() + "/CrashDumps/held.dmp");
+        holder.start("/bin/sleep", {"30"});
+        QVERIFY(holder.waitForStarted());
+        QTRY_VERIFY(QFile::symLinkTarget(QString("/proc/%1/exe").arg(holder.processId())).endsWith("sleep"));
+        QSignalSpy clean(&boost, &BoostController::cleanChanged);
+        boost.cleanFiles();
+        QCOMPARE(boost.cleanText(), QStringLiteral("Limpando..."));
+        boost.scanFiles();
+        QVERIFY(!boost.scanning());
+        QTRY_COMPARE(clean.count(), 3);
+        holder.kill();
+        holder.waitForFinished();
+        QCOMPARE(boost.cleanText(), QString::fromUtf8("300 MB apagados \u00B7 1 em uso ficaram"));
+        QCOMPARE(item(boost, "crashes").value("mb").toDouble(), 2.0);
+        QCOMPARE(item(boost, "shaders").value("mb").toDouble(), 700.0);
+        QVERIFY(QFile::exists(local() + "/D3DSCache/shader.bin"));
+    }
+};
+
+QUORVEL_SANDBOXED_TEST_MAIN(BoostControllerTest, QCoreApplication)
+#include "tst_boostcontroller.moc"

@@ -1,0 +1,176 @@
+// The deep clean end to end: the controller writes the token, a stand-in
+// launcher (refusing, running the copy as the same user, or running nothing)
+// starts the deep-clean harness, and the controller reads the result back.
+#include "BoostController.h"
+#include "FakeBoostSystem.h"
+#include "SettingsSandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+class DeepCleanEndToEndTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DeepCleanEndToEndTest(SettingsSandbox& sandbox)
+        : m_sandbox(sandbox)
+    {
+    }
+
+private:
+    QString folder() const { return m_sandbox.path("data") + "/Quorvel/deep-clean"; }
+    QString record() const { return m_sandbox.path("records") + "/record"; }
+
+    QString launcher(const QString& name, const QString& body) const
+    {
+        const QString path = m_sandbox.path("launchers") + "/" + name;
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+        file.close();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    std::unique_ptr<BoostController> controller(const QString& launcherPath, const QString& deepFolder = {})
+    {
+        BoostEnvironment env;
+        env.system = &m_system;
+        env.deepCleanFolder = deepFolder.isEmpty() ? folder() : deepFolder;
+        env.deepCleanProgram = QStringLiteral(QUORVEL_DEEP_CLEAN_HARNESS);
+        env.elevation = {launcherPath.toStdString(), false};
+        env.gamingSwitchesFile = m_sandbox.path("switches") + "/gaming-switches.ini";
+        env.cleanRoots = {};
+        return std::make_unique<BoostController>(env);
+    }
+
+    QString recorded() const
+    {
+        QFile file(record());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    SettingsSandbox& m_sandbox;
+    FakeBoostSystem m_system;
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName("Quorvel");
+        QCoreApplication::setApplicationName("Quorvel");
+        m_system.add(603, "vgc.exe"); // anti-cheat here: the skip list carries it over
+        qputenv("QUORVEL_HARNESS_RECORD", QFile::encodeName(record()));
+    }
+
+    void init()
+    {
+        QFile::remove(record());
+        SettingsSandbox::clear(m_sandbox.userSettingsFile());
+        qunsetenv("QUORVEL_HARNESS_SWAP_TO");
+    }
+
+    void theCopyRunsAndItsResultIsRecorded()
+    {
+        auto boost = controller(launcher("same-user", "exec \"$@\""));
+        boost->deepClean();
+        QVERIFY(boost->freeing());
+        QTRY_VERIFY(!boost->freeing());
+        QCOMPARE(recorded(), QStringLiteral("code=0 trims=600,601,602 purge=1 flush=1"));
+        QVERIFY(boost->lastFreeText().endsWith(
+            QString::fromUtf8("3 programas \u00B7 lista de espera \u00B7 cache de arquivos")));
+        QCOMPARE(boost->freeHistory().constFirst().toMap().value("source").toString(), QStringLiteral("deep"));
+        QVERIFY(QDir(folder()).isEmpty());
+    }
+
+    void aRefusalCancelsWithoutAnEntry()
+    {
+        auto boost = controller(launcher("refuse", "exit 126"));
+        boost->deepClean();
+        QTRY_VERIFY(!boost->freeing());
+        QCOMPARE(boost->lastFreeText(),
+            QString::fromUtf8("Limpeza profunda cancelada (precisa da permissão de administrador)."));
+        QVERIFY(boost->freeHistory().isEmpty());
+        QVERIFY(QDir(folder()).isEmpty());
+        QVERIFY(recorded().isEmpty());
+    }
+
+    void aCopyThatWritesNothingHasNoAnswer()
+    {
+        auto boost = controller(launcher("nothing", "exit 0"));
+        boost->deepClean();
+        QTRY_VERIFY(!boost->freeing());
+        QVERIFY(boost->lastFreeText().endsWith(QStringLiteral("sem resposta")));
+        QCOMPARE(boost->freeHistory().constFirst().toMap().value("source").toString(), QStringLiteral("deep"));
+    }
+
+    void aFolderSwappedForALinkKeepsTheResultInTheOriginal()
+    {
+        const QString target = m_sandbox.path("link-target");
+        qputenv("QUORVEL_HARNESS_SWAP_TO", QFile::encodeName(target));
+        auto boost = controller(launcher("same-user", "exec \"$@\""));
+        boost->deepClean();
+        QTRY_VERIFY(!boost->freeing());
+        QVERIFY(recorded().startsWith("code=0"));
+        QVERIFY(QDir(target).isEmpty());
+        const QStringList results = QDir(folder() + ".aside").entryList({"*.json"});
+        QCOMPARE(results.size(), 1);
+        QVERIFY(boost->lastFreeText().endsWith(QStringLiteral("sem resposta")));
+        QVERIFY(QFile::remove(folder()));
+        QDir(folder() + ".aside").removeRecursively();
+    }
+
+    void aLinkInTheFoldersPlaceGoesAsALink()
+    {
+        const QString target = m_sandbox.path("kept");
+        QFile kept(target + "/precious");
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.close();
+        QDir().mkpath(m_sandbox.path("data") + "/Quorvel");
+        QDir(folder()).removeRecursively();
+        QVERIFY(QFile::link(target, folder()));
+        auto boost = controller(launcher("same-user", "exec \"$@\""));
+        boost->deepClean();
+        QTRY_VERIFY(!boost->freeing());
+        QVERIFY(QFile::exists(target + "/precious"));
+        QVERIFY(!QFileInfo(folder()).isSymLink());
+    }
+
+    void theProgramAnswersAMalformedRequestBeforeAnyWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no token") << QStringList{"--deep-clean", "/nonexistent/Quorvel/deep-clean/x.token"};
+        QTest::newRow("short token") << QStringList{"--deep-clean", "/nonexistent/x.token", "--token", "abc"};
+        QTest::newRow("no such token file")
+            << QStringList{"--deep-clean", "/nonexistent/Quorvel/deep-clean/" + QString(64, 'a') + ".token", "--token",
+                   QString(64, 'a')};
+    }
+    void theProgramAnswersAMalformedRequestBeforeAnyWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(QUORVEL_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 3);
+    }
+
+    void anUnpreparableFolderSaysSo()
+    {
+        const QString blocker = m_sandbox.path("blocked") + "/file";
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        auto boost = controller(launcher("same-user", "exec \"$@\""), blocker + "/Quorvel/deep-clean");
+        boost->deepClean();
+        QVERIFY(!boost->freeing());
+        QCOMPARE(boost->lastFreeText(), QString::fromUtf8("Não foi possível preparar a limpeza profunda."));
+    }
+};
+
+QUORVEL_SANDBOXED_TEST_MAIN(DeepCleanEndToEndTest, QCoreApplication)
+#include "tst_deepclean_e2e.moc"
