@@ -92,6 +92,15 @@ def read_forced(path):
     return [(row["appid"], row["name"]) for row in json.loads(Path(path).read_text(encoding="utf-8"))]
 
 
+def carry_over(carried, apps, forced):
+    """Titles of the earlier hand-made list that the data set lacks (released
+    after its snapshot, or missing from it): kept, so a newer data set is what
+    drops a player's game, never this one's age. Titles the data set holds are
+    its to rank."""
+    forced_ids = {appid for appid, _ in forced}
+    return [(appid, name) for appid, name in carried if appid not in apps and appid not in forced_ids]
+
+
 def is_game_row(appid, name, reviews, non_games):
     if not name or reviews <= 0 or appid in non_games:
         return False
@@ -132,6 +141,7 @@ def main(argv):
     parser.add_argument("--types-repo", required=True, help="git directory of the application-type lists")
     parser.add_argument("--types-commit", required=True)
     parser.add_argument("--forced", default=here / "forced.json")
+    parser.add_argument("--carried", default=here / "carried.json")
     parser.add_argument("--output", default=here.parents[1] / "assets" / "games-catalog.json")
     args = parser.parse_args(argv)
 
@@ -139,6 +149,7 @@ def main(argv):
         apps = read_reviewed_apps(args.reviews_repo, args.reviews_commit)
         non_games = read_non_game_ids(args.types_repo, args.types_commit)
         forced = read_forced(args.forced)
+        forced += carry_over(read_forced(args.carried), apps, forced)
     except (InputError, OSError, ValueError, KeyError, TypeError) as error:
         print(f"make_catalogue: {error}", file=sys.stderr)
         return 1

@@ -91,3 +91,16 @@ class Render(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class CarryOver(unittest.TestCase):
+    def test_only_titles_the_data_set_lacks_are_carried(self):
+        apps = {1: ("One", 100)}
+        forced = [(2, "Forced")]
+        carried = [(1, "One (old name)"), (2, "Forced (old name)"), (3, "Newer Game")]
+        self.assertEqual(mc.carry_over(carried, apps, forced), [(3, "Newer Game")])
+
+    def test_carried_titles_are_rows_after_the_reviewed_ones(self):
+        apps = {1: ("One", 100), 2: ("Two", 50), 4: ("Four", 10)}
+        forced = mc.carry_over([(3, "Newer Game")], apps, [])
+        self.assertEqual(mc.select(apps, set(), forced, rows=3), [(1, "One"), (2, "Two"), (3, "Newer Game")])
