@@ -1,6 +1,7 @@
 // Keystroke to result in the games page's view: one change of the search
 // text re-scores every catalogue row, keeps the first page of matches and the
-// view hands the grid its rows. Catalogues of 4000 and 40000 made-up rows.
+// view hands the grid its rows. The shipped catalogue file (argument 0) and
+// catalogues of 4000 and 40000 made-up rows.
 // Google Benchmark; `ctest -L bench -R games_filter`.
 #include "CatalogueFixture.h"
 #include "GameFilter.h"
@@ -17,6 +18,9 @@
 #include <memory>
 
 namespace {
+
+// The benchmark argument that stands for the catalogue file the program ships.
+constexpr int ShippedCatalogue = 0;
 
 struct Catalogue {
     std::unique_ptr<GameModel> games;
@@ -35,7 +39,8 @@ Catalogue& catalogue(int rows)
     Catalogue& entry = catalogues[rows];
     if (!entry.games) {
         entry.games = std::make_unique<GameModel>(nullptr);
-        entry.games->setCatalogueFile(files().write(CatalogueFixture::syntheticRows(rows)));
+        if (rows != ShippedCatalogue)
+            entry.games->setCatalogueFile(files().write(CatalogueFixture::syntheticRows(rows)));
         entry.games->reload();
         entry.filter = std::make_unique<GameFilter>(entry.games.get());
     }
@@ -74,6 +79,8 @@ void runKeystrokes(benchmark::State& state, const QStringList& texts)
         next = (next + 1) % texts.size();
     }
     state.counters["rows"] = static_cast<double>(shown.games->count());
+    if (state.range(0) == ShippedCatalogue)
+        state.SetLabel("shipped catalogue");
 }
 
 void typing(benchmark::State& state)
@@ -99,9 +106,9 @@ void clearAndRetype(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(typing)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
-BENCHMARK(oneLetter)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
-BENCHMARK(clearAndRetype)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(typing)->Arg(ShippedCatalogue)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(oneLetter)->Arg(ShippedCatalogue)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(clearAndRetype)->Arg(ShippedCatalogue)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

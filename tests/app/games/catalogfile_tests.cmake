@@ -1,6 +1,6 @@
-# Integrity of the shipped catalogue data file (format, unique ids and names,
-# image addresses). Reads the file from the source tree, not from resources.
+# Integrity of the shipped catalogue data file (format, size, unique ids,
+# the titles the program names itself, no non-games, image addresses), read
+# from the resource compiled into the games library.
 quorvel_qt_test(tst_catalogfile
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_catalogfile.cpp)
-target_compile_definitions(tst_catalogfile PRIVATE
-    QUORVEL_CATALOG_FILE="${PROJECT_SOURCE_DIR}/assets/games-catalog.json")
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_catalogfile.cpp
+    LIBS quorvel_games)

@@ -1,12 +1,17 @@
-// Integrity of the shipped games-catalog.json. The catalogue code is tested on
-// fixtures; this test guards the data itself, so that a hand edit that breaks
-// the format, repeats a game or bends an image address fails the build.
+// Integrity of the shipped games-catalog.json, read from the resource the
+// program reads it from. The catalogue code is tested on fixtures; this test
+// guards the data itself, so that a regeneration or a hand edit that breaks
+// the format, repeats a game, lets a non-game in, loses a title the program
+// names itself or bends an image address fails the build.
+#include "CatalogueFile.h"
+
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTest>
@@ -20,6 +25,9 @@ const QString HeroPattern = QStringLiteral("https://cdn.cloudflare.steamstatic.c
 
 // Steam application ids are positive and far below 2^31.
 constexpr double MaxAppId = 2147483647.0;
+
+// The catalogue's size as the program ships it.
+constexpr int CatalogueRows = 4000;
 
 QString rowLabel(int index, const QJsonObject &row)
 {
@@ -35,22 +43,28 @@ class TestCatalogFile : public QObject
 private slots:
     void initTestCase();
     void isUtf8();
-    void isNonEmptyArrayOfObjects();
+    void isArrayOfObjects();
     void rowMemberTypes_data();
     void rowMemberTypes();
     void appIdsArePositiveWholeAndUnique();
-    void namesArePlainTrimmedAndUnique();
+    void namesArePlainAndTrimmed();
     void imageAddressesFollowThePattern();
     void holdsNoMobileOnlyTitle();
+    void holdsTheTitlesTheProgramNames_data();
+    void holdsTheTitlesTheProgramNames();
+    void holdsNoNonGame_data();
+    void holdsNoNonGame();
 
 private:
     QByteArray m_bytes;
     QJsonArray m_rows;
+    QHash<qint64, QString> m_nameOf;
 };
 
 void TestCatalogFile::initTestCase()
 {
-    QFile file(QStringLiteral(QUORVEL_CATALOG_FILE));
+    Q_INIT_RESOURCE(game_assets);
+    QFile file(CatalogueFile::resourcePath());
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
     m_bytes = file.readAll();
 
@@ -60,6 +74,10 @@ void TestCatalogFile::initTestCase()
              qPrintable(QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(error.offset)));
     QVERIFY(document.isArray());
     m_rows = document.array();
+    for (const QJsonValue &value : std::as_const(m_rows)) {
+        const QJsonObject row = value.toObject();
+        m_nameOf.insert(qint64(row.value(QStringLiteral("appid")).toDouble()), row.value(QStringLiteral("name")).toString());
+    }
 }
 
 void TestCatalogFile::isUtf8()
@@ -71,9 +89,9 @@ void TestCatalogFile::isUtf8()
     QVERIFY(!text.contains(QChar::ReplacementCharacter));
 }
 
-void TestCatalogFile::isNonEmptyArrayOfObjects()
+void TestCatalogFile::isArrayOfObjects()
 {
-    QVERIFY(!m_rows.isEmpty());
+    QCOMPARE(m_rows.size(), CatalogueRows);
     for (int i = 0; i < m_rows.size(); ++i)
         QVERIFY2(m_rows.at(i).isObject(), qPrintable(QStringLiteral("row %1").arg(i)));
 }
@@ -116,22 +134,19 @@ void TestCatalogFile::appIdsArePositiveWholeAndUnique()
     }
 }
 
-void TestCatalogFile::namesArePlainTrimmedAndUnique()
+void TestCatalogFile::namesArePlainAndTrimmed()
 {
-    QHash<QString, int> seen;
+    // Names are Steam's own, signs such as "&" or ">" included, and shown as plain
+    // text; a markup tag, an undecoded entity or a control character is a data error.
+    // Two ids may share a name (a game sold under two ids): the search shows both.
+    const QRegularExpression markup(QStringLiteral("<[A-Za-z/!]|&(amp|lt|gt|quot|#[0-9]+);"));
     for (int i = 0; i < m_rows.size(); ++i) {
         const QJsonObject row = m_rows.at(i).toObject();
         const QString name = row.value(QStringLiteral("name")).toString();
         QVERIFY2(!name.isEmpty() && name == name.trimmed(), qPrintable(rowLabel(i, row)));
-        // Names are shown as plain text; markup or control characters would only be data errors.
-        QVERIFY2(!name.contains(QLatin1Char('<')) && !name.contains(QLatin1Char('>')), qPrintable(rowLabel(i, row)));
+        QVERIFY2(!markup.match(name).hasMatch(), qPrintable(rowLabel(i, row)));
         for (const QChar c : name)
             QVERIFY2(c.category() != QChar::Other_Control, qPrintable(rowLabel(i, row)));
-
-        const QString key = name.simplified().toCaseFolded();
-        QVERIFY2(!seen.contains(key),
-                 qPrintable(rowLabel(i, row) + QStringLiteral(" repeats the name of row %1").arg(seen.value(key))));
-        seen.insert(key, i);
     }
 }
 
@@ -167,6 +182,59 @@ void TestCatalogFile::holdsNoMobileOnlyTitle()
         QVERIFY2(!folded.contains(row.value(QStringLiteral("name")).toString().toCaseFolded()),
                  qPrintable(rowLabel(i, row)));
     }
+}
+
+void TestCatalogFile::holdsTheTitlesTheProgramNames_data()
+{
+    QTest::addColumn<qint64>("appId");
+    QTest::addColumn<QString>("name");
+
+    // Featured entries and built-in profiles sold on Steam, named as the program
+    // names them, so that each merges into its featured row.
+    QTest::newRow("cs2") << qint64(730) << QStringLiteral("Counter-Strike 2");
+    QTest::newRow("dota 2") << qint64(570) << QStringLiteral("Dota 2");
+    QTest::newRow("pubg") << qint64(578080) << QStringLiteral("PUBG");
+    QTest::newRow("apex") << qint64(1172470) << QStringLiteral("Apex Legends");
+    QTest::newRow("gta v") << qint64(271590) << QStringLiteral("GTA V / FiveM (GTA RP)");
+    QTest::newRow("warzone") << qint64(1938090) << QStringLiteral("Call of Duty: Warzone");
+    QTest::newRow("overwatch 2") << qint64(2357570) << QStringLiteral("Overwatch 2");
+    QTest::newRow("rainbow six") << qint64(359550) << QStringLiteral("Rainbow Six Siege");
+    QTest::newRow("rocket league") << qint64(252950) << QStringLiteral("Rocket League");
+    QTest::newRow("rust") << qint64(252490) << QStringLiteral("Rust");
+    QTest::newRow("dayz") << qint64(221100) << QStringLiteral("DayZ");
+    QTest::newRow("warframe") << qint64(230410) << QStringLiteral("Warframe");
+}
+
+void TestCatalogFile::holdsTheTitlesTheProgramNames()
+{
+    QFETCH(qint64, appId);
+    QFETCH(QString, name);
+
+    QVERIFY2(m_nameOf.contains(appId), qPrintable(name));
+    QCOMPARE(m_nameOf.value(appId), name);
+}
+
+void TestCatalogFile::holdsNoNonGame_data()
+{
+    QTest::addColumn<qint64>("appId");
+
+    // Applications the source data lists beside the games, each among the most
+    // reviewed: software, a tool, a demo and a test server.
+    QTest::newRow("Wallpaper Engine (software)") << qint64(431960);
+    QTest::newRow("Source Filmmaker (software)") << qint64(1840);
+    QTest::newRow("Blender (software)") << qint64(365670);
+    QTest::newRow("Godot Engine (software)") << qint64(404790);
+    QTest::newRow("SteamVR (tool)") << qint64(250820);
+    QTest::newRow("SteamVR Performance Test (tool)") << qint64(323910);
+    QTest::newRow("Resident Evil 3: Raccoon City Demo") << qint64(1173690);
+    QTest::newRow("Z1 Battle Royale: Test Server") << qint64(439700);
+}
+
+void TestCatalogFile::holdsNoNonGame()
+{
+    QFETCH(qint64, appId);
+
+    QVERIFY2(!m_nameOf.contains(appId), qPrintable(m_nameOf.value(appId)));
 }
 
 QTEST_GUILESS_MAIN(TestCatalogFile)
