@@ -1,3 +1,4 @@
+#include "CrashHandler.h"
 #include "Entry.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -6,5 +7,7 @@ Q_IMPORT_QML_PLUGIN(QuorvelPlugin)
 
 int main(int argc, char* argv[])
 {
+    // First of all, before any thread or Qt object exists.
+    CrashHandler::install(QUORVEL_VERSION);
     return runEntry(argc, argv);
 }
