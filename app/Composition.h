@@ -4,17 +4,22 @@
 #include "AppConfig.h"
 #include "AppLanguage.h"
 #include "AuthController.h"
+#include "CrashReports.h"
 #include "DebugReporter.h"
 #include "GameDetector.h"
 #include "GameFilter.h"
 #include "GameModel.h"
+#include "IdleResume.h"
 #include "PresenceHeartbeat.h"
 #include "SessionStore.h"
 #include "Theme.h"
+#include "UpdateController.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+
+#include <functional>
 
 class AppShell;
 class QQmlEngine;
@@ -45,6 +50,21 @@ public:
     GameModel& games() { return m_games; }
     GameDetector& detector() { return m_detector; }
     AppLanguage& language() { return m_language; }
+    UpdateController& updater() { return m_updater; }
+    CrashReports& crashes() { return m_crashes; }
+
+    // What the route session offers the update path; filled by the route
+    // controllers. Until then no route can be on, so installing is allowed
+    // and nothing has to end before the installer starts.
+    struct RouteSessionHooks {
+        // A route is on or its start is under way.
+        std::function<bool()> isActive;
+        // Ends a running session with the reason given, then stops capture.
+        std::function<void(const QString& reason)> endForInstall;
+    };
+    void setRouteSessionHooks(RouteSessionHooks hooks) { m_routeHooks = std::move(hooks); }
+    // Each change of the session's connected or busy state.
+    void routeSessionStateChanged(bool connected, bool busy) { m_installResume.sessionStateChanged(connected, busy); }
 
     // Set as the first step of quitting and never cleared; work that must not
     // start while the program leaves (presence, reloads) reads it.
@@ -55,6 +75,7 @@ private:
     void connectPresence();
     void connectSignIn();
     void connectDetector();
+    void connectUpdater();
     void onAboutToQuit();
     void sendPresence(const QString& state);
 
@@ -69,6 +90,10 @@ private:
     GameFilter m_library{&m_games};
     GameDetector m_detector;
     AppLanguage m_language;
+    UpdateController m_updater{&m_config};
+    CrashReports m_crashes{&m_api};
+    RouteSessionHooks m_routeHooks;
+    IdleResume m_installResume{[this] { m_updater.resumePendingInstall(); }};
     PresenceContext m_presence;
     QTimer m_presenceTimer;
 };

@@ -11,6 +11,9 @@
 #include <QJsonDocument>
 #include <QSettings>
 
+#include <QTemporaryDir>
+
+#include <cerrno>
 #include <sys/stat.h>
 
 Q_DECLARE_METATYPE(InstallerServer::Download)
@@ -61,6 +64,8 @@ private slots:
     void cancelAStalledDownload();
     void cancelWithoutDownloadDoesNothing();
     void earlierFoldersGoLinksAsLinks();
+    void startsTheVerifiedFileNotThePath();
+    void execFailureGivesItsErrorNumber();
     void launchFailures_data();
     void launchFailures();
     void automaticInstallWaitsForIdle();
@@ -351,6 +356,45 @@ void UpdateControllerTest::earlierFoldersGoLinksAsLinks()
     QVERIFY(!QFileInfo(product.filePath(QStringLiteral("update-link"))).isSymLink());
     QVERIFY(QFileInfo::exists(kept.fileName()));
     QVERIFY(QFileInfo::exists(product.filePath(QStringLiteral("update-file"))));
+}
+
+void UpdateControllerTest::startsTheVerifiedFileNotThePath()
+{
+    QTemporaryDir markers;
+    const QString marker = markers.filePath(QStringLiteral("marker"));
+    qputenv("QUORVEL_INSTALLER_MARKER", QFile::encodeName(marker));
+    m_rig->launcher().passThrough = true;
+    // Between the check and the start someone puts another program at the path.
+    m_rig->launcher().beforeLaunch = [](const QString& path) {
+        QFile::remove(path);
+        QFile swapped(path);
+        QVERIFY(swapped.open(QIODevice::WriteOnly));
+        swapped.write("#!/bin/sh\necho swapped > \"$QUORVEL_INSTALLER_MARKER\"\n");
+        swapped.close();
+        QVERIFY(swapped.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    };
+    offerInstaller(installerBytes());
+    checkAndSettle();
+    m_rig->controller().downloadAndInstall();
+    QVERIFY(m_rig->settle());
+    QCOMPARE(m_rig->quits(), 1);
+    QTRY_VERIFY(QFileInfo(marker).size() > 0);
+    QFile written(marker);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("/SILENT\n/SUPPRESSMSGBOXES\n/NORESTART\n/CLOSEAPPLICATIONS\n"));
+    qunsetenv("QUORVEL_INSTALLER_MARKER");
+}
+
+void UpdateControllerTest::execFailureGivesItsErrorNumber()
+{
+    m_rig->launcher().passThrough = true;
+    offerInstaller("not a program at all");
+    checkAndSettle();
+    m_rig->controller().downloadAndInstall();
+    QVERIFY(m_rig->settle());
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("error"));
+    QCOMPARE(m_rig->controller().error(), QStringLiteral("Não foi possível abrir o instalador (erro %1).").arg(ENOEXEC));
+    QCOMPARE(m_rig->quits(), 0);
 }
 
 void UpdateControllerTest::launchFailures_data()

@@ -13,3 +13,5 @@ target_include_directories(tst_updatecontroller PRIVATE ${CMAKE_CURRENT_LIST_DIR
 target_compile_definitions(tst_updatecontroller PRIVATE
     TEST_INSTALLER="$<TARGET_FILE:quorvel-test-installer>")
 add_dependencies(tst_updatecontroller quorvel-test-installer)
+
+quorvel_qt_test(tst_idleresume SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_idleresume.cpp LIBS quorvel_support)
