@@ -24,6 +24,7 @@ Composition::Composition(AppShell& shell, const QStringList& qtArguments, BoostE
 {
     m_config.startHidden = qtArguments.contains(QStringLiteral("--minimized"), Qt::CaseSensitive);
     connectDetector();
+    connectUpdater();
     registerQmlSingletons();
     connectPresence();
     connectRelayScan();
@@ -54,6 +55,8 @@ void Composition::registerQmlSingletons()
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Shell", &m_shell);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Boost", &m_boost);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Lang", &m_language);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Updater", &m_updater);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Crashes", &m_crashes);
 }
 
 void Composition::connectPresence()
@@ -93,6 +96,21 @@ void Composition::connectDetector()
                                  [this](const QString& name) { return m_games.catalogueNameFor(name); });
 }
 
+void Composition::connectUpdater()
+{
+    m_updater.setUpdateAllowed([this] { return !m_routeHooks.isActive || !m_routeHooks.isActive(); });
+    // The ordinary quit: the shut-down after the event loop still runs.
+    m_updater.setQuitAction([this] { m_shell.quit(); });
+    // Direct: the session has ended before the installer starts.
+    connect(
+        &m_updater, &UpdateController::aboutToInstall, this,
+        [this] {
+            if (m_routeHooks.endForInstall)
+                m_routeHooks.endForInstall(QStringLiteral("atualizacao"));
+        },
+        Qt::DirectConnection);
+}
+
 void Composition::connectSignIn()
 {
     // Each sign-in, a restored session included, reloads what depends on the account.
@@ -128,6 +146,7 @@ void Composition::runStartupActions()
 {
     m_games.reload();
     m_auth.restore();
+    m_updater.start();
     m_detector.start(detectionIntervalMs);
 }
 

@@ -5,15 +5,18 @@
 #include "AppLanguage.h"
 #include "AuthController.h"
 #include "BoostController.h"
+#include "CrashReports.h"
 #include "DebugReporter.h"
 #include "GameDetector.h"
 #include "GameFilter.h"
 #include "GameModel.h"
+#include "IdleResume.h"
 #include "PresenceHeartbeat.h"
 #include "RouteModel.h"
 #include "RouteScanner.h"
 #include "SessionStore.h"
 #include "Theme.h"
+#include "UpdateController.h"
 
 #include <QObject>
 #include <QStringList>
@@ -54,6 +57,21 @@ public:
     GameDetector& detector() { return m_detector; }
     BoostController& boost() { return m_boost; }
     AppLanguage& language() { return m_language; }
+    UpdateController& updater() { return m_updater; }
+    CrashReports& crashes() { return m_crashes; }
+
+    // What the route session offers the update path; filled by the route
+    // controllers. Until then no route can be on, so installing is allowed
+    // and nothing has to end before the installer starts.
+    struct RouteSessionHooks {
+        // A route is on or its start is under way.
+        std::function<bool()> isActive;
+        // Ends a running session with the reason given, then stops capture.
+        std::function<void(const QString& reason)> endForInstall;
+    };
+    void setRouteSessionHooks(RouteSessionHooks hooks) { m_routeHooks = std::move(hooks); }
+    // Each change of the session's connected or busy state.
+    void routeSessionStateChanged(bool connected, bool busy) { m_installResume.sessionStateChanged(connected, busy); }
 
     // Set as the first step of quitting and never cleared; work that must not
     // start while the program leaves (presence, reloads) reads it.
@@ -66,6 +84,7 @@ private:
     void connectDetector();
     void connectRelayScan();
     void connectBoost();
+    void connectUpdater();
     void onAboutToQuit();
     void sendPresence(const QString& state);
 
@@ -81,6 +100,10 @@ private:
     GameModel m_games{&m_api};
     GameFilter m_library{&m_games};
     GameDetector m_detector;
+    UpdateController m_updater{&m_config};
+    CrashReports m_crashes{&m_api};
+    RouteSessionHooks m_routeHooks;
+    IdleResume m_installResume{[this] { m_updater.resumePendingInstall(); }};
     BoostController m_boost;
     AppLanguage m_language;
     PresenceContext m_presence;

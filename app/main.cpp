@@ -1,3 +1,4 @@
+#include "CrashHandler.h"
 #include "DeepCleanMode.h"
 #include "Entry.h"
 
@@ -7,6 +8,8 @@ Q_IMPORT_QML_PLUGIN(QuorvelPlugin)
 
 int main(int argc, char* argv[])
 {
+    // First of all, before any thread or Qt object exists.
+    CrashHandler::install(QUORVEL_VERSION);
     EntryOptions options;
     options.deepCleanMode = deepCleanMain;
     return runEntry(argc, argv, options);

@@ -260,6 +260,28 @@
     </message>
 </context>
 <context>
+    <name>CrashReports</name>
+    <message>
+        <source>Enviando...</source>
+        <translation>Sending...</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n relatório(s) enviado(s).</source>
+        <translation>
+            <numerusform>%n report sent.</numerusform>
+            <numerusform>%n reports sent.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>O servidor ainda não aceita relatórios de falha.</source>
+        <translation>The server does not accept crash reports yet.</translation>
+    </message>
+    <message>
+        <source>Não foi possível enviar: %1</source>
+        <translation>Could not send: %1</translation>
+    </message>
+</context>
+<context>
     <name>GameConnectionsPanel</name>
     <message>
         <source>sem eco</source>
@@ -571,7 +593,7 @@
     </message>
     <message>
         <source>Pasta Temp do usuário (arquivos com mais de 24 h)</source>
-        <translation>User's Temp folder (files older than 24 h)</translation>
+        <translation>User&apos;s Temp folder (files older than 24 h)</translation>
     </message>
     <message>
         <source>Cache dos navegadores</source>
@@ -1235,6 +1257,73 @@
     <message>
         <source>Cancelar</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateController</name>
+    <message>
+        <source>Manifesto de atualização sem assinatura. Nada foi instalado.</source>
+        <translation>Unsigned update manifest. Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>A assinatura do manifesto de atualização não confere. Nada foi instalado.</source>
+        <translation>The update manifest signature doesn&apos;t match. Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>Manifesto de atualização inválido.</source>
+        <translation>Invalid update manifest.</translation>
+    </message>
+    <message>
+        <source>Endereço de atualização inválido.</source>
+        <translation>Invalid update address.</translation>
+    </message>
+    <message>
+        <source>Não foi possível consultar atualizações (%1).</source>
+        <translation>Could not check for updates (%1).</translation>
+    </message>
+    <message>
+        <source>Manifesto de atualização sem versão.</source>
+        <translation>Update manifest has no version.</translation>
+    </message>
+    <message>
+        <source>Manifesto de atualização incompleto (url/sha256).</source>
+        <translation>Incomplete update manifest (url/sha256).</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar a pasta da atualização.</source>
+        <translation>Could not create the update folder.</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o instalador em %1.</source>
+        <translation>Could not write the installer to %1.</translation>
+    </message>
+    <message>
+        <source>Falha ao baixar a atualização (%1).</source>
+        <translation>Failed to download the update (%1).</translation>
+    </message>
+    <message>
+        <source>O instalador baixado não confere com o esperado. Nada foi instalado.</source>
+        <translation>The downloaded installer doesn&apos;t match what was expected. Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>Não foi possível preparar o instalador.</source>
+        <translation>Could not prepare the installer.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o instalador baixado.</source>
+        <translation>Could not open the downloaded installer.</translation>
+    </message>
+    <message>
+        <source>A assinatura digital do instalador não é a do Quorvel. Nada foi instalado.</source>
+        <translation>The installer&apos;s digital signature isn&apos;t Quorvel&apos;s. Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>Instalação cancelada na janela de permissão do Windows.</source>
+        <translation>Installation canceled in the Windows permission prompt.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o instalador (erro %1).</source>
+        <translation>Could not open the installer (error %1).</translation>
     </message>
 </context>
 </TS>

@@ -260,6 +260,28 @@
     </message>
 </context>
 <context>
+    <name>CrashReports</name>
+    <message>
+        <source>Enviando...</source>
+        <translation>Enviando...</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n relatório(s) enviado(s).</source>
+        <translation>
+            <numerusform>%n informe enviado.</numerusform>
+            <numerusform>%n informes enviados.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>O servidor ainda não aceita relatórios de falha.</source>
+        <translation>El servidor aún no acepta informes de fallos.</translation>
+    </message>
+    <message>
+        <source>Não foi possível enviar: %1</source>
+        <translation>No se pudo enviar: %1</translation>
+    </message>
+</context>
+<context>
     <name>GameConnectionsPanel</name>
     <message>
         <source>sem eco</source>
@@ -1235,6 +1257,73 @@
     <message>
         <source>Cancelar</source>
         <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateController</name>
+    <message>
+        <source>Manifesto de atualização sem assinatura. Nada foi instalado.</source>
+        <translation>Manifiesto de actualización sin firma. No se instaló nada.</translation>
+    </message>
+    <message>
+        <source>A assinatura do manifesto de atualização não confere. Nada foi instalado.</source>
+        <translation>La firma del manifiesto de actualización no coincide. No se instaló nada.</translation>
+    </message>
+    <message>
+        <source>Manifesto de atualização inválido.</source>
+        <translation>Manifiesto de actualización no válido.</translation>
+    </message>
+    <message>
+        <source>Endereço de atualização inválido.</source>
+        <translation>Dirección de actualización no válida.</translation>
+    </message>
+    <message>
+        <source>Não foi possível consultar atualizações (%1).</source>
+        <translation>No se pudo buscar actualizaciones (%1).</translation>
+    </message>
+    <message>
+        <source>Manifesto de atualização sem versão.</source>
+        <translation>El manifiesto de actualización no tiene versión.</translation>
+    </message>
+    <message>
+        <source>Manifesto de atualização incompleto (url/sha256).</source>
+        <translation>Manifiesto de actualización incompleto (url/sha256).</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar a pasta da atualização.</source>
+        <translation>No se pudo crear la carpeta de la actualización.</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar o instalador em %1.</source>
+        <translation>No se pudo guardar el instalador en %1.</translation>
+    </message>
+    <message>
+        <source>Falha ao baixar a atualização (%1).</source>
+        <translation>Error al descargar la actualización (%1).</translation>
+    </message>
+    <message>
+        <source>O instalador baixado não confere com o esperado. Nada foi instalado.</source>
+        <translation>El instalador descargado no coincide con lo esperado. No se instaló nada.</translation>
+    </message>
+    <message>
+        <source>Não foi possível preparar o instalador.</source>
+        <translation>No se pudo preparar el instalador.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o instalador baixado.</source>
+        <translation>No se pudo abrir el instalador descargado.</translation>
+    </message>
+    <message>
+        <source>A assinatura digital do instalador não é a do Quorvel. Nada foi instalado.</source>
+        <translation>La firma digital del instalador no es la de Quorvel. No se instaló nada.</translation>
+    </message>
+    <message>
+        <source>Instalação cancelada na janela de permissão do Windows.</source>
+        <translation>Instalación cancelada en la ventana de permisos de Windows.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o instalador (erro %1).</source>
+        <translation>No se pudo abrir el instalador (error %1).</translation>
     </message>
 </context>
 </TS>

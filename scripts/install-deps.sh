@@ -16,8 +16,9 @@ packages=(
   qml6-module-qt5compat-graphicaleffects qml6-module-qttest
   # crypto, tests, benchmarks
   libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-  # known answers of the relay stream, computed independently of our code
-  python3-cryptography
+  # known answers of the relay stream, computed independently of our code, and
+  # the test key pair and signatures of update manifests
+  python3 python3-cryptography
   # sluicer: the capture layers' tools, and clang with libFuzzer for the fuzz tests
   iptables iproute2 clang-14 libclang-rt-14-dev
   # the tunnel paths benchmark's yardstick: userspace WireGuard and its tool

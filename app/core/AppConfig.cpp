@@ -106,7 +106,9 @@ void AppConfig::setApiBaseUrl(const QString& url)
 
 QString AppConfig::updateManifestUrl() const
 {
-    return builtInApiEndpoint() + QLatin1String("/api/desktop/latest");
+    // Follows the deployment's endpoint, so a run against the stand-in asks
+    // the stand-in; the pinned key still decides what is accepted.
+    return m_apiBaseUrl + QLatin1String("/api/desktop/latest");
 }
 
 QString AppConfig::websiteUrl() const

@@ -2,7 +2,7 @@
 
 #include "base/SignalSafeText.h"
 #include "base/WholeFile.h"
-#include "elevated/CrashDumpWriter.h"
+#include "base/CrashDumpWriter.h"
 #include "report/ExitCode.h"
 #include "report/StatusWord.h"
 

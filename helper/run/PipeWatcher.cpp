@@ -1,6 +1,6 @@
 #include "run/PipeWatcher.h"
 
-#include "elevated/CrashDumpWriter.h"
+#include "base/CrashDumpWriter.h"
 #include "pipe/SecretWipe.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "run/StatsLoop.h"
 
-#include "elevated/CrashDumpWriter.h"
+#include "base/CrashDumpWriter.h"
 
 #include <poll.h>
 

@@ -1,6 +1,6 @@
 #include "tunnel/EncryptedRelayTunnel.h"
 
-#include "elevated/CrashDumpWriter.h"
+#include "base/CrashDumpWriter.h"
 #include "packet/ByteOrder.h"
 #include "report/StatusWord.h"
 #include "tunnel/RelaySocket.h"

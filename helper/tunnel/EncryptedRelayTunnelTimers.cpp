@@ -2,7 +2,7 @@
 // 200 ms, and how a refusal counts. The packet path only reports events.
 #include "tunnel/EncryptedRelayTunnel.h"
 
-#include "elevated/CrashDumpWriter.h"
+#include "base/CrashDumpWriter.h"
 #include "packet/ByteOrder.h"
 #include "report/StatusWord.h"
 

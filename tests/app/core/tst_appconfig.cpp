@@ -424,9 +424,9 @@ void TestAppConfig::apiUrlOverride()
     const QByteArray complaint = standardErrorOf([&] { config = std::make_unique<AppConfig>(autostartFolder()); });
 
     QCOMPARE(config->apiBaseUrl(), apiBaseUrl);
-    // Only the member follows the deployment; the built-in address and the manifest stay.
+    // The member and the manifest follow the deployment; the built-in address stays.
     QCOMPARE(config->defaultApiBaseUrl(), QStringLiteral(QUORVEL_API_ENDPOINT));
-    QCOMPARE(config->updateManifestUrl(), QStringLiteral(QUORVEL_API_ENDPOINT "/api/desktop/latest"));
+    QCOMPARE(config->updateManifestUrl(), apiBaseUrl + QStringLiteral("/api/desktop/latest"));
     QCOMPARE(complaint.count('\n'), complains ? 1 : 0);
     QVERIFY(!complaint.contains("hunter2"));
 }

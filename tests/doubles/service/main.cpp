@@ -5,9 +5,10 @@
 //       [--relay-secret HEX] [--relay SPEC]... [--ticket-lifetime S]
 //       [--ticket-allowance N] [--renew-after S] [--max-paths N]
 //
-// Serves the sign-in, reporting, game list, relay list and tunnel endpoints.
-// A relay SPEC is "serverId,relayId,host,udpPort,tcpPort,httpPort,region,
-// country[,city]"; tickets
+// Serves the sign-in, reporting, game list, relay list, tunnel, crash, report
+// and update endpoints (the update one answers 204: nothing newer). A relay
+// SPEC is "serverId,relayId,host,udpPort,tcpPort,httpPort,region,country[,city]";
+// tickets
 // are minted with the relays' secret (random unless given), live 600 s or
 // the shorter lifetime given, and the ticket reply names renewAfter and
 // maxPaths only when given. Prints the base URL
@@ -21,6 +22,8 @@
 #include "GamesEndpoints.h"
 #include "ReportingEndpoints.h"
 #include "ServiceStandIn.h"
+#include "SupportEndpoints.h"
+#include "UpdateEndpoints.h"
 #include "StopSignals.h"
 #include "TunnelEndpoints.h"
 
@@ -158,6 +161,9 @@ bool installEndpoints(ServiceStandIn &standIn, const Options &options, QString *
     if (!options.stateFile.isEmpty() && !auth.persistTo(options.stateFile, problem))
         return false;
     ReportingEndpoints::install(standIn)->setTokenCheck([auth](const QString &token) { return auth.isLive(token); });
+    SupportEndpoints::install(standIn);
+    // Nothing newer by default, so a run against the stand-in never updates itself.
+    UpdateEndpoints::install(standIn);
     GamesEndpoints::install(standIn);
     installTunnel(standIn, auth, options);
     return true;

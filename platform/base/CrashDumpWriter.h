@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -10,7 +11,10 @@ namespace platform {
 // contents are written. The handler runs on an alternate stack, so a stack
 // overflow still leaves a dump.
 //
-// The dump is <folder>/<prefix>-<unix ms>-<pid>.dmp; the folder is made 0700
+// The dump is <folder>/<prefix>-<unix ms>-<pid>.dmp, or with localTimeName
+// <folder>/<prefix>-<version>-<YYYYMMDD>-<HHMMSS>.dmp in local time (the UTC
+// offset taken at install; a dump of the same second replaces the earlier
+// one). The folder is made 0700
 // (its missing parents 0755) and must belong to this process's effective user,
 // the file is 0600. Exactly one dump per process: a second thread that crashes
 // meanwhile waits for the first to end the process.
@@ -19,6 +23,7 @@ namespace platform {
 //   quorvel-crash-dump 1
 //   version <version>          pid <pid>          time_ms <unix ms>
 //   signal <n>                 code <si_code>     address 0x<fault address>
+//   exception 0x<abortCode>    (SIGABRT only, when an abort code is set)
 //   register <name> 0x<value>  (one line each)
 //   frame 0x<return address>   (innermost first)
 //   module <line of /proc/self/maps for a file-backed mapping>
@@ -35,6 +40,9 @@ public:
         std::string version;
         AfterDump afterDump = nullptr;
         int exitCode = 1; // the process ends with it once afterDump returns
+        bool localTimeName = false;
+        // Recorded for SIGABRT (abort, std::terminate); 0 records nothing.
+        std::uint32_t abortCode = 0;
     };
 
     // Installs the handlers for the whole process and the alternate stack for

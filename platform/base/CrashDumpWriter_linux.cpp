@@ -1,4 +1,4 @@
-#include "elevated/CrashDumpWriter.h"
+#include "base/CrashDumpWriter.h"
 
 #include "base/SignalSafeText.h"
 #include "base/WholeFile.h"
@@ -40,7 +40,44 @@ struct CrashSettings {
     char version[MaxWordLength + 1] = {};
     CrashDumpWriter::AfterDump afterDump = nullptr;
     int exitCode = 1;
+    bool localTimeName = false;
+    std::uint32_t abortCode = 0;
+    long utcOffsetSeconds = 0;
 };
+
+struct CivilTime {
+    std::uint64_t year, month, day, hour, minute, second;
+};
+
+// Days since 1970-01-01 to a date (proleptic Gregorian): arithmetic only, as
+// localtime_r is not async-signal-safe.
+CivilTime civilTime(std::int64_t seconds)
+{
+    std::int64_t days = seconds / 86400;
+    std::int64_t rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+    const std::int64_t day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+    const std::int64_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+    const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    return {std::uint64_t(year), std::uint64_t(month), std::uint64_t(day), std::uint64_t(rest / 3600),
+            std::uint64_t(rest / 60 % 60), std::uint64_t(rest % 60)};
+}
+
+void twoDigits(SignalSafeText& out, std::uint64_t value)
+{
+    if (value < 10)
+        out.text("0");
+    out.decimal(value);
+}
 
 CrashSettings g_settings;
 char g_dumpPath[DumpPathSize] = {};
@@ -200,6 +237,8 @@ void writeDumpBody(int fd, int signalNumber, const siginfo_t* info, const void* 
     out.text("quorvel-crash-dump 1\nversion ").text(g_settings.version).text("\npid ");
     out.decimal(static_cast<std::uint64_t>(::getpid())).text("\ntime_ms ").decimal(millis).text("\n");
     out.text("signal ").decimal(static_cast<std::uint64_t>(signalNumber)).text("\n");
+    if (signalNumber == SIGABRT && g_settings.abortCode != 0)
+        out.text("exception ").hex(g_settings.abortCode).text("\n");
     if (info) {
         out.text("code ").decimal(static_cast<std::uint64_t>(static_cast<std::uint32_t>(info->si_code))).text("\n");
         out.text("address ").hex(reinterpret_cast<std::uintptr_t>(info->si_addr)).text("\n");
@@ -215,10 +254,22 @@ void writeDump(int signalNumber, const siginfo_t* info, const void* context)
 {
     g_dumpPath[0] = '\0';
     const std::uint64_t millis = unixMillisNow();
-    char name[MaxWordLength + 64];
+    char name[2 * MaxWordLength + 64];
     SignalSafeText nameText(name, sizeof name);
-    nameText.text(g_settings.prefix).text("-").decimal(millis).text("-");
-    nameText.decimal(static_cast<std::uint64_t>(::getpid())).text(".dmp");
+    if (g_settings.localTimeName) {
+        const CivilTime local = civilTime(std::int64_t(millis / 1000) + g_settings.utcOffsetSeconds);
+        nameText.text(g_settings.prefix).text("-").text(g_settings.version).text("-").decimal(local.year);
+        twoDigits(nameText, local.month);
+        twoDigits(nameText, local.day);
+        nameText.text("-");
+        twoDigits(nameText, local.hour);
+        twoDigits(nameText, local.minute);
+        twoDigits(nameText, local.second);
+        nameText.text(".dmp");
+    } else {
+        nameText.text(g_settings.prefix).text("-").decimal(millis).text("-");
+        nameText.decimal(static_cast<std::uint64_t>(::getpid())).text(".dmp");
+    }
     char path[DumpPathSize];
     SignalSafeText pathText(path, sizeof path);
     pathText.text(g_settings.folder).text("/").text(name);
@@ -315,6 +366,11 @@ bool CrashDumpWriter::install(const Settings& settings)
         return false;
     g_settings.afterDump = settings.afterDump;
     g_settings.exitCode = settings.exitCode;
+    g_settings.localTimeName = settings.localTimeName;
+    g_settings.abortCode = settings.abortCode;
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    g_settings.utcOffsetSeconds = ::localtime_r(&now, &local) ? local.tm_gmtoff : 0;
 
     // The first backtrace() loads the unwinder; do it now, not inside the handler.
     void* warmUp[1];

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "AppConfig.h"
+#include "InstallerLauncher.h"
+#include "ServiceStandIn.h"
+#include "SystemInstallerLauncher.h"
+#include "UpdateController.h"
+#include "UpdateEndpoints.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+// Records each launch and answers as scripted; with `passThrough` it starts
+// the installer for real after `beforeLaunch` ran.
+class RecordingLauncher : public InstallerLauncher {
+public:
+    struct Launch {
+        QString path;
+        QStringList arguments;
+    };
+
+    Result launch(platform::InstallerFile& file, const QString& path, const QStringList& arguments) override
+    {
+        launches.append({path, arguments});
+        if (beforeLaunch)
+            beforeLaunch(path);
+        if (passThrough)
+            return SystemInstallerLauncher().launch(file, path, arguments);
+        return result;
+    }
+
+    QList<Launch> launches;
+    Result result{Outcome::Launched, 0};
+    bool passThrough = false;
+    std::function<void(const QString&)> beforeLaunch;
+};
+
+// The update controller against the service stand-in's manifest endpoint and
+// its installer server, with a private product folder, a recording launcher
+// and a counted quit.
+class UpdateRig {
+public:
+    UpdateRig()
+    {
+        QVERIFY(m_standIn.listen());
+        m_endpoints = UpdateEndpoints::install(m_standIn);
+        auto launcher = std::make_unique<RecordingLauncher>();
+        m_launcher = launcher.get();
+        m_controller = std::make_unique<UpdateController>(&m_config);
+        m_controller->setManifestAddress(m_standIn.baseUrl() + QStringLiteral("/api/desktop/latest"));
+        m_controller->setProductFolder(productFolder());
+        m_controller->setInstallerLauncher(std::move(launcher));
+        m_controller->setQuitAction([this] { ++m_quits; });
+        m_states = std::make_unique<QSignalSpy>(m_controller.get(), &UpdateController::stateChanged);
+        QObject::connect(m_controller.get(), &UpdateController::stateChanged, m_controller.get(),
+                         [this] { m_stateWords.append(m_controller->state()); });
+    }
+
+    UpdateController& controller() { return *m_controller; }
+    UpdateEndpoints& endpoints() { return *m_endpoints; }
+    InstallerServer& installers() { return m_endpoints->installers(); }
+    ServiceStandIn& standIn() { return m_standIn; }
+    RecordingLauncher& launcher() { return *m_launcher; }
+    AppConfig& config() { return m_config; }
+    int quits() const { return m_quits; }
+    // Every state the controller entered, in order.
+    QStringList& stateWords() { return m_stateWords; }
+
+    QString productFolder() const { return m_root.filePath(QStringLiteral("Quorvel")); }
+    // The update-* folders and the files in them, relative to the product folder.
+    QStringList downloadedFiles() const
+    {
+        QStringList files;
+        const QDir product(productFolder());
+        for (const QString& folder : product.entryList({QStringLiteral("update-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            for (const QString& file : QDir(product.filePath(folder)).entryList(QDir::Files | QDir::Hidden))
+                files.append(folder + QLatin1Char('/') + file);
+        }
+        return files;
+    }
+
+    // Waits for the controller to leave "checking" or "downloading".
+    bool settle(int timeoutMs = 20000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            const QString state = m_controller->state();
+            if (state != QLatin1String("checking") && state != QLatin1String("downloading"))
+                return true;
+            QTest::qWait(10);
+        }
+        return false;
+    }
+
+private:
+    QTemporaryDir m_root;
+    ServiceStandIn m_standIn;
+    UpdateEndpoints* m_endpoints = nullptr;
+    AppConfig m_config{m_root.filePath(QStringLiteral("autostart"))};
+    RecordingLauncher* m_launcher = nullptr;
+    std::unique_ptr<UpdateController> m_controller;
+    std::unique_ptr<QSignalSpy> m_states;
+    QStringList m_stateWords;
+    int m_quits = 0;
+};

@@ -1,0 +1,537 @@
+// The update controller against the service stand-in and the installer
+// server: check outcomes, downloads and their failures, the install, the
+// deferred automatic install and the declined version.
+#include "ManifestSigner.h"
+#include "SettingsSandbox.h"
+#include "UpdateRig.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSettings>
+
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+Q_DECLARE_METATYPE(InstallerServer::Download)
+
+namespace {
+
+const QString Current = QStringLiteral("0.4.13");
+const QString Newer = QStringLiteral("0.5.0");
+
+QByteArray installerBytes()
+{
+    QFile file(QStringLiteral(TEST_INSTALLER));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray signedManifest(const QString& version, const QString& url, const QByteArray& hash, bool mandatory = false)
+{
+    return ManifestSigner::signedBody(ManifestSigner::manifestText(version, url, hash, 0, mandatory));
+}
+
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+} // namespace
+
+class UpdateControllerTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit UpdateControllerTest(const SettingsSandbox&) {}
+
+private slots:
+    void init();
+    void cleanup();
+
+    void checkOutcomes_data();
+    void checkOutcomes();
+    void checkAsksWithoutRestHeaders();
+    void checkWhileCheckingIsIgnored();
+    void refusedManifestAddress();
+    void failedCheckKeepsEarlierOffer();
+    void userInstall();
+    void downloadFailures_data();
+    void downloadFailures();
+    void cancelAStalledDownload();
+    void cancelWithoutDownloadDoesNothing();
+    void earlierFoldersGoLinksAsLinks();
+    void startsTheVerifiedFileNotThePath();
+    void execFailureGivesItsErrorNumber();
+    void launchFailures_data();
+    void launchFailures();
+    void automaticInstallWaitsForIdle();
+    void finishedDownloadWaitsWhenARouteCameOn();
+    void declinedVersionIsNotFetchedAgain_data();
+    void declinedVersionIsNotFetchedAgain();
+    void periodicCheckOnlyAnnounces();
+    void autoCheckOff();
+
+private:
+    void offerInstaller(const QByteArray& installer, bool mandatory = false);
+    void checkAndSettle();
+    std::unique_ptr<UpdateRig> m_rig;
+};
+
+void UpdateControllerTest::init()
+{
+    QSettings().remove(QLatin1String(UpdateController::DeclinedKey));
+    m_rig = std::make_unique<UpdateRig>();
+}
+
+void UpdateControllerTest::cleanup()
+{
+    m_rig.reset();
+}
+
+void UpdateControllerTest::offerInstaller(const QByteArray& installer, bool mandatory)
+{
+    QVERIFY(m_rig->endpoints().offer(Newer, installer, mandatory));
+}
+
+void UpdateControllerTest::checkAndSettle()
+{
+    m_rig->controller().check();
+    QVERIFY(m_rig->settle());
+}
+
+void UpdateControllerTest::checkOutcomes_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("error");
+
+    const QString https = QStringLiteral("https://cdn.example.com/i.exe");
+    const QByteArray hash = QByteArray("cd").repeated(32);
+    const QString incomplete = QStringLiteral("Manifesto de atualização incompleto (url/sha256).");
+    QTest::newRow("204") << 204 << QByteArray() << "upToDate" << QString();
+    QTest::newRow("404 with a good manifest") << 404 << signedManifest(Newer, https, hash) << "upToDate" << QString();
+    QTest::newRow("500") << 500 << QByteArray("{}") << "error"
+                         << QStringLiteral("Não foi possível consultar atualizações (500).");
+    QTest::newRow("newer") << 200 << signedManifest(Newer, https, hash) << "available" << QString();
+    QTest::newRow("upper-case hash") << 200 << signedManifest(Newer, https, hash.toUpper()) << "available" << QString();
+    QTest::newRow("same version") << 200 << signedManifest(Current, https, hash) << "upToDate" << QString();
+    QTest::newRow("older") << 200 << signedManifest(QStringLiteral("0.4.12"), https, hash) << "upToDate" << QString();
+    QTest::newRow("extra zero segment") << 200 << signedManifest(QStringLiteral("0.4.13.0"), https, hash) << "available"
+                                        << QString();
+    QTest::newRow("beta suffix of the same version")
+        << 200 << signedManifest(QStringLiteral("0.4.13-beta"), https, hash) << "upToDate" << QString();
+    QTest::newRow("letter first") << 200 << signedManifest(QStringLiteral("v1.0"), https, hash) << "error"
+                                  << QStringLiteral("Manifesto de atualização sem versão.");
+    QTest::newRow("http to another host") << 200 << signedManifest(Newer, QStringLiteral("http://cdn.example.com/i"), hash)
+                                          << "error" << incomplete;
+    QTest::newRow("user information") << 200 << signedManifest(Newer, QStringLiteral("https://u@cdn.example.com/i"), hash)
+                                      << "error" << incomplete;
+    QTest::newRow("ftp") << 200 << signedManifest(Newer, QStringLiteral("ftp://cdn.example.com/i"), hash) << "error"
+                         << incomplete;
+    QTest::newRow("63-character hash") << 200 << signedManifest(Newer, https, hash.left(63)) << "error" << incomplete;
+    QTest::newRow("not JSON") << 200 << QByteArray("<html>") << "error"
+                              << QStringLiteral("Manifesto de atualização sem assinatura. Nada foi instalado.");
+    QByteArray wrongSignature = signedManifest(Newer, https, hash);
+    wrongSignature.replace("0.5.0", "0.5.1");
+    QTest::newRow("altered after signing") << 200 << wrongSignature << "error"
+                                           << QStringLiteral("A assinatura do manifesto de atualização não confere. Nada foi instalado.");
+    QTest::newRow("oversized body") << 200 << QByteArray(int(UpdateController::MaxManifestBytes) + 4096, ' ') << "error"
+                                    << QStringLiteral("Não foi possível consultar atualizações (200).");
+}
+
+void UpdateControllerTest::checkOutcomes()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, state);
+    QFETCH(QString, error);
+    m_rig->standIn().script("GET", QStringLiteral("/api/desktop/latest"),
+                            ScriptedReply::raw(status, body, "application/json"), ServiceStandIn::Repeat::Always);
+    QSignalSpy info(&m_rig->controller(), &UpdateController::infoChanged);
+    checkAndSettle();
+    QCOMPARE(m_rig->stateWords(), (QStringList{QStringLiteral("checking"), state}));
+    QCOMPARE(m_rig->controller().error(), error);
+    QCOMPARE(m_rig->controller().available(), state == QLatin1String("available"));
+    QCOMPARE(info.count(), state == QLatin1String("available") ? 1 : 0);
+    QVERIFY(!m_rig->controller().lastChecked().isEmpty());
+    if (state == QLatin1String("available"))
+        QVERIFY(!m_rig->controller().latestVersion().isEmpty());
+    // A check never downloads by itself unless it is the one after start.
+    QCOMPARE(m_rig->installers().requestCount(), 0);
+    QVERIFY(m_rig->downloadedFiles().isEmpty());
+}
+
+void UpdateControllerTest::checkAsksWithoutRestHeaders()
+{
+    checkAndSettle();
+    const QList<RecordedRequest> asked = m_rig->standIn().requestsTo("GET", QStringLiteral("/api/desktop/latest"));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().queryValue(QStringLiteral("current")), Current);
+    QCOMPARE(asked.first().queryValue(QStringLiteral("platform")), QStringLiteral("win-x64"));
+    QCOMPARE(asked.first().header("Accept"), QByteArray("application/json"));
+    QVERIFY(asked.first().header("Authorization").isEmpty());
+    QVERIFY(asked.first().header("X-Device-Id").isEmpty());
+    QVERIFY(asked.first().header("X-Client-Version").isEmpty());
+}
+
+void UpdateControllerTest::checkWhileCheckingIsIgnored()
+{
+    m_rig->standIn().script("GET", QStringLiteral("/api/desktop/latest"),
+                            ScriptedReply::raw(204, {}, {}).withDelay(std::chrono::milliseconds(200)),
+                            ServiceStandIn::Repeat::Always);
+    m_rig->controller().check();
+    m_rig->controller().check();
+    QVERIFY(m_rig->settle());
+    QCOMPARE(m_rig->standIn().requestsTo("GET", QStringLiteral("/api/desktop/latest")).size(), 1);
+    QCOMPARE(m_rig->stateWords(), (QStringList{QStringLiteral("checking"), QStringLiteral("upToDate")}));
+}
+
+void UpdateControllerTest::refusedManifestAddress()
+{
+    m_rig->controller().setManifestAddress(QStringLiteral("http://updates.example.com/api/desktop/latest"));
+    m_rig->controller().check();
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("error"));
+    QCOMPARE(m_rig->controller().error(), QStringLiteral("Endereço de atualização inválido."));
+    QVERIFY(m_rig->standIn().requests().isEmpty());
+}
+
+void UpdateControllerTest::failedCheckKeepsEarlierOffer()
+{
+    offerInstaller("installer");
+    checkAndSettle();
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("available"));
+    m_rig->standIn().script("GET", QStringLiteral("/api/desktop/latest"), ScriptedReply::raw(500, {}, {}),
+                            ServiceStandIn::Repeat::Once);
+    checkAndSettle();
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("error"));
+    QCOMPARE(m_rig->controller().latestVersion(), Newer);
+}
+
+void UpdateControllerTest::userInstall()
+{
+    const QByteArray installer = installerBytes();
+    QVERIFY(!installer.isEmpty());
+    offerInstaller(installer);
+    checkAndSettle();
+    QSignalSpy about(&m_rig->controller(), &UpdateController::aboutToInstall);
+    QStringList statesAtAbout;
+    connect(&m_rig->controller(), &UpdateController::aboutToInstall, this,
+            [&] { statesAtAbout.append(m_rig->controller().state()); });
+    m_rig->stateWords().clear();
+    m_rig->controller().downloadAndInstall();
+    QVERIFY(m_rig->settle());
+
+    QCOMPARE(m_rig->stateWords(), (QStringList{QStringLiteral("downloading"), QStringLiteral("ready")}));
+    QCOMPARE(about.count(), 1);
+    QCOMPARE(statesAtAbout, QStringList{QStringLiteral("ready")});
+    QCOMPARE(m_rig->controller().progress(), 1.0);
+    QCOMPARE(m_rig->launcher().launches.size(), 1);
+    const RecordingLauncher::Launch launch = m_rig->launcher().launches.first();
+    QCOMPARE(launch.arguments, (QStringList{QStringLiteral("/SILENT"), QStringLiteral("/SUPPRESSMSGBOXES"),
+                                            QStringLiteral("/NORESTART"), QStringLiteral("/CLOSEAPPLICATIONS")}));
+    QCOMPARE(QFileInfo(launch.path).fileName(), QStringLiteral("Quorvel-Setup-0.5.0-x64.exe"));
+    const QString folder = QFileInfo(launch.path).path();
+    QVERIFY(QFileInfo(folder).fileName().contains(QRegularExpression(QStringLiteral("^update-[0-9a-f]{32}$"))));
+    QCOMPARE(modeOf(folder), 0700);
+    QCOMPARE(modeOf(launch.path), 0700);
+    QCOMPARE(m_rig->quits(), 1);
+}
+
+void UpdateControllerTest::downloadFailures_data()
+{
+    QTest::addColumn<InstallerServer::Download>("download");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("error");
+
+    const QByteArray good = "good installer bytes";
+    const QString mismatch = QStringLiteral("O instalador baixado não confere com o esperado. Nada foi instalado.");
+    InstallerServer::Download notFound = InstallerServer::serving("missing");
+    notFound.status = 404;
+    QTest::newRow("404") << notFound << good << "error" << QStringLiteral("Falha ao baixar a atualização (404).");
+    InstallerServer::Download failing = InstallerServer::serving("oops");
+    failing.status = 500;
+    QTest::newRow("500") << failing << good << "error" << QStringLiteral("Falha ao baixar a atualização (500).");
+    QTest::newRow("wrong bytes") << InstallerServer::serving("other bytes") << good << "error" << mismatch;
+    InstallerServer::Download shortBody = InstallerServer::serving(good);
+    shortBody.stopAfter = 4;
+    shortBody.closeAtStop = true;
+    QTest::newRow("dropped short") << shortBody << good << "error" << QString();
+    InstallerServer::Download huge;
+    huge.generatedBytes = UpdateController::SizeCap + 1;
+    QTest::newRow("past the cap, true length") << huge << good << "available" << QString();
+    InstallerServer::Download hugeNoLength;
+    hugeNoLength.generatedBytes = UpdateController::SizeCap + 1;
+    hugeNoLength.sendLength = false;
+    QTest::newRow("past the cap, no length") << hugeNoLength << good << "available" << QString();
+    InstallerServer::Download announced = InstallerServer::serving(good);
+    announced.announcedLength = UpdateController::SizeCap + 1;
+    announced.stopAfter = 0;
+    QTest::newRow("length above the cap") << announced << good << "available" << QString();
+    InstallerServer::Download noLength = InstallerServer::serving(good + "x");
+    noLength.sendLength = false;
+    QTest::newRow("no length, wrong bytes") << noLength << good << "error" << mismatch;
+}
+
+void UpdateControllerTest::downloadFailures()
+{
+    QFETCH(InstallerServer::Download, download);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, state);
+    QFETCH(QString, error);
+    offerInstaller(expected);
+    checkAndSettle();
+    m_rig->installers().setDownload(download);
+    m_rig->stateWords().clear();
+    m_rig->controller().downloadAndInstall();
+    QVERIFY(m_rig->settle(60000));
+
+    QCOMPARE(m_rig->stateWords(), (QStringList{QStringLiteral("downloading"), state}));
+    if (!error.isEmpty())
+        QCOMPARE(m_rig->controller().error(), error);
+    else if (state == QLatin1String("error"))
+        QVERIFY(m_rig->controller().error().startsWith(QStringLiteral("Falha ao baixar a atualização (")));
+    else
+        QVERIFY(m_rig->controller().error().isEmpty());
+    QVERIFY(m_rig->downloadedFiles().isEmpty());
+    QVERIFY(m_rig->launcher().launches.isEmpty());
+    // The cap holds on what was taken in, not only on what reached the disk.
+    QVERIFY(m_rig->installers().sentBytes() < UpdateController::SizeCap + 64 * 1024 * 1024);
+}
+
+void UpdateControllerTest::cancelAStalledDownload()
+{
+    offerInstaller("some installer");
+    checkAndSettle();
+    InstallerServer::Download stall = InstallerServer::serving("some installer");
+    stall.stopAfter = 4;
+    m_rig->installers().setDownload(stall);
+    m_rig->controller().downloadAndInstall();
+    QTRY_COMPARE(m_rig->downloadedFiles().size(), 1);
+    QVERIFY(m_rig->downloadedFiles().first().endsWith(QStringLiteral(".exe.part")));
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("downloading"));
+    m_rig->controller().check();
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("downloading"));
+    m_rig->controller().cancel();
+    QTRY_COMPARE(m_rig->controller().state(), QStringLiteral("available"));
+    QVERIFY(m_rig->controller().error().isEmpty());
+    QVERIFY(m_rig->downloadedFiles().isEmpty());
+}
+
+void UpdateControllerTest::cancelWithoutDownloadDoesNothing()
+{
+    offerInstaller("x");
+    checkAndSettle();
+    m_rig->stateWords().clear();
+    m_rig->controller().cancel();
+    QVERIFY(m_rig->stateWords().isEmpty());
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("available"));
+}
+
+void UpdateControllerTest::earlierFoldersGoLinksAsLinks()
+{
+    const QDir product(m_rig->productFolder());
+    QVERIFY(QDir().mkpath(product.filePath(QStringLiteral("update-old/inner"))));
+    QTemporaryDir outside;
+    QFile kept(outside.filePath(QStringLiteral("precious")));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    QVERIFY(QFile::link(outside.path(), product.filePath(QStringLiteral("update-link"))));
+    QFile file(product.filePath(QStringLiteral("update-file")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    offerInstaller(installerBytes());
+    checkAndSettle();
+    m_rig->controller().downloadAndInstall();
+    QVERIFY(m_rig->settle());
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("ready"));
+
+    QVERIFY(!QFileInfo::exists(product.filePath(QStringLiteral("update-old"))));
+    QVERIFY(!QFileInfo(product.filePath(QStringLiteral("update-link"))).isSymLink());
+    QVERIFY(QFileInfo::exists(kept.fileName()));
+    QVERIFY(QFileInfo::exists(product.filePath(QStringLiteral("update-file"))));
+}
+
+void UpdateControllerTest::startsTheVerifiedFileNotThePath()
+{
+    QTemporaryDir markers;
+    const QString marker = markers.filePath(QStringLiteral("marker"));
+    qputenv("QUORVEL_INSTALLER_MARKER", QFile::encodeName(marker));
+    m_rig->launcher().passThrough = true;
+    // Between the check and the start someone puts another program at the path.
+    m_rig->launcher().beforeLaunch = [](const QString& path) {
+        QFile::remove(path);
+        QFile swapped(path);
+        QVERIFY(swapped.open(QIODevice::WriteOnly));
+        swapped.write("#!/bin/sh\necho swapped > \"$QUORVEL_INSTALLER_MARKER\"\n");
+        swapped.close();
+        QVERIFY(swapped.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    };
+    offerInstaller(installerBytes());
+    checkAndSettle();
+    m_rig->controller().downloadAndInstall();
+    QVERIFY(m_rig->settle());
+    QCOMPARE(m_rig->quits(), 1);
+    QTRY_VERIFY(QFileInfo(marker).size() > 0);
+    QFile written(marker);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("/SILENT\n/SUPPRESSMSGBOXES\n/NORESTART\n/CLOSEAPPLICATIONS\n"));
+    qunsetenv("QUORVEL_INSTALLER_MARKER");
+}
+
+void UpdateControllerTest::execFailureGivesItsErrorNumber()
+{
+    m_rig->launcher().passThrough = true;
+    offerInstaller("not a program at all");
+    checkAndSettle();
+    m_rig->controller().downloadAndInstall();
+    QVERIFY(m_rig->settle());
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("error"));
+    QCOMPARE(m_rig->controller().error(), QStringLiteral("Não foi possível abrir o instalador (erro %1).").arg(ENOEXEC));
+    QCOMPARE(m_rig->quits(), 0);
+}
+
+void UpdateControllerTest::launchFailures_data()
+{
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("declined");
+
+    const QString declinedText = QStringLiteral("Instalação cancelada na janela de permissão do Windows.");
+    QTest::newRow("user's click, declined") << false << int(InstallerLauncher::Outcome::Declined) << declinedText
+                                            << QString();
+    QTest::newRow("automatic, declined") << true << int(InstallerLauncher::Outcome::Declined) << declinedText << Newer;
+    QTest::newRow("automatic, failed")
+        << true << int(InstallerLauncher::Outcome::Failed) << QStringLiteral("Não foi possível abrir o instalador (erro 13).")
+        << Newer;
+}
+
+void UpdateControllerTest::launchFailures()
+{
+    QFETCH(bool, automatic);
+    QFETCH(int, outcome);
+    QFETCH(QString, error);
+    QFETCH(QString, declined);
+    m_rig->launcher().result = {InstallerLauncher::Outcome(outcome), 13};
+    offerInstaller(installerBytes());
+    if (automatic) {
+        QVERIFY(QMetaObject::invokeMethod(&m_rig->controller(), "firstCheck"));
+    } else {
+        checkAndSettle();
+        m_rig->controller().downloadAndInstall();
+    }
+    QTRY_COMPARE(m_rig->controller().state(), QStringLiteral("error"));
+    QCOMPARE(m_rig->controller().error(), error);
+    QCOMPARE(QSettings().value(QLatin1String(UpdateController::DeclinedKey)).toString(), declined);
+    QCOMPARE(m_rig->quits(), 0);
+    // The verified installer stays for the next download start to remove.
+    QCOMPARE(m_rig->downloadedFiles().size(), 1);
+}
+
+void UpdateControllerTest::automaticInstallWaitsForIdle()
+{
+    bool allowed = false;
+    m_rig->controller().setUpdateAllowed([&allowed] { return allowed; });
+    offerInstaller(installerBytes());
+    QVERIFY(QMetaObject::invokeMethod(&m_rig->controller(), "firstCheck"));
+    QVERIFY(m_rig->settle());
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("available"));
+    QCOMPARE(m_rig->installers().requestCount(), 0);
+
+    m_rig->controller().resumePendingInstall();
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("available"));
+
+    allowed = true;
+    m_rig->controller().resumePendingInstall();
+    QVERIFY(m_rig->settle());
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("ready"));
+    QCOMPARE(m_rig->launcher().launches.size(), 1);
+    QCOMPARE(m_rig->quits(), 1);
+    // Nothing is pending any more.
+    m_rig->controller().resumePendingInstall();
+    QCOMPARE(m_rig->installers().requestCount(), 1);
+}
+
+void UpdateControllerTest::finishedDownloadWaitsWhenARouteCameOn()
+{
+    bool allowedNow = true;
+    m_rig->controller().setUpdateAllowed([&] { return allowedNow; });
+    offerInstaller(installerBytes());
+    // A route comes on while the installer downloads.
+    connect(&m_rig->controller(), &UpdateController::stateChanged, this, [&] {
+        if (m_rig->controller().state() == QLatin1String("downloading"))
+            allowedNow = false;
+    });
+    QVERIFY(QMetaObject::invokeMethod(&m_rig->controller(), "firstCheck"));
+    QVERIFY(m_rig->settle());
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("available"));
+    QCOMPARE(m_rig->downloadedFiles().size(), 1);
+    QVERIFY(m_rig->launcher().launches.isEmpty());
+
+    allowedNow = true;
+    m_rig->controller().resumePendingInstall();
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("ready"));
+    QCOMPARE(m_rig->installers().requestCount(), 1);
+    QCOMPARE(m_rig->launcher().launches.size(), 1);
+}
+
+void UpdateControllerTest::declinedVersionIsNotFetchedAgain_data()
+{
+    QTest::addColumn<bool>("mandatory");
+    QTest::addColumn<int>("downloads");
+    QTest::newRow("optional") << false << 0;
+    QTest::newRow("mandatory") << true << 1;
+}
+
+void UpdateControllerTest::declinedVersionIsNotFetchedAgain()
+{
+    QFETCH(bool, mandatory);
+    QFETCH(int, downloads);
+    QSettings().setValue(QLatin1String(UpdateController::DeclinedKey), Newer);
+    offerInstaller(installerBytes(), mandatory);
+    QVERIFY(QMetaObject::invokeMethod(&m_rig->controller(), "firstCheck"));
+    QVERIFY(m_rig->settle());
+    QCOMPARE(m_rig->installers().requestCount(), downloads);
+    QCOMPARE(m_rig->controller().available(), true);
+}
+
+void UpdateControllerTest::periodicCheckOnlyAnnounces()
+{
+    offerInstaller(installerBytes());
+    QVERIFY(QMetaObject::invokeMethod(&m_rig->controller(), "periodicCheck"));
+    QVERIFY(m_rig->settle());
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("available"));
+    QCOMPARE(m_rig->installers().requestCount(), 0);
+}
+
+void UpdateControllerTest::autoCheckOff()
+{
+    m_rig->config().setAutoUpdateCheck(false);
+    QVERIFY(QMetaObject::invokeMethod(&m_rig->controller(), "firstCheck"));
+    QVERIFY(QMetaObject::invokeMethod(&m_rig->controller(), "periodicCheck"));
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("idle"));
+    m_rig->controller().check();
+    QVERIFY(m_rig->settle());
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("upToDate"));
+    m_rig->config().setAutoUpdateCheck(true);
+}
+
+int main(int argc, char* argv[])
+{
+    SettingsSandbox sandbox;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.4.13"));
+    UpdateControllerTest test(sandbox);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_updatecontroller.moc"

@@ -1,0 +1,47 @@
+#include "UpdateEndpoints.h"
+
+#include "ManifestSigner.h"
+#include "ServiceStandIn.h"
+
+#include <QCryptographicHash>
+
+UpdateEndpoints::UpdateEndpoints(QObject* parent)
+    : QObject(parent)
+    , m_installers(new InstallerServer(this))
+{
+    m_installers->listen();
+}
+
+UpdateEndpoints* UpdateEndpoints::install(ServiceStandIn& standIn)
+{
+    auto* endpoints = new UpdateEndpoints(&standIn);
+    standIn.setDefaultHandler("GET", QStringLiteral("/api/desktop/latest"), [endpoints](const RecordedRequest&) {
+        if (endpoints->m_body.isEmpty())
+            return ScriptedReply::raw(204, QByteArray(), QByteArray());
+        return ScriptedReply::raw(200, endpoints->m_body, "application/json");
+    });
+    return endpoints;
+}
+
+bool UpdateEndpoints::offer(const QString& version, const QByteArray& installer, bool mandatory)
+{
+    m_installers->setDownload(InstallerServer::serving(installer));
+    const QByteArray hash = QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex();
+    const QByteArray text = ManifestSigner::manifestText(version, m_installers->url().toString(), hash,
+                                                         installer.size(), mandatory);
+    const QByteArray body = ManifestSigner::signedBody(text);
+    if (!body.contains("\"signature\":\"") || body.contains("\"signature\":\"\""))
+        return false;
+    m_body = body;
+    return true;
+}
+
+void UpdateEndpoints::answerWith(const QByteArray& body)
+{
+    m_body = body;
+}
+
+void UpdateEndpoints::offerNothing()
+{
+    m_body.clear();
+}
