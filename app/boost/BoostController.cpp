@@ -559,8 +559,12 @@ void BoostController::scanFiles()
     m_scanning = true;
     m_cleanText = tr("Analisando...");
     emit cleanChanged();
+    // A quick scan can end before its continuation is attached, which would then
+    // run inside this call; `scanning` is promised to hold until it returns.
     QtConcurrent::run([roots = m_environment.cleanRoots] { return PcCleaner::scanSizes(roots); })
-        .then(this, [this](const QHash<QString, double>& sizes) { onScanned(sizes); });
+        .then(this, [this](const QHash<QString, double>& sizes) {
+            QMetaObject::invokeMethod(this, [this, sizes] { onScanned(sizes); }, Qt::QueuedConnection);
+        });
 }
 
 void BoostController::onScanned(const QHash<QString, double>& sizes)
@@ -586,8 +590,11 @@ void BoostController::cleanFiles()
     m_cleaning = true;
     m_cleanText = tr("Limpando...");
     emit cleanChanged();
+    // As with the scan: `cleaning` holds until this call has returned.
     QtConcurrent::run([keys, roots = m_environment.cleanRoots] { return PcCleaner::cleanCategories(keys, roots); })
-        .then(this, [this](const PcCleaner::Result& result) { onCleaned(result); });
+        .then(this, [this](const PcCleaner::Result& result) {
+            QMetaObject::invokeMethod(this, [this, result] { onCleaned(result); }, Qt::QueuedConnection);
+        });
 }
 
 void BoostController::onCleaned(const PcCleaner::Result& result)
