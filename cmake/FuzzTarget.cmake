@@ -8,6 +8,15 @@
 # builds <name> and adds the test <name>_fuzz (label fuzz), a few seconds of
 # fuzzing from the seeds; new inputs go to the build tree, the seeds stay as
 # they are. scripts/fuzz.sh runs the same programs for longer.
+#
+#   quorvel_fuzz_units_target(<name> SOURCE <file.cpp> UNITS <files> FROM <target> [LIBS <targets>]
+#       SEEDS <folder> [MAX_LEN <bytes>])
+#
+# does the same for parsers inside the application's libraries, whose other
+# sources need moc or the GUI: only the chosen UNITS (paths below the source
+# tree) are compiled by clang, with the include paths of FROM, the library
+# they belong to. LIBS names what the units need besides (Qt6::Core, linked
+# uninstrumented, or another library, compiled whole).
 
 set(QUORVEL_FUZZ_FLAGS -std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined
     -fno-sanitize-recover=undefined)
@@ -49,6 +58,27 @@ function(quorvel_fuzz_objects out target)
     endforeach()
     set_property(GLOBAL PROPERTY quorvel_fuzz_objects_${target} ${objects})
     set(${out} ${objects} PARENT_SCOPE)
+endfunction()
+
+# The instrumented object of one chosen source of `target`, made once.
+function(quorvel_fuzz_unit out target unit)
+    cmake_path(ABSOLUTE_PATH unit BASE_DIRECTORY ${CMAKE_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE relative)
+    set(object ${QUORVEL_FUZZ_OBJECTS}/units/${relative}.o)
+    get_property(done GLOBAL PROPERTY quorvel_fuzz_unit_${relative} SET)
+    if(NOT done)
+        quorvel_fuzz_include_flags(includes ${target})
+        # Qt's headers insist on position-independent code.
+        add_custom_command(OUTPUT ${object}
+            COMMAND ${QUORVEL_FUZZ_CXX} ${QUORVEL_FUZZ_FLAGS} -fPIC -fsanitize=fuzzer-no-link ${includes}
+                -MD -MF ${object}.d -c ${path} -o ${object}
+            DEPENDS ${path}
+            DEPFILE ${object}.d
+            COMMAND_EXPAND_LISTS
+            VERBATIM)
+        set_property(GLOBAL PROPERTY quorvel_fuzz_unit_${relative} ${object})
+    endif()
+    set(${out} ${object} PARENT_SCOPE)
 endfunction()
 
 # `targets` and everything they link, the project's own libraries in `own`,
@@ -102,32 +132,48 @@ endfunction()
 # Deferred to the end of the project: the doubles a target links may be
 # defined after the folder that asks for it.
 function(quorvel_fuzz_target name)
-    cmake_parse_arguments(F "" "SOURCE;SEEDS;MAX_LEN" "LIBS" ${ARGN})
+    quorvel_fuzz_units_target(${name} ${ARGN})
+endfunction()
+
+function(quorvel_fuzz_units_target name)
+    cmake_parse_arguments(F "" "SOURCE;SEEDS;MAX_LEN;FROM" "LIBS;UNITS" ${ARGN})
     if(NOT F_MAX_LEN)
         set(F_MAX_LEN 4096)
     endif()
     cmake_path(ABSOLUTE_PATH F_SOURCE BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE source)
     cmake_path(ABSOLUTE_PATH F_SEEDS BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE seeds)
+    string(JOIN "," units ${F_UNITS})
     # A deferred call reads its variables when it runs: spell the values now.
     cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL quorvel_fuzz_program
-        [[${name}]] [[${source}]] [[${seeds}]] ${F_MAX_LEN} [[${CMAKE_CURRENT_BINARY_DIR}]] ${F_LIBS})")
+        [[${name}]] [[${source}]] [[${seeds}]] ${F_MAX_LEN} [[${CMAKE_CURRENT_BINARY_DIR}]] [[${F_FROM}]]
+        [[${units}]] ${F_LIBS})")
 endfunction()
 
-function(quorvel_fuzz_program name source seeds max_len binary_dir)
+# `from` and `units` (comma-separated) are empty for a target of whole libraries.
+function(quorvel_fuzz_program name source seeds max_len binary_dir from units)
     set(QUORVEL_FUZZ_FLAGS -std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined
         -fno-sanitize-recover=undefined)
     set(QUORVEL_FUZZ_OBJECTS ${CMAKE_BINARY_DIR}/fuzz-objects)
     # The libraries' imported dependencies, visible only where they were found.
     find_package(OpenSSL 3 REQUIRED)
     find_package(Threads REQUIRED)
-    quorvel_fuzz_closure(libraries externals ${ARGN})
+    set(libs ${ARGN})
     set(objects)
+    if(from)
+        # Only the chosen units of the library: what they need besides is in LIBS.
+        string(REPLACE "," ";" units "${units}")
+        foreach(unit IN LISTS units)
+            quorvel_fuzz_unit(object ${from} ${unit})
+            list(APPEND objects ${object})
+        endforeach()
+    endif()
+    quorvel_fuzz_closure(libraries externals ${libs})
     foreach(library IN LISTS libraries)
         quorvel_fuzz_objects(library_objects ${library})
         list(APPEND objects ${library_objects})
     endforeach()
     set(includes)
-    foreach(library IN LISTS ARGN)
+    foreach(library IN LISTS from ARGN)
         quorvel_fuzz_include_flags(library_includes ${library})
         list(APPEND includes ${library_includes})
     endforeach()

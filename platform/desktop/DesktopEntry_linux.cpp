@@ -1,5 +1,6 @@
 #include "desktop/DesktopEntry_linux.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -298,7 +299,12 @@ std::optional<Arguments> argumentsFromExec(std::string_view exec)
             continue;
         arguments.push_back(expanded->text);
     }
-    if (arguments.empty() || arguments.front().empty())
+    // The writer's rules hold for what is read too (a program path without
+    // '=', no control characters but tab and line breaks), so every command
+    // read here can be written back.
+    if (arguments.empty() || arguments.front().empty() || arguments.front().find('=') != std::string::npos)
+        return std::nullopt;
+    if (!std::all_of(arguments.begin(), arguments.end(), canBeInExec))
         return std::nullopt;
     return arguments;
 }

@@ -164,6 +164,24 @@ TEST(DesktopEntryTest, DamagedFilesNeverBreakTheReader)
     EXPECT_EQ(DesktopEntry::commandOf(valid), std::string(R"("/opt/a b/q" "x y" $ %)"));
 }
 
+// Found by fuzzing: the reader took commands the writer refuses (a program
+// holding '=', a control character), so they could not be written back.
+TEST(DesktopEntryTest, CommandsTheWriterRefusesAreNotRead)
+{
+    const std::string entries[] = {
+        "[Desktop Entry]\nType=Application\nName=Q\nExec=/opt/q/enabled=true\n",
+        "[Desktop Entry]\nType=Application\nName=Q\nExec=\"/opt/a=b/q\" --x\n",
+        "[Desktop Entry]\nType=Application\nName=Q\nExec=/opt/q 10\x17" "0%%\n",
+        "[Desktop Entry]\nType=Application\nName=Q\nExec=/opt/q\x01\n",
+    };
+    for (const std::string& entry : entries) {
+        SCOPED_TRACE(entry);
+        EXPECT_EQ(DesktopEntry::commandOf(entry), std::nullopt);
+    }
+    EXPECT_EQ(DesktopEntry::commandOf("[Desktop Entry]\nType=Application\nExec=/opt/q --a=b \"x\\ty\"\n"),
+        std::string("\"/opt/q\" --a=b \"x\ty\""));
+}
+
 TEST(DesktopEntryTest, UnquotedProgramIsReadBackQuoted)
 {
     EXPECT_EQ(DesktopEntry::commandOf(textFor("  /usr/bin/quorvel   --minimized  --x ")),
