@@ -2,6 +2,7 @@
 // once the detector sees it, and put back when the program quits. The run's
 // settings leave the machine's power plan and memory alone.
 #include "HarnessProcess.h"
+#include "NormalPriority.h"
 #include "SpawnedProgram.h"
 
 #include <QSettings>
@@ -25,6 +26,12 @@ class BoostWiringTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        if (!runAtNormalPriority())
+            QSKIP("needs a start at nice 0");
+    }
+
     void aDetectedGameIsBoostedAndRestoredAtQuit()
     {
         QTemporaryDir config;

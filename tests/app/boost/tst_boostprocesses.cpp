@@ -5,6 +5,7 @@
 // a nice value that could not be put back is never changed.
 #include "SystemBoost.h"
 
+#include "NormalPriority.h"
 #include "SpawnedProgram.h"
 #include "boost/LinuxBoostSystem.h"
 
@@ -116,6 +117,8 @@ class BoostProcessesTest : public QObject {
 private slots:
     void initTestCase()
     {
+        if (!runAtNormalPriority())
+            QSKIP("needs a start at nice 0");
         QVERIFY(m_folder.isValid());
         for (int cpu = 0; cpu < 2; ++cpu) {
             const auto folder = m_folder.path() / "sys/devices/system/cpu" / ("cpu" + std::to_string(cpu));
