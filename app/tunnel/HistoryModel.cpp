@@ -10,6 +10,9 @@
 #include <QMap>
 #include <QPointer>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 const QString ConnectionsPath = QStringLiteral("/api/connections");
@@ -174,7 +177,8 @@ QVariantMap HistoryModel::summary() const
     const auto top = topGameOf(perGame);
     return {
         {QStringLiteral("sessions"), count()},
-        {QStringLiteral("minutes"), static_cast<int>(seconds / 60)},
+        // A record with absurd dates must not wrap the total into a negative.
+        {QStringLiteral("minutes"), static_cast<int>(std::min<std::int64_t>(seconds / 60, INT_MAX))},
         {QStringLiteral("avgPing"), pinged > 0 ? pingSum / pinged : -1.0},
         {QStringLiteral("topGame"), top.first},
         {QStringLiteral("topGameSessions"), top.second},

@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <climits>
+
 #include <memory>
 
 Q_DECLARE_METATYPE(ScriptedReply)
@@ -323,6 +325,9 @@ void HistoryModelTest::summary_data()
         << summaryOf(4, 0, 30, QStringLiteral("Apex Legends"), 2);
     QTest::newRow("letter case makes another name, capitals first")
         << QJsonArray{lasting(1, 0, 22), lasting(2, 0, 21)} << summaryOf(2, 0, 30, QStringLiteral("Apex Legends"), 1);
+    const QJsonObject ages = session(9, QStringLiteral("0001-01-01T00:00:00Z"), QStringLiteral("9999-12-31T23:59:59Z"));
+    QTest::newRow("minutes beyond the int range stay at its top")
+        << QJsonArray{ages, ages} << summaryOf(2, INT_MAX, 30, QString(), 0);
     QTest::newRow("the most played wins")
         << QJsonArray{lasting(1, 0, 21), lasting(2, 0, 20), lasting(3, 0, 20)}
         << summaryOf(3, 0, 30, QStringLiteral("Valorant"), 2);
