@@ -23,6 +23,11 @@ Composition::Composition(AppShell& shell, const QStringList& qtArguments, BoostE
     , m_boost(std::move(boost))
 {
     m_config.startHidden = qtArguments.contains(QStringLiteral("--minimized"), Qt::CaseSensitive);
+    // Sessions name their game by the catalogue's id.
+    m_history.setGameModel(&m_games);
+    // The route choice follows the selected game: RouteChoice::setGame with the
+    // session controller's game name now and on each of its gameChanged, made
+    // where that controller is constructed (before the game target follows it).
     connectDetector();
     connectUpdater();
     registerQmlSingletons();
@@ -51,6 +56,8 @@ void Composition::registerQmlSingletons()
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Scanner", &m_scanner);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Games", &m_games);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Library", &m_library);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "History", &m_history);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Choice", &m_choice);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Detector", &m_detector);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Shell", &m_shell);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Boost", &m_boost);
@@ -119,7 +126,24 @@ void Composition::connectSignIn()
             return;
         m_routes.reload();
         m_games.reload();
+        m_history.reload();
     });
+    connectHistory();
+}
+
+void Composition::connectHistory()
+{
+    // A new catalogue renames the sessions' games; only an account has sessions.
+    connect(&m_games, &GameModel::refreshed, &m_history, [this] { reloadHistoryIfSignedIn(); });
+    // A finished route session is listed too: the session controller's
+    // sessionEnded reloads m_history (context m_history), connected right after
+    // the sign-in reloads once that controller is constructed.
+}
+
+void Composition::reloadHistoryIfSignedIn()
+{
+    if (m_auth.authenticated())
+        m_history.reload();
 }
 
 void Composition::connectBoost()

@@ -10,8 +10,10 @@
 #include "GameDetector.h"
 #include "GameFilter.h"
 #include "GameModel.h"
+#include "HistoryModel.h"
 #include "IdleResume.h"
 #include "PresenceHeartbeat.h"
+#include "RouteChoice.h"
 #include "RouteModel.h"
 #include "RouteScanner.h"
 #include "SessionStore.h"
@@ -54,6 +56,8 @@ public:
     RouteModel& routes() { return m_routes; }
     RouteScanner& scanner() { return m_scanner; }
     GameModel& games() { return m_games; }
+    HistoryModel& history() { return m_history; }
+    RouteChoice& choice() { return m_choice; }
     GameDetector& detector() { return m_detector; }
     BoostController& boost() { return m_boost; }
     AppLanguage& language() { return m_language; }
@@ -85,7 +89,9 @@ private:
     void connectRelayScan();
     void connectBoost();
     void connectUpdater();
+    void connectHistory();
     void onAboutToQuit();
+    void reloadHistoryIfSignedIn();
     void sendPresence(const QString& state);
 
     AppShell& m_shell;
@@ -99,6 +105,10 @@ private:
     RouteScanner m_scanner{&m_routes};
     GameModel m_games{&m_api};
     GameFilter m_library{&m_games};
+    HistoryModel m_history{&m_api};
+    // Built after the route session controller once it exists; until then no
+    // game is selected and the global choice applies.
+    RouteChoice m_choice{&m_routes, &m_config};
     GameDetector m_detector;
     UpdateController m_updater{&m_config};
     CrashReports m_crashes{&m_api};

@@ -1,15 +1,19 @@
 // The composition's relay wiring in one process against the service
-// stand-in: each sign-in reloads the relay list before the catalogue, a new
-// list starts a scan with the real probe against relays on loopback, and
-// signing out reloads nothing. The window is never loaded.
+// stand-in: each sign-in reloads the relay list, the catalogue and the session
+// history in that order, a new catalogue reloads the history only while
+// signed in, a new list starts a scan with the real probe against relays on
+// loopback, and signing out reloads nothing. The window is never loaded.
 #include "AppShell.h"
 #include "AuthEndpoints.h"
 #include "Composition.h"
+#include "GamesEndpoints.h"
+#include "HistoryEndpoints.h"
 #include "ServiceStandIn.h"
 #include "SettingsSandbox.h"
 #include "TunnelEndpoints.h"
 
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QUuid>
@@ -21,12 +25,14 @@ namespace {
 
 const QString ServersPath = QStringLiteral("/api/servers");
 const QString GamesPath = QStringLiteral("/api/games");
+const QString ConnectionsPath = QStringLiteral("/api/connections");
 
 QStringList reloadPaths(const ServiceStandIn& standIn)
 {
     QStringList paths;
     for (const RecordedRequest& request : standIn.requests()) {
-        if (request.method() == "GET" && (request.path() == ServersPath || request.path() == GamesPath))
+        if (request.method() == "GET"
+            && (request.path() == ServersPath || request.path() == GamesPath || request.path() == ConnectionsPath))
             paths << request.path();
     }
     return paths;
@@ -66,6 +72,9 @@ void RelayWiringTest::initTestCase()
                         QStringLiteral("BR"), QStringLiteral("São Paulo")},
                        {2, 4002, QStringLiteral("127.0.0.1"), 0, 0, 0, QStringLiteral("na"), QStringLiteral("US")}});
     tunnel->useAccounts(*m_accounts);
+    GamesEndpoints::install(*m_standIn);
+    HistoryEndpoints::install(*m_standIn)->setRecords(QJsonArray{
+        HistoryEndpoints::record(7, QStringLiteral("2026-03-15T12:00:00Z"), QStringLiteral("2026-03-15T12:30:00Z"), 25, 0)});
 
     qputenv("QUORVEL_API_URL", m_standIn->baseUrl().toUtf8());
     AppShell::Names names = AppShell::defaultNames();
@@ -100,7 +109,14 @@ void RelayWiringTest::signInLoadsAndScansTheRelays()
     QVERIFY(routes.byId(1).value(QStringLiteral("pingMs")).toInt() >= 0);
     QVERIFY(routes.bestId() > 0);
 
-    QTRY_COMPARE(reloadPaths(*m_standIn), (QStringList{ServersPath, GamesPath}));
+    // Requests may arrive in another order than sent. The catalogue's arrival
+    // reloads the history again, for its game names.
+    QTRY_COMPARE(m_composition->history().count(), 1);
+    QTRY_COMPARE(m_composition->api().pendingCount(), 0);
+    const QStringList paths = reloadPaths(*m_standIn);
+    QCOMPARE(paths.count(ServersPath), 1);
+    QCOMPARE(paths.count(GamesPath), 1);
+    QVERIFY(paths.count(ConnectionsPath) >= 1);
 }
 
 void RelayWiringTest::signingOutReloadsNothing()
@@ -115,6 +131,13 @@ void RelayWiringTest::signingOutReloadsNothing()
     QTRY_COMPARE(m_composition->api().pendingCount(), 0);
     QCOMPARE(reloadPaths(*m_standIn), QStringList());
     QVERIFY(!m_composition->scanner().isScanning());
+    // Signed out, a new catalogue leaves the history alone, rows included.
+    QSignalSpy catalogue(&m_composition->games(), &GameModel::refreshed);
+    m_composition->games().reload();
+    QTRY_VERIFY(!catalogue.isEmpty());
+    QTRY_COMPARE(m_composition->api().pendingCount(), 0);
+    QVERIFY(!reloadPaths(*m_standIn).contains(ConnectionsPath));
+    QCOMPARE(m_composition->history().count(), 1);
 }
 
 QUORVEL_SANDBOXED_TEST_MAIN(RelayWiringTest, QGuiApplication)

@@ -96,6 +96,13 @@ QByteArray RecordedRequest::header(QByteArrayView name) const
     return joined;
 }
 
+bool RecordedRequest::hasBearerToken() const
+{
+    const QByteArray authorization = header("Authorization").trimmed();
+    const QByteArray scheme("bearer ");
+    return authorization.toLower().startsWith(scheme) && !authorization.mid(scheme.size()).trimmed().isEmpty();
+}
+
 QByteArray RecordedRequest::body() const
 {
     return m_body;

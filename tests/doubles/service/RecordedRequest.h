@@ -43,6 +43,8 @@ public:
     bool hasHeader(QByteArrayView name) const;
     // Repeated fields come back joined with ", ", which HTTP treats as equal.
     QByteArray header(QByteArrayView name) const;
+    // Whether "Authorization" carries a non-empty bearer token.
+    bool hasBearerToken() const;
 
     QByteArray body() const;
     // A null document when the body is empty or not JSON.

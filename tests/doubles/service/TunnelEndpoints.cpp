@@ -58,13 +58,6 @@ qint64 expiryOf(const RelayCrypto::Bytes &ticket)
     return expiresAt;
 }
 
-bool hasBearerToken(const RecordedRequest &request)
-{
-    const QByteArray authorization = request.header("Authorization").trimmed();
-    const QByteArray scheme("bearer ");
-    return authorization.toLower().startsWith(scheme) && !authorization.mid(scheme.size()).trimmed().isEmpty();
-}
-
 } // namespace
 
 TunnelEndpoints::TunnelEndpoints(QObject *parent)
@@ -239,7 +232,7 @@ std::optional<ScriptedReply> TunnelEndpoints::refusal(const RecordedRequest &req
 {
     if (m_sessionCheck)
         return m_sessionCheck(request);
-    if (hasBearerToken(request))
+    if (request.hasBearerToken())
         return std::nullopt;
     return ScriptedReply::json(401, QJsonObject{{QStringLiteral("error"), QStringLiteral("unauthorized")},
                                                 {QStringLiteral("code"), QStringLiteral("unauthorized")}});

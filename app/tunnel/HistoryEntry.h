@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// One finished route session as the service recorded it, ready for display.
+// Figures the service left out are -1.
+struct HistoryEntry {
+    int sessionId = 0;
+    QString region;
+    QString country;
+    // Local time in the application locale's short format; a text that is no
+    // date-time is kept as received.
+    QString startedAt;
+    QString endedAt;
+    double avgPing = -1;
+    double jitter = -1;
+    double loss = -1;
+    // The catalogue's name; empty for an unknown game.
+    QString game;
+    // 0 unless both times parse and the end is later.
+    std::int64_t durationSecs = 0;
+};
