@@ -5,6 +5,7 @@
 // length checks and nonce building to.
 #include "StreamFrames.h"
 #include "StreamKey.h"
+#include "StreamProtocol.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -13,6 +14,9 @@
 #include <vector>
 
 namespace {
+
+using StreamProtocol::FrameOverhead;
+using StreamProtocol::MaxFramePlaintext;
 
 constexpr std::array<unsigned char, 32> Key = {
     0x47, 0x46, 0xa4, 0x51, 0x6d, 0x59, 0x13, 0x55, 0x3e, 0xdb, 0x0b, 0xe6, 0xf0, 0x6a, 0x7c, 0xc9,
@@ -24,13 +28,27 @@ void counted(benchmark::State& state, std::size_t length)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(length));
 }
 
+// One frame of `length` plaintext bytes sealed under counter 7, what both
+// open benchmarks open again and again.
+constexpr std::uint64_t OpenedCounter = 7;
+
+std::vector<unsigned char> sealedFrame(std::size_t length)
+{
+    StreamKey key;
+    key.setKey(Key.data());
+    const std::vector<unsigned char> plaintext(length, 0x5a);
+    std::vector<unsigned char> frame(length + FrameOverhead);
+    sealFrame(key, OpenedCounter, plaintext.data(), length, frame.data());
+    return frame;
+}
+
 void sealFrames(benchmark::State& state)
 {
     const auto length = static_cast<std::size_t>(state.range(0));
     StreamKey key;
     key.setKey(Key.data());
     std::vector<unsigned char> plaintext(length, 0x5a);
-    std::vector<unsigned char> frame(length + 18);
+    std::vector<unsigned char> frame(length + FrameOverhead);
     std::uint64_t counter = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(sealFrame(key, counter++, plaintext.data(), length, frame.data()));
@@ -44,15 +62,14 @@ void openFrames(benchmark::State& state)
     const auto length = static_cast<std::size_t>(state.range(0));
     StreamKey key;
     key.setKey(Key.data());
-    std::vector<unsigned char> plaintext(length, 0x5a);
     // The same frame opened again and again under its own counter: the cost
     // of a successful open without a fresh seal per iteration.
-    std::vector<unsigned char> frame(length + 18);
-    sealFrame(key, 7, plaintext.data(), length, frame.data());
-    std::vector<unsigned char> opened(16385);
+    const std::vector<unsigned char> frame = sealedFrame(length);
+    std::vector<unsigned char> opened(MaxFramePlaintext);
     std::size_t openedLength = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(openFrame(key, 7, frame.data(), frame.size(), opened.data(), openedLength));
+        benchmark::DoNotOptimize(
+            openFrame(key, OpenedCounter, frame.data(), frame.size(), opened.data(), openedLength));
         benchmark::ClobberMemory();
     }
     counted(state, length);
@@ -66,7 +83,7 @@ void openSslSeal(benchmark::State& state)
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     EVP_EncryptInit_ex2(ctx, EVP_aes_256_gcm(), Key.data(), nullptr, nullptr);
     std::vector<unsigned char> in(length, 0x5a);
-    std::vector<unsigned char> out(length + 18);
+    std::vector<unsigned char> out(length + FrameOverhead);
     std::array<unsigned char, 12> nonce{};
     const unsigned char aad[2] = {static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length)};
     std::uint64_t counter = 0;
@@ -87,13 +104,10 @@ void openSslSeal(benchmark::State& state)
 void openSslOpen(benchmark::State& state)
 {
     const auto length = static_cast<std::size_t>(state.range(0));
-    StreamKey key;
-    key.setKey(Key.data());
-    std::vector<unsigned char> plaintext(length, 0x5a);
-    std::vector<unsigned char> frame(length + 18);
-    sealFrame(key, 7, plaintext.data(), length, frame.data());
+    // Not const: OpenSSL takes the tag through a non-const pointer.
+    std::vector<unsigned char> frame = sealedFrame(length);
     std::array<unsigned char, 12> nonce{};
-    nonce[11] = 7;
+    nonce[11] = static_cast<unsigned char>(OpenedCounter);
 
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     EVP_DecryptInit_ex2(ctx, EVP_aes_256_gcm(), Key.data(), nullptr, nullptr);

@@ -96,11 +96,18 @@ QByteArray RecordedRequest::header(QByteArrayView name) const
     return joined;
 }
 
-bool RecordedRequest::hasBearerToken() const
+QString RecordedRequest::bearerToken() const
 {
     const QByteArray authorization = header("Authorization").trimmed();
     const QByteArray scheme("bearer ");
-    return authorization.toLower().startsWith(scheme) && !authorization.mid(scheme.size()).trimmed().isEmpty();
+    if (!authorization.toLower().startsWith(scheme))
+        return {};
+    return QString::fromUtf8(authorization.mid(scheme.size()).trimmed());
+}
+
+bool RecordedRequest::hasBearerToken() const
+{
+    return !bearerToken().isEmpty();
 }
 
 QByteArray RecordedRequest::body() const

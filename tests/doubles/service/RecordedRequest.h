@@ -43,6 +43,9 @@ public:
     bool hasHeader(QByteArrayView name) const;
     // Repeated fields come back joined with ", ", which HTTP treats as equal.
     QByteArray header(QByteArrayView name) const;
+    // The bearer token "Authorization" carries (scheme in any case, blanks
+    // around it dropped), or an empty text.
+    QString bearerToken() const;
     // Whether "Authorization" carries a non-empty bearer token.
     bool hasBearerToken() const;
 

@@ -43,15 +43,6 @@ bool isPresence(const QJsonObject &body)
         && isInteger(body.value(QStringLiteral("pingMs")));
 }
 
-QString bearerToken(const RecordedRequest &request)
-{
-    const QByteArray authorization = request.header("Authorization").trimmed();
-    const QByteArray scheme("bearer ");
-    if (!authorization.toLower().startsWith(scheme))
-        return {};
-    return QString::fromUtf8(authorization.mid(scheme.size()).trimmed());
-}
-
 } // namespace
 
 ReportingEndpoints::ReportingEndpoints(QObject *parent)
@@ -135,7 +126,7 @@ ScriptedReply ReportingEndpoints::acceptPresence(const RecordedRequest &request)
 
 bool ReportingEndpoints::isSignedIn(const RecordedRequest &request) const
 {
-    const QString token = bearerToken(request);
+    const QString token = request.bearerToken();
     if (token.isEmpty())
         return false;
     return !m_tokenCheck || m_tokenCheck(token);

@@ -6,19 +6,6 @@
 
 #include <QJsonDocument>
 
-namespace {
-
-QString bearerOf(const RecordedRequest& request)
-{
-    const QByteArray authorization = request.header("Authorization").trimmed();
-    const QByteArray scheme("bearer ");
-    if (!authorization.toLower().startsWith(scheme))
-        return {};
-    return QString::fromUtf8(authorization.mid(scheme.size()).trimmed());
-}
-
-} // namespace
-
 SupportEndpoints::SupportEndpoints(QObject* parent)
     : QObject(parent)
 {
@@ -45,13 +32,13 @@ ScriptedReply SupportEndpoints::acceptCrash(const RecordedRequest& request)
 {
     if (request.body().isEmpty())
         return ScriptedReply::error(400, QStringLiteral("empty_dump"));
-    m_crashes.append({request.header("X-Crash-File"), request.body(), !bearerOf(request).isEmpty()});
+    m_crashes.append({request.header("X-Crash-File"), request.body(), request.hasBearerToken()});
     return ScriptedReply::json(200, QJsonObject{{QStringLiteral("ok"), true}});
 }
 
 ScriptedReply SupportEndpoints::acceptReport(const RecordedRequest& request)
 {
-    const QString token = bearerOf(request);
+    const QString token = request.bearerToken();
     if (token.isEmpty())
         return ScriptedReply::error(401, QStringLiteral("unauthorized"));
     const QJsonDocument body = request.json();
@@ -64,7 +51,7 @@ ScriptedReply SupportEndpoints::acceptReport(const RecordedRequest& request)
 
 ScriptedReply SupportEndpoints::listMine(const RecordedRequest& request) const
 {
-    const QString token = bearerOf(request);
+    const QString token = request.bearerToken();
     if (token.isEmpty())
         return ScriptedReply::error(401, QStringLiteral("unauthorized"));
     QJsonArray mine;
