@@ -39,6 +39,10 @@ std::vector<ProcessEntry> snapshotProcesses(const std::string& procRoot = "/proc
 // kernel thread.
 std::optional<ProcessEntry> readProcess(std::uint32_t pid, const std::string& procRoot = "/proc");
 
+// The real user of one process, from its status file; nullopt when it has
+// gone or the file names none.
+std::optional<std::uint32_t> processRealUid(std::uint32_t pid, const std::string& procRoot = "/proc");
+
 // Only the creation time of one process (the stat line alone); nullopt when it
 // has gone or its stat line cannot be read.
 std::optional<std::chrono::nanoseconds> processCreationTime(std::uint32_t pid, const std::string& procRoot = "/proc");

@@ -155,23 +155,6 @@ std::string imagePathOf(std::uint32_t pid, const std::string& procRoot, const Pr
     return program.empty() ? facts.imagePath : windowsImagePath(pid, procRoot, program);
 }
 
-// The first number of the "Uid:" line of the status file: the real user.
-std::optional<std::uint32_t> realUidOf(std::uint32_t pid, const std::string& procRoot)
-{
-    const auto status = readText(entryPath(procRoot, pid, "status"), StatLimit);
-    if (!status)
-        return std::nullopt;
-    const std::size_t line = status->find("\nUid:");
-    if (line == std::string::npos)
-        return std::nullopt;
-    std::istringstream fields(status->substr(line + 5, 64));
-    std::string first;
-    std::uint32_t uid = 0;
-    if (!(fields >> first) || !parseNumber(first, uid))
-        return std::nullopt;
-    return uid;
-}
-
 struct FolderCloser {
     void operator()(DIR* folder) const { ::closedir(folder); }
 };
@@ -208,8 +191,25 @@ std::optional<ProcessEntry> readProcess(std::uint32_t pid, const std::string& pr
     entry.imagePath = imagePathOf(pid, procRoot, facts);
     entry.creationTime = ticksToTime(stat->startTicks);
     entry.workingSetBytes = stat->residentPages * pageSize();
-    entry.realUid = realUidOf(pid, procRoot);
+    entry.realUid = processRealUid(pid, procRoot);
     return entry;
+}
+
+// The first number of the "Uid:" line of the status file: the real user.
+std::optional<std::uint32_t> processRealUid(std::uint32_t pid, const std::string& procRoot)
+{
+    const auto status = readText(entryPath(procRoot, pid, "status"), StatLimit);
+    if (!status)
+        return std::nullopt;
+    const std::size_t line = status->rfind("Uid:", 0) == 0 ? 0 : status->find("\nUid:");
+    if (line == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(status->substr(line == 0 ? 4 : line + 5, 64));
+    std::string first;
+    std::uint32_t uid = 0;
+    if (!(fields >> first) || !parseNumber(first, uid))
+        return std::nullopt;
+    return uid;
 }
 
 std::optional<std::chrono::nanoseconds> processCreationTime(std::uint32_t pid, const std::string& procRoot)

@@ -1,11 +1,10 @@
 #include "processes/ProcessWatch.h"
 
+#include "processes/ProcessSnapshot.h"
+
 #include <cerrno>
-#include <charconv>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
-#include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -16,28 +15,6 @@ namespace {
 int openPidfd(pid_t pid)
 {
     return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-}
-
-// The first number after "Uid:" in /proc/<pid>/status is the real user id.
-std::optional<uid_t> realUidFromStatus(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Uid:", 0) != 0)
-            continue;
-        std::size_t begin = 4;
-        while (begin < line.size() && (line[begin] == '\t' || line[begin] == ' '))
-            ++begin;
-        uid_t uid = 0;
-        const char* first = line.data() + begin;
-        const char* last = line.data() + line.size();
-        const auto [end, error] = std::from_chars(first, last, uid);
-        if (error != std::errc() || end == first)
-            return std::nullopt;
-        return uid;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -79,7 +56,7 @@ bool ProcessWatch::waitForEnd(std::chrono::milliseconds timeout) const
 
 std::optional<uid_t> ProcessWatch::realUid() const
 {
-    const std::optional<uid_t> uid = realUidFromStatus(m_pid);
+    const std::optional<std::uint32_t> uid = processRealUid(static_cast<std::uint32_t>(m_pid));
     if (!uid || hasEnded())
         return std::nullopt;
     return uid;
