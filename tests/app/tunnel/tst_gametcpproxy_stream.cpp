@@ -202,7 +202,6 @@ private slots:
     void gameClosingAfterSendingDeliversEverything();
     void relayClosingBehindASlowReaderDeliversEverything_data();
     void relayClosingBehindASlowReaderDeliversEverything();
-    void cutFrameAtTheRelaysCloseResetsTheGame();
 
     void badHandshakesFail_data();
     void badHandshakesFail();
@@ -297,24 +296,6 @@ void GameTcpProxyStreamTest::relayClosingBehindASlowReaderDeliversEverything()
     QVERIFY(rig.bench().waitIdle());
 }
 
-void GameTcpProxyStreamTest::cutFrameAtTheRelaysCloseResetsTheGame()
-{
-    StreamRig rig;
-    RelayStreamServer::Switches switches;
-    switches.frameFault = RelayStreamServer::FrameFault::CloseMidFrame;
-    rig.relay().setSwitches(switches);
-    QVERIFY(rig.start());
-    RawGame game(static_cast<quint16>(rig.proxy().listeningPort()));
-    QVERIFY(game.isConnected());
-    QVERIFY(QTest::qWaitFor([&rig] { return rig.proxy().relayedCount() == 1; }, ProxyBench::WaitMs));
-
-    QVERIFY(game.send("hello"));
-    QCOMPARE(game.waitEnd(), GameEnd::Reset);
-    QVERIFY(game.received().isEmpty());
-    QVERIFY(rig.bench().waitIdle());
-    QCOMPARE(rig.proxy().failedCount(), 0);
-}
-
 void GameTcpProxyStreamTest::badHandshakesFail_data()
 {
     using Fault = RelayStreamServer::ReplyFault;
@@ -389,6 +370,8 @@ void GameTcpProxyStreamTest::badFramesAbortAnEstablishedSession_data()
     QTest::newRow("length 0") << int(Fault::BadLength) << 0x0000;
     QTest::newRow("length 16386") << int(Fault::BadLength) << 0x4002;
     QTest::newRow("length 65535") << int(Fault::BadLength) << 0xFFFF;
+    // Part of a frame left when the relay closes: a cut stream, not a clean end.
+    QTest::newRow("cut frame at the relay's close") << int(Fault::CloseMidFrame) << 0;
 }
 
 void GameTcpProxyStreamTest::badFramesAbortAnEstablishedSession()
