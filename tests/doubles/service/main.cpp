@@ -19,7 +19,9 @@
 // Exits with 0 on SIGTERM or SIGINT, 1 when it cannot serve, 2 on bad usage.
 
 #include "AuthEndpoints.h"
+#include "ConnectionEndpoints.h"
 #include "GamesEndpoints.h"
+#include "HistoryEndpoints.h"
 #include "ReportingEndpoints.h"
 #include "ServiceStandIn.h"
 #include "SupportEndpoints.h"
@@ -138,7 +140,7 @@ std::optional<Options> parseOptions(const QCoreApplication &app, QString *proble
     return options;
 }
 
-void installTunnel(ServiceStandIn &standIn, const AuthEndpoints &auth, const Options &options)
+TunnelEndpoints *installTunnel(ServiceStandIn &standIn, const AuthEndpoints &auth, const Options &options)
 {
     TunnelEndpoints *tunnel = TunnelEndpoints::install(standIn);
     tunnel->useAccounts(auth);
@@ -151,6 +153,7 @@ void installTunnel(ServiceStandIn &standIn, const AuthEndpoints &auth, const Opt
         tunnel->setAllowance(*options.ticketAllowance);
     tunnel->setRenewAfter(options.renewAfter);
     tunnel->setMaxPaths(options.maxPaths);
+    return tunnel;
 }
 
 // The service's endpoints over one account book; reporting and the tunnel
@@ -165,7 +168,8 @@ bool installEndpoints(ServiceStandIn &standIn, const Options &options, QString *
     // Nothing newer by default, so a run against the stand-in never updates itself.
     UpdateEndpoints::install(standIn);
     GamesEndpoints::install(standIn);
-    installTunnel(standIn, auth, options);
+    const TunnelEndpoints *tunnel = installTunnel(standIn, auth, options);
+    ConnectionEndpoints::install(standIn, *tunnel, *HistoryEndpoints::install(standIn));
     return true;
 }
 
