@@ -123,6 +123,18 @@ private:
         return conn;
     }
 
+    // The real capture side over a folder without sluicer: every start fails
+    // its first check, and nothing is ever launched.
+    std::unique_ptr<CaptureController> makeCapture()
+    {
+        CaptureSettings settings;
+        settings.applicationFolder = m_emptyFolder.path();
+        settings.accountHome = m_sandbox.path(QStringLiteral("home"));
+        settings.elevationCommand = {QStringLiteral("/bin/false")};
+        settings.isElevated = [] { return false; };
+        return std::make_unique<CaptureController>(settings, nullptr);
+    }
+
     // Selects the game and turns a session on at relay RelayId.
     bool connectSession(ConnectionController& conn, const QString& game = ProfileGame, int relay = RelayId)
     {
@@ -160,6 +172,7 @@ private:
     int startCount() const { return int(m_rig->server().requestsTo("POST", StartPath).size()); }
 
     const SettingsSandbox& m_sandbox;
+    QTemporaryDir m_emptyFolder;
     std::unique_ptr<TicketRig> m_rig;
     std::unique_ptr<AppConfig> m_config;
     HistoryEndpoints* m_history = nullptr;
@@ -513,8 +526,8 @@ void ConnectionControllerTest::cancelledStart()
 {
     QFETCH(QString, how);
     QFETCH(bool, wasConnected);
-    CaptureController capture;
-    auto conn = makeController(&capture);
+    auto capture = makeCapture();
+    auto conn = makeController(capture.get());
     // A game without profile or folders: its session plans no tunnel.
     conn->setDetector(nullptr);
     if (wasConnected) {
@@ -530,6 +543,9 @@ void ConnectionControllerTest::cancelledStart()
     conn->selectGame(ProfileGame);
     conn->connectTo(OtherRelayId, QStringLiteral("Other"), QStringLiteral("127.0.0.1"), 40005);
     QVERIFY(conn->isBusy());
+    // The game stays while its start is pending.
+    conn->selectGame(OtherGame);
+    QCOMPARE(conn->gameName(), ProfileGame);
 
     SignalOrder order(*conn);
     if (how == QLatin1String("quit")) {
@@ -563,8 +579,8 @@ void ConnectionControllerTest::cancelledStart()
 
 void ConnectionControllerTest::quittingStartsNothing()
 {
-    CaptureController capture;
-    auto conn = makeController(&capture);
+    auto capture = makeCapture();
+    auto conn = makeController(capture.get());
     // Quitting while the reply is on its way, without a disconnect.
     conn->selectGame(ProfileGame);
     conn->connectTo(RelayId, QStringLiteral("Relay"), QStringLiteral("127.0.0.1"), 40003);
@@ -606,8 +622,8 @@ void ConnectionControllerTest::planningFollowsTheGame()
     QTRY_COMPARE(routes.count(), 9);
     for (int id = 1; id <= 9; ++id)
         routes.setPing(id, 10 * id);
-    CaptureController capture;
-    auto conn = makeController(withCapture ? &capture : nullptr);
+    auto capture = makeCapture();
+    auto conn = makeController(withCapture ? capture.get() : nullptr);
     conn->setDependencies(m_config.get(), &routes);
     if (game == UnknownGame)
         conn->setDetector(nullptr);
@@ -640,8 +656,8 @@ void ConnectionControllerTest::ticketOutcomes()
     QFETCH(ScriptedReply, reply);
     QFETCH(bool, staysOn);
     m_rig->server().script("POST", TicketRig::TicketsPath, reply, ServiceStandIn::Repeat::Always);
-    CaptureController capture;
-    auto conn = makeController(&capture);
+    auto capture = makeCapture();
+    auto conn = makeController(capture.get());
     QSignalSpy ended(conn.get(), &ConnectionController::sessionEnded);
     QVERIFY(connectSession(*conn));
     QTRY_VERIFY(!m_rig->ticketRequests().isEmpty());
@@ -656,16 +672,12 @@ void ConnectionControllerTest::ticketOutcomes()
     }
 }
 
-// The placeholder capture side refuses, as a missing sluicer does: the
+// A capture side without sluicer refuses the start: the
 // session stays on without a tunnel and the tickets are not kept renewed.
 void ConnectionControllerTest::refusedCaptureKeepsTheSession()
 {
-    QTemporaryDir emptyFolder;
-    CaptureSettings settings;
-    settings.applicationFolder = emptyFolder.path();
-    settings.accountHome = m_sandbox.path(QStringLiteral("home"));
-    CaptureController capture(settings, nullptr);
-    auto conn = makeController(&capture);
+    auto capture = makeCapture();
+    auto conn = makeController(capture.get());
     QSignalSpy paths(conn.get(), &ConnectionController::pathsChanged);
     QVERIFY(connectSession(*conn));
     QVERIFY(m_rig->settle());
@@ -676,7 +688,7 @@ void ConnectionControllerTest::refusedCaptureKeepsTheSession()
     QVERIFY(conn->error().isEmpty());
     QVERIFY(conn->pathLabels().isEmpty());
     QCOMPARE(paths.size(), 0);
-    QVERIFY(!capture.isActive());
+    QVERIFY(!capture->isActive());
     QCOMPARE(conn->tickets()->armedRenewalMs(0), -1);
     conn->disconnect();
     QVERIFY(!conn->isConnected());
