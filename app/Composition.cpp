@@ -35,6 +35,7 @@ Composition::Composition(AppShell& shell, const QStringList& qtArguments, BoostE
     connectRelayScan();
     connectSignIn();
     connectBoost();
+    connectProblemReporter();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Composition::onAboutToQuit);
 }
 
@@ -57,6 +58,7 @@ void Composition::registerQmlSingletons()
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Games", &m_games);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Library", &m_library);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "History", &m_history);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Net", &m_net);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Choice", &m_choice);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Detector", &m_detector);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Shell", &m_shell);
@@ -64,6 +66,7 @@ void Composition::registerQmlSingletons()
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Lang", &m_language);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Updater", &m_updater);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Crashes", &m_crashes);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Reporter", &m_problemReporter);
 }
 
 void Composition::connectPresence()
@@ -127,6 +130,7 @@ void Composition::connectSignIn()
         m_routes.reload();
         m_games.reload();
         m_history.reload();
+        m_net.refresh();
     });
     connectHistory();
 }
@@ -138,6 +142,23 @@ void Composition::connectHistory()
     // A finished route session is listed too: the session controller's
     // sessionEnded reloads m_history (context m_history), connected right after
     // the sign-in reloads once that controller is constructed.
+}
+
+void Composition::connectProblemReporter()
+{
+    m_diagnostics.runningGame = [this] {
+        return DiagnosticSources::RunningGame{m_detector.runningGame(), m_detector.runningProcess()};
+    };
+    m_diagnostics.loadedRoutes = [this] { return m_routes.rowCount(); };
+    // The route session, GameLink and AutoConnect add their readers to
+    // m_diagnostics where they are constructed; until then those rows read
+    // as nothing connected and nothing measured.
+    m_problemReporter.setSnapshotProvider([this] { return buildDiagnosticSnapshot(m_diagnostics); });
+    // The next account must never see the previous one's reports.
+    connect(&m_auth, &AuthController::authenticatedChanged, &m_problemReporter, [this] {
+        if (!m_auth.authenticated())
+            m_problemReporter.forgetAccount();
+    });
 }
 
 void Composition::reloadHistoryIfSignedIn()

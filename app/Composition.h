@@ -5,13 +5,16 @@
 #include "AppLanguage.h"
 #include "AuthController.h"
 #include "BoostController.h"
+#include "BugReporter.h"
 #include "CrashReports.h"
 #include "DebugReporter.h"
+#include "DiagnosticSnapshot.h"
 #include "GameDetector.h"
 #include "GameFilter.h"
 #include "GameModel.h"
 #include "HistoryModel.h"
 #include "IdleResume.h"
+#include "NetworkInfo.h"
 #include "PresenceHeartbeat.h"
 #include "RouteChoice.h"
 #include "RouteModel.h"
@@ -57,12 +60,14 @@ public:
     RouteScanner& scanner() { return m_scanner; }
     GameModel& games() { return m_games; }
     HistoryModel& history() { return m_history; }
+    NetworkInfo& net() { return m_net; }
     RouteChoice& choice() { return m_choice; }
     GameDetector& detector() { return m_detector; }
     BoostController& boost() { return m_boost; }
     AppLanguage& language() { return m_language; }
     UpdateController& updater() { return m_updater; }
     CrashReports& crashes() { return m_crashes; }
+    BugReporter& problemReporter() { return m_problemReporter; }
 
     // What the route session offers the update path; filled by the route
     // controllers. Until then no route can be on, so installing is allowed
@@ -90,6 +95,7 @@ private:
     void connectBoost();
     void connectUpdater();
     void connectHistory();
+    void connectProblemReporter();
     void onAboutToQuit();
     void reloadHistoryIfSignedIn();
     void sendPresence(const QString& state);
@@ -106,6 +112,7 @@ private:
     GameModel m_games{&m_api};
     GameFilter m_library{&m_games};
     HistoryModel m_history{&m_api};
+    NetworkInfo m_net;
     // Built after the route session controller once it exists; until then no
     // game is selected and the global choice applies.
     RouteChoice m_choice{&m_routes, &m_config};
@@ -116,6 +123,10 @@ private:
     IdleResume m_installResume{[this] { m_updater.resumePendingInstall(); }};
     BoostController m_boost;
     AppLanguage m_language;
+    BugReporter m_problemReporter{&m_api};
+    // What each problem report's snapshot reads; controllers constructed
+    // later add their readers here.
+    DiagnosticSources m_diagnostics;
     PresenceContext m_presence;
     QTimer m_presenceTimer;
     QTimer m_rescanTimer;
