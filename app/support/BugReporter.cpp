@@ -27,6 +27,11 @@ BugReporter::BugReporter(ApiClient* api, QObject* parent)
 {
 }
 
+void BugReporter::setProcessCollector(ProcessCollector collector)
+{
+    m_processCollector = collector ? std::move(collector) : ProcessCollector(&collectProcesses);
+}
+
 void BugReporter::setScreenshot(const QVariant& image)
 {
     QImage shot = image.value<QImage>();

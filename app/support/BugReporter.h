@@ -49,8 +49,9 @@ public:
 
     // The diagnostic snapshot of each report; none gives an empty object.
     void setSnapshotProvider(SnapshotProvider provider) { m_snapshotProvider = std::move(provider); }
-    // What gathers the programs, on a pool thread; collectProcesses by default.
-    void setProcessCollector(ProcessCollector collector) { m_processCollector = std::move(collector); }
+    // What gathers the programs, on a pool thread; collectProcesses by
+    // default and for an empty one.
+    void setProcessCollector(ProcessCollector collector);
 
     bool busy() const { return m_busy; }
     QString error() const { return m_error; }
