@@ -41,6 +41,7 @@ Composition::Composition(AppShell& shell, const QStringList& qtArguments, BoostE
     connectSignIn();
     connectRouteSession();
     connectBoost();
+    connectProblemReporter();
     connectQuit();
 }
 
@@ -63,6 +64,7 @@ void Composition::registerQmlSingletons()
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Games", &m_games);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Library", &m_library);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "History", &m_history);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Net", &m_net);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Tunnel", &m_capture);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Conn", &m_conn);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Choice", &m_choice);
@@ -72,6 +74,7 @@ void Composition::registerQmlSingletons()
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Lang", &m_language);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Updater", &m_updater);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Crashes", &m_crashes);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Reporter", &m_problemReporter);
 }
 
 void Composition::connectPresence()
@@ -143,6 +146,7 @@ void Composition::connectSignIn()
         m_routes.reload();
         m_games.reload();
         m_history.reload();
+        m_net.refresh();
     });
     // A finished route session is listed at once.
     connect(&m_conn, &ConnectionController::sessionEnded, &m_history, &HistoryModel::reload);
@@ -159,6 +163,28 @@ void Composition::connectHistory()
 {
     // A new catalogue renames the sessions' games; only an account has sessions.
     connect(&m_games, &GameModel::refreshed, &m_history, [this] { reloadHistoryIfSignedIn(); });
+}
+
+void Composition::connectProblemReporter()
+{
+    m_diagnostics.runningGame = [this] {
+        return DiagnosticSources::RunningGame{m_detector.runningGame(), m_detector.runningProcess()};
+    };
+    m_diagnostics.loadedRoutes = [this] { return m_routes.rowCount(); };
+    m_diagnostics.connection = [this] {
+        return DiagnosticSources::Connection{m_conn.isConnected(), m_conn.routeLabel(), m_conn.pingMs(),
+                                             m_conn.avgPingMs(),  m_conn.jitterMs(),   m_conn.lossPct(),
+                                             m_conn.elapsedSec(), m_conn.sessionGame(), m_conn.gameName(),
+                                             m_conn.error()};
+    };
+    // GameLink and AutoConnect add their readers to m_diagnostics where they
+    // are constructed; until then those rows read as nothing measured.
+    m_problemReporter.setSnapshotProvider([this] { return buildDiagnosticSnapshot(m_diagnostics); });
+    // The next account must never see the previous one's reports.
+    connect(&m_auth, &AuthController::authenticatedChanged, &m_problemReporter, [this] {
+        if (!m_auth.authenticated())
+            m_problemReporter.forgetAccount();
+    });
 }
 
 void Composition::reloadHistoryIfSignedIn()

@@ -5,15 +5,18 @@
 #include "AppLanguage.h"
 #include "AuthController.h"
 #include "BoostController.h"
+#include "BugReporter.h"
 #include "CaptureController.h"
 #include "ConnectionController.h"
 #include "CrashReports.h"
 #include "DebugReporter.h"
+#include "DiagnosticSnapshot.h"
 #include "GameDetector.h"
 #include "GameFilter.h"
 #include "GameModel.h"
 #include "HistoryModel.h"
 #include "IdleResume.h"
+#include "NetworkInfo.h"
 #include "PresenceHeartbeat.h"
 #include "RouteChoice.h"
 #include "RouteModel.h"
@@ -60,6 +63,7 @@ public:
     RouteScanner& scanner() { return m_scanner; }
     GameModel& games() { return m_games; }
     HistoryModel& history() { return m_history; }
+    NetworkInfo& net() { return m_net; }
     RouteChoice& choice() { return m_choice; }
     GameDetector& detector() { return m_detector; }
     BoostController& boost() { return m_boost; }
@@ -68,6 +72,7 @@ public:
     CrashReports& crashes() { return m_crashes; }
     CaptureController& capture() { return m_capture; }
     ConnectionController& conn() { return m_conn; }
+    BugReporter& problemReporter() { return m_problemReporter; }
 
     // Set as the first step of quitting and never cleared; work that must not
     // start while the program leaves (presence, reloads) reads it.
@@ -84,6 +89,7 @@ private:
     void connectHistory();
     void connectRouteSession();
     void connectQuit();
+    void connectProblemReporter();
     void selectRunningGame();
     bool isRouteOnOrStarting() const;
     std::optional<PresenceRoute> activeRoute() const;
@@ -103,6 +109,7 @@ private:
     GameModel m_games{&m_api};
     GameFilter m_library{&m_games};
     HistoryModel m_history{&m_api};
+    NetworkInfo m_net;
     CaptureController m_capture;
     ConnectionController m_conn{&m_api, &m_capture};
     RouteChoice m_choice{&m_routes, &m_config};
@@ -112,6 +119,10 @@ private:
     IdleResume m_installResume{[this] { m_updater.resumePendingInstall(); }};
     BoostController m_boost;
     AppLanguage m_language;
+    BugReporter m_problemReporter{&m_api};
+    // What each problem report's snapshot reads; controllers constructed
+    // later add their readers here.
+    DiagnosticSources m_diagnostics;
     PresenceContext m_presence;
     QTimer m_presenceTimer;
     QTimer m_rescanTimer;

@@ -178,6 +178,21 @@
     </message>
 </context>
 <context>
+    <name>BugReporter</name>
+    <message>
+        <source>Conte um pouco mais (pelo menos 10 letras).</source>
+        <translation>Tell us a bit more (at least 10 letters).</translation>
+    </message>
+    <message>
+        <source>Não foi possível enviar agora.</source>
+        <translation>Couldn&apos;t send it right now.</translation>
+    </message>
+    <message>
+        <source>Sem conexão com o servidor. Tente de novo em instantes.</source>
+        <translation>No connection to the server. Try again in a moment.</translation>
+    </message>
+</context>
+<context>
     <name>CloseDialog</name>
     <message>
         <source>Fechar o Quorvel?</source>

@@ -178,6 +178,21 @@
     </message>
 </context>
 <context>
+    <name>BugReporter</name>
+    <message>
+        <source>Conte um pouco mais (pelo menos 10 letras).</source>
+        <translation>Cuéntanos un poco más (al menos 10 letras).</translation>
+    </message>
+    <message>
+        <source>Não foi possível enviar agora.</source>
+        <translation>No se pudo enviar ahora.</translation>
+    </message>
+    <message>
+        <source>Sem conexão com o servidor. Tente de novo em instantes.</source>
+        <translation>Sin conexión con el servidor. Inténtalo de nuevo en unos instantes.</translation>
+    </message>
+</context>
+<context>
     <name>CloseDialog</name>
     <message>
         <source>Fechar o Quorvel?</source>

@@ -121,11 +121,8 @@ Window {
         }
     }
 
-    // Reporter joins Quorvel.Core with the diagnostics controllers; until then
-    // there is no report dialog.
     Loader {
         id: reportLoader
-        active: typeof Reporter !== "undefined"
         sourceComponent: ReportDialog { objectName: "reportDialog" }
     }
 

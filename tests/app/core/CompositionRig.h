@@ -18,6 +18,8 @@ struct CompositionRig {
     CompositionRig(const QString& baseUrl, const QString& tag)
     {
         qputenv("QUORVEL_API_URL", baseUrl.toUtf8());
+        // The network figures a sign-in measures stay on loopback.
+        qputenv("QUORVEL_REFERENCE_HOSTS", "127.0.0.1,127.0.0.1,127.0.0.1");
         AppShell::Names names = AppShell::defaultNames();
         const QString suffix = QLatin1Char('-') + tag + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(12);
         for (QString& guard : names.guards)

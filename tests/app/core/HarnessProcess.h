@@ -26,6 +26,8 @@ public:
         // The program talks to the service at start (catalogue, saved session):
         // keep it on a loopback port where nothing listens, never the built-in endpoint.
         env.insert(QStringLiteral("QUORVEL_API_URL"), QStringLiteral("http://127.0.0.1:9"));
+        // A sign-in measures the network page's reference resolvers: loopback too.
+        env.insert(QStringLiteral("QUORVEL_REFERENCE_HOSTS"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
         env.remove(QStringLiteral("QUORVEL_LANG"));
         return env;
     }

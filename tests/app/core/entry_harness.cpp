@@ -5,7 +5,9 @@
 // window's visibility, "dragged <dx> <dy>", "boost active=<0|1> game=<name>"). Commands on standard input, one a
 // line, act as the user or the system would: "close" (a request to close the
 // window), "show" (what a second start asks), "drag <dx> <dy>" (a left-button
-// drag on the title bar), "screenshot <path>" and "quit". The boost sees the
+// drag on the title bar), "screenshot <path>", "report <description>" (the
+// report flow of the window, sent with its screenshot: "report-sent <id>" or
+// "report-error <text>") and "quit". The boost sees the
 // machine only when QUORVEL_HARNESS_BOOST is 1, so runs of other tests never
 // boost the stand-in games that tests beside them start; otherwise it sees an
 // empty process table. QUORVEL_HARNESS_LOGIN_EMAIL and _PASSWORD sign in as the
@@ -14,6 +16,7 @@
 #include "AppShell.h"
 #include "AuthController.h"
 #include "BoostController.h"
+#include "BugReporter.h"
 #include "Composition.h"
 #include "Entry.h"
 #include "boost/LinuxBoostSystem.h"
@@ -123,6 +126,29 @@ void saveScreenshot(QQuickWindow* window, const QString& path)
     say(saved ? QStringLiteral("screenshot saved") : QStringLiteral("screenshot failed"));
 }
 
+// As the user would: the window grabs itself for the report dialog, then the
+// dialog sends with the screenshot attached.
+void sendReport(Composition& composition, QQuickWindow* window, const QString& description)
+{
+    BugReporter& reporter = composition.problemReporter();
+    QMetaObject::invokeMethod(window, "openReport");
+    QDeadlineTimer deadline(10000);
+    while (!reporter.hasScreenshot() && !deadline.hasExpired())
+        QTest::qWait(20);
+    auto* outcome = new QObject(window);
+    QObject::connect(&reporter, &BugReporter::sent, outcome, [outcome](int id) {
+        say(QStringLiteral("report-sent %1").arg(id));
+        outcome->deleteLater();
+    });
+    QObject::connect(&reporter, &BugReporter::changed, outcome, [outcome, &reporter] {
+        if (reporter.error().isEmpty())
+            return;
+        say(QStringLiteral("report-error ") + reporter.error());
+        outcome->deleteLater();
+    });
+    reporter.send(QStringLiteral("other"), description, QString(), false, true);
+}
+
 void runCommand(const QString& line, Composition& composition, QQuickWindow* window)
 {
     const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -135,6 +161,8 @@ void runCommand(const QString& line, Composition& composition, QQuickWindow* win
         dragTitleBar(window, QPoint(words[1].toInt(), words[2].toInt()));
     else if (command == QLatin1String("screenshot") && words.size() == 2)
         saveScreenshot(window, words[1]);
+    else if (command == QLatin1String("report") && words.size() > 1)
+        sendReport(composition, window, line.section(QLatin1Char(' '), 1));
     else if (command == QLatin1String("quit"))
         composition.shell().quit();
 }

@@ -19,3 +19,8 @@ foreach(t tst_entry tst_instance_otheruser tst_window_screenshot tst_window_shel
 endforeach()
 quorvel_qt_test(tst_cachednetworkfactory SOURCES tst_cachednetworkfactory.cpp
     LIBS quorvel_core quorvel_service_double Qt6::Network)
+# The report flow on the real window, signed in to the stand-in in the test.
+quorvel_qt_test(tst_report_screenshot SOURCES tst_report_screenshot.cpp HarnessProcess.h
+    LIBS quorvel_service_double Qt6::Gui LABELS "e2e;gui")
+target_compile_definitions(tst_report_screenshot PRIVATE ${harness_definitions})
+add_dependencies(tst_report_screenshot quorvel_entry_harness)

@@ -2,13 +2,15 @@
 // stand-in: each sign-in reloads the relay list, the catalogue and the session
 // history in that order, a new catalogue reloads the history only while
 // signed in, a new list starts a scan with the real probe against relays on
-// loopback, and signing out reloads nothing. The window is never loaded.
+// loopback, the network page measures again, and signing out reloads nothing
+// and empties the account's problem reports. The window is never loaded.
 #include "AuthEndpoints.h"
 #include "CompositionRig.h"
 #include "GamesEndpoints.h"
 #include "HistoryEndpoints.h"
 #include "ServiceStandIn.h"
 #include "SettingsSandbox.h"
+#include "SupportEndpoints.h"
 #include "TunnelEndpoints.h"
 
 #include <QGuiApplication>
@@ -53,6 +55,7 @@ private slots:
 private:
     std::unique_ptr<ServiceStandIn> m_standIn;
     std::unique_ptr<AuthEndpoints> m_accounts;
+    SupportEndpoints* m_support = nullptr;
     QTcpServer m_relay;
     std::unique_ptr<CompositionRig> m_rig;
     Composition* m_composition = nullptr;
@@ -71,6 +74,7 @@ void RelayWiringTest::initTestCase()
                        {2, 4002, QStringLiteral("127.0.0.1"), 0, 0, 0, QStringLiteral("na"), QStringLiteral("US")}});
     tunnel->useAccounts(*m_accounts);
     GamesEndpoints::install(*m_standIn);
+    m_support = SupportEndpoints::install(*m_standIn);
     HistoryEndpoints::install(*m_standIn)->setRecords(QJsonArray{
         HistoryEndpoints::record(7, QStringLiteral("2026-03-15T12:00:00Z"), QStringLiteral("2026-03-15T12:30:00Z"), 25, 0)});
 
@@ -90,6 +94,7 @@ void RelayWiringTest::signInLoadsAndScansTheRelays()
     RouteScanner& scanner = m_composition->scanner();
     QSignalSpy refreshed(&routes, &RouteModel::refreshed);
     QSignalSpy scanEnded(&scanner, &RouteScanner::finished);
+    QSignalSpy measuring(&m_composition->net(), &NetworkInfo::measuringChanged);
 
     m_composition->auth().login(AuthEndpoints::demoEmail(), AuthEndpoints::demoPassword());
     QTRY_COMPARE(refreshed.size(), 1);
@@ -108,17 +113,23 @@ void RelayWiringTest::signInLoadsAndScansTheRelays()
     QCOMPARE(paths.count(ServersPath), 1);
     QCOMPARE(paths.count(GamesPath), 1);
     QVERIFY(paths.count(ConnectionsPath) >= 1);
+    QTRY_COMPARE_WITH_TIMEOUT(measuring.size(), 2, 15000);
 }
 
 void RelayWiringTest::signingOutReloadsNothing()
 {
     AuthController& auth = m_composition->auth();
     QVERIFY(auth.authenticated());
+    BugReporter& reports = m_composition->problemReporter();
+    m_support->setEarlierReports(m_composition->api().token(), QJsonArray{QJsonObject{{QStringLiteral("id"), 1}}});
+    reports.loadMine();
+    QTRY_COMPARE(reports.myReports().size(), 1);
     m_standIn->clearRecord();
     QSignalSpy signedOut(&auth, &AuthController::authenticatedChanged);
     auth.logout();
     QTRY_COMPARE(signedOut.size(), 1);
     QVERIFY(!auth.authenticated());
+    QVERIFY(reports.myReports().isEmpty());
     QTRY_COMPARE(m_composition->api().pendingCount(), 0);
     QCOMPARE(reloadPaths(*m_standIn), QStringList());
     QVERIFY(!m_composition->scanner().isScanning());
