@@ -6,6 +6,8 @@
 #include "HelperTexts.h"
 #include "HelperWatch.h"
 
+#include "DebugReporter.h"
+
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -69,6 +71,17 @@ TunnelRequest withTcp(TunnelRequest base)
     return base;
 }
 
+// The data of every queued event of a kind, oldest first.
+QList<QJsonObject> eventsOf(const DebugReporter& reporter, const QString& kind)
+{
+    QList<QJsonObject> found;
+    for (const QJsonValue& event : reporter.queuedEvents()) {
+        if (event[QStringLiteral("kind")].toString() == kind)
+            found << event[QStringLiteral("data")].toObject();
+    }
+    return found;
+}
+
 QByteArrayList utf8(const QStringList& texts)
 {
     QByteArrayList bytes;
@@ -130,6 +143,7 @@ private slots:
     void quittingLaunchesNothing_data();
     void quittingLaunchesNothing();
     void purgesOldRunFiles();
+    void stopWithNothingRunning();
 };
 
 void CaptureControllerTest::checksBeforeLaunch_data()
@@ -250,6 +264,7 @@ void CaptureControllerTest::startsWatchesAndStops()
     rig.script({ QStringLiteral("say READY"),
         QStringLiteral("stat packets=5 paths=1 qos=on server=203.0.113.9:27015 tcp_direct=1 tick=1"),
         QStringLiteral("sleep 60000") });
+    DebugReporter events(nullptr);
     CaptureController& capture = rig.controller();
     QSignalSpy states(&capture, &CaptureController::stateChanged);
     const TunnelRequest tunnel = tcp ? withTcp(request()) : request();
@@ -303,6 +318,13 @@ void CaptureControllerTest::startsWatchesAndStops()
     QVERIFY(capture.tcpNote().isEmpty());
     QVERIFY(capture.tcpConnections().isEmpty());
     QCOMPARE(states.count(), 3);
+    QList<QJsonObject> stateEvents = eventsOf(events, QStringLiteral("tunnel.state"));
+    QCOMPARE(stateEvents.size(), 3);
+    QCOMPARE(stateEvents.last()[QStringLiteral("state")].toString(), QStringLiteral("parado"));
+    const QList<QJsonObject> statEvents = eventsOf(events, QStringLiteral("tunnel.stat"));
+    QCOMPARE(statEvents.size(), 1);
+    QCOMPARE(statEvents.first()[QStringLiteral("packets")].toInteger(), 5);
+    QVERIFY(eventsOf(events, QStringLiteral("tunnel.error")).isEmpty());
     QTRY_VERIFY(rig.sluicerGone());
     QVERIFY(rig.sluicerLogged(launch == Launch::Direct ? QStringLiteral("end term") : QStringLiteral("end stop")));
     QVERIFY(!rig.pipeLeft());
@@ -455,6 +477,7 @@ void CaptureControllerTest::failures()
         rig.makeSluicerUnrunnable();
     if (step == Step::Impostor)
         rig.planImpostor();
+    DebugReporter events(nullptr);
     CaptureController& capture = rig.controller();
 
     QVERIFY(capture.start(request()));
@@ -472,6 +495,9 @@ void CaptureControllerTest::failures()
     }
     QTRY_COMPARE_WITH_TIMEOUT(capture.state(), QStringLiteral("erro"), 8000);
     QCOMPARE(capture.lastError(), text);
+    const QList<QJsonObject> errorEvents = eventsOf(events, QStringLiteral("tunnel.error"));
+    QCOMPARE(errorEvents.size(), 1);
+    QCOMPARE(errorEvents.first()[QStringLiteral("error")].toString(), text);
     QVERIFY(!capture.isActive() && !capture.isBusy());
     QCOMPARE(capture.pathCount(), 0);
     QVERIFY(capture.stats().isEmpty());
@@ -597,6 +623,24 @@ void CaptureControllerTest::purgesOldRunFiles()
     rig.controller();
     QCOMPARE(rig.runFolderEntries(), (QStringList { QStringLiteral("notes-old.txt"),
                                          QStringLiteral("quorvel-helper-2.status") }));
+}
+
+// Nothing to stop: "parado", and an earlier session's files are left alone.
+void CaptureControllerTest::stopWithNothingRunning()
+{
+    CaptureRig rig(Launch::Elevated);
+    const QString status = QDir(rig.runFolder()).filePath(QStringLiteral("quorvel-helper-1.status"));
+    const QString stats = QDir(rig.runFolder()).filePath(QStringLiteral("quorvel-helper-1.stats"));
+    CaptureRig::write(status, "READY");
+    CaptureRig::write(stats, "STAT tick=1\n");
+    CaptureController& capture = rig.controller();
+    QSignalSpy states(&capture, &CaptureController::stateChanged);
+
+    capture.stop();
+    QCOMPARE(capture.state(), QStringLiteral("parado"));
+    QCOMPARE(states.count(), 0);
+    QCOMPARE(CaptureRig::read(status), QByteArray("READY"));
+    QCOMPARE(CaptureRig::read(stats), QByteArray("STAT tick=1\n"));
 }
 
 QTEST_GUILESS_MAIN(CaptureControllerTest)
