@@ -101,6 +101,7 @@ private slots:
     void samplesOnlyCountDuringASession();
     void cancelledStart_data();
     void cancelledStart();
+    void startAfterACancelledOne();
     void quittingStartsNothing();
     void planningFollowsTheGame_data();
     void planningFollowsTheGame();
@@ -575,6 +576,35 @@ void ConnectionControllerTest::cancelledStart()
                                                               {QStringLiteral("packetLossPct"), -1}}));
     QCOMPARE(endRequests().size(), wasConnected ? 2 : 1);
     QCOMPARE(events(QStringLiteral("connect.end")).size(), wasConnected ? 1 : 0);
+}
+
+// A new start while the cancelled one's reply is still on its way: the late
+// reply neither replaces nor ends the new session.
+void ConnectionControllerTest::startAfterACancelledOne()
+{
+    auto conn = makeController();
+    m_rig->server().script("POST", StartPath,
+                           ScriptedReply::json(200, QJsonObject{{QStringLiteral("connection"),
+                                                                 QJsonObject{{QStringLiteral("id"), 77}}}})
+                               .withDelay(std::chrono::milliseconds(300)),
+                           ServiceStandIn::Repeat::Once);
+    conn->selectGame(ProfileGame);
+    conn->connectTo(OtherRelayId, QStringLiteral("Late"), QStringLiteral("127.0.0.1"), 40005);
+    conn->disconnect();
+    QSignalSpy started(conn.get(), &ConnectionController::sessionStarted);
+    QSignalSpy ended(conn.get(), &ConnectionController::sessionEnded);
+    QVERIFY(connectSession(*conn));
+    QVERIFY(m_rig->settle());
+
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(ended.size(), 0);
+    QVERIFY(conn->isConnected());
+    QCOMPARE(conn->serverId(), RelayId);
+    QCOMPARE(conn->routeLabel(), QStringLiteral("Relay 3"));
+    QCOMPARE(endRequests().size(), 1);
+    QCOMPARE(endRequests().first().path(), QStringLiteral("/api/connections/77/end"));
+    conn->disconnect();
+    QCOMPARE(events(QStringLiteral("connect.end")).first()[QStringLiteral("connectionId")].toInt(), 100);
 }
 
 void ConnectionControllerTest::quittingStartsNothing()
