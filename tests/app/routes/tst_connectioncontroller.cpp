@@ -6,6 +6,7 @@
 #include "TicketRig.h"
 
 #include "CaptureController.h"
+#include "CaptureRig.h"
 #include "ConnectionController.h"
 #include "ConnectionEndpoints.h"
 #include "DebugReporter.h"
@@ -108,6 +109,8 @@ private slots:
     void ticketOutcomes_data();
     void ticketOutcomes();
     void refusedCaptureKeepsTheSession();
+    void tunnelCarriesTheSession_data();
+    void tunnelCarriesTheSession();
     void sessionNamesItsGame();
 
 private:
@@ -527,8 +530,8 @@ void ConnectionControllerTest::cancelledStart()
 {
     QFETCH(QString, how);
     QFETCH(bool, wasConnected);
-    auto capture = makeCapture();
-    auto conn = makeController(capture.get());
+    CaptureRig sluicer(CaptureRig::Launch::Direct);
+    auto conn = makeController(&sluicer.controller());
     // A game without profile or folders: its session plans no tunnel.
     conn->setDetector(nullptr);
     if (wasConnected) {
@@ -575,6 +578,7 @@ void ConnectionControllerTest::cancelledStart()
                                                               {QStringLiteral("jitterMs"), -1},
                                                               {QStringLiteral("packetLossPct"), -1}}));
     QCOMPARE(endRequests().size(), wasConnected ? 2 : 1);
+    QVERIFY(!sluicer.sluicerStarted());
     QCOMPARE(events(QStringLiteral("connect.end")).size(), wasConnected ? 1 : 0);
 }
 
@@ -609,8 +613,8 @@ void ConnectionControllerTest::startAfterACancelledOne()
 
 void ConnectionControllerTest::quittingStartsNothing()
 {
-    auto capture = makeCapture();
-    auto conn = makeController(capture.get());
+    CaptureRig sluicer(CaptureRig::Launch::Direct);
+    auto conn = makeController(&sluicer.controller());
     // Quitting while the reply is on its way, without a disconnect.
     conn->selectGame(ProfileGame);
     conn->connectTo(RelayId, QStringLiteral("Relay"), QStringLiteral("127.0.0.1"), 40003);
@@ -624,6 +628,7 @@ void ConnectionControllerTest::quittingStartsNothing()
     QVERIFY(m_rig->settle());
     QCOMPARE(startCount(), 1);
     QVERIFY(m_rig->ticketRequests().isEmpty());
+    QVERIFY(!sluicer.sluicerStarted());
 }
 
 void ConnectionControllerTest::planningFollowsTheGame_data()
@@ -719,9 +724,65 @@ void ConnectionControllerTest::refusedCaptureKeepsTheSession()
     QVERIFY(conn->pathLabels().isEmpty());
     QCOMPARE(paths.size(), 0);
     QVERIFY(!capture->isActive());
+    QVERIFY(!capture->lastError().isEmpty());
     QCOMPARE(conn->tickets()->armedRenewalMs(0), -1);
     conn->disconnect();
     QVERIFY(!conn->isConnected());
+}
+
+void ConnectionControllerTest::tunnelCarriesTheSession_data()
+{
+    QTest::addColumn<QString>("game");
+    QTest::addColumn<bool>("carriesTcp");
+
+    QTest::newRow("UDP only") << ProfileGame << false;
+    QTest::newRow("with the game's TCP") << QStringLiteral("GTA V / FiveM") << true;
+}
+
+// With sluicer (the fake, started directly) the session's relays, exit and
+// entries, are kept renewed and labelled, renewed tickets reach sluicer, and
+// the end stops it.
+void ConnectionControllerTest::tunnelCarriesTheSession()
+{
+    QFETCH(QString, game);
+    QFETCH(bool, carriesTcp);
+    m_processes.append(process(13, QStringLiteral("gta5")));
+    m_config->setMultipath(true);
+    RouteModel routes(&m_rig->client());
+    routes.reload();
+    QTRY_COMPARE(routes.count(), 9);
+    for (int id = 1; id <= 9; ++id)
+        routes.setPing(id, id == RelayId ? 5 : 10 * id);
+    CaptureRig sluicer(CaptureRig::Launch::Direct);
+    CaptureController& capture = sluicer.controller();
+    auto conn = makeController(&capture);
+    conn->setDependencies(m_config.get(), &routes);
+    QSignalSpy paths(conn.get(), &ConnectionController::pathsChanged);
+
+    QVERIFY(connectSession(*conn, game));
+    QTRY_COMPARE(capture.state(), QStringLiteral("ativo"));
+    // The two fastest relays but the exit stand in front of it.
+    QCOMPARE(conn->pathLabels(),
+             (QStringList{QStringLiteral("Relay 3"), routes.routeLabel(1), routes.routeLabel(2)}));
+    QCOMPARE(paths.size(), 1);
+    TicketManager* tickets = conn->tickets();
+    QVERIFY(tickets->armedRenewalMs(0) > 0);
+    QCOMPARE(tickets->armedRenewalMs(1) > 0, carriesTcp);
+    QVERIFY(conn->error().isEmpty());
+
+    // A renewal of channel 0 goes down the pipe to sluicer.
+    const TunnelTicket exitTicket = tickets->ticketFor(0, RelayId, 0);
+    QVERIFY(isTicketValid(exitTicket));
+    emit tickets->renewed(0, {exitTicket});
+    QTRY_VERIFY(sluicer.laterPipeLines().startsWith("{\"type\":\"renew\""));
+
+    conn->disconnect();
+    QVERIFY(!capture.isActive());
+    QTRY_VERIFY(sluicer.sluicerGone());
+    QVERIFY(conn->pathLabels().isEmpty());
+    QCOMPARE(paths.size(), 2);
+    QCOMPARE(tickets->armedRenewalMs(0), -1);
+    QCOMPARE(tickets->armedRenewalMs(1), -1);
 }
 
 // The start names the catalogue's game, and the history lists the ended
