@@ -6,6 +6,7 @@
 #include "TicketRig.h"
 
 #include "CaptureController.h"
+#include "CaptureRig.h"
 #include "ConnectionController.h"
 #include "ConnectionEndpoints.h"
 #include "DebugReporter.h"
@@ -101,12 +102,15 @@ private slots:
     void samplesOnlyCountDuringASession();
     void cancelledStart_data();
     void cancelledStart();
+    void startAfterACancelledOne();
     void quittingStartsNothing();
     void planningFollowsTheGame_data();
     void planningFollowsTheGame();
     void ticketOutcomes_data();
     void ticketOutcomes();
     void refusedCaptureKeepsTheSession();
+    void tunnelCarriesTheSession_data();
+    void tunnelCarriesTheSession();
     void sessionNamesItsGame();
 
 private:
@@ -526,8 +530,8 @@ void ConnectionControllerTest::cancelledStart()
 {
     QFETCH(QString, how);
     QFETCH(bool, wasConnected);
-    auto capture = makeCapture();
-    auto conn = makeController(capture.get());
+    CaptureRig sluicer(CaptureRig::Launch::Direct);
+    auto conn = makeController(&sluicer.controller());
     // A game without profile or folders: its session plans no tunnel.
     conn->setDetector(nullptr);
     if (wasConnected) {
@@ -574,13 +578,43 @@ void ConnectionControllerTest::cancelledStart()
                                                               {QStringLiteral("jitterMs"), -1},
                                                               {QStringLiteral("packetLossPct"), -1}}));
     QCOMPARE(endRequests().size(), wasConnected ? 2 : 1);
+    QVERIFY(!sluicer.sluicerStarted());
     QCOMPARE(events(QStringLiteral("connect.end")).size(), wasConnected ? 1 : 0);
+}
+
+// A new start while the cancelled one's reply is still on its way: the late
+// reply neither replaces nor ends the new session.
+void ConnectionControllerTest::startAfterACancelledOne()
+{
+    auto conn = makeController();
+    m_rig->server().script("POST", StartPath,
+                           ScriptedReply::json(200, QJsonObject{{QStringLiteral("connection"),
+                                                                 QJsonObject{{QStringLiteral("id"), 77}}}})
+                               .withDelay(std::chrono::milliseconds(300)),
+                           ServiceStandIn::Repeat::Once);
+    conn->selectGame(ProfileGame);
+    conn->connectTo(OtherRelayId, QStringLiteral("Late"), QStringLiteral("127.0.0.1"), 40005);
+    conn->disconnect();
+    QSignalSpy started(conn.get(), &ConnectionController::sessionStarted);
+    QSignalSpy ended(conn.get(), &ConnectionController::sessionEnded);
+    QVERIFY(connectSession(*conn));
+    QVERIFY(m_rig->settle());
+
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(ended.size(), 0);
+    QVERIFY(conn->isConnected());
+    QCOMPARE(conn->serverId(), RelayId);
+    QCOMPARE(conn->routeLabel(), QStringLiteral("Relay 3"));
+    QCOMPARE(endRequests().size(), 1);
+    QCOMPARE(endRequests().first().path(), QStringLiteral("/api/connections/77/end"));
+    conn->disconnect();
+    QCOMPARE(events(QStringLiteral("connect.end")).first()[QStringLiteral("connectionId")].toInt(), 100);
 }
 
 void ConnectionControllerTest::quittingStartsNothing()
 {
-    auto capture = makeCapture();
-    auto conn = makeController(capture.get());
+    CaptureRig sluicer(CaptureRig::Launch::Direct);
+    auto conn = makeController(&sluicer.controller());
     // Quitting while the reply is on its way, without a disconnect.
     conn->selectGame(ProfileGame);
     conn->connectTo(RelayId, QStringLiteral("Relay"), QStringLiteral("127.0.0.1"), 40003);
@@ -594,6 +628,7 @@ void ConnectionControllerTest::quittingStartsNothing()
     QVERIFY(m_rig->settle());
     QCOMPARE(startCount(), 1);
     QVERIFY(m_rig->ticketRequests().isEmpty());
+    QVERIFY(!sluicer.sluicerStarted());
 }
 
 void ConnectionControllerTest::planningFollowsTheGame_data()
@@ -689,9 +724,65 @@ void ConnectionControllerTest::refusedCaptureKeepsTheSession()
     QVERIFY(conn->pathLabels().isEmpty());
     QCOMPARE(paths.size(), 0);
     QVERIFY(!capture->isActive());
+    QVERIFY(!capture->lastError().isEmpty());
     QCOMPARE(conn->tickets()->armedRenewalMs(0), -1);
     conn->disconnect();
     QVERIFY(!conn->isConnected());
+}
+
+void ConnectionControllerTest::tunnelCarriesTheSession_data()
+{
+    QTest::addColumn<QString>("game");
+    QTest::addColumn<bool>("carriesTcp");
+
+    QTest::newRow("UDP only") << ProfileGame << false;
+    QTest::newRow("with the game's TCP") << QStringLiteral("GTA V / FiveM") << true;
+}
+
+// With sluicer (the fake, started directly) the session's relays, exit and
+// entries, are kept renewed and labelled, renewed tickets reach sluicer, and
+// the end stops it.
+void ConnectionControllerTest::tunnelCarriesTheSession()
+{
+    QFETCH(QString, game);
+    QFETCH(bool, carriesTcp);
+    m_processes.append(process(13, QStringLiteral("gta5")));
+    m_config->setMultipath(true);
+    RouteModel routes(&m_rig->client());
+    routes.reload();
+    QTRY_COMPARE(routes.count(), 9);
+    for (int id = 1; id <= 9; ++id)
+        routes.setPing(id, id == RelayId ? 5 : 10 * id);
+    CaptureRig sluicer(CaptureRig::Launch::Direct);
+    CaptureController& capture = sluicer.controller();
+    auto conn = makeController(&capture);
+    conn->setDependencies(m_config.get(), &routes);
+    QSignalSpy paths(conn.get(), &ConnectionController::pathsChanged);
+
+    QVERIFY(connectSession(*conn, game));
+    QTRY_COMPARE(capture.state(), QStringLiteral("ativo"));
+    // The two fastest relays but the exit stand in front of it.
+    QCOMPARE(conn->pathLabels(),
+             (QStringList{QStringLiteral("Relay 3"), routes.routeLabel(1), routes.routeLabel(2)}));
+    QCOMPARE(paths.size(), 1);
+    TicketManager* tickets = conn->tickets();
+    QVERIFY(tickets->armedRenewalMs(0) > 0);
+    QCOMPARE(tickets->armedRenewalMs(1) > 0, carriesTcp);
+    QVERIFY(conn->error().isEmpty());
+
+    // A renewal of channel 0 goes down the pipe to sluicer.
+    const TunnelTicket exitTicket = tickets->ticketFor(0, RelayId, 0);
+    QVERIFY(isTicketValid(exitTicket));
+    emit tickets->renewed(0, {exitTicket});
+    QTRY_VERIFY(sluicer.laterPipeLines().startsWith("{\"type\":\"renew\""));
+
+    conn->disconnect();
+    QVERIFY(!capture.isActive());
+    QTRY_VERIFY(sluicer.sluicerGone());
+    QVERIFY(conn->pathLabels().isEmpty());
+    QCOMPARE(paths.size(), 2);
+    QCOMPARE(tickets->armedRenewalMs(0), -1);
+    QCOMPARE(tickets->armedRenewalMs(1), -1);
 }
 
 // The start names the catalogue's game, and the history lists the ended
