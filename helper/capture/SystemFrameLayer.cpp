@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 namespace sluicer {
 
@@ -56,9 +57,7 @@ SystemFrameLayer::~SystemFrameLayer()
     m_deadman.standDown();
 }
 
-// Filters of an earlier run whose owner has gone are not swept here yet: the
-// deadman of that run removed them when it ended.
-CaptureEngine::Outcome SystemFrameLayer::open(const std::function<bool(pid_t)>&)
+CaptureEngine::Outcome SystemFrameLayer::open(const std::function<bool(pid_t)>& isStale)
 {
     const platform::LayerCheck check = platform::frameLayerCheck();
     if (!check.present)
@@ -68,6 +67,7 @@ CaptureEngine::Outcome SystemFrameLayer::open(const std::function<bool(pid_t)>&)
     m_netlink.reset(platform::TcMessages::openSocket());
     if (!m_netlink.isValid())
         return outcomeOf("netlink", errno);
+    sweep(isStale);
     if (const int error = m_sender.open(); error != 0)
         return outcomeOf("AF_PACKET", error);
     in_addr address{};
@@ -78,6 +78,42 @@ CaptureEngine::Outcome SystemFrameLayer::open(const std::function<bool(pid_t)>&)
         return outcomeOf(opened.what, opened.error);
     m_injection = std::move(opened.tap);
     return {};
+}
+
+// What a run whose deadman died with it left behind: on each adapter, the
+// filters in our priorities go when one of them names an owner that is gone.
+// Another program's filters are never touched.
+int SystemFrameLayer::sweep(const std::function<bool(pid_t)>& isStale)
+{
+    using namespace platform::TcMessages;
+    std::vector<platform::FrameAdapter> adapters;
+    if (platform::listFrameAdapters(DevicePrefix, adapters) != 0)
+        return -1;
+    int removed = 0;
+    for (const platform::FrameAdapter& adapter : adapters) {
+        std::vector<ListedFilter> filters;
+        if (listFilters(m_netlink.get(), adapter.index, filters) != 0)
+            continue;
+        const auto ours = [](const ListedFilter& filter) {
+            return filter.priority >= FirstPriority && filter.priority <= FirstPriority + MostFilters;
+        };
+        const bool stale = std::any_of(filters.begin(), filters.end(), [&](const ListedFilter& filter) {
+            return ours(filter) && filter.owner && isStale(static_cast<pid_t>(filter.owner->pid));
+        });
+        if (!stale)
+            continue;
+        std::set<std::uint16_t> priorities;
+        for (const ListedFilter& filter : filters) {
+            if (ours(filter))
+                priorities.insert(filter.priority);
+        }
+        for (const std::uint16_t priority : priorities) {
+            Message message = deleteFilter(adapter.index, priority);
+            if (talk(m_netlink.get(), message) == 0)
+                ++removed;
+        }
+    }
+    return removed;
 }
 
 std::string SystemFrameLayer::injectionDeviceName() const

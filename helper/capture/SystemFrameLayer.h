@@ -27,7 +27,8 @@ namespace sluicer {
 //   the stack through one injection TAP (a /32 link-local address of its
 //   own), addressed to its MAC; 802.1Q headers move between frame and tag.
 // A deadman child, armed before the first filter, removes what this run
-// added if the process dies without its stop.
+// added if the process dies without its stop; the next start sweeps what a
+// run whose deadman died too left behind.
 //
 // Start and stop (the engine's main thread) and the reader thread never run
 // the adapter operations at once; sends may come from any thread.
@@ -62,6 +63,8 @@ private:
         std::size_t filters = 0; // added, from FirstPriority on
     };
 
+    // Filters removed; -1 when the adapters could not be listed.
+    int sweep(const std::function<bool(pid_t)>& isStale);
     const platform::FrameTap* tapOf(std::uint64_t adapter) const;
     int addFilters(unsigned index, Filtered& filtered);
     void removeFilters(unsigned index, Filtered& filtered);

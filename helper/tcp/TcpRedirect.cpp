@@ -131,7 +131,8 @@ bool TcpRedirect::startForwarder()
         m_queryServer.stop();
         return false;
     }
-    m_output.errorLine("tcp: porta de repasse 0.0.0.0:" + std::to_string(m_forwarder->port()) + " -> proxy 127.0.0.1:"
+    m_forwarderPort = m_forwarder->port();
+    m_output.errorLine("tcp: porta de repasse 0.0.0.0:" + std::to_string(m_forwarderPort) + " -> proxy 127.0.0.1:"
         + std::to_string(m_settings.proxyPort));
     m_armed = true;
     return true;
@@ -198,8 +199,8 @@ void TcpRedirect::handleTcpPacket(CaptureHandle& capture, unsigned char* packet,
 bool TcpRedirect::isAnswer(const IpPacket& ip, const CaptureInfo& info) const
 {
     const std::uint16_t sourcePort = ntohs(ip.sourcePortRaw());
-    if (m_forwarder)
-        return info.outbound && sourcePort == m_forwarder->port();
+    if (m_forwarderPort != 0)
+        return info.outbound && sourcePort == m_forwarderPort;
     return ip.source == loopbackAddress() && sourcePort == m_settings.proxyPort;
 }
 
@@ -212,7 +213,7 @@ void TcpRedirect::handleAnswer(CaptureHandle& capture, unsigned char* packet, co
     const std::uint16_t gamePort = ntohs(ip.destinationPortRaw());
     const std::optional<TcpNatEntry> entry = m_tables.touchForAnswer(gamePort, m_clock.steadyMillis());
     if (!entry) {
-        if (m_forwarder)
+        if (m_forwarderPort != 0)
             capture.consume(info);
         else
             capture.passOn(info);
@@ -269,10 +270,10 @@ void TcpRedirect::handleGamePacket(CaptureHandle& capture, unsigned char* packet
 void TcpRedirect::redirect(CaptureHandle& capture, unsigned char* packet, const IpPacket& ip, const CaptureInfo& info)
 {
     unsigned char* tcp = tcpHeaderOf(packet, ip);
-    if (m_forwarder) {
+    if (m_forwarderPort != 0) {
         put(packet + SourceAddressOffset, ip.destination);
         put(packet + DestinationAddressOffset, ip.source);
-        put(tcp + DestinationPortOffset, htons(m_forwarder->port()));
+        put(tcp + DestinationPortOffset, htons(m_forwarderPort));
         injectCounted(capture, {packet, ip.totalLength}, inboundBy(info.origin), "WARN tcp redirect inject falhou code=");
         return;
     }

@@ -93,7 +93,7 @@ public:
     // A packet of an engine's own reader, with the capture of its verdict.
     void handleTcpPacket(CaptureHandle& capture, unsigned char* packet, std::size_t length, const CaptureInfo& info);
     // The forwarder's port; 0 without one.
-    std::uint16_t forwarderPort() const { return m_forwarder ? m_forwarder->port() : 0; }
+    std::uint16_t forwarderPort() const { return m_forwarderPort; }
     void resetExistingConnections();
 
     void addStatistics(StatFields& fields);
@@ -128,7 +128,10 @@ private:
     TcpNatTables m_tables;
     QueryServer m_queryServer;
     platform::FirewallRules m_firewall;
-    std::unique_ptr<TcpForwarder> m_forwarder; // while armed on an engine that delivers to it
+    std::unique_ptr<TcpForwarder> m_forwarder; // on an engine that delivers to it
+    // Its port, set before the engine's reader starts: the packet path reads
+    // this, never the forwarder, which the stop may end while packets still come.
+    std::uint16_t m_forwarderPort = 0;
     std::thread m_receiver;
     bool m_armed = false;
     std::atomic<std::uint64_t> m_packets{0};

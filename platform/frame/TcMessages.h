@@ -3,6 +3,7 @@
 #include "frame/FrameRules.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -17,7 +18,13 @@ using Message = std::vector<unsigned char>;
 // The owner written into every redirect as the action's cookie.
 struct Owner {
     std::uint32_t pid = 0;
-    std::uint64_t startTime = 0;
+};
+
+// A filter on an adapter's egress hook as a dump lists it, with the owner
+// that its redirect names (none for a pass filter, or another program's).
+struct ListedFilter {
+    std::uint16_t priority = 0;
+    std::optional<Owner> owner;
 };
 
 Message addClsact(unsigned adapter);
@@ -27,6 +34,9 @@ Message deleteClsact(unsigned adapter);
 Message addFilter(unsigned adapter, std::uint16_t priority, const U32Filter& filter, unsigned captureDevice,
     const Owner& owner);
 Message deleteFilter(unsigned adapter, std::uint16_t priority);
+
+// Every filter on the adapter's egress hook; 0 or the errno.
+int listFilters(int socket, unsigned adapter, std::vector<ListedFilter>& filters);
 
 // Sends one request on a NETLINK_ROUTE socket and waits for its answer: 0 or
 // the kernel's errno. Allocates nothing, so a forked child may use it.

@@ -20,7 +20,47 @@ namespace {
 
 constexpr std::uint32_t PassFlowId = 0x00010001; // 1:1; nothing reads it, its presence ends classification
 constexpr std::uint16_t FirstAction = 1;
-constexpr std::size_t AnswerBytes = 8192;
+constexpr std::size_t AnswerBytes = 32768;
+// The cookie: a mark that says the filter is sluicer's, then the owner's pid.
+constexpr unsigned char CookieMark[4] = {'s', 'l', 'f', '1'};
+constexpr std::size_t CookieSize = sizeof CookieMark + sizeof(std::uint32_t);
+constexpr std::uint16_t AttributeTypeMask = 0x3FFF; // without the nested and byte-order bits
+
+// Calls `each(type, payload, length)` for every attribute in the block.
+template <typename Each>
+void forEachAttribute(const unsigned char* block, std::size_t length, Each each)
+{
+    std::size_t at = 0;
+    while (at + sizeof(rtattr) <= length) {
+        rtattr attr{};
+        std::memcpy(&attr, block + at, sizeof attr);
+        if (attr.rta_len < sizeof attr || at + attr.rta_len > length)
+            return;
+        each(static_cast<std::uint16_t>(attr.rta_type & AttributeTypeMask), block + at + sizeof attr,
+            attr.rta_len - sizeof attr);
+        at += (attr.rta_len + 3u) & ~3u;
+    }
+}
+
+// The owner a u32 filter's options name in a redirect's cookie of ours.
+std::optional<Owner> ownerIn(const unsigned char* options, std::size_t length)
+{
+    std::optional<Owner> owner;
+    forEachAttribute(options, length, [&](std::uint16_t type, const unsigned char* actions, std::size_t size) {
+        if (type != TCA_U32_ACT)
+            return;
+        forEachAttribute(actions, size, [&](std::uint16_t, const unsigned char* action, std::size_t actionSize) {
+            forEachAttribute(action, actionSize, [&](std::uint16_t field, const unsigned char* value, std::size_t n) {
+                if (field != TCA_ACT_COOKIE || n != CookieSize || std::memcmp(value, CookieMark, sizeof CookieMark) != 0)
+                    return;
+                Owner found;
+                std::memcpy(&found.pid, value + sizeof CookieMark, sizeof found.pid);
+                owner = found;
+            });
+        });
+    });
+    return owner;
+}
 
 // A request built attribute by attribute; nested attributes get their length
 // when they are closed.
@@ -110,12 +150,27 @@ void redirectAction(Builder& message, unsigned captureDevice, const Owner& owner
     mirred.ifindex = captureDevice;
     message.attribute(TCA_MIRRED_PARMS, &mirred, sizeof mirred);
     message.close(options);
-    unsigned char cookie[sizeof owner.pid + sizeof owner.startTime];
-    std::memcpy(cookie, &owner.pid, sizeof owner.pid);
-    std::memcpy(cookie + sizeof owner.pid, &owner.startTime, sizeof owner.startTime);
-    message.attribute(TCA_ACT_COOKIE, cookie, sizeof cookie);
+    std::array<unsigned char, CookieSize> cookie{};
+    std::memcpy(cookie.data(), CookieMark, sizeof CookieMark);
+    std::memcpy(cookie.data() + sizeof CookieMark, &owner.pid, sizeof owner.pid);
+    message.attribute(TCA_ACT_COOKIE, cookie.data(), cookie.size());
     message.close(first);
     message.close(actions);
+}
+
+// One request at a time on the socket: every answer to it carries the
+// sequence number 1.
+int sendRequest(int socket, std::span<unsigned char> message)
+{
+    if (message.size() < sizeof(nlmsghdr))
+        return EINVAL;
+    auto* header = reinterpret_cast<nlmsghdr*>(message.data());
+    header->nlmsg_seq = 1;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    if (::sendto(socket, message.data(), message.size(), 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel) < 0)
+        return errno;
+    return 0;
 }
 
 } // namespace
@@ -172,6 +227,54 @@ Message deleteFilter(unsigned adapter, std::uint16_t priority)
     return message.finish();
 }
 
+int listFilters(int socket, unsigned adapter, std::vector<ListedFilter>& filters)
+{
+    filters.clear();
+    tcmsg request = filterOf(adapter, 0);
+    request.tcm_info = 0;
+    Builder builder(RTM_GETTFILTER, NLM_F_REQUEST | NLM_F_DUMP, request);
+    Message message = builder.finish();
+    if (const int error = sendRequest(socket, message); error != 0)
+        return error;
+    std::vector<unsigned char> answer(AnswerBytes);
+    for (;;) {
+        const ssize_t got = ::recv(socket, answer.data(), answer.size(), 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        std::size_t at = 0;
+        while (at + sizeof(nlmsghdr) <= static_cast<std::size_t>(got)) {
+            nlmsghdr reply{};
+            std::memcpy(&reply, answer.data() + at, sizeof reply);
+            if (reply.nlmsg_len < sizeof reply || at + reply.nlmsg_len > static_cast<std::size_t>(got))
+                return EBADMSG;
+            if (reply.nlmsg_type == NLMSG_DONE)
+                return 0;
+            if (reply.nlmsg_type == NLMSG_ERROR) {
+                int error = 0;
+                if (reply.nlmsg_len >= sizeof reply + sizeof error)
+                    std::memcpy(&error, answer.data() + at + sizeof reply, sizeof error);
+                return -error;
+            }
+            if (reply.nlmsg_type == RTM_NEWTFILTER && reply.nlmsg_len >= sizeof reply + sizeof(tcmsg)) {
+                tcmsg filter{};
+                std::memcpy(&filter, answer.data() + at + sizeof reply, sizeof filter);
+                ListedFilter listed;
+                listed.priority = static_cast<std::uint16_t>(filter.tcm_info >> 16);
+                const unsigned char* attributes = answer.data() + at + sizeof reply + NLMSG_ALIGN(sizeof filter);
+                const std::size_t length = reply.nlmsg_len - sizeof reply - NLMSG_ALIGN(sizeof filter);
+                forEachAttribute(attributes, length, [&](std::uint16_t type, const unsigned char* value, std::size_t n) {
+                    if (type == TCA_OPTIONS)
+                        listed.owner = ownerIn(value, n);
+                });
+                filters.push_back(listed);
+            }
+            at += (reply.nlmsg_len + 3u) & ~std::uint32_t{3};
+        }
+    }
+}
+
 int openSocket()
 {
     const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
@@ -184,15 +287,9 @@ int openSocket()
 
 int talk(int socket, std::span<unsigned char> message)
 {
-    if (message.size() < sizeof(nlmsghdr))
-        return EINVAL;
-    auto* header = reinterpret_cast<nlmsghdr*>(message.data());
-    // One request at a time on the socket: every answer to it carries this.
-    header->nlmsg_seq = 1;
-    sockaddr_nl kernel{};
-    kernel.nl_family = AF_NETLINK;
-    if (::sendto(socket, message.data(), message.size(), 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel) < 0)
-        return errno;
+    if (const int error = sendRequest(socket, message); error != 0)
+        return error;
+    const auto* header = reinterpret_cast<const nlmsghdr*>(message.data());
     alignas(nlmsghdr) unsigned char answer[AnswerBytes];
     for (;;) {
         const ssize_t got = ::recv(socket, answer, sizeof answer, 0);

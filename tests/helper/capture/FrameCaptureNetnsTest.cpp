@@ -7,6 +7,8 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <fstream>
+#include <functional>
 #include <cstring>
 #include <sys/wait.h>
 #include <thread>
@@ -113,31 +115,43 @@ TEST_F(FrameCaptureNetnsTest, TakenDatagramsGoOnOrStayAndAnswersGetIn)
     EXPECT_EQ(links().find("slf"), std::string::npos) << "nor a device";
 }
 
-// sluicer killed outright: its deadman removes the filters, and the game's
-// datagrams go direct again.
-TEST_F(FrameCaptureNetnsTest, AfterAKillTheDeadmanLetsTheGameGoDirect)
+// A forked copy of sluicer with the engine started; its pid once it is, else -1.
+pid_t startedElsewhere(const std::function<CaptureEngine::WholeCapture()>& capture)
 {
     int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
+    if (::pipe(ready) != 0)
+        return -1;
     const pid_t child = ::fork();
     if (child == 0) {
         auto engine = FrameCaptureEngine::forThisProcess();
         const bool prepared = engine->checkPrerequisites().status == CaptureEngine::Status::Ready;
-        const CaptureEngine::Opened opened = prepared ? engine->start(gameUdp()) : CaptureEngine::Opened{};
-        const bool started = opened.handle != nullptr;
-        (void)!::write(ready[1], started ? "1" : "0", 1);
+        const CaptureEngine::Opened opened = prepared ? engine->start(capture()) : CaptureEngine::Opened{};
+        (void)!::write(ready[1], opened.handle ? "1" : "0", 1);
         ::pause();
         ::_exit(0);
     }
     ::close(ready[1]);
     char started = 0;
-    ASSERT_EQ(::read(ready[0], &started, 1), 1);
+    const bool answered = ::read(ready[0], &started, 1) == 1;
     ::close(ready[0]);
-    ASSERT_EQ(started, '1');
+    return answered && started == '1' ? child : -1;
+}
+
+void killAndWait(pid_t pid)
+{
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+// sluicer killed outright: its deadman removes the filters, and the game's
+// datagrams go direct again.
+TEST_F(FrameCaptureNetnsTest, AfterAKillTheDeadmanLetsTheGameGoDirect)
+{
+    const pid_t child = startedElsewhere([this] { return gameUdp(); });
+    ASSERT_GT(child, 0);
     EXPECT_NE(egressFilters().find("u32"), std::string::npos);
 
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    killAndWait(child);
     for (int tries = 0; tries < 200 && !egressFilters().empty(); ++tries)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(egressFilters(), "");
@@ -145,4 +159,34 @@ TEST_F(FrameCaptureNetnsTest, AfterAKillTheDeadmanLetsTheGameGoDirect)
     const UniqueFd game = udpSocket(GameAddress, 40000);
     sendText(game, ServerAddress, 27015, "direct");
     EXPECT_EQ(receiveText(server), "direct");
+}
+
+// sluicer and its deadman killed outright: the filters stay until the next
+// start sweeps them; another program's filter stays.
+TEST_F(FrameCaptureNetnsTest, TheNextStartSweepsWhatADeadRunLeft)
+{
+    const pid_t child = startedElsewhere([this] { return gameUdp(); });
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(m_namespaces
+                  .exec("game", {"/usr/sbin/tc", "filter", "add", "dev", "vserver", "egress", "prio", "7", "protocol",
+                                    "ip", "u32", "match", "u32", "0", "0", "flowid", "1:7"})
+                  .exitCode,
+        0);
+    pid_t deadman = 0;
+    std::ifstream("/proc/" + std::to_string(child) + "/task/" + std::to_string(child) + "/children") >> deadman;
+    ASSERT_GT(deadman, 0);
+    killAndWait(deadman);
+    killAndWait(child);
+    ASSERT_NE(egressFilters().find("pref 49152"), std::string::npos) << "left behind: " << egressFilters();
+
+    auto engine = FrameCaptureEngine::forThisProcess();
+    ASSERT_EQ(engine->checkPrerequisites().status, CaptureEngine::Status::Ready);
+    EXPECT_EQ(egressFilters().find("pref 49152"), std::string::npos) << "swept";
+    EXPECT_NE(egressFilters().find("pref 7 "), std::string::npos) << "another program's filter stays";
+    CaptureEngine::Opened opened = engine->start(gameUdp());
+    ASSERT_TRUE(opened.handle) << testing::PrintToString(m_output.errors());
+    const UniqueFd server = serverSocket(27015);
+    const UniqueFd game = udpSocket(GameAddress, 40000);
+    sendText(game, ServerAddress, 27015, "pass");
+    EXPECT_EQ(receiveText(server), "pass");
 }
