@@ -2,10 +2,17 @@
 
 #include "capture/CaptureHandle.h"
 #include "capture/CaptureInfo.h"
+#include "capture/PortRange.h"
+#include "report/HelperOutput.h"
 
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sluicer {
 
@@ -68,6 +75,25 @@ public:
         TcpRedirection tcpRedirection = TcpRedirection::OwnHandle;
     };
 
+    // A packet of the engine's own reader, on that thread, with the capture
+    // that takes its verdict.
+    using PacketHandler = std::function<void(CaptureHandle& capture, unsigned char* packet, std::size_t length,
+        const CaptureInfo& info)>;
+
+    // What a layer started as a whole captures, and where its reader hands
+    // each packet. Empty UDP ranges leave UDP alone, empty TCP ranges TCP.
+    struct WholeCapture {
+        std::vector<std::uint32_t> relayAddresses; // never captured; network order
+        std::vector<PortRange> udpRanges;
+        std::vector<PortRange> tcpRanges;
+        std::uint16_t forwarderPort = 0; // its answers are captured too; 0: none
+        PacketHandler udp;
+        PacketHandler tcp;
+        // The reader could not go on: the run is to stop.
+        std::function<void()> requestStop;
+        HelperOutput* output = nullptr;
+    };
+
     virtual ~CaptureEngine() = default;
 
     virtual Capabilities capabilities() const = 0;
@@ -75,6 +101,12 @@ public:
     virtual unsigned long version() const = 0;
     virtual Outcome checkPrerequisites() = 0;
     virtual Opened open(const std::string& filter) = 0;
+    // A layer started as a whole: starts capturing and hands packets on until
+    // the capture it gives closes. Its receive() only waits for the stop.
+    virtual Opened start(WholeCapture) { return {nullptr, {Status::Failed, "start", ENOSYS}}; }
+    // Where the engine hands packets to the local stack, for a listener that
+    // must hear them only (the forwarder); empty when it has no device.
+    virtual std::string injectionDevice() const { return {}; }
     // Every handle's receive, opened before or after, also ends once `fd` is
     // readable: the process's stop event, which the signal handlers write and
     // which cannot call into the engine themselves.

@@ -296,13 +296,14 @@ HelperRun::Step HelperRun::awaitExitRelay()
 }
 
 // An engine that delivers the game's TCP to the forwarder names the
-// forwarder's port in its own filters, so the forwarder comes before the
-// capture starts. That delivery is not part of this build: TCP mode is left
-// unarmed, reported as a forwarder that failed, which ends a run that has no
-// UDP ranges to capture.
+// forwarder's port in its own filters, so the redirect is armed before the
+// capture starts. One that cannot be armed leaves UDP alone, and ends a run
+// that has no UDP ranges to capture.
 HelperRun::Step HelperRun::armTcpForwarder()
 {
     if (!m_tcpMode || m_engine->capabilities().tcpRedirection != CaptureEngine::TcpRedirection::Forwarder)
+        return std::nullopt;
+    if (startTcpRedirect())
         return std::nullopt;
     m_output.errorLine(TcpNotArmed);
     m_tcpMode = false;
@@ -312,23 +313,72 @@ HelperRun::Step HelperRun::armTcpForwarder()
     return abortStartup({}, ExitCode::RelayOrCapture);
 }
 
-// A layer of pieces shows the filter its handle opens on; a layer started as a
-// whole builds its own table from the same ranges.
+bool HelperRun::startTcpRedirect()
+{
+    TcpRedirect::Settings settings{m_options.tcpRanges, m_options.tcpProxyPort, m_options.tcpQueryPort,
+        m_options.tcpResetExisting, m_plan->exitAddress};
+    m_tcpRedirect = std::make_unique<TcpRedirect>(*m_engine, *m_matcher, m_output, m_clock, std::move(settings),
+        TcpRedirect::realSystem(static_cast<std::uint32_t>(m_options.parentPid)));
+    if (m_tcpRedirect->start())
+        return true;
+    m_tcpRedirect.reset();
+    return false;
+}
+
+// A layer started as a whole starts here with everything it captures; a
+// layer of pieces shows the filter its UDP handle opens on.
 HelperRun::Step HelperRun::startCapture()
 {
+    const bool whole = m_engine->capabilities().layer == CaptureEngine::LayerForm::Whole;
+    if (whole) {
+        if (const Step code = startWholeCapture())
+            return code;
+    }
     const std::string relay = relayText(*m_plan);
     if (m_udpRanges.empty()) {
         m_output.errorLine("modo TCP-only (sem ranges UDP) | relay=" + relay);
         return std::nullopt;
     }
+    if (whole)
+        return std::nullopt;
     const std::string filter = buildUdpFilter(*m_plan, m_udpRanges);
-    if (m_engine->capabilities().layer == CaptureEngine::LayerForm::Pieces)
-        m_output.errorLine("filter: " + filter + " | relay=" + relay + " convergent="
-            + (m_plan->convergent ? "1" : "0") + " entries=" + std::to_string(m_plan->paths.size() - 1));
+    m_output.errorLine("filter: " + filter + " | relay=" + relay + " convergent=" + (m_plan->convergent ? "1" : "0")
+        + " entries=" + std::to_string(m_plan->paths.size() - 1));
     CaptureEngine::Opened opened = m_engine->open(filter);
     if (!opened.handle)
         return refuseCapture(opened.outcome);
-    m_udpCapture = std::move(opened.handle);
+    m_capture = std::move(opened.handle);
+    return std::nullopt;
+}
+
+// The exit relay first: the engine passes the relays' traffic before it
+// looks at ports.
+HelperRun::Step HelperRun::startWholeCapture()
+{
+    CaptureEngine::WholeCapture capture;
+    capture.relayAddresses = m_plan->excludedAddresses;
+    if (capture.relayAddresses.empty() || capture.relayAddresses.front() != m_plan->exitAddress)
+        capture.relayAddresses.insert(capture.relayAddresses.begin(), m_plan->exitAddress);
+    capture.udpRanges = m_udpRanges;
+    capture.udp = [this](CaptureHandle& handle, unsigned char* packet, std::size_t length, const CaptureInfo& info) {
+        m_flows->handleOutboundUdp(handle, packet, length, info);
+    };
+    if (m_tcpRedirect) {
+        capture.tcpRanges = m_options.tcpRanges;
+        capture.forwarderPort = m_tcpRedirect->forwarderPort();
+        capture.tcp = [this](CaptureHandle& handle, unsigned char* packet, std::size_t length, const CaptureInfo& info) {
+            m_tcpRedirect->handleTcpPacket(handle, packet, length, info);
+        };
+    }
+    capture.requestStop = [this] {
+        m_runFlag.requestStop();
+        m_engine->shutdown();
+    };
+    capture.output = &m_output;
+    CaptureEngine::Opened opened = m_engine->start(std::move(capture));
+    if (!opened.handle)
+        return refuseCapture(opened.outcome);
+    m_capture = std::move(opened.handle);
     return std::nullopt;
 }
 
@@ -338,6 +388,8 @@ HelperRun::Step HelperRun::refuseCapture(const CaptureEngine::Outcome& opened)
 {
     if (m_engine->capabilities().layer == CaptureEngine::LayerForm::Whole) {
         m_runFiles.writeStatusWord(StatusWord::FrameEngineFailed);
+        if (m_tcpRedirect)
+            m_tcpRedirect->stop();
         return abortStartup({}, ExitCode::RelayOrCapture);
     }
     if (opened.status == CaptureEngine::Status::Missing)
@@ -356,23 +408,24 @@ void HelperRun::reportReady()
     m_runFiles.writeStatusWord(StatusWord::Ready);
 }
 
-// After READY: a redirect on the engine's own handle is armed now. One that
-// cannot be armed, or that the forwarder should have carried, leaves the run
-// going with UDP alone, even when that leaves nothing to capture.
+// After READY: a redirect on the engine's own handle is armed now; one armed
+// before the capture resets the game's existing connections now. One that
+// could not be armed leaves the run going with UDP alone, even when that
+// leaves nothing to capture.
 void HelperRun::armTcpRedirect()
 {
     if (m_options.tcpRanges.empty())
         return;
+    if (m_tcpRedirect) {
+        m_output.errorLine("TCP redirect armado (" + std::string(engineName(m_engine->capabilities().kind)) + ")");
+        m_tcpRedirect->resetExistingConnections();
+        return;
+    }
     if (m_tcpMode && m_engine->capabilities().tcpRedirection == CaptureEngine::TcpRedirection::OwnHandle) {
-        TcpRedirect::Settings settings{m_options.tcpRanges, m_options.tcpProxyPort, m_options.tcpQueryPort,
-            m_options.tcpResetExisting, m_plan->exitAddress};
-        m_tcpRedirect = std::make_unique<TcpRedirect>(*m_engine, *m_matcher, m_output, m_clock, std::move(settings),
-            TcpRedirect::realSystem(static_cast<std::uint32_t>(m_options.parentPid)));
-        if (m_tcpRedirect->start()) {
+        if (startTcpRedirect()) {
             m_output.errorLine("TCP redirect armado");
             return;
         }
-        m_tcpRedirect.reset();
         m_output.errorLine(TcpNotArmed);
     }
     m_tcpMode = false;
@@ -409,7 +462,7 @@ void HelperRun::startStatistics()
 
 void HelperRun::captureUntilStopped()
 {
-    if (!m_udpCapture) {
+    if (!m_capture) {
         while (m_runFlag.isRunning())
             m_stops->wait(-1, m_services.timings.idlePoll);
         return;
@@ -420,11 +473,11 @@ void HelperRun::captureUntilStopped()
     while (m_runFlag.isRunning()) {
         std::size_t length = 0;
         CaptureInfo info;
-        const CaptureHandle::Received received = m_udpCapture->receive(packet, length, info);
+        const CaptureHandle::Received received = m_capture->receive(packet, length, info);
         if (received == CaptureHandle::Received::Closed)
             break;
         if (received == CaptureHandle::Received::Packet)
-            m_flows->handleOutboundUdp(*m_udpCapture, packet.data(), length, info);
+            m_flows->handleOutboundUdp(*m_capture, packet.data(), length, info);
     }
 }
 
@@ -439,8 +492,8 @@ int HelperRun::stopInOrder()
     // ends before the capture (and the memory behind it) goes.
     m_tunnel->stopThreads();
     m_pipeWatcher->join();
-    if (m_udpCapture)
-        m_udpCapture->close();
+    if (m_capture)
+        m_capture->close();
     m_tunnel->close();
     m_flows->clear();
     if (m_runFlag.isFatal())

@@ -71,7 +71,9 @@ private:
     Step openRelays();
     Step awaitExitRelay();
     Step armTcpForwarder();
+    bool startTcpRedirect();
     Step startCapture();
+    Step startWholeCapture();
     Step refuseCapture(const CaptureEngine::Outcome& opened);
     std::string engineLine() const;
     std::string missingLayerLine(const CaptureEngine::Outcome& check) const;
@@ -105,14 +107,16 @@ private:
     std::unique_ptr<UdpFlows> m_flows;
     EngineKind m_engineChoice = EngineKind::Divert; // the command line's, for the factory
     std::unique_ptr<CaptureEngine> m_engine;
-    // The game's UDP; none in TCP-only mode. The UDP flows answer through it.
-    std::unique_ptr<CaptureHandle> m_udpCapture;
+    // On a layer of pieces the game's UDP (none in TCP-only mode); on a layer
+    // started as a whole, all it captures. The UDP flows answer through it.
+    std::unique_ptr<CaptureHandle> m_capture;
     std::unique_ptr<RelayTunnel> m_tunnel;
     std::unique_ptr<PipeWatcher> m_pipeWatcher;
     std::unique_ptr<StopRequests> m_statsStops; // the stats thread's own
     std::unique_ptr<StatsLoop> m_stats;
     bool m_tcpMode = false;
-    // Armed after READY; stopped before the engine closes.
+    // Armed after READY on the engine's own handle, before the capture for the
+    // forwarder; stopped before the engine closes.
     std::unique_ptr<TcpRedirect> m_tcpRedirect;
     std::atomic<std::int64_t> m_readyTimeMicros{0};
 };

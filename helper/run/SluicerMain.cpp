@@ -36,7 +36,7 @@ HelperServices systemServices()
     services.makeEngine = [](EngineKind kind) -> std::unique_ptr<CaptureEngine> {
         if (kind == EngineKind::Divert)
             return DivertCaptureEngine::forThisProcess();
-        return std::make_unique<FrameCaptureEngine>();
+        return FrameCaptureEngine::forThisProcess();
     };
     services.makeTunnel = [](RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output) -> std::unique_ptr<RelayTunnel> {
         static const SystemClock clock;

@@ -5,9 +5,11 @@
 #include "packet/TcpSegments.h"
 #include "pipe/RelayPlan.h"
 #include "report/TopServer.h"
+#include "tcp/FirewallRule.h"
 
 #include <arpa/inet.h>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace sluicer {
@@ -60,6 +62,8 @@ TcpRedirect::System TcpRedirect::realSystem(std::uint32_t parentPid)
         return platform::destroyTcpConnection(connection);
     };
     system.isQueryPeer = QueryServer::parentProcess(parentPid);
+    std::error_code error;
+    system.executablePath = std::filesystem::read_symlink("/proc/self/exe", error).string();
     return system;
 }
 
@@ -92,6 +96,8 @@ bool TcpRedirect::start()
             existing.push_back(port);
     }
     m_tables.restart(existing);
+    if (m_engine.capabilities().tcpRedirection == CaptureEngine::TcpRedirection::Forwarder)
+        return startForwarder();
     CaptureEngine::Opened opened = m_engine.open(filter);
     if (opened.outcome.status != CaptureEngine::Status::Ready) {
         m_output.errorLine("ERR_WINDIVERT_OPEN_TCP code=" + std::to_string(opened.outcome.error));
@@ -109,16 +115,42 @@ bool TcpRedirect::start()
     return true;
 }
 
+// The engine delivers the game's connections to the forwarder on its
+// injection device, and hands every packet to handleTcpPacket itself.
+bool TcpRedirect::startForwarder()
+{
+    if (const int error = m_queryServer.start(m_settings.queryPort); error != 0) {
+        m_output.errorLine("ERR_QUERY_SERVER code=" + std::to_string(error));
+        return false;
+    }
+    ensureFirewallRule(m_firewall, m_system.executablePath, m_output);
+    m_forwarder = std::make_unique<TcpForwarder>(m_tables, m_settings.proxyPort);
+    if (const int error = m_forwarder->start(m_engine.injectionDevice()); error != 0) {
+        m_output.errorLine("ERR_TCP_FORWARDER code=" + std::to_string(error));
+        m_forwarder.reset();
+        m_queryServer.stop();
+        return false;
+    }
+    m_forwarderPort = m_forwarder->port();
+    m_output.errorLine("tcp: porta de repasse 0.0.0.0:" + std::to_string(m_forwarderPort) + " -> proxy 127.0.0.1:"
+        + std::to_string(m_settings.proxyPort));
+    m_armed = true;
+    return true;
+}
+
 void TcpRedirect::stop()
 {
     if (!m_armed)
         return;
     m_armed = false;
-    m_capture->shutdown();
+    if (m_capture)
+        m_capture->shutdown();
     m_queryServer.stop();
     if (m_receiver.joinable())
         m_receiver.join();
     m_capture.reset();
+    if (m_forwarder)
+        m_forwarder->stop();
 }
 
 // One buffer for the thread's life; each packet is handled in place.
@@ -138,44 +170,67 @@ void TcpRedirect::receiveLoop()
 
 void TcpRedirect::handleTcpPacket(unsigned char* packet, std::size_t length, const CaptureInfo& info)
 {
+    handleTcpPacket(*m_capture, packet, length, info);
+}
+
+void TcpRedirect::handleTcpPacket(CaptureHandle& capture, unsigned char* packet, std::size_t length,
+    const CaptureInfo& info)
+{
     IpPacket ip;
     if (!parseIpPacket(packet, length, ip) || ip.tcp == nullptr) {
-        m_capture->passOn(info);
+        capture.passOn(info);
         return;
     }
-    if (ip.source == loopbackAddress() && ntohs(ip.sourcePortRaw()) == m_settings.proxyPort) {
-        handleAnswer(packet, ip, info);
+    if (isAnswer(ip, info)) {
+        handleAnswer(capture, packet, ip, info);
         return;
     }
     const bool qualifies = info.outbound && ip.source != loopbackAddress() && ip.destination != loopbackAddress()
         && !isLocalAddress(ip.destination);
     if (!qualifies) {
-        m_capture->passOn(info);
+        capture.passOn(info);
         return;
     }
-    handleGamePacket(packet, ip, info);
+    handleGamePacket(capture, packet, ip, info);
 }
 
-// The proxy's answer toward game port g goes back as the server's.
-void TcpRedirect::handleAnswer(unsigned char* packet, const IpPacket& ip, const CaptureInfo& info)
+// The proxy's answers come from its port on loopback; with the forwarder,
+// they leave from the forwarder's port.
+bool TcpRedirect::isAnswer(const IpPacket& ip, const CaptureInfo& info) const
+{
+    const std::uint16_t sourcePort = ntohs(ip.sourcePortRaw());
+    if (m_forwarderPort != 0)
+        return info.outbound && sourcePort == m_forwarderPort;
+    return ip.source == loopbackAddress() && sourcePort == m_settings.proxyPort;
+}
+
+// The proxy's answer toward game port g goes back as the server's. An answer
+// the forwarder sent for no connection of ours was made for the redirect
+// alone: it has nowhere else to go.
+void TcpRedirect::handleAnswer(CaptureHandle& capture, unsigned char* packet, const IpPacket& ip,
+    const CaptureInfo& info)
 {
     const std::uint16_t gamePort = ntohs(ip.destinationPortRaw());
     const std::optional<TcpNatEntry> entry = m_tables.touchForAnswer(gamePort, m_clock.steadyMillis());
     if (!entry) {
-        m_capture->passOn(info);
+        if (m_forwarderPort != 0)
+            capture.consume(info);
+        else
+            capture.passOn(info);
         return;
     }
     unsigned char* tcp = tcpHeaderOf(packet, ip);
     put(packet + SourceAddressOffset, entry->serverAddress);
     put(packet + DestinationAddressOffset, entry->gameAddress);
     put(tcp + SourcePortOffset, entry->serverPort);
-    injectCounted({packet, ip.totalLength}, inboundBy(entry->origin), "WARN tcp return inject falhou code=");
-    m_capture->consume(info);
+    injectCounted(capture, {packet, ip.totalLength}, inboundBy(entry->origin), "WARN tcp return inject falhou code=");
+    capture.consume(info);
     if ((TcpSegments::flagsOf(tcp) & TcpSegments::Rst) != 0)
         m_tables.remove(gamePort);
 }
 
-void TcpRedirect::handleGamePacket(unsigned char* packet, const IpPacket& ip, const CaptureInfo& info)
+void TcpRedirect::handleGamePacket(CaptureHandle& capture, unsigned char* packet, const IpPacket& ip,
+    const CaptureInfo& info)
 {
     const std::uint16_t gamePort = ntohs(ip.sourcePortRaw());
     const std::uint8_t flags = TcpSegments::flagsOf(ip.tcp);
@@ -185,10 +240,10 @@ void TcpRedirect::handleGamePacket(unsigned char* packet, const IpPacket& ip, co
     // segment of another one than the port's redirected connection is not
     // the redirect's business and goes on as it is.
     if (known && !pureSyn && (known->serverAddress != ip.destination || known->serverPort != ip.destinationPortRaw())) {
-        m_capture->passOn(info);
+        capture.passOn(info);
         return;
     }
-    if (!known && !admitNewPort(packet, ip, info, gamePort, flags))
+    if (!known && !admitNewPort(capture, packet, ip, info, gamePort, flags))
         return;
     const std::int64_t now = m_clock.steadyMillis();
     TcpNatEntry seen;
@@ -197,14 +252,31 @@ void TcpRedirect::handleGamePacket(unsigned char* packet, const IpPacket& ip, co
     seen.gameAddress = ip.source;
     seen.origin = info.origin;
     if (m_tables.recordGamePacket(gamePort, seen, pureSyn, now) == NatRecord::Full) {
-        m_capture->passOn(info);
+        capture.passOn(info);
         return;
     }
     // The SYN goes no further on its own way, so the system never learns of
     // the connection its answers belong to.
     if (pureSyn)
-        m_capture->expectAnswers(ip);
+        capture.expectAnswers(ip);
+    redirect(capture, packet, ip, info);
+    capture.consume(info);
+    if ((flags & TcpSegments::Rst) != 0)
+        m_tables.remove(gamePort);
+}
+
+// Toward the proxy on loopback; or, with the forwarder, up to the stack as
+// the server's packet to the game's own address, at the forwarder's port.
+void TcpRedirect::redirect(CaptureHandle& capture, unsigned char* packet, const IpPacket& ip, const CaptureInfo& info)
+{
     unsigned char* tcp = tcpHeaderOf(packet, ip);
+    if (m_forwarderPort != 0) {
+        put(packet + SourceAddressOffset, ip.destination);
+        put(packet + DestinationAddressOffset, ip.source);
+        put(tcp + DestinationPortOffset, htons(m_forwarderPort));
+        injectCounted(capture, {packet, ip.totalLength}, inboundBy(info.origin), "WARN tcp redirect inject falhou code=");
+        return;
+    }
     put(packet + SourceAddressOffset, loopbackAddress());
     put(packet + DestinationAddressOffset, loopbackAddress());
     put(tcp + DestinationPortOffset, htons(m_settings.proxyPort));
@@ -212,18 +284,15 @@ void TcpRedirect::handleGamePacket(unsigned char* packet, const IpPacket& ip, co
     toProxy.loopback = true;
     toProxy.interfaceIndex = 0;
     toProxy.subInterfaceIndex = 0;
-    injectCounted({packet, ip.totalLength}, toProxy, "WARN tcp redirect inject falhou code=");
-    m_capture->consume(info);
-    if ((flags & TcpSegments::Rst) != 0)
-        m_tables.remove(gamePort);
+    injectCounted(capture, {packet, ip.totalLength}, toProxy, "WARN tcp redirect inject falhou code=");
 }
 
-bool TcpRedirect::admitNewPort(unsigned char* packet, const IpPacket& ip, const CaptureInfo& info,
-    std::uint16_t gamePort, std::uint8_t flags)
+bool TcpRedirect::admitNewPort(CaptureHandle& capture, unsigned char* packet, const IpPacket& ip,
+    const CaptureInfo& info, std::uint16_t gamePort, std::uint8_t flags)
 {
     const bool pureSyn = TcpSegments::isPureSyn(flags);
     if (!m_matcher.portBelongsToGame(gamePort, platform::PortProtocol::Tcp, false, pureSyn)) {
-        m_capture->passOn(info);
+        capture.passOn(info);
         return false;
     }
     const bool resetAllowed = m_settings.resetExisting
@@ -233,33 +302,34 @@ bool TcpRedirect::admitNewPort(unsigned char* packet, const IpPacket& ip, const 
     case ExistingPolicy::Nat:
         return true;
     case ExistingPolicy::Reset:
-        resetGameConnection(packet, ip, info, gamePort);
+        resetGameConnection(capture, packet, ip, info, gamePort);
         return false;
     case ExistingPolicy::Direct:
         break;
     }
-    m_capture->passOn(info);
+    capture.passOn(info);
     return false;
 }
 
 // The game hears a reset from the server and the server one from the game;
 // the captured segment itself goes no further.
-void TcpRedirect::resetGameConnection(unsigned char* packet, const IpPacket& ip, const CaptureInfo& info,
-    std::uint16_t port)
+void TcpRedirect::resetGameConnection(CaptureHandle& capture, unsigned char* packet, const IpPacket& ip,
+    const CaptureInfo& info, std::uint16_t port)
 {
     unsigned char* tcp = tcpHeaderOf(packet, ip);
     std::array<unsigned char, TcpSegments::RstToGameSize> toGame{};
     TcpSegments::buildRstToGame(packet, tcp, toGame);
-    (void)m_capture->inject(toGame, inboundBy(info.origin));
+    (void)capture.inject(toGame, inboundBy(info.origin));
     const std::size_t length = TcpSegments::makeRstAckToServer(packet, tcp);
-    (void)m_capture->inject({packet, length}, info);
-    m_capture->consume(info);
+    (void)capture.inject({packet, length}, info);
+    capture.consume(info);
     m_tables.addResetPort(port);
 }
 
-void TcpRedirect::injectCounted(std::span<unsigned char> packet, const CaptureInfo& to, std::string_view failureLine)
+void TcpRedirect::injectCounted(CaptureHandle& capture, std::span<unsigned char> packet, const CaptureInfo& to,
+    std::string_view failureLine)
 {
-    const int error = m_capture->inject(packet, to);
+    const int error = capture.inject(packet, to);
     m_packets.fetch_add(1);
     if (error != 0)
         m_output.packetPathWarning(failureLine, error);

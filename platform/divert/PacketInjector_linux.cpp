@@ -1,6 +1,8 @@
 #include "divert/PacketInjector.h"
 
-#include "divert/PacketChecksums.h"
+#include "divert/Ipv4Fragments.h"
+
+#include "base/KernelSetting.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -19,25 +21,10 @@ namespace platform {
 namespace {
 
 constexpr std::size_t MinimumHeader = 20;
-constexpr std::uint16_t DontFragment = 0x4000;
-constexpr std::uint16_t MoreFragments = 0x2000;
-constexpr std::uint16_t OffsetMask = 0x1FFF;
-
-bool writeSetting(const std::string& path, std::string_view value)
-{
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-    return fd.isValid() && ::write(fd.get(), value.data(), value.size()) == static_cast<ssize_t>(value.size());
-}
 
 std::uint16_t load16(std::span<const unsigned char> bytes, std::size_t at)
 {
     return static_cast<std::uint16_t>((bytes[at] << 8) | bytes[at + 1]);
-}
-
-void store16(std::span<unsigned char> bytes, std::size_t at, std::uint16_t value)
-{
-    bytes[at] = static_cast<unsigned char>(value >> 8);
-    bytes[at + 1] = static_cast<unsigned char>(value & 0xFF);
 }
 
 sockaddr_in destinationOf(std::span<const unsigned char> packet)
@@ -85,11 +72,11 @@ int makeTun(const PacketInjector::Options& options, UniqueFd& tun, unsigned& ind
     const std::string conf = "/proc/sys/net/ipv4/conf/" + options.deviceName + "/";
     // Loose reverse-path filtering: answers come from servers routed elsewhere.
     // route_localnet and accept_local: rewritten loopback packets come in here.
-    if (!writeSetting(conf + "rp_filter", "2") || !writeSetting(conf + "route_localnet", "1")
-        || !writeSetting(conf + "accept_local", "1"))
+    if (!writeKernelSetting(conf + "rp_filter", "2") || !writeKernelSetting(conf + "route_localnet", "1")
+        || !writeKernelSetting(conf + "accept_local", "1"))
         return errno != 0 ? errno : EIO;
     // The device never sends anything of its own.
-    writeSetting("/proc/sys/net/ipv6/conf/" + options.deviceName + "/disable_ipv6", "1");
+    writeKernelSetting("/proc/sys/net/ipv6/conf/" + options.deviceName + "/disable_ipv6", "1");
     if (::ioctl(control.get(), SIOCGIFFLAGS, &request) != 0)
         return errno;
     request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP | IFF_RUNNING);
@@ -144,42 +131,26 @@ int PacketInjector::sendOutbound(std::span<const unsigned char> packet) const
     return sendFragments(packet);
 }
 
-// Cuts the packet at the route's MTU, every piece but the last a multiple of
-// eight bytes long, each with a copy of the header.
+// Cuts the packet at the route's MTU.
 int PacketInjector::sendFragments(std::span<const unsigned char> packet) const
 {
-    const std::size_t headerLength = std::size_t{packet[0] & 0x0Fu} * 4;
-    const std::uint16_t flags = load16(packet, 6);
-    if (headerLength < MinimumHeader || headerLength >= packet.size() || (flags & DontFragment) != 0)
+    if (packet.size() < MinimumHeader)
         return EMSGSIZE;
     const sockaddr_in to = destinationOf(packet);
     const int mtu = routeMtu(to);
-    if (mtu <= static_cast<int>(headerLength) + 8)
+    if (mtu <= 0)
         return EMSGSIZE;
-    const std::size_t pieceLength = (static_cast<std::size_t>(mtu) - headerLength) & ~std::size_t{7};
-    const std::span<const unsigned char> payload = packet.subspan(headerLength);
-    const std::size_t baseOffset = static_cast<std::size_t>(flags & OffsetMask) * 8;
-    const bool lastIsLast = (flags & MoreFragments) == 0;
     // The kernel gives every raw packet without an identification one of its
     // own, which would scatter the pieces over different reassemblies.
     std::uint16_t identification = load16(packet, 4);
     while (identification == 0)
         identification = static_cast<std::uint16_t>(m_nextIdentification.fetch_add(1));
-    std::vector<unsigned char> piece(headerLength + pieceLength);
-    for (std::size_t at = 0; at < payload.size(); at += pieceLength) {
-        const std::size_t length = std::min(pieceLength, payload.size() - at);
-        const bool more = at + length < payload.size() || !lastIsLast;
-        piece.resize(headerLength + length);
-        std::memcpy(piece.data(), packet.data(), headerLength);
-        std::memcpy(piece.data() + headerLength, payload.data() + at, length);
-        store16(piece, 2, static_cast<std::uint16_t>(piece.size()));
-        store16(piece, 4, identification);
-        store16(piece, 6, static_cast<std::uint16_t>(((baseOffset + at) / 8) | (more ? MoreFragments : 0)));
-        completeChecksums(piece);
-        if (::sendto(m_raw.get(), piece.data(), piece.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0)
-            return errno;
-    }
-    return 0;
+    std::vector<unsigned char> piece(static_cast<std::size_t>(mtu));
+    return sendAsFragments(packet, piece.size(), identification, piece, [&](std::span<const unsigned char> bytes) {
+        return ::sendto(m_raw.get(), bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0
+            ? errno
+            : 0;
+    });
 }
 
 int PacketInjector::sendInbound(std::span<const unsigned char> packet) const

@@ -31,3 +31,12 @@ void StandInCaptureEngine::shutdown()
 {
     m_record->shutDown();
 }
+
+sluicer::CaptureEngine::Opened StandInCaptureEngine::start(WholeCapture capture)
+{
+    if (m_script.wholeStart.status != Status::Ready)
+        return {nullptr, m_script.wholeStart};
+    const std::string name = "whole udp=" + std::to_string(capture.udpRanges.size())
+        + " tcp=" + std::to_string(capture.tcpRanges.size()) + " relays=" + std::to_string(capture.relayAddresses.size());
+    return {std::make_unique<StandInCapture>(m_record, m_record->noteOpened(name), true), {}};
+}

@@ -12,6 +12,7 @@
 // they saw in one CaptureRecord, which the test may hold too.
 //
 // A filter that names tcp is the TCP redirect's; any other, the game's UDP.
+// A start as a whole gives one capture of the game's UDP.
 class StandInCaptureEngine : public sluicer::CaptureEngine {
 public:
     static constexpr unsigned long Version = 0x2a;
@@ -21,6 +22,8 @@ public:
         Outcome prerequisites;
         Outcome udpOpening;
         Outcome tcpOpening;
+        Outcome wholeStart; // a layer started as a whole
+        std::string injectionDevice;
     };
 
     StandInCaptureEngine();
@@ -30,6 +33,10 @@ public:
     unsigned long version() const override { return Version; }
     Outcome checkPrerequisites() override { return m_script.prerequisites; }
     Opened open(const std::string& filter) override;
+    // Its capture is named "whole udp=<ranges> tcp=<ranges> relays=<addresses>"
+    // and hands on the fed datagrams as the UDP capture does.
+    Opened start(WholeCapture capture) override;
+    std::string injectionDevice() const override { return m_script.injectionDevice; }
     void stopWhenReadable(int fd) override;
     void shutdown() override;
 

@@ -59,6 +59,8 @@ protected:
             script.offered = kind == EngineKind::Frame ? FrameCaptureEngine::Offered : DivertCaptureEngine::Offered;
             script.prerequisites = m_prerequisites;
             script.tcpOpening = m_tcpOpening;
+            script.wholeStart = m_wholeStart;
+            script.injectionDevice = m_injectionDevice;
             return std::make_unique<StandInCaptureEngine>(script, m_captures);
         };
         m_services.makeTunnel = [this](RunFlag&, RunFiles& files, HelperOutput&) -> std::unique_ptr<RelayTunnel> {
@@ -142,6 +144,8 @@ protected:
     int m_socketLayerError = 0;
     CaptureEngine::Outcome m_prerequisites;
     CaptureEngine::Outcome m_tcpOpening;
+    CaptureEngine::Outcome m_wholeStart;
+    std::string m_injectionDevice;
     std::shared_ptr<CaptureRecord> m_captures = std::make_shared<CaptureRecord>();
     StandInTunnel::Script m_tunnelScript;
     StandInTunnel::Record m_tunnelRecord;
@@ -178,6 +182,7 @@ public:
     void setElevated(bool elevated) { m_elevated = elevated; }
     void setSocketLayerError(int error) { m_socketLayerError = error; }
     void setPrerequisites(CaptureEngine::Outcome outcome) { m_prerequisites = std::move(outcome); }
+    void setWholeStart(CaptureEngine::Outcome outcome) { m_wholeStart = std::move(outcome); }
     void setConfigurationWait(std::chrono::milliseconds wait) { m_services.timings.configurationWait = wait; }
     void setExitRelayWait(std::chrono::milliseconds wait) { m_services.timings.exitRelayWait = wait; }
     void setTunnelScript(StandInTunnel::Script script) { m_tunnelScript = std::move(script); }
@@ -260,6 +265,13 @@ INSTANTIATE_TEST_SUITE_P(Table, HelperRunStartUpTest,
                 as(test).setPrerequisites({CaptureEngine::Status::Missing, "tc", ENOENT});
             },
             SendsConfig, 5, "ERR_DRIVER_MISSING", "ERR_DRIVER_MISSING Windows Packet Filter nao instalado"},
+        StartUpCase{"FrameEngineDoesNotStart",
+            [](HelperOptions& o, HelperRunTest& test) {
+                o.engine = "ndis";
+                as(test).setTunnelScript({true, {}, true});
+                as(test).setWholeStart({CaptureEngine::Status::Failed, "ndis", EIO});
+            },
+            SendsConfig, 3, "ERR_NDIS_START", "motor: ndis (Windows Packet Filter 2a)"},
         StartUpCase{"CaptureLayerRefusesUs",
             [](HelperOptions&, HelperRunTest& test) {
                 as(test).setPrerequisites({CaptureEngine::Status::Blocked, "/dev/net/tun", EACCES});
@@ -424,6 +436,7 @@ struct TcpModeCase {
     std::vector<std::string> lines;        // beginnings of lines on standard error, in this order
     std::vector<std::string> absentLines;  // beginnings of lines that must not be there
     std::vector<std::string> captures;     // beginnings of the filters opened, in order
+    const char* injectionDevice = "";      // the engine's, where the forwarder listens
 };
 
 class HelperRunTcpModeTest : public HelperRunTest, public testing::WithParamInterface<TcpModeCase> {
@@ -440,6 +453,7 @@ TEST_P(HelperRunTcpModeTest, TheEngineSaysWhenAndHowTheGamesTcpGoesToTheProxy)
     m_options.engine = c.engine;
     m_options.tcpRanges = {{443, 443}};
     m_options.tcpQueryPort = 0;
+    m_injectionDevice = c.injectionDevice;
     if (!c.withUdpRanges)
         m_options.udpRangesText.reset();
     if (c.tcpOpening != CaptureEngine::Status::Ready)
@@ -492,12 +506,20 @@ INSTANTIATE_TEST_SUITE_P(Table, HelperRunTcpModeTest,
         TcpModeCase{"OwnHandleRefusedLeavesUdpAlone", "windivert", true, CaptureEngine::Status::Blocked, 0,
             "READY_UDP_ONLY", "STOPPED", {"filter: ", "tcp filter: ", "ERR_WINDIVERT_OPEN_TCP code=1", TcpNotArmed},
             {"TCP redirect armado"}, {"outbound and udp"}},
-        TcpModeCase{"ForwarderNotInThisBuildLeavesUdpAlone", "ndis", true, CaptureEngine::Status::Ready, 0,
-            "READY_UDP_ONLY", "STOPPED", {"motor: ndis (Windows Packet Filter 2a)", TcpNotArmed},
-            {"filter: ", "tcp filter: ", "TCP redirect armado"}, {"outbound and udp"}},
-        TcpModeCase{"ForwarderWithoutUdpRangesEndsTheRunBeforeReady", "ndis", false, CaptureEngine::Status::Ready, 3,
-            "ERR_TCP_FORWARDER", "ERR_TCP_FORWARDER", {"motor: ndis (Windows Packet Filter 2a)", TcpNotArmed},
-            {"modo TCP-only", "tcp filter: "}, {}}),
+        TcpModeCase{"ForwarderArmedBeforeTheCapture", "ndis", true, CaptureEngine::Status::Ready, 0, "READY", "STOPPED",
+            {"motor: ndis (Windows Packet Filter 2a)", "tcp filter: ", "tcp: porta de repasse 0.0.0.0:",
+                "TCP redirect armado (ndis)"},
+            {"filter: ", TcpNotArmed}, {"whole udp=1 tcp=1 relays=1"}, "lo"},
+        TcpModeCase{"ForwarderWithoutUdpRanges", "ndis", false, CaptureEngine::Status::Ready, 0, "READY", "STOPPED",
+            {"tcp filter: ", "tcp: porta de repasse 0.0.0.0:", "modo TCP-only (sem ranges UDP) | relay=127.0.0.1:9",
+                "TCP redirect armado (ndis)"},
+            {TcpNotArmed}, {"whole udp=0 tcp=1 relays=1"}, "lo"},
+        TcpModeCase{"ForwarderRefusedLeavesUdpAlone", "ndis", true, CaptureEngine::Status::Ready, 0, "READY_UDP_ONLY",
+            "STOPPED", {"motor: ndis (Windows Packet Filter 2a)", "tcp filter: ", "ERR_TCP_FORWARDER code=22", TcpNotArmed},
+            {"filter: ", "TCP redirect armado"}, {"whole udp=1 tcp=0 relays=1"}},
+        TcpModeCase{"ForwarderRefusedWithoutUdpRangesEndsTheRunBeforeReady", "ndis", false, CaptureEngine::Status::Ready,
+            3, "ERR_TCP_FORWARDER", "ERR_TCP_FORWARDER",
+            {"motor: ndis (Windows Packet Filter 2a)", "ERR_TCP_FORWARDER code=22", TcpNotArmed}, {"modo TCP-only"}, {}}),
     [](const testing::TestParamInfo<TcpModeCase>& row) { return row.param.name; });
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "base/UniqueFd.h"
+#include "capture/FrameCaptureEngine.h"
 #include "capture/CaptureFilters.h"
 #include "GameDatagrams.h"
 #include "ManualClock.h"
 #include "packet/IpPacket.h"
 #include "packet/TcpSegments.h"
 #include "RecordingOutput.h"
+#include "StandInCapture.h"
 #include "StandInCaptureEngine.h"
 #include "tcp/TcpRedirect.h"
 
@@ -485,6 +487,104 @@ TEST_F(TcpRedirectTest, AFailedOpenOrABusyQueryPortLeavesTheRedirectUnarmed)
     EXPECT_FALSE(second.start());
     EXPECT_EQ(m_output.errors().back(), "ERR_QUERY_SERVER code=" + std::to_string(EADDRINUSE));
     EXPECT_FALSE(m_captured.captures().back().isOpen) << "the handle is closed again";
+}
+
+// ---- with the forwarder ---------------------------------------------------------
+
+// The redirect on an engine that delivers to the forwarder: the engine's
+// reader hands every packet on with its capture, as the frame engine does.
+class TcpRedirectForwarderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProcessMatcher::System processes;
+        processes.snapshot = [] { return std::vector<platform::ProcessEntry>{}; };
+        processes.process = [](std::uint32_t) { return std::nullopt; };
+        processes.loadOwners = [](platform::PortProtocol, const std::vector<std::uint32_t>&) {
+            return std::optional<platform::PortOwnerMap>(platform::PortOwnerMap{});
+        };
+        m_matcher = std::make_unique<ProcessMatcher>(ProcessMatcher::Selectors{}, m_clock, std::move(processes));
+        m_matcher->refreshGameProcesses();
+        TcpRedirect::System system;
+        system.loadTcpPorts = [] { return std::optional<platform::PortOwnerMap>(platform::PortOwnerMap{}); };
+        system.loadConnections = [](const std::vector<std::uint32_t>&) { return platform::TcpConnectionTable{}; };
+        system.destroyConnection = [](const platform::TcpConnection&) { return 0; };
+        system.isQueryPeer = [](const platform::TcpConnectionEnds&) { return true; };
+        system.executablePath = "/usr/lib/quorvel/sluicer";
+        TcpRedirect::Settings settings{{{ServerPort, ServerPort}}, 51821, 0, false, ip("198.51.100.1")};
+        m_redirect = std::make_unique<TcpRedirect>(m_engine, *m_matcher, m_output, m_clock, settings, std::move(system));
+        ASSERT_TRUE(m_redirect->start());
+        ASSERT_NE(m_redirect->forwarderPort(), 0);
+    }
+
+    void TearDown() override { m_redirect->stop(); }
+
+    void capture(Bytes packet, std::uint32_t id)
+    {
+        CaptureInfo info;
+        info.outbound = true;
+        info.packetId = id;
+        info.origin.adapterHandle = 7;
+        m_redirect->handleTcpPacket(m_capture, packet.data(), packet.size(), info);
+    }
+
+    static StandInCaptureEngine::Script frameEngine()
+    {
+        StandInCaptureEngine::Script script;
+        script.offered = FrameCaptureEngine::Offered;
+        script.injectionDevice = "lo";
+        return script;
+    }
+
+    ManualClock m_clock;
+    RecordingOutput m_output;
+    std::shared_ptr<CaptureRecord> m_record = std::make_shared<CaptureRecord>();
+    StandInCaptureEngine m_engine{frameEngine(), m_record};
+    // The capture the engine's reader hands packets on with.
+    StandInCapture m_capture{m_record, m_record->noteOpened("frame"), false};
+    std::unique_ptr<ProcessMatcher> m_matcher;
+    std::unique_ptr<TcpRedirect> m_redirect;
+};
+
+TEST_F(TcpRedirectForwarderTest, ArmsTheForwarderOnTheEnginesDeviceWithItsLines)
+{
+    const std::vector<std::string> lines = m_output.errors();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("tcp filter: ", 0), 0u);
+    EXPECT_EQ(lines[1], "firewall: regra de entrada do helper rc=0");
+    EXPECT_EQ(lines[2],
+        "tcp: porta de repasse 0.0.0.0:" + std::to_string(m_redirect->forwarderPort()) + " -> proxy 127.0.0.1:51821");
+    EXPECT_EQ(m_record->captures().size(), 1u) << "the engine hands the packets on; the redirect opens nothing";
+}
+
+// The game's SYN goes up to the stack as the server's, to the forwarder; the
+// forwarder's answer goes back to the game as the server's; an answer for no
+// connection of ours goes nowhere.
+TEST_F(TcpRedirectForwarderTest, TheGamesConnectionGoesThroughTheForwarder)
+{
+    const std::uint16_t forwarder = m_redirect->forwarderPort();
+    capture(tcpSegment(Game, GamePort, Server, ServerPort, TcpSegments::Syn), 1);
+    capture(tcpSegment(Game, forwarder, Server, GamePort, TcpSegments::Syn | TcpSegments::Ack), 2);
+    capture(tcpSegment(Game, forwarder, Server, GamePort + 1, TcpSegments::Ack), 3);
+
+    const std::vector<CaptureRecord::Injected> injected = m_record->injected();
+    ASSERT_EQ(injected.size(), 2u);
+    const Fields toForwarder = fieldsOf(injected[0].packet);
+    EXPECT_EQ(toForwarder.source, ip(Server));
+    EXPECT_EQ(toForwarder.destination, ip(Game));
+    EXPECT_EQ(toForwarder.sourcePort, GamePort);
+    EXPECT_EQ(toForwarder.destinationPort, forwarder);
+    const Fields toGame = fieldsOf(injected[1].packet);
+    EXPECT_EQ(toGame.source, ip(Server));
+    EXPECT_EQ(toGame.destination, ip(Game));
+    EXPECT_EQ(toGame.sourcePort, ServerPort);
+    EXPECT_EQ(toGame.destinationPort, GamePort);
+    for (const CaptureRecord::Injected& packet : injected) {
+        EXPECT_FALSE(packet.info.outbound) << "up to the stack";
+        EXPECT_EQ(packet.info.origin.adapterHandle, 7u) << "by the game's adapter";
+    }
+    EXPECT_EQ(m_record->consumed(), (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_TRUE(m_record->passed().empty());
 }
 
 } // namespace
