@@ -24,28 +24,24 @@ constexpr int FileCount = 100000;
 constexpr int FilesPerFolder = 1000;
 
 // The live process table, but only this benchmark's children belong to the
-// game's user: the calming step reads every process and changes only ours.
+// game's user: the calming step reads every candidate's user from the machine
+// and changes only ours.
 class OwnChildren : public platform::LinuxBoostSystem {
 public:
     explicit OwnChildren(const std::vector<pid_t>& children)
         : m_children(children.begin(), children.end())
     {
     }
-    std::vector<platform::ProcessEntry> snapshot() override
+    std::optional<std::uint32_t> realUid(std::uint32_t pid) override
     {
-        auto list = platform::LinuxBoostSystem::snapshot();
-        for (platform::ProcessEntry& entry : list) {
-            if (!m_children.count(static_cast<pid_t>(entry.pid)) && entry.pid != m_game)
-                entry.realUid = ~0u;
-        }
-        return list;
+        const auto uid = platform::LinuxBoostSystem::realUid(pid);
+        if (!uid || !m_children.count(static_cast<pid_t>(pid)))
+            return uid ? std::optional(~0u) : std::nullopt;
+        return uid;
     }
-    std::optional<std::uint32_t> realUid(std::uint32_t) override { return static_cast<std::uint32_t>(::getuid()); }
-    void setGame(std::uint32_t pid) { m_game = pid; }
 
 private:
     std::set<pid_t> m_children;
-    std::uint32_t m_game = 0;
 };
 
 void liveSnapshotBaseline(benchmark::State& state)
@@ -64,7 +60,6 @@ void boostStep(benchmark::State& state, bool timeApply)
     const ProcessFiller filler(ProcessCount);
     OwnChildren system(filler.children());
     const auto game = static_cast<std::uint32_t>(filler.children().front());
-    system.setGame(game);
     SystemBoost boost(&system);
     int calmed = 0;
     for (auto _ : state) {

@@ -194,9 +194,12 @@ BoostStepResult SystemBoost::calmBackground(const QString& exeName)
     const QString gameName = exeName.toLower();
     for (const platform::ProcessEntry& entry : m_system.snapshot()) {
         const QString name = lowered(entry.exeName);
-        if (entry.realUid != gameUser || entry.pid <= LastSystemPid || entry.pid == own || entry.pid == m_pid
-            || entry.parentPid == m_pid || name == gameName || protectedProcessNames().contains(name)
-            || isAntiCheatProcess(name))
+        if (entry.pid <= LastSystemPid || entry.pid == own || entry.pid == m_pid || entry.parentPid == m_pid
+            || name == gameName || protectedProcessNames().contains(name) || isAntiCheatProcess(name))
+            continue;
+        // The user costs a file read of its own: asked only of what the names
+        // and ids let through.
+        if (m_system.realUid(entry.pid) != gameUser)
             continue;
         if (auto calmed = calm(entry)) {
             m_calmed.push_back(*calmed);
@@ -212,22 +215,31 @@ std::optional<SystemBoost::CalmedProcess> SystemBoost::calm(const platform::Proc
     if (!created || *created != entry.creationTime)
         return std::nullopt;
     CalmedProcess process{entry.pid, *created, std::nullopt, false, -1};
+    platform::PriorityChange change;
     const auto nice = m_system.niceOf(entry.pid);
     // Nice goes up freely but comes back down only with a right to it: without
     // that right a calmed program would stay slowed after the boost.
-    if (nice == NormalNice && !m_system.isRealtime(entry.pid) && m_system.maySetNice(entry.pid, NormalNice)) {
-        if (m_system.setNice(entry.pid, BelowNormalNice))
+    if (nice == NormalNice && !m_system.isRealtime(entry.pid) && m_system.maySetNice(entry.pid, NormalNice))
+        change.nice = BelowNormalNice;
+    const auto io = m_system.ioPriority(entry.pid);
+    if (io && isNormalIoPriority(*io))
+        change.ioPriority = IoLowPriority;
+    if (change.nice || change.ioPriority) {
+        const platform::PriorityOutcome outcome = m_system.setPriorities(entry.pid, change);
+        // Threads that did take a refused value get the old one back.
+        const platform::PriorityChange undo{change.nice && !outcome.nice ? nice : std::nullopt,
+            change.ioPriority && !outcome.ioPriority ? io : std::nullopt};
+        if (undo.nice || undo.ioPriority)
+            m_system.setPriorities(entry.pid, undo);
+        if (outcome.nice)
             process.savedNice = NormalNice;
-        else
-            m_system.setNice(entry.pid, NormalNice);
+        if (outcome.ioPriority)
+            process.savedIoPriority = *io;
     }
     if (const auto state = m_system.throttling(entry.pid)) {
         if (m_system.setThrottling(entry.pid, {state->controlMask | ExecutionSpeed, state->stateMask | ExecutionSpeed}))
             process.throttled = (state->stateMask & ExecutionSpeed) == 0;
     }
-    const auto io = m_system.ioPriority(entry.pid);
-    if (io && isNormalIoPriority(*io) && m_system.setIoPriority(entry.pid, IoLowPriority))
-        process.savedIoPriority = *io;
     if (!process.savedNice && !process.throttled && process.savedIoPriority == -1)
         return std::nullopt;
     return process;
@@ -286,14 +298,14 @@ void SystemBoost::restoreCalmed(const CalmedProcess& process)
 {
     if (!isSameProcess(process.pid, process.creationTime))
         return;
-    if (process.savedNice)
-        m_system.setNice(process.pid, *process.savedNice);
+    const platform::PriorityChange change{process.savedNice,
+        process.savedIoPriority != -1 ? std::optional(process.savedIoPriority) : std::nullopt};
+    if (change.nice || change.ioPriority)
+        m_system.setPriorities(process.pid, change);
     if (process.throttled) {
         if (const auto state = m_system.throttling(process.pid))
             m_system.setThrottling(process.pid, {state->controlMask, state->stateMask & ~ExecutionSpeed});
     }
-    if (process.savedIoPriority != -1)
-        m_system.setIoPriority(process.pid, process.savedIoPriority);
 }
 
 platform::MemoryFigures SystemBoost::memoryStatus(platform::BoostSystem* system)

@@ -31,6 +31,19 @@ struct CpuClass {
     std::uint8_t efficiencyClass = 0;
 };
 
+// Priorities to give every thread of a process at once; a value left out is
+// not touched.
+struct PriorityChange {
+    std::optional<int> nice;
+    std::optional<int> ioPriority; // raw, as ioPriority reads it
+};
+
+// Which of the asked priorities every thread took.
+struct PriorityOutcome {
+    bool nice = false;
+    bool ioPriority = false;
+};
+
 // The affinity one thread had before it was pinned.
 struct ThreadMask {
     std::uint32_t tid = 0;
@@ -48,6 +61,9 @@ public:
 
     virtual std::vector<ProcessEntry> snapshot() = 0;
     virtual std::optional<std::chrono::nanoseconds> creationTime(std::uint32_t pid) = 0;
+    // The user the process runs for (its session, as the boost sees it). Read
+    // apart from the snapshot, which the game detection takes every few
+    // seconds: only the processes the calming step may touch need it.
     virtual std::optional<std::uint32_t> realUid(std::uint32_t pid) = 0;
     virtual std::uint32_t ownPid() = 0;
 
@@ -55,8 +71,11 @@ public:
     virtual std::optional<int> niceOf(std::uint32_t pid) = 0;
     // A real-time scheduling policy (FIFO or round robin).
     virtual bool isRealtime(std::uint32_t pid) = 0;
-    // Sets the nice value of every thread; false when any thread refused.
-    virtual bool setNice(std::uint32_t pid, int nice) = 0;
+    // Sets the nice value, the I/O priority or both on every thread, the
+    // threads listed once for both. Each answer is false when the process has
+    // gone or any thread refused that value, and for a value not asked.
+    virtual PriorityOutcome setPriorities(std::uint32_t pid, const PriorityChange& change) = 0;
+    bool setNice(std::uint32_t pid, int nice) { return setPriorities(pid, {nice, std::nullopt}).nice; }
     // Whether this program may bring the process's threads to `nice`, whatever
     // they have now: lowering a nice value needs CAP_SYS_NICE or an RLIMIT_NICE
     // that allows it.
@@ -64,7 +83,6 @@ public:
 
     // Raw I/O priority (class << 13 | level) of the main thread.
     virtual std::optional<int> ioPriority(std::uint32_t pid) = 0;
-    virtual bool setIoPriority(std::uint32_t pid, int raw) = 0;
 
     virtual std::optional<ThrottlingState> throttling(std::uint32_t pid) = 0;
     virtual bool setThrottling(std::uint32_t pid, ThrottlingState state) = 0;

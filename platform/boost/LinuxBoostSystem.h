@@ -31,10 +31,9 @@ public:
     std::uint32_t ownPid() override;
     std::optional<int> niceOf(std::uint32_t pid) override;
     bool isRealtime(std::uint32_t pid) override;
-    bool setNice(std::uint32_t pid, int nice) override;
+    PriorityOutcome setPriorities(std::uint32_t pid, const PriorityChange& change) override;
     bool maySetNice(std::uint32_t pid, int nice) override;
     std::optional<int> ioPriority(std::uint32_t pid) override;
-    bool setIoPriority(std::uint32_t pid, int raw) override;
     std::optional<ThrottlingState> throttling(std::uint32_t pid) override;
     bool setThrottling(std::uint32_t pid, ThrottlingState state) override;
     std::optional<std::string> activePowerPlan() override;

@@ -213,8 +213,7 @@ std::optional<std::chrono::nanoseconds> LinuxBoostSystem::creationTime(std::uint
 
 std::optional<std::uint32_t> LinuxBoostSystem::realUid(std::uint32_t pid)
 {
-    const auto entry = readProcess(pid, m_paths.procRoot);
-    return entry ? entry->realUid : std::nullopt;
+    return processRealUid(pid, m_paths.procRoot);
 }
 
 std::uint32_t LinuxBoostSystem::ownPid()
@@ -248,17 +247,20 @@ bool LinuxBoostSystem::isRealtime(std::uint32_t pid)
     return policy == SCHED_FIFO || policy == SCHED_RR;
 }
 
-bool LinuxBoostSystem::setNice(std::uint32_t pid, int nice)
+PriorityOutcome LinuxBoostSystem::setPriorities(std::uint32_t pid, const PriorityChange& change)
 {
     const auto threads = threadsOf(pid);
-    if (threads.empty())
-        return false;
-    bool allSet = true;
+    PriorityOutcome outcome{change.nice.has_value() && !threads.empty(),
+        change.ioPriority.has_value() && !threads.empty()};
+    // A thread that ended meanwhile (ESRCH) refused nothing.
     for (const std::uint32_t tid : threads) {
-        if (::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) != 0 && errno != ESRCH)
-            allSet = false;
+        if (change.nice && ::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), *change.nice) != 0 && errno != ESRCH)
+            outcome.nice = false;
+        if (change.ioPriority && ::syscall(SYS_ioprio_set, IoprioWhoProcess, static_cast<int>(tid), *change.ioPriority) != 0
+            && errno != ESRCH)
+            outcome.ioPriority = false;
     }
-    return allSet;
+    return outcome;
 }
 
 bool LinuxBoostSystem::maySetNice(std::uint32_t pid, int nice)
@@ -278,19 +280,6 @@ std::optional<int> LinuxBoostSystem::ioPriority(std::uint32_t pid)
     if (raw < 0)
         return std::nullopt;
     return static_cast<int>(raw);
-}
-
-bool LinuxBoostSystem::setIoPriority(std::uint32_t pid, int raw)
-{
-    const auto threads = threadsOf(pid);
-    if (threads.empty())
-        return false;
-    bool allSet = true;
-    for (const std::uint32_t tid : threads) {
-        if (::syscall(SYS_ioprio_set, IoprioWhoProcess, static_cast<int>(tid), raw) != 0 && errno != ESRCH)
-            allSet = false;
-    }
-    return allSet;
 }
 
 std::optional<ThrottlingState> LinuxBoostSystem::throttling(std::uint32_t pid)

@@ -25,8 +25,6 @@ struct ProcessEntry {
     std::chrono::nanoseconds creationTime{0};
     // Resident memory in bytes; 0 when it cannot be read.
     std::uint64_t workingSetBytes = 0;
-    // The real user the process runs for; nullopt when it cannot be read.
-    std::optional<std::uint32_t> realUid;
 };
 
 // Every user process that runs now, in ascending pid order. Kernel threads are
@@ -40,7 +38,8 @@ std::vector<ProcessEntry> snapshotProcesses(const std::string& procRoot = "/proc
 std::optional<ProcessEntry> readProcess(std::uint32_t pid, const std::string& procRoot = "/proc");
 
 // The real user of one process, from its status file; nullopt when it has
-// gone or the file names none.
+// gone or the file names none. Not part of the snapshot: the status file costs
+// about as much as the rest of a process's entry, and only a few callers ask.
 std::optional<std::uint32_t> processRealUid(std::uint32_t pid, const std::string& procRoot = "/proc");
 
 // Only the creation time of one process (the stat line alone); nullopt when it

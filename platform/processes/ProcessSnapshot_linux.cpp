@@ -191,7 +191,6 @@ std::optional<ProcessEntry> readProcess(std::uint32_t pid, const std::string& pr
     entry.imagePath = imagePathOf(pid, procRoot, facts);
     entry.creationTime = ticksToTime(stat->startTicks);
     entry.workingSetBytes = stat->residentPages * pageSize();
-    entry.realUid = processRealUid(pid, procRoot);
     return entry;
 }
 

@@ -133,10 +133,12 @@ private slots:
     {
         m_game = std::make_unique<SpawnedProgram>(QUORVEL_TEST_GAME, m_folder.path(), "game.exe",
             std::vector<std::string>{"game.exe"});
-        m_neighbour = std::make_unique<SpawnedProgram>("/bin/sleep", m_folder.path(), "neighbour",
-            std::vector<std::string>{"neighbour", "60"});
+        // The neighbour has threads too: calming reaches every one of them.
+        m_neighbour = std::make_unique<SpawnedProgram>(QUORVEL_TEST_GAME, m_folder.path(), "neighbour",
+            std::vector<std::string>{"neighbour"});
         QVERIFY(m_game->isRunning() && m_neighbour->isRunning());
         QTRY_COMPARE(threadsOf(m_game->pid()).size(), std::size_t(4));
+        QTRY_COMPARE(threadsOf(m_neighbour->pid()).size(), std::size_t(4));
     }
 
     void cleanup()
@@ -162,15 +164,15 @@ private slots:
         QCOMPARE(results[3].state, 0);
         QCOMPARE(nices(m_game->pid()), repeated(m_root ? -10 : 0, 4));
         QCOMPARE(affinities(m_game->pid()), repeated(QList<int>{1}, 4));
-        QCOMPARE(ioPriorities(m_neighbour->pid()), repeated(long(LowIo), 1));
+        QCOMPARE(ioPriorities(m_neighbour->pid()), repeated(long(LowIo), 4));
         // Without the right to lower it again, the neighbour's nice value stays.
-        QCOMPARE(nices(m_neighbour->pid()), QList<int>{m_root ? 10 : 0});
+        QCOMPARE(nices(m_neighbour->pid()), repeated(m_root ? 10 : 0, 4));
         QCOMPARE(ioPriorities(m_game->pid()), gameIo);
 
         boost.restore();
         QCOMPARE(nices(m_game->pid()), gameNice);
         QCOMPARE(affinities(m_game->pid()), gameCpus);
-        QCOMPARE(nices(m_neighbour->pid()), QList<int>{0});
+        QCOMPARE(nices(m_neighbour->pid()), repeated(0, 4));
         QCOMPARE(ioPriorities(m_neighbour->pid()), neighbourIo);
     }
 

@@ -180,10 +180,13 @@ private slots:
         system.add(507, "grandchild", 501);         // calmed: only direct children are spared
         system.add(508, "browser");                 // calmed
         system.add(509, "unknown").creationReadable = false; // never calmed without its identity
+        system.add(510, "ending").uid.reset();      // its user cannot be read
         SystemBoost boost(&system);
         const auto results = boost.apply(Game, "game.exe", only("background"));
         QCOMPARE(results, QList<BoostStepResult>({{"background", 0, 2}}));
-        for (const std::uint32_t pid : {3u, system.own, 501u, 502u, 503u, 504u, 505u, 506u, 509u}) {
+        // The user is read for the game and for what the names and ids let through.
+        QCOMPARE(system.uidReads, std::vector<std::uint32_t>({Game, 506, 507, 508, 509, 510}));
+        for (const std::uint32_t pid : {3u, system.own, 501u, 502u, 503u, 504u, 505u, 506u, 509u, 510u}) {
             QCOMPARE(system.process(pid).nice, 0);
             QCOMPARE(system.process(pid).io, 0);
         }
@@ -203,26 +206,29 @@ private slots:
         QTest::addColumn<int>("nice");
         QTest::addColumn<int>("io");
         QTest::addColumn<bool>("mayLowerNice");
+        QTest::addColumn<bool>("niceRefused");
         QTest::addColumn<int>("calmedNice");
         QTest::addColumn<int>("calmedIo");
         QTest::addColumn<int>("count");
         const int be4 = (2 << 13) | 4;
         const int be5 = (2 << 13) | 5;
         const int idle = 3 << 13;
-        QTest::newRow("normal") << 0 << 0 << true << 10 << LowIo << 1;
-        QTest::newRow("best effort 4") << 0 << be4 << true << 10 << LowIo << 1;
-        QTest::newRow("already below normal keeps its class") << 5 << 0 << true << 5 << LowIo << 1;
-        QTest::newRow("above normal keeps its class") << -5 << 0 << true << -5 << LowIo << 1;
-        QTest::newRow("low I/O kept") << 0 << be5 << true << 10 << be5 << 1;
-        QTest::newRow("idle I/O kept") << 0 << idle << true << 10 << idle << 1;
-        QTest::newRow("nothing to change") << 5 << be5 << true << 5 << be5 << 0;
-        QTest::newRow("nice one-way: only I/O") << 0 << 0 << false << 0 << LowIo << 1;
+        QTest::newRow("normal") << 0 << 0 << true << false << 10 << LowIo << 1;
+        QTest::newRow("best effort 4") << 0 << be4 << true << false << 10 << LowIo << 1;
+        QTest::newRow("already below normal keeps its class") << 5 << 0 << true << false << 5 << LowIo << 1;
+        QTest::newRow("above normal keeps its class") << -5 << 0 << true << false << -5 << LowIo << 1;
+        QTest::newRow("low I/O kept") << 0 << be5 << true << false << 10 << be5 << 1;
+        QTest::newRow("idle I/O kept") << 0 << idle << true << false << 10 << idle << 1;
+        QTest::newRow("nothing to change") << 5 << be5 << true << false << 5 << be5 << 0;
+        QTest::newRow("nice one-way: only I/O") << 0 << 0 << false << false << 0 << LowIo << 1;
+        QTest::newRow("nice refused: only I/O") << 0 << 0 << true << true << 0 << LowIo << 1;
     }
     void backgroundChangesOnlyWhatItCanPutBack()
     {
         QFETCH(int, nice);
         QFETCH(int, io);
         QFETCH(bool, mayLowerNice);
+        QFETCH(bool, niceRefused);
         QFETCH(int, calmedNice);
         QFETCH(int, calmedIo);
         QFETCH(int, count);
@@ -232,6 +238,7 @@ private slots:
         auto& other = system.add(600, "editor");
         other.nice = nice;
         other.io = io;
+        other.niceRefused = niceRefused;
         SystemBoost boost(&system);
         QCOMPARE(boost.apply(Game, "game.exe", only("background")).constFirst().count, count);
         QCOMPARE(system.process(600).nice, calmedNice);

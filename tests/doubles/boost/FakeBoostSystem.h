@@ -18,6 +18,7 @@ class FakeBoostSystem : public platform::BoostSystem {
 public:
     struct Process {
         platform::ProcessEntry entry;
+        std::optional<std::uint32_t> uid; // the real user; none: unreadable
         bool creationReadable = true;
         int nice = 0;
         bool realtime = false;
@@ -40,7 +41,7 @@ public:
         process.entry.parentPid = parent;
         process.entry.exeName = name;
         process.entry.creationTime = std::chrono::nanoseconds(pid * 1000);
-        process.entry.realUid = uid;
+        process.uid = uid;
         m_order.push_back(pid);
         return m_processes[pid] = process;
     }
@@ -73,6 +74,7 @@ public:
     std::atomic<int> purgeCalls{0};
     std::atomic<int> flushCalls{0};
     std::vector<std::uint32_t> trimCalls;
+    std::vector<std::uint32_t> uidReads;
     // Runs at every snapshot: a test's way into the middle of the work.
     std::function<void()> onSnapshot;
 
@@ -92,8 +94,9 @@ public:
     }
     std::optional<std::uint32_t> realUid(std::uint32_t pid) override
     {
+        uidReads.push_back(pid);
         const Process* p = find(pid);
-        return p ? p->entry.realUid : std::nullopt;
+        return p ? p->uid : std::nullopt;
     }
     std::uint32_t ownPid() override { return own; }
     std::optional<int> niceOf(std::uint32_t pid) override
@@ -106,27 +109,27 @@ public:
         const Process* p = find(pid);
         return p && p->realtime;
     }
-    bool setNice(std::uint32_t pid, int nice) override
+    platform::PriorityOutcome setPriorities(std::uint32_t pid, const platform::PriorityChange& change) override
     {
+        platform::PriorityOutcome outcome;
         Process* p = find(pid);
-        if (!p || p->niceRefused || (nice < p->nice && !mayLowerNice))
-            return false;
-        p->nice = nice;
-        return true;
+        if (!p)
+            return outcome;
+        if (change.nice && !p->niceRefused && (*change.nice >= p->nice || mayLowerNice)) {
+            p->nice = *change.nice;
+            outcome.nice = true;
+        }
+        if (change.ioPriority) {
+            p->io = *change.ioPriority;
+            outcome.ioPriority = true;
+        }
+        return outcome;
     }
     bool maySetNice(std::uint32_t, int) override { return mayLowerNice; }
     std::optional<int> ioPriority(std::uint32_t pid) override
     {
         const Process* p = find(pid);
         return p && p->ioReadable ? std::optional(p->io) : std::nullopt;
-    }
-    bool setIoPriority(std::uint32_t pid, int raw) override
-    {
-        Process* p = find(pid);
-        if (!p)
-            return false;
-        p->io = raw;
-        return true;
     }
     std::optional<platform::ThrottlingState> throttling(std::uint32_t pid) override
     {

@@ -174,8 +174,8 @@ TEST(LinuxBoostSystem, AnEndedProcessGivesNothing)
     const auto pid = static_cast<std::uint32_t>(ended);
     EXPECT_EQ(machine.creationTime(pid), std::nullopt);
     EXPECT_EQ(machine.throttling(pid), std::nullopt);
-    EXPECT_FALSE(machine.setNice(pid, 5));
-    EXPECT_FALSE(machine.setIoPriority(pid, (2 << 13) | 7));
+    const platform::PriorityOutcome outcome = machine.setPriorities(pid, {5, (2 << 13) | 7});
+    EXPECT_FALSE(outcome.nice || outcome.ioPriority);
     EXPECT_EQ(machine.pinThreads(pid, {0}), std::nullopt);
     EXPECT_FALSE(machine.trim(pid));
 }

@@ -289,11 +289,10 @@ TEST_F(FakeProc, RealUserAndCreationTimeFromTheirOwnFiles)
     add({.pid = 72, .exe = "/usr/bin/c", .arguments = {"c"}});
     writeFile(root() / "70" / "status", "Name:\ta\nUmask:\t0022\nUid:\t1000\t0\t0\t0\nGid:\t1\t1\t1\t1\n");
     writeFile(root() / "71" / "status", "Name:\tb\nUid:\tnobody\n");
-    const auto list = snapshot();
-    ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].realUid, 1000u) << "the real id, not the effective one";
-    EXPECT_EQ(list[1].realUid, std::nullopt) << "garbage";
-    EXPECT_EQ(list[2].realUid, std::nullopt) << "no status file";
+    EXPECT_EQ(platform::processRealUid(70, root().string()), 1000u) << "the real id, not the effective one";
+    EXPECT_EQ(platform::processRealUid(71, root().string()), std::nullopt) << "garbage";
+    EXPECT_EQ(platform::processRealUid(72, root().string()), std::nullopt) << "no status file";
+    EXPECT_EQ(platform::processRealUid(99, root().string()), std::nullopt) << "no process";
     EXPECT_EQ(platform::processCreationTime(70, root().string()), ticks(777));
     EXPECT_EQ(platform::processCreationTime(99, root().string()), std::nullopt);
 }
