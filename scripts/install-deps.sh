@@ -25,8 +25,9 @@ packages=(
   wireguard-go wireguard-tools
   # the divert layer: NFQUEUE and ctnetlink
   libnetfilter-queue-dev libnetfilter-conntrack-dev libmnl-dev
-  # the elevation prompt the deep clean (and sluicer's start) go through
-  pkexec
+  # the elevation prompt the deep clean (and sluicer's start) go through, and
+  # sudo, through which the route test runs sluicer's launcher without a prompt
+  pkexec sudo
   # country flags, scaled into the resources at build time
   iso-flags-png-320x240
   # headless display, fonts the theme falls back to, and another user for guard tests
