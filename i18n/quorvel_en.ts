@@ -225,6 +225,25 @@
     </message>
 </context>
 <context>
+    <name>ConnectionController</name>
+    <message>
+        <source>Abra o jogo ou escolha um na tela Jogos antes de conectar.</source>
+        <translation>Open the game or choose one on the Games page before connecting.</translation>
+    </message>
+    <message>
+        <source>Abra %1 primeiro: a rota liga quando o jogo estiver aberto. Se ele já está aberto e não foi reconhecido, use Reportar → Jogo não aparece.</source>
+        <translation>Open %1 first: the route turns on once the game is running. If it is already open and was not recognised, use Report → Game not showing.</translation>
+    </message>
+    <message>
+        <source>Nao foi possivel iniciar a sessao.</source>
+        <translation>Could not start the session.</translation>
+    </message>
+    <message>
+        <source>%1 fechou, então a rota foi desligada. Ela liga de novo quando você abrir o jogo.</source>
+        <translation>%1 closed, so the route was turned off. It turns on again when you open the game.</translation>
+    </message>
+</context>
+<context>
     <name>Countries</name>
     <message>
         <source>América do Sul</source>

@@ -225,6 +225,25 @@
     </message>
 </context>
 <context>
+    <name>ConnectionController</name>
+    <message>
+        <source>Abra o jogo ou escolha um na tela Jogos antes de conectar.</source>
+        <translation>Abre el juego o elige uno en la pantalla Juegos antes de conectar.</translation>
+    </message>
+    <message>
+        <source>Abra %1 primeiro: a rota liga quando o jogo estiver aberto. Se ele já está aberto e não foi reconhecido, use Reportar → Jogo não aparece.</source>
+        <translation>Abre %1 primero: la ruta se activa cuando el juego está abierto. Si ya está abierto y no fue reconocido, usa Reportar → El juego no aparece.</translation>
+    </message>
+    <message>
+        <source>Nao foi possivel iniciar a sessao.</source>
+        <translation>No se pudo iniciar la sesión.</translation>
+    </message>
+    <message>
+        <source>%1 fechou, então a rota foi desligada. Ela liga de novo quando você abrir o jogo.</source>
+        <translation>%1 se cerró, así que la ruta se desactivó. Se activa de nuevo cuando abras el juego.</translation>
+    </message>
+</context>
+<context>
     <name>Countries</name>
     <message>
         <source>América do Sul</source>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionSeams.h"
 #include "SessionStatistics.h"
 #include "TunnelRequest.h"
 #include "TunnelTicket.h"
@@ -57,6 +58,9 @@ class ConnectionController : public QObject {
 
 public:
     ConnectionController(ApiClient* api, CaptureController* capture, QObject* parent = nullptr);
+    // With scripted ping probes and relay lookups.
+    ConnectionController(ApiClient* api, CaptureController* capture, ConnectionSeams seams,
+                         QObject* parent = nullptr);
     ~ConnectionController() override;
 
     void setDependencies(AppConfig* config, RouteModel* routes);
@@ -110,6 +114,43 @@ Q_SIGNALS:
     void pathsChanged();
 
 private:
+    // What a start reply carries, with the defaults the session falls back to.
+    struct StartReply;
+    // What a start remembers until its reply.
+    struct PendingStart {
+        std::uint64_t generation = 0;
+        int serverId = -1;
+        QString label;
+        QString host;
+        int port = 0;
+        QString game;
+        bool routeChange = false;
+    };
+
+    void start(int serverId, const QString& label, const QString& host, int port, bool routeChange);
+    void onStartReply(const PendingStart& pending, const ApiResponse& response);
+    void onStartFailed(const ApiResponse& response);
+    void beginSession(const PendingStart& pending, const StartReply& reply);
+    void planTunnel();
+    // Ends the running session with that reason; the caller checks connected.
+    void endSession(const QString& reason);
+    void tearDown();
+    // A start still waiting for its reply starts nothing when it comes.
+    void cancelPendingStart();
+    void postEndRecord(int connectionId, int avgPingMs, int jitterMs, int lossPct);
+    bool isQuitting() const { return m_isQuitting && m_isQuitting(); }
+    bool isDetectorStarted() const;
+    void setBusy(bool busy);
+    void setError(const QString& text);
+    void setPathLabels(const QStringList& labels);
+
+    void onPingSample(int rttMs);
+    void onPlanned(const TunnelRequest& request);
+    void onPlannerFailed(const QString& text);
+    void onTicketsDenied(int status, const QString& code);
+    void onTicketsRenewed(int channel, const QList<TunnelTicket>& tickets);
+    void onElapsedTick();
+
     ApiClient* m_api = nullptr;
     CaptureController* m_capture = nullptr;
     AppConfig* m_config = nullptr;
@@ -139,6 +180,6 @@ private:
     int m_connectionId = -1;
     QString m_endReason;
     int m_gameMissCount = 0;
-    // Moves on at every end and cancel; a start reply of an older one is stale.
+    // Moves on at every disconnect; a start reply of an older one is stale.
     std::uint64_t m_startGeneration = 0;
 };

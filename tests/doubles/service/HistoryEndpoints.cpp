@@ -47,12 +47,20 @@ void HistoryEndpoints::append(const QJsonValue &record)
 
 QJsonArray HistoryEndpoints::records() const
 {
-    return m_records;
+    QJsonArray listed = m_ended;
+    for (const QJsonValue &record : m_records)
+        listed.append(record);
+    return listed;
+}
+
+void HistoryEndpoints::addEnded(const QJsonObject &record)
+{
+    m_ended.prepend(record);
 }
 
 ScriptedReply HistoryEndpoints::answer(const RecordedRequest &request) const
 {
     if (!request.hasBearerToken())
         return ScriptedReply::error(401, QStringLiteral("unauthorized"));
-    return ScriptedReply::json(200, QJsonObject{{QStringLiteral("connections"), m_records}});
+    return ScriptedReply::json(200, QJsonObject{{QStringLiteral("connections"), records()}});
 }

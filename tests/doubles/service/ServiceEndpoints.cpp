@@ -1,5 +1,6 @@
 #include "ServiceEndpoints.h"
 
+#include "ConnectionEndpoints.h"
 #include "GamesEndpoints.h"
 #include "HistoryEndpoints.h"
 #include "ReportingEndpoints.h"
@@ -36,5 +37,6 @@ std::optional<ServiceEndpoints> ServiceEndpoints::install(ServiceStandIn &standI
     endpoints.m_tunnel = tunnel;
 
     endpoints.m_history = HistoryEndpoints::install(standIn);
+    endpoints.m_connections = ConnectionEndpoints::install(standIn, *tunnel, *endpoints.m_history);
     return endpoints;
 }

@@ -9,12 +9,13 @@
 
 #include <optional>
 
+class ConnectionEndpoints;
 class HistoryEndpoints;
 class ServiceStandIn;
 
 // The service as the stand-in program serves it, over one account book: the
-// sign-in, reporting, support, game list, relay list, tunnel and session
-// history endpoints. Reporting and the tunnel ask the book whether a bearer
+// sign-in, reporting, support, game list, relay list, tunnel, route session
+// and session history endpoints. Reporting and the tunnel ask the book whether a bearer
 // token belongs to a signed-in user. The update endpoint
 // comes from the update doubles and is installed by whoever links them.
 class ServiceEndpoints
@@ -40,6 +41,7 @@ public:
     AuthEndpoints &auth() { return m_auth; }
     TunnelEndpoints *tunnel() const { return m_tunnel; }
     HistoryEndpoints *history() const { return m_history; }
+    ConnectionEndpoints *connections() const { return m_connections; }
 
 private:
     explicit ServiceEndpoints(ServiceStandIn &standIn);
@@ -47,4 +49,5 @@ private:
     AuthEndpoints m_auth;
     TunnelEndpoints *m_tunnel = nullptr;
     HistoryEndpoints *m_history = nullptr;
+    ConnectionEndpoints *m_connections = nullptr;
 };

@@ -86,6 +86,12 @@ public:
     void setRenewAfter(std::optional<int> seconds);
     void setMaxPaths(std::optional<int> maxPaths);
 
+    // The refusal a request without a live signed-in session gets (401), by
+    // the session check; nothing when the session is live.
+    std::optional<ScriptedReply> refusal(const RecordedRequest &request) const;
+    // The table's relay with that id; null when none.
+    const Relay *relay(int serverId) const;
+
     // The relay's next ticket, in either channel, opens a new session.
     void newSessionFor(int serverId);
     // The relay's current session id in that channel; empty before its first ticket.
@@ -102,8 +108,6 @@ private:
     // {"servers": [item of each relay]}, to a signed-in request.
     ScriptedReply relayList(const RecordedRequest &request,
                             const std::function<QJsonObject(const Relay &)> &item) const;
-    std::optional<ScriptedReply> refusal(const RecordedRequest &request) const;
-    const Relay *relay(int serverId) const;
     QJsonObject ticketItem(const Relay &relay, int channel);
 
     SessionCheck m_sessionCheck;

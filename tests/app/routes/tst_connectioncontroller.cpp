@@ -1,0 +1,631 @@
+// The route session through the real REST client, ticket manager and planner
+// against the service stand-in on loopback, with a game detector over a
+// scripted process list and scripted ping probes: starting, the start's
+// errors and odd replies, each way a session ends with its reason and end
+// record, and a start cancelled while its reply is in flight.
+#include "TicketRig.h"
+
+#include "CaptureController.h"
+#include "ConnectionController.h"
+#include "ConnectionEndpoints.h"
+#include "DebugReporter.h"
+#include "GameDetector.h"
+#include "HistoryEndpoints.h"
+#include "PingEngine.h"
+#include "RouteModel.h"
+#include "TunnelDenialText.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr char StartPath[] = "/api/connections/start";
+constexpr char RoutingPath[] = "/api/servers/routing";
+constexpr int RelayId = 3;
+constexpr int OtherRelayId = 5;
+constexpr int PingMs = 40;
+
+const QString ProfileGame = QStringLiteral("Counter-Strike 2");
+const QString OtherGame = QStringLiteral("Rust");
+const QString UnknownGame = QStringLiteral("Jogo Sem Perfil");
+const QString NoGameText = QStringLiteral("Abra o jogo ou escolha um na tela Jogos antes de conectar.");
+
+ProcessInfo process(quint32 pid, const QString& exe)
+{
+    return ProcessInfo{pid, exe, QStringLiteral("/opt/games/") + exe, 1 << 20};
+}
+
+// The names of the controller's signals in the order they came; statsChanged
+// and elapsedChanged are left out, as samples and the elapsed timer send them
+// at any time too.
+class SignalOrder {
+public:
+    explicit SignalOrder(ConnectionController& conn)
+    {
+        watch(conn, &ConnectionController::connectedChanged, "connected");
+        watch(conn, &ConnectionController::busyChanged, "busy");
+        watch(conn, &ConnectionController::serverChanged, "server");
+        watch(conn, &ConnectionController::sessionStarted, "started");
+        watch(conn, &ConnectionController::sessionEnded, "ended");
+    }
+
+    QStringList names;
+
+private:
+    template <typename Signal>
+    void watch(ConnectionController& conn, Signal signal, const char* name)
+    {
+        QObject::connect(&conn, signal, &conn, [this, name] { names.append(QLatin1String(name)); });
+    }
+};
+
+} // namespace
+
+class ConnectionControllerTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ConnectionControllerTest(const SettingsSandbox& sandbox)
+        : m_sandbox(sandbox)
+    {
+    }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsASession();
+    void startErrors_data();
+    void startErrors();
+    void oddStartReplies_data();
+    void oddStartReplies();
+    void endReasons_data();
+    void endReasons();
+    void oneMissedScanKeepsTheSession();
+    void replacementEndsTheOldSessionFirst();
+    void givenReasonIsForgotten();
+    void samplesOnlyCountDuringASession();
+    void cancelledStart_data();
+    void cancelledStart();
+    void quittingStartsNothing();
+    void planningFollowsTheGame_data();
+    void planningFollowsTheGame();
+    void refusedCaptureKeepsTheSession();
+
+private:
+    std::unique_ptr<ConnectionController> makeController(CaptureController* capture = nullptr)
+    {
+        ConnectionSeams seams;
+        seams.probes.icmp = [](const QString&, int) { return PingMs; };
+        seams.probes.tcp = [](const QString&, int, int) { return PingMs; };
+        auto conn = std::make_unique<ConnectionController>(&m_rig->client(), capture, std::move(seams));
+        conn->setDependencies(m_config.get(), nullptr);
+        conn->setDetector(m_detector.get());
+        connect(m_detector.get(), &GameDetector::scanned, conn.get(), &ConnectionController::watchGameRunning);
+        conn->setQuittingCheck([this] { return m_quitting; });
+        return conn;
+    }
+
+    // Selects the game and turns a session on at relay RelayId.
+    bool connectSession(ConnectionController& conn, const QString& game = ProfileGame, int relay = RelayId)
+    {
+        conn.selectGame(game);
+        conn.connectTo(relay, QStringLiteral("Relay %1").arg(relay), QStringLiteral("127.0.0.1"), 40000 + relay);
+        return QTest::qWaitFor([&conn, relay] { return conn.isConnected() && conn.serverId() == relay; }, 5000);
+    }
+
+    void setRunning(const QList<ProcessInfo>& processes)
+    {
+        m_processes = processes;
+        m_detector->scan();
+    }
+
+    QList<QJsonObject> events(const QString& kind) const
+    {
+        QList<QJsonObject> found;
+        for (const QJsonValue& event : m_reporter->queuedEvents()) {
+            if (event[QStringLiteral("kind")].toString() == kind)
+                found.append(event[QStringLiteral("data")].toObject());
+        }
+        return found;
+    }
+
+    QList<RecordedRequest> endRequests() const
+    {
+        QList<RecordedRequest> ends;
+        for (const RecordedRequest& request : m_rig->server().requests()) {
+            if (request.path().endsWith(QLatin1String("/end")))
+                ends.append(request);
+        }
+        return ends;
+    }
+
+    int startCount() const { return int(m_rig->server().requestsTo("POST", StartPath).size()); }
+
+    const SettingsSandbox& m_sandbox;
+    std::unique_ptr<TicketRig> m_rig;
+    std::unique_ptr<AppConfig> m_config;
+    HistoryEndpoints* m_history = nullptr;
+    ConnectionEndpoints* m_sessions = nullptr;
+    std::unique_ptr<DebugReporter> m_reporter;
+    std::unique_ptr<GameDetector> m_detector;
+    QList<ProcessInfo> m_processes;
+    bool m_quitting = false;
+};
+
+void ConnectionControllerTest::init()
+{
+    m_rig = std::make_unique<TicketRig>(m_sandbox);
+    m_config = std::make_unique<AppConfig>(m_sandbox.path(QStringLiteral("autostart")));
+    m_history = HistoryEndpoints::install(m_rig->server());
+    m_sessions = ConnectionEndpoints::install(m_rig->server(), m_rig->tunnel(), *m_history);
+    m_sessions->setNextId(100);
+    // Without a client the events stay queued, where the test reads them.
+    m_reporter = std::make_unique<DebugReporter>(nullptr);
+    m_detector = std::make_unique<GameDetector>();
+    m_detector->setProcessSource([this] { return m_processes; });
+    m_detector->setSteamLibraryScan([] { return SteamFolders{}; });
+    m_processes = {process(10, QStringLiteral("cs2")), process(11, QStringLiteral("rustclient"))};
+    m_detector->start(3600 * 1000);
+    m_quitting = false;
+}
+
+void ConnectionControllerTest::cleanup()
+{
+    m_detector.reset();
+    m_reporter.reset();
+    m_config.reset();
+    m_rig.reset();
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+void ConnectionControllerTest::startsASession()
+{
+    auto conn = makeController();
+    SignalOrder order(*conn);
+    QVERIFY(connectSession(*conn));
+
+    QCOMPARE(order.names, (QStringList{"busy", "busy", "connected", "server", "started"}));
+    QCOMPARE(conn->sessionGame(), ProfileGame);
+    QCOMPARE(conn->routeLabel(), QStringLiteral("Relay 3"));
+    QCOMPARE(conn->serverHost(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(conn->serverUdpPort(), 40000 + RelayId);
+    QVERIFY(conn->error().isEmpty());
+    QVERIFY(!conn->isBusy());
+    const QJsonObject body = m_rig->server().requestsTo("POST", StartPath).first().json().object();
+    QCOMPARE(body, (QJsonObject{{QStringLiteral("serverId"), RelayId}}));
+    const QList<QJsonObject> started = events(QStringLiteral("connect.start"));
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(started.first(), (QJsonObject{{QStringLiteral("serverId"), RelayId},
+                                           {QStringLiteral("label"), QStringLiteral("Relay 3")},
+                                           {QStringLiteral("game"), ProfileGame}}));
+    // The relay's ping arrives from the engine the session started.
+    QTRY_COMPARE(conn->pingMs(), PingMs);
+
+    // The same game's session is on: a second connect posts nothing.
+    conn->connectTo(OtherRelayId, QStringLiteral("x"), QStringLiteral("127.0.0.1"), 1);
+    QVERIFY(!conn->isBusy());
+    QCOMPARE(startCount(), 1);
+}
+
+void ConnectionControllerTest::startErrors_data()
+{
+    QTest::addColumn<QString>("game");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QJsonObject>("reply");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("posts");
+
+    const auto denial = [](const char* code) {
+        return QJsonObject{{QStringLiteral("error"), QStringLiteral("forbidden")},
+                           {QStringLiteral("code"), QLatin1String(code)}};
+    };
+    QTest::newRow("no game") << QString() << 0 << QJsonObject() << NoGameText << 0;
+    QTest::newRow("game not running")
+        << QStringLiteral("Valorant") << 0 << QJsonObject()
+        << QStringLiteral("Abra Valorant primeiro: a rota liga quando o jogo estiver aberto. Se ele já está aberto e "
+                          "não foi reconhecido, use Reportar → Jogo não aparece.")
+        << 0;
+    for (const char* code : {"session_replaced", "session_expired", "device_blocked", "device_mismatch", "plan_ended"})
+        QTest::newRow(code) << ProfileGame << 403 << denial(code) << tunnelDenialText(QLatin1String(code)) << 1;
+    QTest::newRow("403 without a code")
+        << ProfileGame << 403 << QJsonObject{{QStringLiteral("error"), QStringLiteral("Sem plano ativo")}}
+        << QStringLiteral("Sem plano ativo") << 1;
+    QTest::newRow("failure with an error")
+        << ProfileGame << 500 << QJsonObject{{QStringLiteral("error"), QStringLiteral("<b>falhou</b>")}}
+        << QStringLiteral("<b>falhou</b>") << 1;
+    // Without an "error" the network layer's text stands (checked below).
+    QTest::newRow("failure without an error") << ProfileGame << 502 << QJsonObject() << QString() << 1;
+}
+
+void ConnectionControllerTest::startErrors()
+{
+    QFETCH(QString, game);
+    QFETCH(int, status);
+    QFETCH(QString, error);
+    QFETCH(QJsonObject, reply);
+    if (status != 0)
+        m_rig->server().script("POST", StartPath, ScriptedReply::json(status, reply),
+                               ServiceStandIn::Repeat::Always);
+    auto conn = makeController();
+    QSignalSpy busy(conn.get(), &ConnectionController::busyChanged);
+    conn->selectGame(game);
+    conn->connectTo(RelayId, QStringLiteral("Relay"), QStringLiteral("127.0.0.1"), 40003);
+    QVERIFY(m_rig->settle());
+
+    if (error.isEmpty())
+        QVERIFY(!conn->error().isEmpty() && conn->error() != NoGameText);
+    else
+        QCOMPARE(conn->error(), error);
+    QVERIFY(!conn->isBusy());
+    QVERIFY(!conn->isConnected());
+    QTEST(startCount(), "posts");
+    QCOMPARE(busy.size(), game.isEmpty() ? 0 : 2);
+    QCOMPARE(events(QStringLiteral("connect.start")).size(), startCount());
+
+    // A failed start leaves a running session as it was.
+    if (status != 0) {
+        m_rig->server().clearScripts();
+        QVERIFY(connectSession(*conn));
+        m_rig->server().script("POST", StartPath, ScriptedReply::json(status, QJsonObject{}),
+                               ServiceStandIn::Repeat::Always);
+        conn->selectGame(OtherGame);
+        conn->connectTo(OtherRelayId, QStringLiteral("Other"), QStringLiteral("127.0.0.1"), 40005);
+        QVERIFY(m_rig->settle());
+        QVERIFY(conn->isConnected());
+        QCOMPARE(conn->serverId(), RelayId);
+        QCOMPARE(conn->sessionGame(), ProfileGame);
+    }
+}
+
+void ConnectionControllerTest::oddStartReplies_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+
+    const QString given = QStringLiteral("127.0.0.1");
+    QTest::newRow("not JSON") << QByteArray("<html>ok</html>") << given << 40003;
+    QTest::newRow("a JSON array") << QByteArray("[1,2]") << given << 40003;
+    QTest::newRow("no connection, no server") << QByteArray("{}") << given << 40003;
+    QTest::newRow("a string id") << QByteArray(R"({"connection":{"id":"55"}})") << given << 40003;
+    QTest::newRow("a negative id") << QByteArray(R"({"connection":{"id":-4}})") << given << 40003;
+    QTest::newRow("connection not an object") << QByteArray(R"({"connection":55})") << given << 40003;
+    QTest::newRow("port 70000")
+        << QByteArray(R"({"connection":0,"server":{"host":"10.1.2.3","udpPort":70000,"httpPort":70000}})")
+        << QStringLiteral("10.1.2.3") << 40003;
+    QTest::newRow("blank host")
+        << QByteArray(R"({"server":{"host":"  ","udpPort":4500,"httpPort":"80"}})") << given << 4500;
+    QTest::newRow("server not an object") << QByteArray(R"({"server":"10.1.2.3"})") << given << 40003;
+}
+
+// Each such reply still starts the session on the given relay with the
+// defaults; without a positive id its end sends no end record.
+void ConnectionControllerTest::oddStartReplies()
+{
+    QFETCH(QByteArray, body);
+    m_rig->server().script("POST", StartPath, ScriptedReply::raw(200, body, "application/json"),
+                           ServiceStandIn::Repeat::Always);
+    auto conn = makeController();
+    QVERIFY(connectSession(*conn));
+    QTEST(conn->serverHost(), "host");
+    QTEST(conn->serverUdpPort(), "port");
+
+    conn->disconnect();
+    QVERIFY(m_rig->settle());
+    QVERIFY(!conn->isConnected());
+    QVERIFY(endRequests().isEmpty());
+    const QList<QJsonObject> ended = events(QStringLiteral("connect.end"));
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(ended.first()[QStringLiteral("connectionId")].toInt() <= 0);
+}
+
+void ConnectionControllerTest::endReasons_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("user") << "disconnect" << "usuario";
+    QTest::newRow("route switch") << "switchRoute" << "troca_de_rota";
+    QTest::newRow("game switch") << "selectGame" << "troca_de_jogo";
+    QTest::newRow("game closed") << "gameClosed" << "jogo_fechou";
+    QTest::newRow("tickets denied") << "denied" << "acesso_negado:device_blocked";
+    QTest::newRow("signed in elsewhere") << "licenca_ou_sessao" << "licenca_ou_sessao";
+    QTest::newRow("quit") << "app_fechou" << "app_fechou";
+}
+
+void ConnectionControllerTest::endReasons()
+{
+    QFETCH(QString, how);
+    auto conn = makeController();
+    QVERIFY(connectSession(*conn));
+    QTRY_COMPARE(conn->avgPingMs(), PingMs);
+    QSignalSpy ended(conn.get(), &ConnectionController::sessionEnded);
+    QString expectedError;
+
+    if (how == QLatin1String("disconnect")) {
+        conn->disconnect();
+    } else if (how == QLatin1String("switchRoute")) {
+        conn->switchRoute(OtherRelayId, QStringLiteral("Other"), QStringLiteral("127.0.0.1"), 40005);
+        QVERIFY(QTest::qWaitFor([&conn] { return conn->serverId() == OtherRelayId; }, 5000));
+    } else if (how == QLatin1String("selectGame")) {
+        QVERIFY(connectSession(*conn, OtherGame, OtherRelayId));
+    } else if (how == QLatin1String("gameClosed")) {
+        setRunning({process(11, QStringLiteral("rustclient"))});
+        setRunning({process(11, QStringLiteral("rustclient"))});
+        expectedError = QStringLiteral("Counter-Strike 2 fechou, então a rota foi desligada. Ela liga de novo quando "
+                                       "você abrir o jogo.");
+        QCOMPARE(events(QStringLiteral("connect.game_closed")),
+                 (QList<QJsonObject>{{{QStringLiteral("game"), ProfileGame}}}));
+    } else if (how == QLatin1String("denied")) {
+        emit conn->tickets()->denied(403, QStringLiteral("device_blocked"));
+        expectedError = tunnelDenialText(QStringLiteral("device_blocked"));
+    } else {
+        conn->disconnectWithReason(how);
+    }
+    QVERIFY(m_rig->settle());
+
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(conn->error(), expectedError);
+    const QList<QJsonObject> endEvents = events(QStringLiteral("connect.end"));
+    QCOMPARE(endEvents.size(), 1);
+    const QJsonObject end = endEvents.first();
+    QTEST(end[QStringLiteral("motivo")].toString(), "reason");
+    QCOMPARE(end[QStringLiteral("connectionId")].toInt(), 100);
+    QCOMPARE(end[QStringLiteral("serverId")].toInt(), RelayId);
+    QCOMPARE(end[QStringLiteral("game")].toString(), ProfileGame);
+    QCOMPARE(end[QStringLiteral("avgPingMs")].toInt(), PingMs);
+    QCOMPARE(end[QStringLiteral("lossPct")].toInt(), 0);
+
+    // The end record of session 100 reached the service, with the figures
+    // read before the teardown, and the history lists it.
+    const QList<ConnectionEndpoints::Session> closed = m_sessions->endedSessions();
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(closed.first().id, 100);
+    QCOMPARE(closed.first().endRecord[QStringLiteral("avgPingMs")].toInt(), PingMs);
+    QCOMPARE(closed.first().endRecord[QStringLiteral("packetLossPct")].toInt(), 0);
+    QVERIFY(closed.first().endRecord.contains(QStringLiteral("jitterMs")));
+    QCOMPARE(m_history->records().first()[QStringLiteral("id")].toInt(), 100);
+
+    const bool replaced = how == QLatin1String("switchRoute") || how == QLatin1String("selectGame");
+    QCOMPARE(conn->isConnected(), replaced);
+    if (!replaced) {
+        QCOMPARE(conn->serverId(), -1);
+        QCOMPARE(conn->pingMs(), -1);
+        QCOMPARE(conn->avgPingMs(), -1);
+        QVERIFY(conn->sessionGame().isEmpty());
+        QCOMPARE(conn->lastSessionGame(), ProfileGame);
+    }
+}
+
+void ConnectionControllerTest::oneMissedScanKeepsTheSession()
+{
+    auto conn = makeController();
+    QVERIFY(connectSession(*conn));
+    QSignalSpy running(conn.get(), &ConnectionController::gameRunningChanged);
+    setRunning({});
+    QVERIFY(conn->isConnected());
+    QVERIFY(!conn->isGameRunning());
+    QCOMPARE(running.size(), 1);
+    // The game is back before the second scan: the count starts again.
+    setRunning({process(10, QStringLiteral("cs2"))});
+    setRunning({});
+    QVERIFY(conn->isConnected());
+    setRunning({});
+    QVERIFY(!conn->isConnected());
+}
+
+void ConnectionControllerTest::replacementEndsTheOldSessionFirst()
+{
+    auto conn = makeController();
+    QVERIFY(connectSession(*conn));
+    SignalOrder order(*conn);
+    conn->switchRoute(RelayId, QStringLiteral("same"), QStringLiteral("127.0.0.1"), 40003);
+    conn->selectGame(OtherGame);
+    conn->switchRoute(OtherRelayId, QStringLiteral("other game"), QStringLiteral("127.0.0.1"), 40005);
+    QCOMPARE(startCount(), 1);
+    conn->selectGame(ProfileGame);
+    conn->switchRoute(OtherRelayId, QStringLiteral("Other"), QStringLiteral("127.0.0.1"), 40005);
+    QVERIFY(QTest::qWaitFor([&conn] { return conn->serverId() == OtherRelayId; }, 5000));
+
+    QCOMPARE(order.names,
+             (QStringList{"busy", "connected", "server", "ended", "busy", "connected", "server", "started"}));
+    QVERIFY(m_rig->settle());
+    QCOMPARE(m_sessions->endedSessions().size(), 1);
+    QCOMPARE(m_sessions->endedSessions().first().id, 100);
+}
+
+void ConnectionControllerTest::givenReasonIsForgotten()
+{
+    auto conn = makeController();
+    conn->disconnectWithReason(QStringLiteral("x"));
+    QVERIFY(events(QStringLiteral("connect.end")).isEmpty());
+    QVERIFY(connectSession(*conn));
+    conn->disconnect();
+    QCOMPARE(events(QStringLiteral("connect.end")).first()[QStringLiteral("motivo")].toString(),
+             QStringLiteral("usuario"));
+    QVERIFY(connectSession(*conn));
+    conn->disconnectWithReason(QStringLiteral("x"));
+    conn->disconnect();
+    QCOMPARE(events(QStringLiteral("connect.end")).size(), 2);
+    QCOMPARE(events(QStringLiteral("connect.end")).last()[QStringLiteral("motivo")].toString(), QStringLiteral("x"));
+}
+
+void ConnectionControllerTest::samplesOnlyCountDuringASession()
+{
+    auto conn = makeController();
+    PingEngine* engine = conn->findChild<PingEngine*>();
+    QVERIFY(engine != nullptr);
+    QSignalSpy stats(conn.get(), &ConnectionController::statsChanged);
+    emit engine->sample(12);
+    QCOMPARE(conn->pingMs(), -1);
+    QCOMPARE(stats.size(), 0);
+
+    QVERIFY(connectSession(*conn));
+    QTRY_COMPARE(conn->pingMs(), PingMs);
+    emit engine->sample(-1);
+    QCOMPARE(conn->pingMs(), -1);
+    QVERIFY(conn->lossPct() > 0);
+    QVERIFY(!conn->history().isEmpty());
+    conn->disconnect();
+    QCOMPARE(conn->lossPct(), -1);
+    QVERIFY(conn->history().isEmpty());
+    QVERIFY(conn->sessionHistory().isEmpty());
+}
+
+void ConnectionControllerTest::cancelledStart_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("wasConnected");
+
+    QTest::newRow("disconnect while starting") << "disconnect" << false;
+    QTest::newRow("quit while starting") << "quit" << false;
+    QTest::newRow("disconnect while switching") << "disconnect" << true;
+    QTest::newRow("quit while switching") << "quit" << true;
+}
+
+// The reply of a cancelled start turns nothing on and launches nothing; the
+// session the service opened for it gets its end record, figures unknown.
+void ConnectionControllerTest::cancelledStart()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, wasConnected);
+    CaptureController capture;
+    auto conn = makeController(&capture);
+    // A game without profile or folders: its session plans no tunnel.
+    conn->setDetector(nullptr);
+    if (wasConnected) {
+        QVERIFY(connectSession(*conn, UnknownGame));
+        QVERIFY(m_rig->settle());
+    }
+    m_rig->server().clearRecord();
+    m_rig->server().script("POST", StartPath,
+                           ScriptedReply::json(200, QJsonObject{{QStringLiteral("connection"),
+                                                                 QJsonObject{{QStringLiteral("id"), 77}}}})
+                               .withDelay(std::chrono::milliseconds(300)),
+                           ServiceStandIn::Repeat::Once);
+    conn->selectGame(ProfileGame);
+    conn->connectTo(OtherRelayId, QStringLiteral("Other"), QStringLiteral("127.0.0.1"), 40005);
+    QVERIFY(conn->isBusy());
+
+    SignalOrder order(*conn);
+    if (how == QLatin1String("quit")) {
+        m_quitting = true;
+        conn->disconnectWithReason(QStringLiteral("app_fechou"));
+    } else {
+        conn->disconnect();
+    }
+    QVERIFY(!conn->isBusy());
+    QVERIFY(!conn->isConnected());
+    if (wasConnected)
+        QCOMPARE(order.names.mid(0, 2), (QStringList{"busy", "connected"}));
+    else
+        QCOMPARE(order.names, QStringList{"busy"});
+    QCOMPARE(events(QStringLiteral("connect.end")).size(), wasConnected ? 1 : 0);
+
+    QVERIFY(m_rig->settle());
+    QVERIFY(!conn->isConnected());
+    QVERIFY(!conn->isBusy());
+    // Nothing planned: no ticket, no routing list.
+    QVERIFY(m_rig->ticketRequests().isEmpty());
+    QVERIFY(m_rig->server().requestsTo("GET", RoutingPath).isEmpty());
+    const QList<RecordedRequest> cancelled = m_rig->server().requestsTo("POST", "/api/connections/77/end");
+    QCOMPARE(cancelled.size(), 1);
+    QCOMPARE(cancelled.first().json().object(), (QJsonObject{{QStringLiteral("avgPingMs"), -1},
+                                                              {QStringLiteral("jitterMs"), -1},
+                                                              {QStringLiteral("packetLossPct"), -1}}));
+    QCOMPARE(endRequests().size(), wasConnected ? 2 : 1);
+    QCOMPARE(events(QStringLiteral("connect.end")).size(), wasConnected ? 1 : 0);
+}
+
+void ConnectionControllerTest::quittingStartsNothing()
+{
+    CaptureController capture;
+    auto conn = makeController(&capture);
+    // Quitting while the reply is on its way, without a disconnect.
+    conn->selectGame(ProfileGame);
+    conn->connectTo(RelayId, QStringLiteral("Relay"), QStringLiteral("127.0.0.1"), 40003);
+    m_quitting = true;
+    QVERIFY(m_rig->settle());
+    QVERIFY(!conn->isConnected());
+    QVERIFY(!conn->isBusy());
+    QCOMPARE(endRequests().size(), 1);
+    // Once quitting, nothing is posted at all.
+    conn->connectTo(RelayId, QStringLiteral("Relay"), QStringLiteral("127.0.0.1"), 40003);
+    QVERIFY(m_rig->settle());
+    QCOMPARE(startCount(), 1);
+    QVERIFY(m_rig->ticketRequests().isEmpty());
+}
+
+void ConnectionControllerTest::planningFollowsTheGame_data()
+{
+    QTest::addColumn<QString>("game");
+    QTest::addColumn<bool>("multipath");
+    QTest::addColumn<bool>("withCapture");
+    QTest::addColumn<bool>("tickets");
+    QTest::addColumn<bool>("routing");
+
+    QTest::newRow("profile game, multipath") << ProfileGame << true << true << true << true;
+    QTest::newRow("profile game, one path") << ProfileGame << false << true << true << false;
+    QTest::newRow("no profile, no folders") << UnknownGame << true << true << false << false;
+    QTest::newRow("no capture") << ProfileGame << true << false << false << false;
+}
+
+void ConnectionControllerTest::planningFollowsTheGame()
+{
+    QFETCH(QString, game);
+    QFETCH(bool, withCapture);
+    QFETCH(bool, multipath);
+    m_config->setMultipath(multipath);
+    RouteModel routes(&m_rig->client());
+    routes.reload();
+    QTRY_COMPARE(routes.count(), 9);
+    for (int id = 1; id <= 9; ++id)
+        routes.setPing(id, 10 * id);
+    CaptureController capture;
+    auto conn = makeController(withCapture ? &capture : nullptr);
+    conn->setDependencies(m_config.get(), &routes);
+    if (game == UnknownGame)
+        conn->setDetector(nullptr);
+    QVERIFY(connectSession(*conn, game));
+    QVERIFY(m_rig->settle());
+    QTest::qWait(50);
+    QVERIFY(m_rig->settle());
+    QTEST(!m_rig->ticketRequests().isEmpty(), "tickets");
+    QTEST(!m_rig->server().requestsTo("GET", RoutingPath).isEmpty(), "routing");
+    QVERIFY(conn->isConnected());
+}
+
+// The placeholder capture side refuses, as a missing sluicer does: the
+// session stays on without a tunnel and the tickets are not kept renewed.
+void ConnectionControllerTest::refusedCaptureKeepsTheSession()
+{
+    QTemporaryDir emptyFolder;
+    CaptureSettings settings;
+    settings.applicationFolder = emptyFolder.path();
+    settings.accountHome = m_sandbox.path(QStringLiteral("home"));
+    CaptureController capture(settings, nullptr);
+    auto conn = makeController(&capture);
+    QSignalSpy paths(conn.get(), &ConnectionController::pathsChanged);
+    QVERIFY(connectSession(*conn));
+    QVERIFY(m_rig->settle());
+    QTest::qWait(50);
+    QVERIFY(m_rig->settle());
+    QVERIFY(!m_rig->ticketRequests().isEmpty());
+    QVERIFY(conn->isConnected());
+    QVERIFY(conn->error().isEmpty());
+    QVERIFY(conn->pathLabels().isEmpty());
+    QCOMPARE(paths.size(), 0);
+    QVERIFY(!capture.isActive());
+    QCOMPARE(conn->tickets()->armedRenewalMs(0), -1);
+    conn->disconnect();
+    QVERIFY(!conn->isConnected());
+}
+
+QUORVEL_SANDBOXED_TEST_MAIN(ConnectionControllerTest, QCoreApplication)
+#include "tst_connectioncontroller.moc"
