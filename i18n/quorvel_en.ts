@@ -178,6 +178,101 @@
     </message>
 </context>
 <context>
+    <name>CaptureController</name>
+    <message>
+        <source>sluicer nao encontrado. Reinstale o Quorvel.</source>
+        <translation>sluicer not found. Reinstall Quorvel.</translation>
+    </message>
+    <message>
+        <source>Camada de captura ausente (iptables NFQUEUE / TUN). Instale o que falta e reinstale o Quorvel.</source>
+        <translation>Capture layer missing (iptables NFQUEUE / TUN). Install what is missing and reinstall Quorvel.</translation>
+    </message>
+    <message>
+        <source>O servidor enviou uma rota sem endereço ou porta válidos.</source>
+        <translation>The server sent a route without a valid address or port.</translation>
+    </message>
+    <message>
+        <source>Sem acesso à rota agora (ingresso ausente ou vencido). Conecte de novo.</source>
+        <translation>No access to the route right now (ticket missing or expired). Connect again.</translation>
+    </message>
+    <message>
+        <source>Nenhum range de portas para capturar.</source>
+        <translation>No port range to capture.</translation>
+    </message>
+    <message>
+        <source>Sem acesso à rota para as conexões TCP do jogo agora. Conecte de novo.</source>
+        <translation>No access to the route for the game&apos;s TCP connections right now. Connect again.</translation>
+    </message>
+    <message>
+        <source>A porta local %1, usada para levar as conexões TCP do jogo ao relay, está ocupada por outro programa.</source>
+        <translation>Local port %1, used to carry the game&apos;s TCP connections to the relay, is taken by another program.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar a pasta de trabalho do Quorvel em %1.</source>
+        <translation>Could not create Quorvel&apos;s working folder in %1.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar os arquivos do túnel em %1.</source>
+        <translation>Could not create the tunnel&apos;s files in %1.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o canal com o túnel.</source>
+        <translation>Could not open the channel to the tunnel.</translation>
+    </message>
+    <message>
+        <source>Falha ao iniciar o tunel.</source>
+        <translation>Failed to start the tunnel.</translation>
+    </message>
+    <message>
+        <source>O helper nao respondeu READY a tempo.</source>
+        <translation>The helper did not answer READY in time.</translation>
+    </message>
+    <message>
+        <source>Permissão de administrador recusada. O túnel não foi ligado.</source>
+        <translation>Administrator permission refused. The tunnel was not turned on.</translation>
+    </message>
+    <message>
+        <source>Nao foi possivel executar o helper.</source>
+        <translation>Could not run the helper.</translation>
+    </message>
+    <message>
+        <source>Helper encerrou durante a inicializacao (codigo %1).</source>
+        <translation>The helper quit while starting (code %1).</translation>
+    </message>
+    <message>
+        <source>O túnel caiu (código %1).</source>
+        <translation>The tunnel went down (code %1).</translation>
+    </message>
+    <message>
+        <source>O túnel não recebeu a configuração do Quorvel. Conecte de novo.</source>
+        <translation>The tunnel did not receive Quorvel&apos;s configuration. Connect again.</translation>
+    </message>
+    <message>
+        <source>O túnel foi encerrado.</source>
+        <translation>The tunnel was closed.</translation>
+    </message>
+    <message>
+        <source>O jogo já estava conectado quando o túnel ligou, e essa conexão continua direta. Volte à tela de login do jogo e entre de novo para ele passar pela rota.</source>
+        <translation>The game was already connected when the tunnel came on, and that connection stays direct. Go back to the game&apos;s login screen and sign in again so it goes through the route.</translation>
+    </message>
+    <message>
+        <source>A conexão antiga do jogo foi encerrada para ele entrar na rota. Entre de novo no jogo: a nova conexão já passa pela rota.</source>
+        <translation>The game&apos;s old connection was closed so it moves onto the route. Sign in to the game again: the new connection already goes through the route.</translation>
+    </message>
+    <message>
+        <source>O jogo está conectado pela rota (1 conexão TCP).</source>
+        <translation>The game is connected through the route (1 TCP connection).</translation>
+    </message>
+    <message>
+        <source>O jogo está conectado pela rota (%1 conexões TCP).</source>
+        <translation>The game is connected through the route (%1 TCP connections).</translation>
+    </message>
+    <message>
+        <source>As conexões do jogo não chegaram ao relay. Confira se o firewall libera o Quorvel e tente outra rota.</source>
+        <translation>The game&apos;s connections did not reach the relay. Check that the firewall allows Quorvel and try another route.</translation>
+    </message>
+</context>
+<context>
     <name>CloseDialog</name>
     <message>
         <source>Fechar o Quorvel?</source>

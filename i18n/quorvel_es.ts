@@ -178,6 +178,101 @@
     </message>
 </context>
 <context>
+    <name>CaptureController</name>
+    <message>
+        <source>sluicer nao encontrado. Reinstale o Quorvel.</source>
+        <translation>No se encontró sluicer. Reinstala Quorvel.</translation>
+    </message>
+    <message>
+        <source>Camada de captura ausente (iptables NFQUEUE / TUN). Instale o que falta e reinstale o Quorvel.</source>
+        <translation>Falta la capa de captura (iptables NFQUEUE / TUN). Instala lo que falta y reinstala Quorvel.</translation>
+    </message>
+    <message>
+        <source>O servidor enviou uma rota sem endereço ou porta válidos.</source>
+        <translation>El servidor envió una ruta sin dirección o puerto válidos.</translation>
+    </message>
+    <message>
+        <source>Sem acesso à rota agora (ingresso ausente ou vencido). Conecte de novo.</source>
+        <translation>Sin acceso a la ruta ahora (ticket ausente o vencido). Conéctate de nuevo.</translation>
+    </message>
+    <message>
+        <source>Nenhum range de portas para capturar.</source>
+        <translation>Ningún rango de puertos para capturar.</translation>
+    </message>
+    <message>
+        <source>Sem acesso à rota para as conexões TCP do jogo agora. Conecte de novo.</source>
+        <translation>Sin acceso a la ruta para las conexiones TCP del juego ahora. Conéctate de nuevo.</translation>
+    </message>
+    <message>
+        <source>A porta local %1, usada para levar as conexões TCP do jogo ao relay, está ocupada por outro programa.</source>
+        <translation>El puerto local %1, usado para llevar las conexiones TCP del juego al relay, está ocupado por otro programa.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar a pasta de trabalho do Quorvel em %1.</source>
+        <translation>No se pudo crear la carpeta de trabajo de Quorvel en %1.</translation>
+    </message>
+    <message>
+        <source>Não foi possível criar os arquivos do túnel em %1.</source>
+        <translation>No se pudieron crear los archivos del túnel en %1.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o canal com o túnel.</source>
+        <translation>No se pudo abrir el canal con el túnel.</translation>
+    </message>
+    <message>
+        <source>Falha ao iniciar o tunel.</source>
+        <translation>Error al iniciar el túnel.</translation>
+    </message>
+    <message>
+        <source>O helper nao respondeu READY a tempo.</source>
+        <translation>El helper no respondió READY a tiempo.</translation>
+    </message>
+    <message>
+        <source>Permissão de administrador recusada. O túnel não foi ligado.</source>
+        <translation>Permiso de administrador rechazado. El túnel no se activó.</translation>
+    </message>
+    <message>
+        <source>Nao foi possivel executar o helper.</source>
+        <translation>No se pudo ejecutar el helper.</translation>
+    </message>
+    <message>
+        <source>Helper encerrou durante a inicializacao (codigo %1).</source>
+        <translation>El helper terminó durante el inicio (código %1).</translation>
+    </message>
+    <message>
+        <source>O túnel caiu (código %1).</source>
+        <translation>El túnel se cayó (código %1).</translation>
+    </message>
+    <message>
+        <source>O túnel não recebeu a configuração do Quorvel. Conecte de novo.</source>
+        <translation>El túnel no recibió la configuración de Quorvel. Conéctate de nuevo.</translation>
+    </message>
+    <message>
+        <source>O túnel foi encerrado.</source>
+        <translation>El túnel se cerró.</translation>
+    </message>
+    <message>
+        <source>O jogo já estava conectado quando o túnel ligou, e essa conexão continua direta. Volte à tela de login do jogo e entre de novo para ele passar pela rota.</source>
+        <translation>El juego ya estaba conectado cuando el túnel se activó, y esa conexión sigue directa. Vuelve a la pantalla de inicio de sesión del juego y entra de nuevo para que pase por la ruta.</translation>
+    </message>
+    <message>
+        <source>A conexão antiga do jogo foi encerrada para ele entrar na rota. Entre de novo no jogo: a nova conexão já passa pela rota.</source>
+        <translation>La conexión antigua del juego se cerró para que entre en la ruta. Entra de nuevo en el juego: la nueva conexión ya pasa por la ruta.</translation>
+    </message>
+    <message>
+        <source>O jogo está conectado pela rota (1 conexão TCP).</source>
+        <translation>El juego está conectado por la ruta (1 conexión TCP).</translation>
+    </message>
+    <message>
+        <source>O jogo está conectado pela rota (%1 conexões TCP).</source>
+        <translation>El juego está conectado por la ruta (%1 conexiones TCP).</translation>
+    </message>
+    <message>
+        <source>As conexões do jogo não chegaram ao relay. Confira se o firewall libera o Quorvel e tente outra rota.</source>
+        <translation>Las conexiones del juego no llegaron al relay. Comprueba que el firewall permite Quorvel y prueba otra ruta.</translation>
+    </message>
+</context>
+<context>
     <name>CloseDialog</name>
     <message>
         <source>Fechar o Quorvel?</source>

@@ -13,8 +13,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class GameTcpProxy;
+class HelperOutputLines;
 class HelperRunWatch;
 class QProcess;
 class QTimer;
@@ -43,6 +45,12 @@ struct CaptureSettings {
     // The local TCP proxy's listen port and sluicer's query port.
     int proxyPort = 51821;
     int queryPort = 51822;
+    // How long a start waits for READY, through elevation and direct.
+    int elevatedReadyMs = 60000;
+    int directReadyMs = 8000;
+    // The monotonic clock (ms) that times a start through elevation and the
+    // silence of its stats file; empty: the steady clock. Tests move their own.
+    std::function<qint64()> monotonicClock;
 };
 
 // Starts, watches and stops sluicer for one tunnel request at a time: checks
@@ -130,9 +138,59 @@ Q_SIGNALS:
     void tcpNoteChanged();
 
 private:
-    struct Impl;
+    void createWatchers();
+    bool checkRequest(const TunnelRequest& request);
+    void keepUsableEntries(TunnelRequest& request) const;
+    bool startTcpProxy(TunnelRequest& request);
+    bool writeRunFiles();
+    bool openPipe(TunnelRequest& request);
+    void launchElevated(const QStringList& arguments);
+    void launchDirect(const QStringList& arguments);
+
+    void onElevationFinished(quint64 generation, int exitCode, bool crashed);
+    void onElevationError(quint64 generation);
+    void onHelperOutput(QProcess* process);
+    void onHelperFinished(QProcess* process, int exitCode);
+    void onHelperError(QProcess* process);
+    void onPipeBroken();
+    void onReady();
+    void onReadyTimeout();
+    void onWatchFailed(const QString& text);
+    void onOutputLine(const QString& line);
+
+    void finishStart(bool success, const QString& text);
+    void helperLost(const QString& text);
+    void requestStop();
+    void endHelperProcess();
+    void retireElevation();
+    void applyStatLine(const QString& line);
+    void clearStats();
+    void updateTcpNote();
+    void setActive(bool active);
+    void setBusy(bool busy);
+    void setPathCount(int count);
+    void setGameServer(const QString& server);
+    void setLastError(const QString& text);
+    void setState(const QString& state);
+    void fail(const QString& text);
+    bool proxyRuns() const;
+    bool isElevatedNow() const;
+    QString expectedRunFolder() const;
+
     CaptureSettings m_settings;
     std::function<bool()> m_isQuitting;
+    GameTcpProxy* m_proxy = nullptr;
+    HelperPipe* m_pipe = nullptr;
+    QTimer* m_readyTimer = nullptr;
+    HelperRunWatch* m_runWatch = nullptr;
+    QPointer<QProcess> m_helperProcess;
+    QPointer<QProcess> m_elevationProcess;
+    // Counts starts and stops; an elevation prompt of an older one is ignored.
+    quint64 m_generation = 0;
+    std::unique_ptr<HelperOutputLines> m_output;
+    QString m_statusPath;
+    QString m_statsPath;
+    bool m_viaElevation = false;
     bool m_active = false;
     bool m_busy = false;
     QString m_state = QStringLiteral("parado");

@@ -1,11 +1,10 @@
 #include "HelperPipe.h"
 
+#include "AccountRunFolder.h"
 #include "HexText.h"
 #include "PipePeerCheck.h"
 #include "RandomBytes.h"
 
-#include "base/CurrentUser.h"
-#include "base/KnownFolders.h"
 #include "base/UniqueFd.h"
 #include "elevated/RunFolder.h"
 
@@ -29,8 +28,6 @@ namespace {
 constexpr std::size_t NameBytes = 16;
 constexpr QLatin1String PipePrefix("\\\\.\\pipe\\");
 constexpr const char* SocketStem = "quorvel-";
-constexpr std::array<const char*, 4> RunFolderSteps = {".local", "share", "Quorvel", "run"};
-constexpr mode_t PrivateFolderMode = 0700;
 constexpr mode_t SocketMode = 0600;
 
 void wipe(QByteArray& message)
@@ -38,28 +35,6 @@ void wipe(QByteArray& message)
     if (!message.isEmpty())
         ::explicit_bzero(message.data(), static_cast<std::size_t>(message.size()));
     message.clear();
-}
-
-std::optional<platform::UserAccount> accountFor(const QString& homeOverride)
-{
-    std::optional<platform::UserAccount> account = platform::currentUser();
-    if (account && !homeOverride.isEmpty())
-        account->home = QFile::encodeName(homeOverride).toStdString();
-    return account;
-}
-
-// Creates the steps that are missing, each closed to others; what exists is
-// left as it is for RunFolder to judge.
-void makeMissingRunFolder(const platform::UserAccount& account)
-{
-    std::string path = platform::pathBelowHome(account, "");
-    if (path.empty())
-        return;
-    for (const char* step : RunFolderSteps) {
-        path += step;
-        ::mkdir(path.c_str(), PrivateFolderMode);
-        path += '/';
-    }
 }
 
 bool bindTo(int fd, const std::string& address)
@@ -133,22 +108,18 @@ bool HelperPipe::listen()
     if (!randomBytes(random.data(), random.size()))
         return false;
     const QString hex = toHexLower(QByteArrayView(random.data(), static_cast<qsizetype>(random.size())));
-    const std::optional<platform::UserAccount> account = accountFor(m_accountHome);
-    if (!account)
-        return false;
-    makeMissingRunFolder(*account);
-    platform::RunFolder::Opened opened = platform::RunFolder::open(*account);
-    if (!opened.folder)
+    std::optional<platform::RunFolder> folder = openAccountRunFolder(m_accountHome);
+    if (!folder)
         return false;
 
     auto sockets = std::make_unique<Sockets>();
     sockets->socketName = SocketStem + hex.toStdString();
     sockets->listener.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!sockets->listener.isValid()
-        || !bindTo(sockets->listener.get(), opened.folder->entryAddress(sockets->socketName))) {
+        || !bindTo(sockets->listener.get(), folder->entryAddress(sockets->socketName))) {
         return false;
     }
-    sockets->folder = std::move(opened.folder);
+    sockets->folder = std::move(folder);
     // The folder is closed to others, so the moment before this is safe.
     if (::fchmodat(sockets->folder->fd(), sockets->socketName.c_str(), SocketMode, 0) != 0
         || ::listen(sockets->listener.get(), 1) != 0) {

@@ -6,30 +6,15 @@
 //          input closes
 //   quit   connects and ends at once
 // Prints "refused <errno>" when it cannot connect.
+#include "UnixSocketClient.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
-
-int connectTo(const std::string& path)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return -1;
-    std::memcpy(address.sun_path, path.c_str(), path.size());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 void say(const char* text)
 {
@@ -65,7 +50,7 @@ int main(int argc, char** argv)
     if (argc != 3)
         return 2;
     const std::string mode = argv[2];
-    const int fd = connectTo(argv[1]);
+    const int fd = connectUnixSocket(argv[1]);
     if (fd < 0) {
         std::printf("refused %d\n", errno);
         return 1;

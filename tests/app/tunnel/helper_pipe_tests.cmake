@@ -8,6 +8,7 @@ quorvel_qt_test(tst_helpercontract
 # stalls or quits at once. Its copies are the "sluicer" the pipe expects or
 # refuses.
 add_executable(quorvel_pipe_client ${CMAKE_CURRENT_LIST_DIR}/PipeClient.cpp)
+target_link_libraries(quorvel_pipe_client PRIVATE quorvel_test_system)
 quorvel_warnings(quorvel_pipe_client)
 
 # The pipe with real client processes, in a throw-away home.

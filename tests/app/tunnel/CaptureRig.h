@@ -1,0 +1,193 @@
+#pragma once
+
+// What CaptureController's tests share: an application folder with the fake
+// sluicer as bin/sluicer (and the real launcher beside it), a throw-away home
+// for the run folder, a recording elevation tool, free ports for the proxy, a
+// clock the test moves, and the controller built on all of that.
+
+#include "CaptureController.h"
+#include "TemporaryHome.h"
+
+#include <QByteArrayList>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+
+class CaptureRig {
+public:
+    enum class Launch { Direct, Elevated };
+
+    explicit CaptureRig(Launch launch, const std::function<void(CaptureSettings&)>& adjust = {})
+        : m_clockOffset(std::make_shared<qint64>(0))
+    {
+        QDir(m_app.path()).mkpath(QStringLiteral("bin"));
+        QFile::copy(QStringLiteral(FAKE_SLUICER), sluicer());
+        QFile::setPermissions(sluicer(), executable());
+        if (launch == Launch::Elevated) {
+            QFile::copy(QStringLiteral(SLUICER_LAUNCH), binFile(QStringLiteral("sluicer-launch")));
+            QFile::setPermissions(binFile(QStringLiteral("sluicer-launch")), executable());
+        }
+        m_settings.applicationFolder = m_app.path();
+        m_settings.accountHome = QString::fromStdString(m_home.home());
+        m_settings.isElevated = [launch] { return launch == Launch::Direct; };
+        m_settings.isDriverAvailable = [] { return true; };
+        {
+            QTcpServer proxy;
+            QTcpServer query;
+            proxy.listen(QHostAddress::LocalHost, 0);
+            query.listen(QHostAddress::LocalHost, 0);
+            m_settings.proxyPort = proxy.serverPort();
+            m_settings.queryPort = query.serverPort();
+        }
+        setElevationExit(0);
+        const std::shared_ptr<qint64> offset = m_clockOffset;
+        m_settings.monotonicClock = [offset] {
+            using namespace std::chrono;
+            return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() + *offset;
+        };
+        if (adjust)
+            adjust(m_settings);
+    }
+
+    ~CaptureRig()
+    {
+        m_controller.reset();
+        // A sluicer a failed test left behind must not outlive the test.
+        if (const qint64 pid = sluicerPid(); pid > 0 && isAlive(pid))
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+
+    CaptureSettings& settings() { return m_settings; }
+    void setElevationExit(int code)
+    {
+        m_settings.elevationCommand = QStringList { QStringLiteral(FAKE_ELEVATION), QStringLiteral("--record"),
+            elevationRecordPath(), QStringLiteral("--exit"), QString::number(code), QStringLiteral("--") };
+    }
+
+    // Built on first use, so a test can change the settings before.
+    CaptureController& controller()
+    {
+        if (!m_controller)
+            m_controller = std::make_unique<CaptureController>(m_settings, nullptr);
+        return *m_controller;
+    }
+
+    void advanceClock(qint64 ms) { *m_clockOffset += ms; }
+
+    // The fake's script, one command a line.
+    void script(const QStringList& lines) const { write(sluicer() + QStringLiteral(".script"), lines.join('\n').toUtf8()); }
+    // The next sluicer started is a program the pipe refuses.
+    void planImpostor() const
+    {
+        const QString impostor = sluicer() + QStringLiteral(".impostor");
+        QFile::copy(QStringLiteral(FAKE_SLUICER), impostor);
+        QFile::setPermissions(impostor, executable());
+    }
+    void makeSluicerUnrunnable() const { QFile::setPermissions(sluicer(), QFile::ReadOwner | QFile::WriteOwner); }
+    void removeSluicer() const { QFile::remove(sluicer()); }
+
+    QString sluicer() const { return binFile(QStringLiteral("sluicer")); }
+    QString launcher() const { return QFileInfo(binFile(QStringLiteral("sluicer-launch"))).canonicalFilePath(); }
+
+    // What the fake recorded.
+    QByteArrayList sluicerArguments() const { return nulSeparated(read(sluicer() + QStringLiteral(".args"))); }
+    QByteArray configLine() const { return read(sluicer() + QStringLiteral(".config")); }
+    QByteArray laterPipeLines() const { return read(sluicer() + QStringLiteral(".pipe")); }
+    QStringList sluicerLog() const
+    {
+        return QString::fromUtf8(read(sluicer() + QStringLiteral(".log"))).split('\n', Qt::SkipEmptyParts);
+    }
+    bool impostorEnded() const
+    {
+        return read(sluicer() + QStringLiteral(".impostor.log")).contains("end ");
+    }
+    bool sluicerStarted() const { return QFile::exists(sluicer() + QStringLiteral(".log")); }
+    bool sluicerLogged(const QString& line) const { return sluicerLog().contains(line); }
+    // What the elevation tool was asked to run; empty when it never ran.
+    QByteArrayList elevationRecord() const { return nulSeparated(read(elevationRecordPath())); }
+    bool elevationRan() const { return QFile::exists(elevationRecordPath()); }
+
+    qint64 sluicerPid() const
+    {
+        const QStringList lines = sluicerLog().filter(QRegularExpression(QStringLiteral("^pid ")));
+        return lines.isEmpty() ? 0 : lines.last().mid(4).toLongLong();
+    }
+    // Alive and not a zombie waiting for its parent.
+    static bool isAlive(qint64 pid)
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            return false;
+        const std::size_t close = line.rfind(')');
+        return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+    }
+    bool sluicerGone() const { return sluicerPid() > 0 && !isAlive(sluicerPid()); }
+
+    QString runFolder() const { return QString::fromStdString(m_home.runFolder()); }
+    QStringList runFolderEntries() const
+    {
+        return QDir(runFolder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    QStringList runFiles(const QString& suffix) const
+    {
+        return runFolderEntries().filter(QRegularExpression(QStringLiteral("^quorvel-helper-\\d+\\") + suffix + '$'));
+    }
+    bool pipeLeft() const
+    {
+        return !runFolderEntries().filter(QRegularExpression(QStringLiteral("^quorvel-[0-9a-f]{32}$"))).isEmpty();
+    }
+    bool proxyPortFree() const
+    {
+        QTcpServer server;
+        return server.listen(QHostAddress::LocalHost, static_cast<quint16>(m_settings.proxyPort));
+    }
+
+    static QByteArray read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
+    }
+
+private:
+    QString binFile(const QString& name) const { return m_app.path() + QStringLiteral("/bin/") + name; }
+    QString elevationRecordPath() const { return m_app.path() + QStringLiteral("/elevation.record"); }
+
+    static QFile::Permissions executable()
+    {
+        return QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::ExeOther;
+    }
+
+    static QByteArrayList nulSeparated(const QByteArray& bytes)
+    {
+        QByteArrayList parts = bytes.split('\0');
+        if (!parts.isEmpty() && parts.last().isEmpty())
+            parts.removeLast();
+        return parts;
+    }
+
+    TemporaryHome m_home;
+    QTemporaryDir m_app;
+    CaptureSettings m_settings;
+    std::shared_ptr<qint64> m_clockOffset;
+    std::unique_ptr<CaptureController> m_controller;
+};

@@ -1,0 +1,35 @@
+// Stands in for the elevation tool:
+//   quorvel-fake-elevation --record FILE --exit CODE -- PROGRAM ARGS...
+// writes PROGRAM and its arguments, each ended by a NUL byte, to FILE; then
+// ends with CODE, or with CODE 0 runs PROGRAM (the real launcher) in its place.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    std::string record;
+    int code = 0;
+    int first = argc;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) {
+            first = i + 1;
+            break;
+        }
+        if (std::strcmp(argv[i], "--record") == 0 && i + 1 < argc)
+            record = argv[++i];
+        else if (std::strcmp(argv[i], "--exit") == 0 && i + 1 < argc)
+            code = std::atoi(argv[++i]);
+    }
+    if (FILE* file = record.empty() ? nullptr : std::fopen(record.c_str(), "wb")) {
+        for (int i = first; i < argc; ++i)
+            std::fwrite(argv[i], 1, std::strlen(argv[i]) + 1, file);
+        std::fclose(file);
+    }
+    if (code != 0 || first >= argc)
+        return code;
+    ::execv(argv[first], argv + first);
+    return 1;
+}
