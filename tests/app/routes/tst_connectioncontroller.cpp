@@ -10,7 +10,10 @@
 #include "ConnectionEndpoints.h"
 #include "DebugReporter.h"
 #include "GameDetector.h"
+#include "GameModel.h"
+#include "GamesEndpoints.h"
 #include "HistoryEndpoints.h"
+#include "HistoryModel.h"
 #include "PingEngine.h"
 #include "RouteModel.h"
 #include "TunnelDenialText.h"
@@ -21,6 +24,8 @@
 #include <QtTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(ScriptedReply)
 
 namespace {
 
@@ -33,6 +38,10 @@ constexpr int PingMs = 40;
 const QString ProfileGame = QStringLiteral("Counter-Strike 2");
 const QString OtherGame = QStringLiteral("Rust");
 const QString UnknownGame = QStringLiteral("Jogo Sem Perfil");
+// A Steam game without a profile, known to the detector by its install folder.
+const QString FolderGame = QStringLiteral("Folder Game");
+constexpr int FolderGameAppId = 900;
+const QString FolderGameDir = QStringLiteral("\\games\\steamapps\\common\\folder game\\");
 const QString NoGameText = QStringLiteral("Abra o jogo ou escolha um na tela Jogos antes de conectar.");
 
 ProcessInfo process(quint32 pid, const QString& exe)
@@ -95,7 +104,10 @@ private slots:
     void quittingStartsNothing();
     void planningFollowsTheGame_data();
     void planningFollowsTheGame();
+    void ticketOutcomes_data();
+    void ticketOutcomes();
     void refusedCaptureKeepsTheSession();
+    void sessionNamesItsGame();
 
 private:
     std::unique_ptr<ConnectionController> makeController(CaptureController* capture = nullptr)
@@ -109,6 +121,18 @@ private:
         connect(m_detector.get(), &GameDetector::scanned, conn.get(), &ConnectionController::watchGameRunning);
         conn->setQuittingCheck([this] { return m_quitting; });
         return conn;
+    }
+
+    // The real capture side over a folder without sluicer: every start fails
+    // its first check, and nothing is ever launched.
+    std::unique_ptr<CaptureController> makeCapture()
+    {
+        CaptureSettings settings;
+        settings.applicationFolder = m_emptyFolder.path();
+        settings.accountHome = m_sandbox.path(QStringLiteral("home"));
+        settings.elevationCommand = {QStringLiteral("/bin/false")};
+        settings.isElevated = [] { return false; };
+        return std::make_unique<CaptureController>(settings, nullptr);
     }
 
     // Selects the game and turns a session on at relay RelayId.
@@ -148,6 +172,7 @@ private:
     int startCount() const { return int(m_rig->server().requestsTo("POST", StartPath).size()); }
 
     const SettingsSandbox& m_sandbox;
+    QTemporaryDir m_emptyFolder;
     std::unique_ptr<TicketRig> m_rig;
     std::unique_ptr<AppConfig> m_config;
     HistoryEndpoints* m_history = nullptr;
@@ -169,9 +194,15 @@ void ConnectionControllerTest::init()
     m_reporter = std::make_unique<DebugReporter>(nullptr);
     m_detector = std::make_unique<GameDetector>();
     m_detector->setProcessSource([this] { return m_processes; });
-    m_detector->setSteamLibraryScan([] { return SteamFolders{}; });
-    m_processes = {process(10, QStringLiteral("cs2")), process(11, QStringLiteral("rustclient"))};
+    m_detector->setSteamLibraryScan([] { return SteamFolders{{FolderGameAppId, FolderGameDir}}; });
+    m_detector->setCatalogLookups(
+        [](int appId) { return appId == FolderGameAppId ? FolderGame : QString(); },
+        [](const QString& name) { return name == FolderGame ? QList<int>{FolderGameAppId} : QList<int>(); });
+    m_processes = {process(10, QStringLiteral("cs2")), process(11, QStringLiteral("rustclient")),
+                   ProcessInfo{12, QStringLiteral("game.bin"), FolderGameDir + QStringLiteral("game.bin"), 1 << 30}};
     m_detector->start(3600 * 1000);
+    QThreadPool::globalInstance()->waitForDone();
+    QTRY_VERIFY(!m_detector->processDirsFor(FolderGame).isEmpty());
     m_quitting = false;
 }
 
@@ -495,8 +526,8 @@ void ConnectionControllerTest::cancelledStart()
 {
     QFETCH(QString, how);
     QFETCH(bool, wasConnected);
-    CaptureController capture;
-    auto conn = makeController(&capture);
+    auto capture = makeCapture();
+    auto conn = makeController(capture.get());
     // A game without profile or folders: its session plans no tunnel.
     conn->setDetector(nullptr);
     if (wasConnected) {
@@ -512,6 +543,9 @@ void ConnectionControllerTest::cancelledStart()
     conn->selectGame(ProfileGame);
     conn->connectTo(OtherRelayId, QStringLiteral("Other"), QStringLiteral("127.0.0.1"), 40005);
     QVERIFY(conn->isBusy());
+    // The game stays while its start is pending.
+    conn->selectGame(OtherGame);
+    QCOMPARE(conn->gameName(), ProfileGame);
 
     SignalOrder order(*conn);
     if (how == QLatin1String("quit")) {
@@ -545,8 +579,8 @@ void ConnectionControllerTest::cancelledStart()
 
 void ConnectionControllerTest::quittingStartsNothing()
 {
-    CaptureController capture;
-    auto conn = makeController(&capture);
+    auto capture = makeCapture();
+    auto conn = makeController(capture.get());
     // Quitting while the reply is on its way, without a disconnect.
     conn->selectGame(ProfileGame);
     conn->connectTo(RelayId, QStringLiteral("Relay"), QStringLiteral("127.0.0.1"), 40003);
@@ -572,6 +606,7 @@ void ConnectionControllerTest::planningFollowsTheGame_data()
 
     QTest::newRow("profile game, multipath") << ProfileGame << true << true << true << true;
     QTest::newRow("profile game, one path") << ProfileGame << false << true << true << false;
+    QTest::newRow("Steam game by its folders") << FolderGame << true << true << true << true;
     QTest::newRow("no profile, no folders") << UnknownGame << true << true << false << false;
     QTest::newRow("no capture") << ProfileGame << true << false << false << false;
 }
@@ -587,8 +622,8 @@ void ConnectionControllerTest::planningFollowsTheGame()
     QTRY_COMPARE(routes.count(), 9);
     for (int id = 1; id <= 9; ++id)
         routes.setPing(id, 10 * id);
-    CaptureController capture;
-    auto conn = makeController(withCapture ? &capture : nullptr);
+    auto capture = makeCapture();
+    auto conn = makeController(withCapture ? capture.get() : nullptr);
     conn->setDependencies(m_config.get(), &routes);
     if (game == UnknownGame)
         conn->setDetector(nullptr);
@@ -601,16 +636,48 @@ void ConnectionControllerTest::planningFollowsTheGame()
     QVERIFY(conn->isConnected());
 }
 
-// The placeholder capture side refuses, as a missing sluicer does: the
+void ConnectionControllerTest::ticketOutcomes_data()
+{
+    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<bool>("staysOn");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("planning fails")
+        << ScriptedReply::error(500, QStringLiteral("internal")) << true
+        << QStringLiteral("Não foi possível obter acesso à rota agora. Tente de novo em instantes.");
+    QTest::newRow("tickets denied") << ConnectionEndpoints::denial(QStringLiteral("session_replaced")) << false
+                                    << tunnelDenialText(QStringLiteral("session_replaced"));
+}
+
+// What the service answers the planner's ticket request decides: a failure
+// leaves the session on without a tunnel, a refusal ends it.
+void ConnectionControllerTest::ticketOutcomes()
+{
+    QFETCH(ScriptedReply, reply);
+    QFETCH(bool, staysOn);
+    m_rig->server().script("POST", TicketRig::TicketsPath, reply, ServiceStandIn::Repeat::Always);
+    auto capture = makeCapture();
+    auto conn = makeController(capture.get());
+    QSignalSpy ended(conn.get(), &ConnectionController::sessionEnded);
+    QVERIFY(connectSession(*conn));
+    QTRY_VERIFY(!m_rig->ticketRequests().isEmpty());
+    QVERIFY(m_rig->settle());
+    QTEST(conn->error(), "error");
+    QCOMPARE(conn->isConnected(), staysOn);
+    QCOMPARE(ended.size(), staysOn ? 0 : 1);
+    if (!staysOn) {
+        QCOMPARE(events(QStringLiteral("connect.end")).first()[QStringLiteral("motivo")].toString(),
+                 QStringLiteral("acesso_negado:session_replaced"));
+        QCOMPARE(m_sessions->endedSessions().size(), 1);
+    }
+}
+
+// A capture side without sluicer refuses the start: the
 // session stays on without a tunnel and the tickets are not kept renewed.
 void ConnectionControllerTest::refusedCaptureKeepsTheSession()
 {
-    QTemporaryDir emptyFolder;
-    CaptureSettings settings;
-    settings.applicationFolder = emptyFolder.path();
-    settings.accountHome = m_sandbox.path(QStringLiteral("home"));
-    CaptureController capture(settings, nullptr);
-    auto conn = makeController(&capture);
+    auto capture = makeCapture();
+    auto conn = makeController(capture.get());
     QSignalSpy paths(conn.get(), &ConnectionController::pathsChanged);
     QVERIFY(connectSession(*conn));
     QVERIFY(m_rig->settle());
@@ -621,10 +688,44 @@ void ConnectionControllerTest::refusedCaptureKeepsTheSession()
     QVERIFY(conn->error().isEmpty());
     QVERIFY(conn->pathLabels().isEmpty());
     QCOMPARE(paths.size(), 0);
-    QVERIFY(!capture.isActive());
+    QVERIFY(!capture->isActive());
     QCOMPARE(conn->tickets()->armedRenewalMs(0), -1);
     conn->disconnect();
     QVERIFY(!conn->isConnected());
+}
+
+// The start names the catalogue's game, and the history lists the ended
+// session under it.
+void ConnectionControllerTest::sessionNamesItsGame()
+{
+    GamesEndpoints::install(m_rig->server())
+        ->setGames(QJsonArray{GamesEndpoints::game(21, ProfileGame), GamesEndpoints::game(22, QStringLiteral("Dota 2"))});
+    QTemporaryDir folder;
+    const QString catalogue = folder.filePath(QStringLiteral("catalogue.json"));
+    QVERIFY(SettingsSandbox::writeFile(catalogue, "[]"));
+    GameModel games(&m_rig->client());
+    games.setCatalogueFile(catalogue);
+    games.reload();
+    QTRY_COMPARE(games.idFor(ProfileGame), 21);
+    HistoryModel history(&m_rig->client());
+    history.setGameModel(&games);
+
+    auto conn = makeController();
+    conn->setGames(&games);
+    QVERIFY(connectSession(*conn));
+    QCOMPARE(m_rig->server().requestsTo("POST", StartPath).first().json().object(),
+             (QJsonObject{{QStringLiteral("serverId"), RelayId}, {QStringLiteral("gameId"), 21}}));
+    conn->disconnect();
+    QVERIFY(m_rig->settle());
+    history.reload();
+    QTRY_COMPARE(history.count(), 1);
+    QCOMPARE(history.data(history.index(0), HistoryModel::GameRole).toString(), ProfileGame);
+    QCOMPARE(history.data(history.index(0), HistoryModel::IdRole).toInt(), 100);
+
+    // A game the catalogue lacks goes without an id.
+    QVERIFY(connectSession(*conn, OtherGame, OtherRelayId));
+    QCOMPARE(m_rig->server().requestsTo("POST", StartPath).last().json().object(),
+             (QJsonObject{{QStringLiteral("serverId"), OtherRelayId}}));
 }
 
 QUORVEL_SANDBOXED_TEST_MAIN(ConnectionControllerTest, QCoreApplication)

@@ -1,6 +1,9 @@
 // The tunnel endpoints of the service stand-in, spoken to over HTTP and their
-// tickets checked with a mint of the same secret, as a relay would.
+// tickets checked with a mint of the same secret, as a relay would; and the
+// route sessions over the same relay table, ending into the history.
 #include "AuthEndpoints.h"
+#include "ConnectionEndpoints.h"
+#include "HistoryEndpoints.h"
 #include "ServiceStandIn.h"
 #include "TicketMint.h"
 #include "TunnelEndpoints.h"
@@ -87,6 +90,7 @@ private slots:
     void accountBookDecidesWhoIsSignedIn();
     void routingListsTheRelayTable();
     void relayListNamesTheCities();
+    void sessionsEndIntoTheHistory();
     void executableTakesTheRelaysFromItsCommandLine();
 
 private:
@@ -96,6 +100,8 @@ private:
 
     std::unique_ptr<ServiceStandIn> m_standIn;
     TunnelEndpoints *m_tunnel = nullptr;
+    HistoryEndpoints *m_history = nullptr;
+    ConnectionEndpoints *m_sessions = nullptr;
     std::unique_ptr<QNetworkAccessManager> m_network;
 };
 
@@ -105,6 +111,8 @@ void TestTunnelEndpoints::init()
     QVERIFY2(m_standIn->listen(), qPrintable(m_standIn->errorString()));
     m_tunnel = TunnelEndpoints::install(*m_standIn);
     m_tunnel->setRelays(sampleRelays());
+    m_history = HistoryEndpoints::install(*m_standIn);
+    m_sessions = ConnectionEndpoints::install(*m_standIn, *m_tunnel, *m_history);
     m_network = std::make_unique<QNetworkAccessManager>();
     m_network->setProxy(QNetworkProxy::NoProxy);
 }
@@ -263,6 +271,23 @@ void TestTunnelEndpoints::refusedRequests_data()
     QTest::newRow("a fractional id") << QByteArray("POST") << tickets << QByteArray("{\"servers\":[7.5],\"channel\":0}") << Token << 400;
     QTest::newRow("no channel") << QByteArray("POST") << tickets << QByteArray("{\"servers\":[7]}") << Token << 400;
     QTest::newRow("33 ids") << QByteArray("POST") << tickets << ticketsBody(many, 0) << Token << 400;
+
+    const QString start = QStringLiteral("/api/connections/start");
+    const QByteArray startBody = "{\"serverId\":7}";
+    QTest::newRow("session start without a token") << QByteArray("POST") << start << startBody << QByteArray() << 401;
+    QTest::newRow("session start on an unknown relay")
+        << QByteArray("POST") << start << QByteArray("{\"serverId\":99}") << Token << 404;
+    QTest::newRow("session start, relay id as text")
+        << QByteArray("POST") << start << QByteArray("{\"serverId\":\"7\"}") << Token << 400;
+    QTest::newRow("session start, game id as text")
+        << QByteArray("POST") << start << QByteArray("{\"serverId\":7,\"gameId\":\"3\"}") << Token << 400;
+    QTest::newRow("session start, no JSON") << QByteArray("POST") << start << QByteArray("serverId=7") << Token << 400;
+    QTest::newRow("session end without a token")
+        << QByteArray("POST") << QStringLiteral("/api/connections/1/end") << QByteArray("{}") << QByteArray() << 401;
+    QTest::newRow("end of an unknown session")
+        << QByteArray("POST") << QStringLiteral("/api/connections/5/end") << QByteArray("{}") << Token << 404;
+    QTest::newRow("end of no number")
+        << QByteArray("POST") << QStringLiteral("/api/connections/abc/end") << QByteArray("{}") << Token << 404;
 }
 
 void TestTunnelEndpoints::refusedRequests()
@@ -324,6 +349,51 @@ void TestTunnelEndpoints::relayListNamesTheCities()
     QCOMPARE(answer.body, QJsonObject({{"servers", expected}}));
 }
 
+void TestTunnelEndpoints::sessionsEndIntoTheHistory()
+{
+    const QString base = m_standIn->baseUrl();
+    m_history->setRecords({HistoryEndpoints::record(1, QStringLiteral("2026-01-01T10:00:00Z"),
+                                                    QStringLiteral("2026-01-01T11:00:00Z"), 30, 0),
+                           QJsonValue(QStringLiteral("not a row"))});
+    m_sessions->setNextId(40);
+
+    const Answer first = send("POST", base + "/api/connections/start", R"({"serverId":7,"gameId":12})");
+    QCOMPARE(first.status, 200);
+    QCOMPARE(first.body, (QJsonObject{{"connection", QJsonObject{{"id", 40}}},
+                                      {"server", QJsonObject{{"host", "127.0.0.7"}, {"udpPort", 40007},
+                                                             {"httpPort", 42007}}}}));
+    const Answer second = send("POST", base + "/api/connections/start", R"({"serverId":8})");
+    QCOMPARE(second.body.value("connection").toObject().value("id").toInt(), 41);
+
+    const QByteArray figures = R"({"avgPingMs":31,"jitterMs":4,"packetLossPct":-1})";
+    QCOMPARE(send("POST", base + "/api/connections/40/end", figures).status, 200);
+    QCOMPARE(send("POST", base + "/api/connections/40/end", figures).status, 409);
+    QCOMPARE(send("POST", base + "/api/connections/41/end", R"({"avgPingMs":"x"})").status, 200);
+
+    const QJsonArray rows = send("GET", base + "/api/connections").body.value("connections").toArray();
+    QCOMPARE(rows.size(), 4);
+    // Newest first, then the rows the test set, as they were.
+    QCOMPARE(rows[0].toObject().value("id").toInt(), 41);
+    QCOMPARE(rows[0].toObject().value("game_id"), QJsonValue(QJsonValue::Null));
+    QCOMPARE(rows[0].toObject().value("avg_ping_ms"), QJsonValue(QJsonValue::Null));
+    QCOMPARE(rows[0].toObject().value("country").toString(), QStringLiteral("US"));
+    const QJsonObject ended = rows[1].toObject();
+    QCOMPARE(ended.value("id").toInt(), 40);
+    QCOMPARE(ended.value("game_id").toInt(), 12);
+    QCOMPARE(ended.value("avg_ping_ms").toInt(), 31);
+    QCOMPARE(ended.value("jitter_ms").toInt(), 4);
+    QCOMPARE(ended.value("packet_loss_pct").toInt(), -1);
+    QCOMPARE(ended.value("region").toString(), QStringLiteral("São Paulo"));
+    const QDateTime startedAt = QDateTime::fromString(ended.value("started_at").toString(), Qt::ISODate);
+    const QDateTime endedAt = QDateTime::fromString(ended.value("ended_at").toString(), Qt::ISODate);
+    QVERIFY(startedAt.isValid() && endedAt.isValid() && startedAt <= endedAt);
+    QCOMPARE(rows[2].toObject().value("id").toInt(), 1);
+    QCOMPARE(rows[3], QJsonValue(QStringLiteral("not a row")));
+
+    QCOMPARE(m_sessions->endedSessions().size(), 2);
+    QCOMPARE(m_sessions->sessions().first().endRecord, QJsonDocument::fromJson(figures).object());
+}
+
 void TestTunnelEndpoints::executableTakesTheRelaysFromItsCommandLine()
 {
     const TicketMint relays;
@@ -361,6 +431,12 @@ void TestTunnelEndpoints::executableTakesTheRelaysFromItsCommandLine()
     const Answer relayList = send("GET", baseUrl + "/api/servers", {}, bearer);
     QCOMPARE(relayList.body.value(QStringLiteral("servers")).toArray().first().toObject().value("city").toString(),
              QStringLiteral("Frankfurt am Main"));
+    const Answer session = send("POST", baseUrl + "/api/connections/start", R"({"serverId":5})", bearer);
+    QCOMPARE(session.body.value("server").toObject().value("host").toString(), QStringLiteral("10.0.0.5"));
+    const int sessionId = session.body.value("connection").toObject().value("id").toInt();
+    QCOMPARE(send("POST", baseUrl + QStringLiteral("/api/connections/%1/end").arg(sessionId), "{}", bearer).status, 200);
+    const Answer history = send("GET", baseUrl + "/api/connections", {}, bearer);
+    QCOMPARE(history.body.value("connections").toArray().first().toObject().value("id").toInt(), sessionId);
 
     process.terminate();
     QVERIFY(process.waitForFinished(ProcessStartTimeoutMs));
