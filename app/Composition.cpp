@@ -23,19 +23,25 @@ Composition::Composition(AppShell& shell, const QStringList& qtArguments, BoostE
     , m_boost(std::move(boost))
 {
     m_config.startHidden = qtArguments.contains(QStringLiteral("--minimized"), Qt::CaseSensitive);
+    m_conn.setDependencies(&m_config, &m_routes);
     // Sessions name their game by the catalogue's id.
+    m_conn.setGames(&m_games);
     m_history.setGameModel(&m_games);
-    // The route choice follows the selected game: RouteChoice::setGame with the
-    // session controller's game name now and on each of its gameChanged, made
-    // where that controller is constructed (before the game target follows it).
+    // Nothing starts once the program has begun to leave.
+    m_conn.setQuittingCheck(&Composition::isQuitting);
+    m_capture.setQuittingCheck(&Composition::isQuitting);
+    // The route choice follows the selected game, before anything else that does.
+    m_choice.setGame(m_conn.gameName());
+    connect(&m_conn, &ConnectionController::gameChanged, &m_choice, [this] { m_choice.setGame(m_conn.gameName()); });
     connectDetector();
     connectUpdater();
     registerQmlSingletons();
     connectPresence();
     connectRelayScan();
     connectSignIn();
+    connectRouteSession();
     connectBoost();
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &Composition::onAboutToQuit);
+    connectQuit();
 }
 
 Composition::~Composition() = default;
@@ -57,6 +63,8 @@ void Composition::registerQmlSingletons()
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Games", &m_games);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Library", &m_library);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "History", &m_history);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Tunnel", &m_capture);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Conn", &m_conn);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Choice", &m_choice);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Detector", &m_detector);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Shell", &m_shell);
@@ -72,11 +80,13 @@ void Composition::connectPresence()
     m_presence.isQuitting = &Composition::isQuitting;
     m_presence.isSignedIn = [this] { return m_auth.authenticated(); };
     m_presence.runningGame = [this] { return m_detector.runningGame(); };
+    m_presence.activeRoute = [this] { return activeRoute(); };
 
     const auto tick = [this] { sendPresence(QString()); };
     m_presenceTimer.setInterval(PresenceTickInterval);
     connect(&m_presenceTimer, &QTimer::timeout, qApp, tick);
     connect(&m_auth, &AuthController::authenticatedChanged, qApp, tick);
+    connect(&m_conn, &ConnectionController::connectedChanged, qApp, tick);
     m_presenceTimer.start();
     // Bound to this object, so a run that ends within the delay drops it.
     QTimer::singleShot(PresenceFirstTickDelay, this, tick);
@@ -88,7 +98,7 @@ void Composition::connectRelayScan()
     connect(&m_routes, &RouteModel::refreshed, &m_scanner, &RouteScanner::rescan);
     m_rescanTimer.setInterval(rescanIntervalMs);
     connect(&m_rescanTimer, &QTimer::timeout, &m_scanner, [this] {
-        if (!m_isRouteOn())
+        if (!m_conn.isConnected())
             m_scanner.rescan();
     });
     m_rescanTimer.start();
@@ -101,19 +111,25 @@ void Composition::connectDetector()
     m_detector.setCatalogLookups([this](int appId) { return m_games.nameForAppId(appId); },
                                  [this](const QString& name) { return m_games.appIdsFor(name); },
                                  [this](const QString& name) { return m_games.catalogueNameFor(name); });
+    m_conn.setDetector(&m_detector);
+    connect(&m_detector, &GameDetector::scanned, &m_conn, &ConnectionController::watchGameRunning);
 }
 
 void Composition::connectUpdater()
 {
-    m_updater.setUpdateAllowed([this] { return !m_routeHooks.isActive || !m_routeHooks.isActive(); });
+    m_updater.setUpdateAllowed([this] { return !isRouteOnOrStarting(); });
+    const auto sessionStateChanged = [this] { m_installResume.sessionStateChanged(m_conn.isConnected(), m_conn.isBusy()); };
+    connect(&m_conn, &ConnectionController::connectedChanged, &m_updater, sessionStateChanged);
+    connect(&m_conn, &ConnectionController::busyChanged, &m_updater, sessionStateChanged);
     // The ordinary quit: the shut-down after the event loop still runs.
     m_updater.setQuitAction([this] { m_shell.quit(); });
     // Direct: the session has ended before the installer starts.
     connect(
         &m_updater, &UpdateController::aboutToInstall, this,
         [this] {
-            if (m_routeHooks.endForInstall)
-                m_routeHooks.endForInstall(QStringLiteral("atualizacao"));
+            if (m_conn.isConnected())
+                m_conn.disconnectWithReason(QStringLiteral("atualizacao"));
+            m_capture.stop();
         },
         Qt::DirectConnection);
 }
@@ -128,16 +144,21 @@ void Composition::connectSignIn()
         m_games.reload();
         m_history.reload();
     });
+    // A finished route session is listed at once.
+    connect(&m_conn, &ConnectionController::sessionEnded, &m_history, &HistoryModel::reload);
     connectHistory();
+    // The account opened elsewhere: this computer's route ends, route on or not.
+    connect(&m_auth, &AuthController::sessionReplaced, qApp, [this] {
+        m_conn.disconnectWithReason(QStringLiteral("licenca_ou_sessao"));
+        m_capture.stop();
+        m_boost.restoreBoost();
+    });
 }
 
 void Composition::connectHistory()
 {
     // A new catalogue renames the sessions' games; only an account has sessions.
     connect(&m_games, &GameModel::refreshed, &m_history, [this] { reloadHistoryIfSignedIn(); });
-    // A finished route session is listed too: the session controller's
-    // sessionEnded reloads m_history (context m_history), connected right after
-    // the sign-in reloads once that controller is constructed.
 }
 
 void Composition::reloadHistoryIfSignedIn()
@@ -146,12 +167,52 @@ void Composition::reloadHistoryIfSignedIn()
         m_history.reload();
 }
 
+void Composition::connectRouteSession()
+{
+    // Noted as used on each new selection; a deselection forgets the last
+    // noted game, so choosing it again notes it again.
+    connect(&m_conn, &ConnectionController::gameChanged, &m_games, [this] {
+        const QString game = m_conn.gameName();
+        if (!game.isEmpty() && game != m_lastNotedGame)
+            m_games.noteUsed(game);
+        m_lastNotedGame = game;
+    });
+    // The running game is selected, but never in place of a route that is on.
+    connect(&m_detector, &GameDetector::runningGameChanged, &m_conn, [this] { selectRunningGame(); });
+}
+
+void Composition::selectRunningGame()
+{
+    const QString running = m_detector.runningGame();
+    if (!running.isEmpty() && !m_conn.isConnected())
+        m_conn.selectGame(running);
+}
+
+bool Composition::isRouteOnOrStarting() const
+{
+    return m_conn.isConnected() || m_conn.isBusy();
+}
+
+std::optional<PresenceRoute> Composition::activeRoute() const
+{
+    if (!m_conn.isConnected())
+        return std::nullopt;
+    return PresenceRoute{m_conn.sessionGame(), m_conn.routeLabel(), m_conn.avgPingMs()};
+}
+
 void Composition::connectBoost()
 {
     connect(&m_detector, &GameDetector::runningGameChanged, &m_boost,
             [this] { m_boost.setRunningGame(m_detector.runningGame(), m_detector.runningProcess()); });
     // Before the rest of the quit sequence: the machine is put back first.
     connect(qApp, &QCoreApplication::aboutToQuit, &m_boost, &BoostController::restoreBoost);
+}
+
+void Composition::connectQuit()
+{
+    // After the boost is restored: sluicer ends before the session's end record goes.
+    connect(qApp, &QCoreApplication::aboutToQuit, &m_capture, &CaptureController::stop);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &Composition::onAboutToQuit);
 }
 
 void Composition::sendPresence(const QString& state)
@@ -177,6 +238,7 @@ void Composition::runStartupActions()
 void Composition::onAboutToQuit()
 {
     g_quitting.store(true);
+    m_conn.disconnectWithReason(QStringLiteral("app_fechou"));
     sendPresence(QStringLiteral("offline"));
     logDebugEvent(QStringLiteral("app.quit"), {});
     m_reporter.flush();

@@ -5,6 +5,8 @@
 #include "AppLanguage.h"
 #include "AuthController.h"
 #include "BoostController.h"
+#include "CaptureController.h"
+#include "ConnectionController.h"
 #include "CrashReports.h"
 #include "DebugReporter.h"
 #include "GameDetector.h"
@@ -25,6 +27,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class AppShell;
 class QQmlEngine;
@@ -63,19 +66,8 @@ public:
     AppLanguage& language() { return m_language; }
     UpdateController& updater() { return m_updater; }
     CrashReports& crashes() { return m_crashes; }
-
-    // What the route session offers the update path; filled by the route
-    // controllers. Until then no route can be on, so installing is allowed
-    // and nothing has to end before the installer starts.
-    struct RouteSessionHooks {
-        // A route is on or its start is under way.
-        std::function<bool()> isActive;
-        // Ends a running session with the reason given, then stops capture.
-        std::function<void(const QString& reason)> endForInstall;
-    };
-    void setRouteSessionHooks(RouteSessionHooks hooks) { m_routeHooks = std::move(hooks); }
-    // Each change of the session's connected or busy state.
-    void routeSessionStateChanged(bool connected, bool busy) { m_installResume.sessionStateChanged(connected, busy); }
+    CaptureController& capture() { return m_capture; }
+    ConnectionController& conn() { return m_conn; }
 
     // Set as the first step of quitting and never cleared; work that must not
     // start while the program leaves (presence, reloads) reads it.
@@ -90,6 +82,11 @@ private:
     void connectBoost();
     void connectUpdater();
     void connectHistory();
+    void connectRouteSession();
+    void connectQuit();
+    void selectRunningGame();
+    bool isRouteOnOrStarting() const;
+    std::optional<PresenceRoute> activeRoute() const;
     void onAboutToQuit();
     void reloadHistoryIfSignedIn();
     void sendPresence(const QString& state);
@@ -106,19 +103,18 @@ private:
     GameModel m_games{&m_api};
     GameFilter m_library{&m_games};
     HistoryModel m_history{&m_api};
-    // Built after the route session controller once it exists; until then no
-    // game is selected and the global choice applies.
+    CaptureController m_capture;
+    ConnectionController m_conn{&m_api, &m_capture};
     RouteChoice m_choice{&m_routes, &m_config};
     GameDetector m_detector;
     UpdateController m_updater{&m_config};
     CrashReports m_crashes{&m_api};
-    RouteSessionHooks m_routeHooks;
     IdleResume m_installResume{[this] { m_updater.resumePendingInstall(); }};
     BoostController m_boost;
     AppLanguage m_language;
     PresenceContext m_presence;
     QTimer m_presenceTimer;
     QTimer m_rescanTimer;
-    // Whether a route is on; the periodic rescan waits until none is.
-    std::function<bool()> m_isRouteOn = [] { return false; };
+    // The game last noted as used; empty after a deselection.
+    QString m_lastNotedGame;
 };

@@ -3,9 +3,8 @@
 // history in that order, a new catalogue reloads the history only while
 // signed in, a new list starts a scan with the real probe against relays on
 // loopback, and signing out reloads nothing. The window is never loaded.
-#include "AppShell.h"
 #include "AuthEndpoints.h"
-#include "Composition.h"
+#include "CompositionRig.h"
 #include "GamesEndpoints.h"
 #include "HistoryEndpoints.h"
 #include "ServiceStandIn.h"
@@ -16,7 +15,6 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QUuid>
 #include <QtTest>
 
 #include <memory>
@@ -56,8 +54,8 @@ private:
     std::unique_ptr<ServiceStandIn> m_standIn;
     std::unique_ptr<AuthEndpoints> m_accounts;
     QTcpServer m_relay;
-    std::unique_ptr<AppShell> m_shell;
-    std::unique_ptr<Composition> m_composition;
+    std::unique_ptr<CompositionRig> m_rig;
+    Composition* m_composition = nullptr;
 };
 
 void RelayWiringTest::initTestCase()
@@ -76,21 +74,14 @@ void RelayWiringTest::initTestCase()
     HistoryEndpoints::install(*m_standIn)->setRecords(QJsonArray{
         HistoryEndpoints::record(7, QStringLiteral("2026-03-15T12:00:00Z"), QStringLiteral("2026-03-15T12:30:00Z"), 25, 0)});
 
-    qputenv("QUORVEL_API_URL", m_standIn->baseUrl().toUtf8());
-    AppShell::Names names = AppShell::defaultNames();
-    const QString suffix = QStringLiteral("-wiring-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    for (QString& guard : names.guards)
-        guard += suffix;
-    names.server += suffix;
-    m_shell = std::make_unique<AppShell>(names);
-    m_composition = std::make_unique<Composition>(*m_shell, QStringList());
-    qunsetenv("QUORVEL_API_URL");
+    m_rig = std::make_unique<CompositionRig>(m_standIn->baseUrl(), QStringLiteral("wiring"));
+    m_composition = m_rig->composition.get();
 }
 
 void RelayWiringTest::cleanupTestCase()
 {
-    m_composition.reset();
-    m_shell.reset();
+    m_composition = nullptr;
+    m_rig.reset();
 }
 
 void RelayWiringTest::signInLoadsAndScansTheRelays()

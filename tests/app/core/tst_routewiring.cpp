@@ -1,0 +1,261 @@
+// The composition's route-session wiring in one process against the service
+// stand-in: what follows the selected game and in which order, what a session
+// that goes on and off sets in motion (presence, history), the account opened
+// elsewhere ending the route, and the quit sequence's order. sluicer is not
+// installed beside the test, so every tunnel start fails and the sessions run
+// on ping sampling alone, which is all the wiring needs.
+#include "AuthEndpoints.h"
+#include "CompositionRig.h"
+#include "GamesEndpoints.h"
+#include "HistoryEndpoints.h"
+#include "ReportingEndpoints.h"
+#include "ServiceStandIn.h"
+#include "SettingsSandbox.h"
+#include "TunnelEndpoints.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString Game = QStringLiteral("Counter-Strike 2");
+const QString StartPath = QStringLiteral("/api/connections/start");
+const QString ConnectionsPath = QStringLiteral("/api/connections");
+
+bool isEndRecord(const RecordedRequest& request, int id)
+{
+    return request.method() == "POST" && request.path() == QStringLiteral("/api/connections/%1/end").arg(id);
+}
+
+// The kinds and reasons of the events the reporter delivered, in order.
+QStringList eventKinds(const ReportingEndpoints& reporting)
+{
+    QStringList kinds;
+    for (const QJsonValue& event : reporting.receivedEvents()) {
+        const QJsonObject object = event.toObject();
+        QString kind = object.value(QStringLiteral("kind")).toString();
+        const QString reason = object.value(QStringLiteral("data")).toObject().value(QStringLiteral("motivo")).toString();
+        if (!reason.isEmpty())
+            kind += QLatin1Char(':') + reason;
+        kinds << kind;
+    }
+    return kinds;
+}
+
+} // namespace
+
+class RouteWiringTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit RouteWiringTest(const SettingsSandbox&) { }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void aNewGameIsChosenForBeforeItIsNotedUsed();
+    void aSessionOnAndOffReachesPresenceAndHistory();
+    void theAccountOpenedElsewhereEndsTheRoute();
+    // Last: quitting cannot be undone within one process.
+    void quittingStopsCaptureThenEndsTheSessionThenSaysOffline();
+
+private:
+    void signIn();
+    // Turns a session on for Game through the first relay; its service id.
+    int routeOn();
+
+    std::unique_ptr<ServiceStandIn> m_standIn;
+    std::unique_ptr<AuthEndpoints> m_accounts;
+    ReportingEndpoints* m_reporting = nullptr;
+    QUdpSocket m_relay;
+    int m_nextConnectionId = 41;
+    std::unique_ptr<CompositionRig> m_rig;
+    Composition* m_composition = nullptr;
+};
+
+void RouteWiringTest::initTestCase()
+{
+    m_standIn = std::make_unique<ServiceStandIn>();
+    QVERIFY(m_standIn->listen());
+    m_accounts = std::make_unique<AuthEndpoints>(*m_standIn);
+    QVERIFY(m_relay.bind(QHostAddress::LocalHost));
+    TunnelEndpoints* tunnel = TunnelEndpoints::install(*m_standIn);
+    tunnel->setRelays({{1, 4001, QStringLiteral("127.0.0.1"), m_relay.localPort(), 0, 0, QStringLiteral("sa"),
+                        QStringLiteral("BR"), QStringLiteral("São Paulo")},
+                       {2, 4002, QStringLiteral("127.0.0.1"), m_relay.localPort(), 0, 0, QStringLiteral("na"),
+                        QStringLiteral("US"), QStringLiteral("Miami")}});
+    tunnel->useAccounts(*m_accounts);
+    GamesEndpoints::install(*m_standIn);
+    HistoryEndpoints::install(*m_standIn);
+    m_reporting = ReportingEndpoints::install(*m_standIn);
+    const quint16 relayPort = m_relay.localPort();
+    m_standIn->setDefaultHandler("POST", StartPath, [this, relayPort](const RecordedRequest&) {
+        return ScriptedReply::json(200, QJsonObject{
+            {QStringLiteral("connection"), QJsonObject{{QStringLiteral("id"), m_nextConnectionId++}}},
+            {QStringLiteral("server"), QJsonObject{{QStringLiteral("host"), QStringLiteral("127.0.0.1")},
+                                                   {QStringLiteral("udpPort"), relayPort}}}});
+    });
+    m_standIn->setDefaultHandler("POST", QStringLiteral("/api/connections/*/end"),
+                                 [](const RecordedRequest&) { return ScriptedReply::json(200, QJsonObject{}); });
+
+    m_rig = std::make_unique<CompositionRig>(m_standIn->baseUrl(), QStringLiteral("route"));
+    m_composition = m_rig->composition.get();
+    signIn();
+}
+
+void RouteWiringTest::cleanupTestCase()
+{
+    m_composition = nullptr;
+    m_rig.reset();
+}
+
+void RouteWiringTest::signIn()
+{
+    QSignalSpy loaded(&m_composition->routes(), &RouteModel::refreshed);
+    m_composition->auth().login(AuthEndpoints::demoEmail(), AuthEndpoints::demoPassword());
+    QTRY_VERIFY(m_composition->auth().authenticated());
+    QTRY_VERIFY(!loaded.isEmpty());
+    QTRY_COMPARE(m_composition->api().pendingCount(), 0);
+}
+
+int RouteWiringTest::routeOn()
+{
+    ConnectionController& conn = m_composition->conn();
+    conn.selectGame(Game);
+    const int id = m_nextConnectionId;
+    QSignalSpy started(&conn, &ConnectionController::sessionStarted);
+    conn.connectTo(1, QStringLiteral("São Paulo, BR"), QStringLiteral("127.0.0.1"), m_relay.localPort());
+    if (!started.wait(5000) || !conn.isConnected())
+        return -1;
+    return id;
+}
+
+void RouteWiringTest::aNewGameIsChosenForBeforeItIsNotedUsed()
+{
+    ConnectionController& conn = m_composition->conn();
+    RouteChoice& choice = m_composition->choice();
+    // The game keeps its own fixed route, the global choice another.
+    conn.selectGame(Game);
+    choice.choose(2);
+    conn.selectGame(QString());
+    choice.choose(1);
+    QCOMPARE(choice.selectedId(), 1);
+
+    QStringList order;
+    connect(&choice, &RouteChoice::changed, this, [&] { order << QStringLiteral("choice"); });
+    connect(&m_composition->games(), &GameModel::quickAccessChanged, this, [&] { order << QStringLiteral("used"); });
+    conn.selectGame(Game);
+    QCOMPARE(choice.selectedId(), 2);
+    QCOMPARE(order, (QStringList{QStringLiteral("choice"), QStringLiteral("used")}));
+
+    // The same game again changes nothing, so nothing is noted twice.
+    order.clear();
+    conn.selectGame(Game);
+    QCOMPARE(order, QStringList());
+    choice.disconnect(this);
+    m_composition->games().disconnect(this);
+}
+
+void RouteWiringTest::aSessionOnAndOffReachesPresenceAndHistory()
+{
+    m_reporting->clear();
+    m_standIn->clearRecord();
+    const int id = routeOn();
+    QVERIFY(id > 0);
+    ConnectionController& conn = m_composition->conn();
+    QCOMPARE(conn.sessionGame(), Game);
+    QTRY_VERIFY(!m_reporting->receivedPresence().isEmpty());
+    const QJsonObject on = m_reporting->lastPresence();
+    QCOMPARE(on.value(QStringLiteral("state")).toString(), QStringLiteral("connected"));
+    QCOMPARE(on.value(QStringLiteral("game")).toString(), Game);
+    QCOMPARE(on.value(QStringLiteral("route")).toString(), QStringLiteral("São Paulo, BR"));
+
+    m_standIn->clearRecord();
+    conn.disconnect();
+    QVERIFY(!conn.isConnected());
+    QTRY_VERIFY(!m_standIn->requestsTo("GET", ConnectionsPath).isEmpty());
+    QTRY_COMPARE(m_composition->api().pendingCount(), 0);
+    const QList<RecordedRequest> requests = m_standIn->requests();
+    const auto end = std::find_if(requests.begin(), requests.end(), [id](const RecordedRequest& r) { return isEndRecord(r, id); });
+    QVERIFY2(end != requests.end(), "the session's end record");
+    QCOMPARE(m_reporting->lastPresence().value(QStringLiteral("state")).toString(), QStringLiteral("idle"));
+    QCOMPARE(m_composition->capture().state(), QStringLiteral("parado"));
+}
+
+void RouteWiringTest::theAccountOpenedElsewhereEndsTheRoute()
+{
+    const int id = routeOn();
+    QVERIFY(id > 0);
+    m_standIn->clearRecord();
+    QSignalSpy replaced(&m_composition->auth(), &AuthController::sessionReplaced);
+    QSignalSpy ended(&m_composition->conn(), &ConnectionController::sessionEnded);
+    m_accounts->signInElsewhere(AuthEndpoints::demoEmail());
+    // Any request with the old token learns it.
+    m_composition->routes().reload();
+    QTRY_COMPARE(replaced.size(), 1);
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!m_composition->conn().isConnected());
+    QCOMPARE(m_composition->capture().state(), QStringLiteral("parado"));
+    QTRY_COMPARE(m_composition->api().pendingCount(), 0);
+    const QList<RecordedRequest> requests = m_standIn->requests();
+    QVERIFY(std::any_of(requests.begin(), requests.end(), [id](const RecordedRequest& r) { return isEndRecord(r, id); }));
+
+    // With no route on it happens just the same, and ends nothing more.
+    signIn();
+    m_accounts->signInElsewhere(AuthEndpoints::demoEmail());
+    m_composition->routes().reload();
+    QTRY_COMPARE(replaced.size(), 2);
+    QCOMPARE(ended.size(), 1);
+    signIn();
+}
+
+void RouteWiringTest::quittingStopsCaptureThenEndsTheSessionThenSaysOffline()
+{
+    const int id = routeOn();
+    QVERIFY(id > 0);
+    CaptureController& capture = m_composition->capture();
+    // A failed tunnel start leaves capture in its error state, so its stop shows.
+    QTRY_COMPARE(capture.state(), QStringLiteral("erro"));
+    QStringList order;
+    connect(&capture, &CaptureController::stateChanged, this, [&] { order << QStringLiteral("capture:") + capture.state(); });
+    connect(&m_composition->conn(), &ConnectionController::connectedChanged, this,
+            [&] { order << QStringLiteral("conn:%1").arg(m_composition->conn().isConnected()); });
+    m_reporting->clear();
+    m_standIn->clearRecord();
+
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+
+    QVERIFY(Composition::isQuitting());
+    QCOMPARE(order, (QStringList{QStringLiteral("capture:parado"), QStringLiteral("conn:0")}));
+    // The wait of the quit sequence let everything leave, in order.
+    QStringList sent;
+    for (const RecordedRequest& request : m_standIn->requests()) {
+        if (isEndRecord(request, id))
+            sent << QStringLiteral("end");
+        else if (request.path() == QStringLiteral("/api/presence"))
+            sent << QStringLiteral("presence");
+        else if (request.path() == QStringLiteral("/api/debug/events"))
+            sent << QStringLiteral("events");
+    }
+    QVERIFY2(sent.size() >= 3 && sent.indexOf(QStringLiteral("end")) >= 0, qPrintable(sent.join(u',')));
+    QCOMPARE(m_reporting->lastPresence().value(QStringLiteral("state")).toString(), QStringLiteral("offline"));
+    const QStringList kinds = eventKinds(*m_reporting);
+    const qsizetype endEvent = kinds.indexOf(QStringLiteral("connect.end:app_fechou"));
+    QVERIFY2(endEvent >= 0, qPrintable(kinds.join(u',')));
+    QVERIFY(kinds.indexOf(QStringLiteral("app.quit")) > endEvent);
+    // A start asked for now goes nowhere.
+    m_standIn->clearRecord();
+    m_composition->conn().connectTo(2, QStringLiteral("Miami, US"), QStringLiteral("127.0.0.1"), m_relay.localPort());
+    QTest::qWait(200);
+    QVERIFY(m_standIn->requestsTo("POST", StartPath).isEmpty());
+}
+
+QUORVEL_SANDBOXED_TEST_MAIN(RouteWiringTest, QGuiApplication)
+#include "tst_routewiring.moc"
