@@ -89,6 +89,7 @@ Card {
         AppButton {
             objectName: "connectButton"
             compact: true
+            implicitWidth: 150
             text: "Conn.connectTo"
             enabled: panel.hasRoute && !Conn.busy
             onClicked: panel.connectChosen()
@@ -96,6 +97,7 @@ Card {
         AppButton {
             objectName: "disconnectButton"
             compact: true
+            implicitWidth: 150
             ghost: true
             text: "Conn.disconnect"
             enabled: Conn.connected
