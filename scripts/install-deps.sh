@@ -26,7 +26,7 @@ packages=(
   # the divert layer: NFQUEUE and ctnetlink
   libnetfilter-queue-dev libnetfilter-conntrack-dev libmnl-dev
   # the elevation prompt the deep clean (and sluicer's start) go through, and
-  # sudo, through which the tests start the launcher as root without a prompt
+  # sudo, through which the tests run sluicer's launcher as root without a prompt
   pkexec sudo
   # country flags, scaled into the resources at build time
   iso-flags-png-320x240

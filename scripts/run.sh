@@ -2,13 +2,49 @@
 # Builds Quorvel, starts the service stand-in on 127.0.0.1 and opens Quorvel
 # against it, signed in to the stand-in's demo account. Everything the script
 # started ends when Quorvel closes.
+#
+#   scripts/run.sh [--route] [QUORVEL ARGUMENTS...]
+#
+# --route (root only): Quorvel runs on the game host of the route lab, network
+# namespaces with relays, a game server, the service stand-in and a game
+# playing, so a route can be turned on and watched (quorvel-route-lab).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORVEL_BUILD_DIR:-$root/build}"
 source "$root/scripts/xvfb.sh"
 
+route=0
+if [ "${1:-}" = "--route" ]; then
+    route=1
+    shift
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "run.sh --route makes network namespaces and starts sluicer directly, so it needs root:" >&2
+        echo "    sudo $0 --route" >&2
+        exit 2
+    fi
+fi
+
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
+
+# Quorvel on the route lab's game host, signed in to the lab's own service
+# stand-in (the demo account, as below); the lab ends with Quorvel.
+if [ "$route" -eq 1 ]; then
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        start_virtual_display
+        trap stop_virtual_display EXIT
+        echo "no display found; Quorvel runs on the virtual display $DISPLAY"
+    fi
+    mkdir -p "$build/run"
+    sign_in_then_run='"$1" || echo "the demo account could not sign in; sign in on the window instead" >&2
+shift
+exec "$@"'
+    code=0
+    "$build/tests/doubles/route-lab/quorvel-route-lab" --state-file "$build/run/standin-state.json" -- \
+        sh -c "$sign_in_then_run" sh "$build/tests/doubles/demo-session/quorvel-demo-session" \
+        "$build/app/quorvel" "$@" || code=$?
+    exit "$code"
+fi
 
 work="$(mktemp -d)"
 service_pid=""

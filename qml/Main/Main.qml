@@ -22,8 +22,7 @@ Window {
     // Without a tray host a hidden window could be reached only by starting the
     // program again, so it is minimised instead.
     readonly property bool trayHost: tray.available
-    // Conn joins Quorvel.Core with the route controllers; until then no route is on.
-    readonly property bool connected: typeof Conn !== "undefined" && Conn.connected
+    readonly property bool connected: Conn.connected
     readonly property var reportDialog: reportLoader.item
 
     width: 1360

@@ -9,8 +9,7 @@ Popup {
     id: dialog
 
     property bool remember: false
-    // Conn joins Quorvel.Core with the route controllers; until then no route is named.
-    readonly property bool connected: typeof Conn !== "undefined" && Conn.connected
+    readonly property bool connected: Conn.connected
     readonly property string routeLabel: connected ? Conn.routeLabel : ""
 
     signal trayChosen()

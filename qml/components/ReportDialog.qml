@@ -45,10 +45,8 @@ Popup {
         sendShot = true
         sendProcesses = false
         description.text = ""
-        // Conn joins Quorvel.Core with the route controllers; until then only
-        // the running game prefills the field.
-        const chosen = typeof Conn !== "undefined" ? Conn.gameName : ""
-        gameField.text = Detector.runningGame !== "" ? Detector.runningGame : chosen
+        // The running game first, else the game the route session has selected.
+        gameField.text = Detector.runningGame !== "" ? Detector.runningGame : Conn.gameName
         Reporter.clearError()
         Reporter.loadMine()
         open()

@@ -9,11 +9,10 @@ Rectangle {
 
     // Any QQuickWindow, a view included, hence not typed as the QML Window.
     readonly property var window: Window.window
-    // Conn and Auto join Quorvel.Core with the route controllers; until then the
-    // bar shows no route and no pill.
-    readonly property bool routeKnown: typeof Conn !== "undefined"
+    // Auto joins Quorvel.Core with the automatic connection; until then the
+    // bar shows no pill.
     readonly property bool autoKnown: typeof Auto !== "undefined"
-    readonly property bool connected: routeKnown && Conn.connected
+    readonly property bool connected: Conn.connected
     readonly property bool autoOn: autoKnown && Auto.enabled
     // Endless animations stop while nobody can see them.
     readonly property bool onScreen: window !== null && window.visible && window.visibility !== Window.Minimized
@@ -121,7 +120,7 @@ Rectangle {
                                              - leftGroup.x - parent.x - x
                 width: Math.max(0, Math.min(implicitWidth, room))
                 elide: Text.ElideRight
-                text: qsTr("Conectado · %1").arg(bar.routeKnown ? Conn.routeLabel : "")
+                text: qsTr("Conectado · %1").arg(Conn.routeLabel)
                 textFormat: Text.PlainText
                 color: Theme.fg3
                 font.family: Theme.fontSans

@@ -5,9 +5,11 @@
 // window's visibility, "dragged <dx> <dy>", "boost active=<0|1> game=<name>"). Commands on standard input, one a
 // line, act as the user or the system would: "close" (a request to close the
 // window), "show" (what a second start asks), "drag <dx> <dy>" (a left-button
-// drag on the title bar), "screenshot <path>", "report <description>" (the
-// report flow of the window, sent with its screenshot: "report-sent <id>" or
-// "report-error <text>") and "quit". The boost sees the
+// drag on the title bar), "click <objectName>" (a left click in the middle of
+// the first item of that name; "clicked <objectName> <0|1>" says whether it
+// was there), "screenshot <path>", "report <description>" (the report flow of
+// the window, sent with its screenshot: "report-sent <id>" or "report-error
+// <text>") and "quit". The boost sees the
 // machine only when QUORVEL_HARNESS_BOOST is 1, so runs of other tests never
 // boost the stand-in games that tests beside them start; otherwise it sees an
 // empty process table. QUORVEL_HARNESS_LOGIN_EMAIL and _PASSWORD sign in as the
@@ -23,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
@@ -120,6 +123,27 @@ void dragTitleBar(QQuickWindow* window, QPoint travel)
     say(QStringLiteral("dragged %1 %2").arg(moved.x()).arg(moved.y()));
 }
 
+// Along the visual tree, where loaded items hang too.
+QQuickItem* itemNamed(QQuickItem* root, const QString& name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void clickItem(QQuickWindow* window, const QString& name)
+{
+    QQuickItem* item = itemNamed(window->contentItem(), name);
+    if (item && item->isVisible())
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    say(QStringLiteral("clicked %1 %2").arg(name).arg(item && item->isVisible() ? 1 : 0));
+}
+
 void saveScreenshot(QQuickWindow* window, const QString& path)
 {
     const bool saved = window->grabWindow().save(path);
@@ -159,6 +183,8 @@ void runCommand(const QString& line, Composition& composition, QQuickWindow* win
         Q_EMIT composition.shell().showRequested();
     else if (command == QLatin1String("drag") && words.size() == 3)
         dragTitleBar(window, QPoint(words[1].toInt(), words[2].toInt()));
+    else if (command == QLatin1String("click") && words.size() == 2)
+        clickItem(window, words[1]);
     else if (command == QLatin1String("screenshot") && words.size() == 2)
         saveScreenshot(window, words[1]);
     else if (command == QLatin1String("report") && words.size() > 1)

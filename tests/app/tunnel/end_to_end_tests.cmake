@@ -9,7 +9,7 @@ quorvel_warnings(quorvel-planning-standin)
 
 quorvel_gtest(app_tunnel_planning_netns_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlanningEndToEndTest.cpp
-    LIBS platform_elevated quorvel_relay_double quorvel_test_system LABELS netns)
+    LIBS platform_elevated quorvel_game_network LABELS netns)
 target_include_directories(app_tunnel_planning_netns_test PRIVATE ${netns_dir})
 target_compile_definitions(app_tunnel_planning_netns_test PRIVATE
     SLUICER="$<TARGET_FILE:sluicer>" STAND_IN_APP="$<TARGET_FILE:quorvel-stand-in-app>"

@@ -3,7 +3,7 @@
 # server's echo port.
 quorvel_gtest(app_tunnel_proxy_netns_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProxyEndToEndTest.cpp
-    LIBS platform_elevated quorvel_relay_double quorvel_test_system LABELS netns)
+    LIBS platform_elevated quorvel_game_network LABELS netns)
 target_include_directories(app_tunnel_proxy_netns_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/helper/netns)
 target_compile_definitions(app_tunnel_proxy_netns_test PRIVATE
     SLUICER="$<TARGET_FILE:sluicer>" STAND_IN_APP="$<TARGET_FILE:quorvel-proxy-host>"

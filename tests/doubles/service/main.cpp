@@ -5,9 +5,9 @@
 //       [--relay-secret HEX] [--relay SPEC]... [--ticket-lifetime S]
 //       [--ticket-allowance N] [--renew-after S] [--max-paths N]
 //
-// Serves the sign-in, reporting, game list, relay list, tunnel, crash, report
-// and update endpoints (the update one answers 204: nothing newer). A relay
-// SPEC is "serverId,relayId,host,udpPort,tcpPort,httpPort,region,country[,city]";
+// Serves the sign-in, reporting, game list, relay list, tunnel, session
+// history, crash, report and update endpoints (the update one answers 204:
+// nothing newer). A relay SPEC is "serverId,relayId,host,udpPort,tcpPort,httpPort,region,country[,city]";
 // tickets
 // are minted with the relays' secret (random unless given), live 600 s or
 // the shorter lifetime given, and the ticket reply names renewAfter and
@@ -19,15 +19,10 @@
 // Exits with 0 on SIGTERM or SIGINT, 1 when it cannot serve, 2 on bad usage.
 
 #include "AuthEndpoints.h"
-#include "ConnectionEndpoints.h"
-#include "GamesEndpoints.h"
-#include "HistoryEndpoints.h"
-#include "ReportingEndpoints.h"
+#include "ServiceEndpoints.h"
 #include "ServiceStandIn.h"
-#include "SupportEndpoints.h"
-#include "UpdateEndpoints.h"
 #include "StopSignals.h"
-#include "TunnelEndpoints.h"
+#include "UpdateEndpoints.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -45,13 +40,7 @@ struct Options
 {
     quint16 port = 0;
     QString urlFile;
-    QString stateFile;
-    QByteArray relaySecret;
-    QList<TunnelEndpoints::Relay> relays;
-    std::optional<int> ticketLifetime;
-    std::optional<int> ticketAllowance;
-    std::optional<int> renewAfter;
-    std::optional<int> maxPaths;
+    ServiceEndpoints::Options service;
 };
 
 // nullopt with a problem when set but not a whole number.
@@ -83,17 +72,17 @@ bool parseTunnelOptions(QCommandLineParser &parser, Options &options, QString *p
     if (!parser.parse(QCoreApplication::arguments()))
         return true; // the caller's process() reports it
     bool ok = true;
-    options.ticketLifetime = numberOption(parser, lifetimeOption, &ok);
-    options.ticketAllowance = ok ? numberOption(parser, allowanceOption, &ok) : std::nullopt;
-    options.renewAfter = ok ? numberOption(parser, renewOption, &ok) : std::nullopt;
-    options.maxPaths = ok ? numberOption(parser, maxPathsOption, &ok) : std::nullopt;
+    options.service.ticketLifetime = numberOption(parser, lifetimeOption, &ok);
+    options.service.ticketAllowance = ok ? numberOption(parser, allowanceOption, &ok) : std::nullopt;
+    options.service.renewAfter = ok ? numberOption(parser, renewOption, &ok) : std::nullopt;
+    options.service.maxPaths = ok ? numberOption(parser, maxPathsOption, &ok) : std::nullopt;
     if (!ok) {
         *problem = QStringLiteral("--ticket-lifetime, --ticket-allowance, --renew-after and --max-paths take whole numbers");
         return false;
     }
     const QByteArray secretHex = parser.value(secretOption).toLatin1();
-    options.relaySecret = QByteArray::fromHex(secretHex);
-    if (parser.isSet(secretOption) && (options.relaySecret.isEmpty() || options.relaySecret.toHex() != secretHex.toLower())) {
+    options.service.relaySecret = QByteArray::fromHex(secretHex);
+    if (parser.isSet(secretOption) && (options.service.relaySecret.isEmpty() || options.service.relaySecret.toHex() != secretHex.toLower())) {
         *problem = QStringLiteral("--relay-secret takes hex digits");
         return false;
     }
@@ -103,7 +92,7 @@ bool parseTunnelOptions(QCommandLineParser &parser, Options &options, QString *p
             *problem = QStringLiteral("--relay takes serverId,relayId,host,udpPort,tcpPort,httpPort,region,country[,city]");
             return false;
         }
-        options.relays.append(*relay);
+        options.service.relays.append(*relay);
     }
     return true;
 }
@@ -136,41 +125,8 @@ std::optional<Options> parseOptions(const QCoreApplication &app, QString *proble
     }
     options.port = static_cast<quint16>(port);
     options.urlFile = parser.value(urlFileOption);
-    options.stateFile = parser.value(stateFileOption);
+    options.service.stateFile = parser.value(stateFileOption);
     return options;
-}
-
-TunnelEndpoints *installTunnel(ServiceStandIn &standIn, const AuthEndpoints &auth, const Options &options)
-{
-    TunnelEndpoints *tunnel = TunnelEndpoints::install(standIn);
-    tunnel->useAccounts(auth);
-    tunnel->setRelays(options.relays);
-    if (!options.relaySecret.isEmpty())
-        tunnel->setSecret(options.relaySecret);
-    if (options.ticketLifetime)
-        tunnel->setLifetimeSeconds(*options.ticketLifetime);
-    if (options.ticketAllowance)
-        tunnel->setAllowance(*options.ticketAllowance);
-    tunnel->setRenewAfter(options.renewAfter);
-    tunnel->setMaxPaths(options.maxPaths);
-    return tunnel;
-}
-
-// The service's endpoints over one account book; reporting and the tunnel
-// ask the book whether a bearer token belongs to a signed-in user.
-bool installEndpoints(ServiceStandIn &standIn, const Options &options, QString *problem)
-{
-    AuthEndpoints auth(standIn);
-    if (!options.stateFile.isEmpty() && !auth.persistTo(options.stateFile, problem))
-        return false;
-    ReportingEndpoints::install(standIn)->setTokenCheck([auth](const QString &token) { return auth.isLive(token); });
-    SupportEndpoints::install(standIn);
-    // Nothing newer by default, so a run against the stand-in never updates itself.
-    UpdateEndpoints::install(standIn);
-    GamesEndpoints::install(standIn);
-    const TunnelEndpoints *tunnel = installTunnel(standIn, auth, options);
-    ConnectionEndpoints::install(standIn, *tunnel, *HistoryEndpoints::install(standIn));
-    return true;
 }
 
 bool writeUrlFile(const QString &path, const QString &url)
@@ -204,10 +160,12 @@ int main(int argc, char *argv[])
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &app, &QCoreApplication::quit);
 
     ServiceStandIn standIn;
-    if (!installEndpoints(standIn, *options, &problem)) {
+    if (!ServiceEndpoints::install(standIn, options->service, &problem)) {
         err << problem << Qt::endl;
         return ExitCannotServe;
     }
+    // Nothing newer by default, so a run against the stand-in never updates itself.
+    UpdateEndpoints::install(standIn);
     if (!standIn.listen(options->port)) {
         err << "cannot listen on 127.0.0.1:" << options->port << ": " << standIn.errorString() << Qt::endl;
         return ExitCannotServe;

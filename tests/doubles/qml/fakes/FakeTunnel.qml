@@ -8,6 +8,7 @@ FakeBase {
     property string lastError
     property int pathCount
     property var stats
+    property string gameServer
     property string tcpNote
     property bool tcpNoteIsWarning
     property bool helperAvailable
@@ -21,6 +22,7 @@ FakeBase {
         lastError = ""
         pathCount = 0
         stats = ({})
+        gameServer = ""
         tcpNote = ""
         tcpNoteIsWarning = false
         helperAvailable = true

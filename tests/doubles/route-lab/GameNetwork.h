@@ -73,6 +73,12 @@ public:
         return "{\"type\":\"config\",\"maxPaths\":2,\"relays\":[" + relays + "]}";
     }
 
+    // Puts this thread into the game host until leaveGameHost(): the
+    // sockets it opens and the programs it starts from then on are the game
+    // host's.
+    bool enterGameHost() { return m_namespaces.enter(GameRole); }
+    void leaveGameHost() { m_namespaces.leave(); }
+
     // The game host's mangle table, where sluicer's rules live.
     std::string gameHostMangleTable() const
     {

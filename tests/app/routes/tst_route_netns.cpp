@@ -1,0 +1,393 @@
+// A route turned on and off end to end, in the route lab's network
+// namespaces (root): the real controllers on the game host, against the
+// service stand-in and the relays, with the real sluicer carrying the game
+// stand-in's datagrams to its server through the exit relay.
+#include "RouteLab.h"
+#include "RouteSessionRig.h"
+#include "SettingsSandbox.h"
+
+#include "ConnectionEndpoints.h"
+#include "HistoryEndpoints.h"
+#include "SluicerProcesses.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <algorithm>
+#include <grp.h>
+#include <iterator>
+#include <memory>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Long enough for a loaded machine; a wait this long means it never happened.
+constexpr int LongWaitMs = 20000;
+constexpr int ScanMs = 300;
+
+QString appFolder()
+{
+    return QStringLiteral(QUORVEL_APP_FOLDER);
+}
+
+// The names of the game host's mangle chains that sluicer made.
+QStringList sluicerChains(const RouteLab& lab)
+{
+    QStringList chains;
+    for (const QString& line : lab.gameHostMangleTable().split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char(':')) && line.contains(QLatin1String("sluicer")))
+            chains.append(line.section(QLatin1Char(' '), 0, 0));
+    }
+    return chains;
+}
+
+// The stats files in the run folder made since `since`.
+QStringList statsFilesSince(const QString& runFolder, const QDateTime& since)
+{
+    QStringList made;
+    for (const QFileInfo& file : QDir(runFolder).entryInfoList({QStringLiteral("*.stats")}, QDir::Files)) {
+        if (file.birthTime().isValid() ? file.birthTime() >= since : file.lastModified() >= since)
+            made.append(file.fileName());
+    }
+    return made;
+}
+
+qint64 packets(const CaptureController& capture)
+{
+    return capture.stats().value(QStringLiteral("packets"), -1).toLongLong();
+}
+
+QString helperPath()
+{
+    return QFileInfo(appFolder() + QStringLiteral("/bin/sluicer")).canonicalFilePath();
+}
+
+// Processes of the build's sluicer in the lab's game host.
+int sluicersOnGameHost(const RouteLab& lab)
+{
+    struct stat gameHost {};
+    if (::stat(qPrintable(QStringLiteral("/run/netns/") + lab.gameHostNamespace()), &gameHost) != 0)
+        return -1;
+    int count = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const QString process = QStringLiteral("/proc/") + pid;
+        struct stat network {};
+        if (QFileInfo(process + QStringLiteral("/exe")).symLinkTarget() == helperPath()
+            && ::stat(qPrintable(process + QStringLiteral("/ns/net")), &network) == 0 && network.st_ino == gameHost.st_ino)
+            ++count;
+    }
+    return count;
+}
+
+// A sudoers entry that lets one user run one program as root without a
+// password, for as long as the object lives.
+class SudoersEntry {
+public:
+    SudoersEntry(const QString& user, const QString& program)
+        : m_path(QStringLiteral("/etc/sudoers.d/quorvel-route-test-%1").arg(::getpid()))
+    {
+        QFile file(m_path);
+        m_ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && file.write((user + QStringLiteral(" ALL=(root) NOPASSWD: ") + program + QLatin1Char('\n')).toUtf8()) > 0;
+        file.close();
+        m_ok = m_ok && ::chmod(qPrintable(m_path), 0440) == 0
+            && QProcess::execute(QStringLiteral("/usr/sbin/visudo"), {QStringLiteral("-cqf"), m_path}) == 0;
+    }
+    ~SudoersEntry() { QFile::remove(m_path); }
+    SudoersEntry(const SudoersEntry&) = delete;
+    SudoersEntry& operator=(const SudoersEntry&) = delete;
+
+    bool isValid() const { return m_ok; }
+
+private:
+    QString m_path;
+    bool m_ok = false;
+};
+
+// The route session driver as the user on the game host (where the test's
+// thread is), its lines collected as they come.
+class DriverProcess {
+public:
+    DriverProcess(const sluicerprocesses::TestUser& user, const QStringList& arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString home = QString::fromStdString(user.home());
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const uid_t uid = user.uid();
+        const gid_t gid = user.gid();
+        m_process.setChildProcessModifier([uid, gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(126);
+        });
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
+            while (m_process.canReadLine())
+                m_lines.append(QString::fromUtf8(m_process.readLine()).trimmed());
+        });
+        m_process.start(QStringLiteral(QUORVEL_ROUTE_DRIVER), arguments);
+    }
+    ~DriverProcess()
+    {
+        tell("quit");
+        if (!m_process.waitForFinished(LongWaitMs))
+            m_process.kill();
+    }
+
+    void tell(const QByteArray& command) { m_process.write(command + '\n'); }
+    // Whether a line starting with the prefix came.
+    bool said(const QString& prefix) const { return !linesStartingWith(prefix).isEmpty(); }
+    QStringList linesStartingWith(const QString& prefix) const
+    {
+        QStringList found;
+        std::copy_if(m_lines.begin(), m_lines.end(), std::back_inserter(found),
+                     [&](const QString& line) { return line.startsWith(prefix); });
+        return found;
+    }
+    QString transcript() const { return m_lines.join(QLatin1Char('\n')); }
+
+private:
+    QProcess m_process;
+    QStringList m_lines;
+};
+
+} // namespace
+
+class RouteNetnsTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit RouteNetnsTest(const SettingsSandbox& sandbox)
+        : m_sandbox(sandbox)
+    {
+    }
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+    void routeOnAndOffAsRoot();
+    void routeOnAndOffAsUserThroughTheLauncher();
+    void windowShowsTheRouteOn();
+
+private:
+    // A signed-in token of the lab service's demo account.
+    QString signedInToken();
+    std::unique_ptr<RouteSessionRig> makeRig(CaptureSettings settings);
+    // The rig's game detected, selected and the chosen relay known.
+    void awaitSelectedGame(RouteSessionRig& rig);
+
+    const SettingsSandbox& m_sandbox;
+    std::unique_ptr<RouteLab> m_lab;
+};
+
+void RouteNetnsTest::initTestCase()
+{
+    if (::geteuid() != 0)
+        QSKIP("the route lab makes network namespaces and sluicer captures as root");
+    m_lab = std::make_unique<RouteLab>(RouteLab::Options{QStringLiteral(QUORVEL_GAME_STANDIN), {}});
+    QVERIFY2(m_lab->start(), qPrintable(m_lab->errorString()));
+    QVERIFY2(m_lab->startGame(), qPrintable(m_lab->errorString()));
+    qputenv("QUORVEL_API_URL", m_lab->serviceUrl().toUtf8());
+}
+
+void RouteNetnsTest::cleanup()
+{
+    // Each case leaves the game host as it found it.
+    if (m_lab)
+        QTRY_VERIFY_WITH_TIMEOUT(sluicerChains(*m_lab).isEmpty(), LongWaitMs);
+}
+
+void RouteNetnsTest::cleanupTestCase()
+{
+    m_lab.reset();
+    qunsetenv("QUORVEL_API_URL");
+}
+
+QString RouteNetnsTest::signedInToken()
+{
+    return m_lab->endpoints().auth().signIn(AuthEndpoints::demoEmail());
+}
+
+std::unique_ptr<RouteSessionRig> RouteNetnsTest::makeRig(CaptureSettings settings)
+{
+    return std::make_unique<RouteSessionRig>(std::move(settings), signedInToken());
+}
+
+void RouteNetnsTest::awaitSelectedGame(RouteSessionRig& rig)
+{
+    rig.start(ScanMs);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.detector.runningGame(), QString::fromLatin1(RouteLab::GameTitle), LongWaitMs);
+    QCOMPARE(rig.conn.gameName(), QString::fromLatin1(RouteLab::GameTitle));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.choice.selectedId(), RouteLab::ExitServerId, LongWaitMs);
+}
+
+void RouteNetnsTest::routeOnAndOffAsRoot()
+{
+    // The run folder is root's own: sluicer accepts only its parent's user's.
+    CaptureSettings settings;
+    settings.applicationFolder = appFolder();
+    const auto rig = makeRig(settings);
+    const QDateTime begun = QDateTime::currentDateTime().addSecs(-1);
+    awaitSelectedGame(*rig);
+    QCOMPARE(rig->capture.helperPath(), QFileInfo(appFolder() + QStringLiteral("/bin/sluicer")).canonicalFilePath());
+    QVERIFY(rig->capture.isElevated());
+
+    // Before the route the server hears the game straight from the game host.
+    QTRY_VERIFY_WITH_TIMEOUT(m_lab->datagramsFrom(RouteLab::gameHostAddress()) > 0, LongWaitMs);
+    QVERIFY(rig->connectToChosen());
+    QTRY_VERIFY_WITH_TIMEOUT(rig->conn.isConnected(), LongWaitMs);
+    QCOMPARE(rig->conn.routeLabel(), QStringLiteral("%1 · %2").arg(RouteLab::ExitCity, RouteLab::ExitCountry));
+    QTRY_VERIFY2_WITH_TIMEOUT(rig->capture.state() == QLatin1String("ativo"),
+                              qPrintable(rig->capture.state() + QLatin1Char(' ') + rig->capture.lastError()
+                                         + QLatin1Char(' ') + rig->conn.error()),
+                              LongWaitMs);
+    QVERIFY(!sluicerChains(*m_lab).isEmpty());
+
+    // Through the tunnel the server hears the exit relay, more and more.
+    const int viaExit = m_lab->datagramsFrom(RouteLab::exitRelayAddress());
+    QTRY_VERIFY_WITH_TIMEOUT(m_lab->datagramsFrom(RouteLab::exitRelayAddress()) > viaExit + 5, LongWaitMs);
+
+    // The figures move while the route is on.
+    QTRY_VERIFY_WITH_TIMEOUT(packets(rig->capture) > 0, LongWaitMs);
+    const qint64 firstPackets = packets(rig->capture);
+    QTRY_VERIFY_WITH_TIMEOUT(packets(rig->capture) > firstPackets, LongWaitMs);
+    QVERIFY(rig->capture.stats().contains(QStringLiteral("tick")));
+    QTRY_COMPARE_WITH_TIMEOUT(rig->capture.gameServer(),
+                              QStringLiteral("%1:%2").arg(RouteLab::serverAddress()).arg(RouteLab::ServerPort),
+                              LongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(rig->conn.pingMs() >= 0, LongWaitMs);
+    QSignalSpy pings(&rig->conn, &ConnectionController::statsChanged);
+    QVERIFY(pings.wait(LongWaitMs));
+
+    // Off: sluicer gone with its chain and its stats file, the end record
+    // at the service and the session in the history.
+    const int started = m_lab->endpoints().connections()->sessions().size();
+    QCOMPARE(started, 1);
+    const int sessionId = m_lab->endpoints().connections()->sessions().constFirst().id;
+    rig->conn.disconnect();
+    QCOMPARE(rig->capture.state(), QStringLiteral("parado"));
+    QVERIFY(sluicerChains(*m_lab).isEmpty());
+    QCOMPARE(statsFilesSince(CaptureController::runDirectory(), begun), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(m_lab->endpoints().connections()->endedSessions().size(), 1, LongWaitMs);
+    const QJsonObject endRecord = m_lab->endpoints().connections()->endedSessions().constFirst().endRecord;
+    QVERIFY(endRecord.value(QStringLiteral("avgPingMs")).toInt() >= 0);
+    // The reload that the session's end starts may reach the service before
+    // the end record it does not wait for; the next one lists the session.
+    rig->history.reload();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig->history.entries().isEmpty(), LongWaitMs);
+    QCOMPARE(rig->history.entries().constFirst().sessionId, sessionId);
+
+    // And the game goes straight to its server again.
+    const int direct = m_lab->datagramsFrom(RouteLab::gameHostAddress());
+    QTRY_VERIFY_WITH_TIMEOUT(m_lab->datagramsFrom(RouteLab::gameHostAddress()) > direct + 5, LongWaitMs);
+}
+
+void RouteNetnsTest::routeOnAndOffAsUserThroughTheLauncher()
+{
+    const sluicerprocesses::TestUser user;
+    QVERIFY2(user.exists(), "useradd failed");
+    const passwd* account = ::getpwuid(user.uid());
+    QVERIFY(account);
+    const QString launcher = QFileInfo(appFolder() + QStringLiteral("/bin/sluicer-launch")).canonicalFilePath();
+    QVERIFY2(!launcher.isEmpty(), "no launcher beside sluicer");
+    const SudoersEntry sudoers(QString::fromLocal8Bit(account->pw_name), launcher);
+    QVERIFY2(sudoers.isValid(), "the sudoers entry could not be made");
+
+    DriverProcess driver(user, {signedInToken(), appFolder(), QStringLiteral("sudo"), QStringLiteral("-n")});
+    QTRY_VERIFY2_WITH_TIMEOUT(driver.said(QStringLiteral("selected ") + QString::fromLatin1(RouteLab::GameTitle)),
+                              qPrintable(driver.transcript()), LongWaitMs);
+    driver.tell("connect");
+    QTRY_VERIFY2_WITH_TIMEOUT(driver.said(QStringLiteral("state ativo")), qPrintable(driver.transcript()), LongWaitMs);
+    QCOMPARE(sluicersOnGameHost(*m_lab), 1);
+
+    // The figures come from the run files sluicer writes as root.
+    const int viaExit = m_lab->datagramsFrom(RouteLab::exitRelayAddress());
+    QTRY_VERIFY_WITH_TIMEOUT(m_lab->datagramsFrom(RouteLab::exitRelayAddress()) > viaExit + 5, LongWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(driver.linesStartingWith(QStringLiteral("stats ")).size() >= 2,
+                              qPrintable(driver.transcript()), LongWaitMs);
+    const QStringList stats = driver.linesStartingWith(QStringLiteral("stats "));
+    QVERIFY2(stats.constLast().section(QLatin1Char(' '), 1, 1).toLongLong()
+                 > stats.constFirst().section(QLatin1Char(' '), 1, 1).toLongLong(),
+             qPrintable(driver.transcript()));
+
+    // STOP in the status file ends it: no process and no rule left.
+    driver.tell("disconnect");
+    QTRY_VERIFY2_WITH_TIMEOUT(driver.said(QStringLiteral("state parado")), qPrintable(driver.transcript()), LongWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(sluicersOnGameHost(*m_lab), 0, LongWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(sluicerChains(*m_lab), QStringList(), LongWaitMs);
+}
+
+// The whole application (the entry harness) on the game host, signed in to
+// the lab's service: the home page's route panel turns the route on, and the
+// window is saved with it on.
+void RouteNetnsTest::windowShowsTheRouteOn()
+{
+    // The application finds sluicer beside itself, as installed.
+    QTemporaryDir installed;
+    QVERIFY(installed.isValid() && QDir(installed.path()).mkpath(QStringLiteral("bin")));
+    const QString program = installed.filePath(QStringLiteral("quorvel"));
+    QVERIFY(QFile::copy(QStringLiteral(QUORVEL_ENTRY_HARNESS), program));
+    QVERIFY(QFile::copy(helperPath(), installed.filePath(QStringLiteral("bin/sluicer"))));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString home = m_sandbox.path(QStringLiteral("window-home"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("QUORVEL_HARNESS_SUFFIX"), QStringLiteral("route%1").arg(::getpid()));
+    environment.insert(QStringLiteral("QUORVEL_HARNESS_LOGIN_EMAIL"), AuthEndpoints::demoEmail());
+    environment.insert(QStringLiteral("QUORVEL_HARNESS_LOGIN_PASSWORD"), AuthEndpoints::demoPassword());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariableIsEmpty("DISPLAY")
+                                                              ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("QUORVEL_LANG"));
+    QProcess window;
+    window.setProcessEnvironment(environment);
+    window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList lines;
+    QObject::connect(&window, &QProcess::readyReadStandardOutput, [&] {
+        while (window.canReadLine())
+            lines.append(QString::fromUtf8(window.readLine()).trimmed());
+    });
+    const auto said = [&lines](const QString& line) { return lines.contains(line); };
+    window.start(program, {});
+    QTRY_VERIFY2_WITH_TIMEOUT(said(QStringLiteral("authenticated=1")), qPrintable(lines.join(QLatin1Char('\n'))),
+                              LongWaitMs);
+
+    // The window's detector finds the game and its choice the relay: the
+    // panel's connect turns the route on.
+    const int viaExit = m_lab->datagramsFrom(RouteLab::exitRelayAddress());
+    QDeadlineTimer deadline(LongWaitMs);
+    while (m_lab->datagramsFrom(RouteLab::exitRelayAddress()) <= viaExit + 5 && !deadline.hasExpired()) {
+        window.write("click connectButton\n");
+        QTest::qWait(1000);
+    }
+    QVERIFY2(m_lab->datagramsFrom(RouteLab::exitRelayAddress()) > viaExit + 5,
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    QTest::qWait(5000); // statistics lines, the game server and pings on the panel
+
+    const QString folder = QStringLiteral(QUORVEL_SCREENSHOT_DIR);
+    QVERIFY(QDir().mkpath(folder));
+    const QString screenshot = folder + QStringLiteral("/route-session-panel.png");
+    window.write(("screenshot " + screenshot + "\n").toUtf8());
+    QTRY_VERIFY_WITH_TIMEOUT(said(QStringLiteral("screenshot saved")), LongWaitMs);
+    window.write("quit\n");
+    if (!window.waitForFinished(LongWaitMs))
+        window.kill();
+    QTRY_COMPARE_WITH_TIMEOUT(sluicerChains(*m_lab), QStringList(), LongWaitMs);
+}
+
+QUORVEL_SANDBOXED_TEST_MAIN(RouteNetnsTest, QCoreApplication)
+#include "tst_route_netns.moc"
