@@ -148,8 +148,10 @@ void Composition::connectSignIn()
         m_history.reload();
         m_net.refresh();
     });
-    // A finished route session is listed at once.
+    // A finished route session is listed at once, and again once the service
+    // has its end record, which the first reload may have overtaken.
     connect(&m_conn, &ConnectionController::sessionEnded, &m_history, &HistoryModel::reload);
+    connect(&m_conn, &ConnectionController::sessionRecorded, &m_history, &HistoryModel::reload);
     connectHistory();
     // The account opened elsewhere: this computer's route ends, route on or not.
     connect(&m_auth, &AuthController::sessionReplaced, qApp, [this] {

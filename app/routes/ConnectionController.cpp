@@ -338,7 +338,13 @@ void ConnectionController::postEndRecord(int connectionId, int avgPingMs, int ji
         {QStringLiteral("jitterMs"), jitterMs},
         {QStringLiteral("packetLossPct"), lossPct},
     };
-    m_api->post(endPath(connectionId), body, [](const ApiResponse&) {});
+    // Nobody waits for the reply; it only tells the session's list that the
+    // service now knows the session, which a reload at the end itself may
+    // have asked for too early.
+    m_api->post(endPath(connectionId), body, guardedCallback(this, [this](const ApiResponse& response) {
+        if (response.ok)
+            emit sessionRecorded();
+    }));
 }
 
 void ConnectionController::watchGameRunning()

@@ -112,6 +112,8 @@ Q_SIGNALS:
     void sessionStarted();
     void sessionEnded();
     void pathsChanged();
+    // The service accepted a session's end record.
+    void sessionRecorded();
 
 private:
     // What a start reply carries, with the defaults the session falls back to.

@@ -13,6 +13,7 @@ RouteSessionRig::RouteSessionRig(CaptureSettings settings, const QString& token,
     conn.setDetector(&detector);
     connect(&detector, &GameDetector::scanned, &conn, &ConnectionController::watchGameRunning);
     connect(&conn, &ConnectionController::sessionEnded, &history, &HistoryModel::reload);
+    connect(&conn, &ConnectionController::sessionRecorded, &history, &HistoryModel::reload);
     connect(&detector, &GameDetector::runningGameChanged, &conn, [this] {
         if (!detector.runningGame().isEmpty() && !conn.isConnected())
             conn.selectGame(detector.runningGame());

@@ -381,6 +381,7 @@ void ConnectionControllerTest::endReasons()
     QVERIFY(connectSession(*conn));
     QTRY_COMPARE(conn->avgPingMs(), PingMs);
     QSignalSpy ended(conn.get(), &ConnectionController::sessionEnded);
+    QSignalSpy recorded(conn.get(), &ConnectionController::sessionRecorded);
     QString expectedError;
 
     if (how == QLatin1String("disconnect")) {
@@ -406,6 +407,8 @@ void ConnectionControllerTest::endReasons()
     QVERIFY(m_rig->settle());
 
     QCOMPARE(ended.size(), 1);
+    // The service's answer to the end record is what a session list can wait for.
+    QCOMPARE(recorded.size(), 1);
     QCOMPARE(conn->error(), expectedError);
     const QList<QJsonObject> endEvents = events(QStringLiteral("connect.end"));
     QCOMPARE(endEvents.size(), 1);

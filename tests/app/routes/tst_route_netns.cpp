@@ -284,9 +284,7 @@ void RouteNetnsTest::routeOnAndOffAsRoot()
     QTRY_COMPARE_WITH_TIMEOUT(m_lab->endpoints().connections()->endedSessions().size(), 1, LongWaitMs);
     const QJsonObject endRecord = m_lab->endpoints().connections()->endedSessions().constFirst().endRecord;
     QVERIFY(endRecord.value(QStringLiteral("avgPingMs")).toInt() >= 0);
-    // The reload that the session's end starts may reach the service before
-    // the end record it does not wait for; the next one lists the session.
-    rig->history.reload();
+    // Listed without asking: the reload after the end record's reply.
     QTRY_VERIFY_WITH_TIMEOUT(!rig->history.entries().isEmpty(), LongWaitMs);
     QCOMPARE(rig->history.entries().constFirst().sessionId, sessionId);
 
