@@ -34,6 +34,11 @@ struct TcpConnectionTable {
 // only. On an error the table holds no connections.
 TcpConnectionTable loadTcpConnections(const std::vector<std::uint32_t>& pids, const std::string& procRoot = "/proc");
 
+// The ESTABLISHED connections alone, as above: what a program talks over now,
+// without the half-open and closing ones.
+TcpConnectionTable loadEstablishedTcpConnections(const std::vector<std::uint32_t>& pids,
+    const std::string& procRoot = "/proc");
+
 // Ends the connection as the system's "delete TCB" does: the kernel sends an
 // RST to the peer and the local socket's next call fails with ECONNABORTED.
 // Only the very socket that was listed is hit: once its four addresses belong

@@ -78,9 +78,8 @@ inet_diag_sockid socketIdOf(const TcpConnection& connection)
     return id;
 }
 
-} // namespace
-
-TcpConnectionTable loadTcpConnections(const std::vector<std::uint32_t>& pids, const std::string& procRoot)
+TcpConnectionTable loadInStates(const std::vector<std::uint32_t>& pids, const std::string& procRoot,
+    std::uint32_t states)
 {
     const socketdiag::InodeOwners owners = socketdiag::socketOwners(pids, procRoot);
     TcpConnectionTable table;
@@ -92,7 +91,7 @@ TcpConnectionTable loadTcpConnections(const std::vector<std::uint32_t>& pids, co
         socketdiag::Request request;
         request.family = family;
         request.protocol = IPPROTO_TCP;
-        request.states = ConnectionStates;
+        request.states = states;
         table.error = socketdiag::forEachSocket(request, take);
         if (table.error != 0) {
             table.connections.clear();
@@ -100,6 +99,18 @@ TcpConnectionTable loadTcpConnections(const std::vector<std::uint32_t>& pids, co
         }
     }
     return table;
+}
+
+} // namespace
+
+TcpConnectionTable loadTcpConnections(const std::vector<std::uint32_t>& pids, const std::string& procRoot)
+{
+    return loadInStates(pids, procRoot, ConnectionStates);
+}
+
+TcpConnectionTable loadEstablishedTcpConnections(const std::vector<std::uint32_t>& pids, const std::string& procRoot)
+{
+    return loadInStates(pids, procRoot, stateBit(TCP_ESTABLISHED));
 }
 
 int destroyTcpConnection(const TcpConnection& connection)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <grp.h>
@@ -348,3 +349,47 @@ TEST_F(TcpConnectionsTest, DestroyWithoutNetAdminIsEpermAndLeavesTheConnection)
 }
 
 } // namespace
+
+// The established-only table leaves out a connection its peer has closed
+// (CLOSE_WAIT here), which the full table still lists.
+TEST(EstablishedTcpConnectionsTest, LeavesOutAConnectionThePeerClosed)
+{
+    const UniqueFd server = listener();
+    ASSERT_TRUE(server.isValid());
+    const std::uint16_t serverPort = localPortOf(server.get());
+    UniqueFd open = clientSocket(AF_INET);
+    UniqueFd closing = clientSocket(AF_INET);
+    ASSERT_TRUE(connectToLoopback(open.get(), AF_INET, serverPort));
+    ASSERT_TRUE(connectToLoopback(closing.get(), AF_INET, serverPort));
+    UniqueFd acceptedOpen(::accept(server.get(), nullptr, nullptr));
+    UniqueFd acceptedClosing(::accept(server.get(), nullptr, nullptr));
+    ASSERT_TRUE(acceptedOpen.isValid() && acceptedClosing.isValid());
+    // The server side of the second connection is the one made second, so
+    // close whichever accepted socket faces `closing`.
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    ::getpeername(acceptedClosing.get(), reinterpret_cast<sockaddr*>(&peer), &size);
+    if (ntohs(peer.sin_port) != localPortOf(closing.get()))
+        std::swap(acceptedOpen, acceptedClosing);
+    acceptedClosing.reset();
+    pollfd watch{closing.get(), POLLIN, 0};
+    ASSERT_EQ(::poll(&watch, 1, SafetyMs), 1);
+
+    const auto localPorts = [](const platform::TcpConnectionTable& table) {
+        EXPECT_EQ(table.error, 0);
+        std::vector<std::uint16_t> ports;
+        for (const TcpConnection& connection : table.connections) {
+            if (connection.owner == ThisPid && connection.remotePort != 0)
+                ports.push_back(connection.localPort);
+        }
+        return ports;
+    };
+    const auto established = localPorts(platform::loadEstablishedTcpConnections({ThisPid}));
+    const auto all = localPorts(loadTcpConnections({ThisPid}));
+    const auto holds = [](const std::vector<std::uint16_t>& ports, std::uint16_t port) {
+        return std::find(ports.begin(), ports.end(), port) != ports.end();
+    };
+    EXPECT_TRUE(holds(established, localPortOf(open.get())));
+    EXPECT_FALSE(holds(established, localPortOf(closing.get())));
+    EXPECT_TRUE(holds(all, localPortOf(closing.get())));
+}
