@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -49,17 +50,23 @@ QList<ProcessInfo> livePrograms()
     return programs;
 }
 
-std::optional<QList<GameTcpPeer>> liveTcpPeers(const QSet<quint32>& pids)
+// The reader remembers socket owners between ticks, so the game's descriptors
+// are walked only when a socket appears.
+std::function<std::optional<QList<GameTcpPeer>>(const QSet<quint32>&)> liveTcpPeers()
 {
-    const platform::TcpConnectionTable table =
-        platform::loadEstablishedTcpConnections(std::vector<std::uint32_t>(pids.cbegin(), pids.cend()));
-    if (table.error != 0)
-        return std::nullopt;
-    QList<GameTcpPeer> peers;
-    peers.reserve(static_cast<qsizetype>(table.connections.size()));
-    for (const platform::TcpConnection& connection : table.connections)
-        peers.append({connection.owner, ntohl(connection.remoteAddress), connection.remotePort});
-    return peers;
+    return [reader = std::make_shared<platform::EstablishedTcpReader>()](const QSet<quint32>& pids) {
+        std::vector<std::uint32_t> sorted(pids.cbegin(), pids.cend());
+        std::sort(sorted.begin(), sorted.end());
+        const platform::TcpConnectionTable table = reader->read(sorted);
+        std::optional<QList<GameTcpPeer>> peers;
+        if (table.error != 0)
+            return peers;
+        peers.emplace();
+        peers->reserve(static_cast<qsizetype>(table.connections.size()));
+        for (const platform::TcpConnection& connection : table.connections)
+            peers->append({connection.owner, ntohl(connection.remoteAddress), connection.remotePort});
+        return peers;
+    };
 }
 
 void probeOnPool(const DirectProbeJob& job, std::function<void(int)> done)
@@ -153,7 +160,7 @@ void GameLink::fillSeams(GameLinkSeams seams)
     if (!m_seams.programs)
         m_seams.programs = livePrograms;
     if (!m_seams.tcpPeers)
-        m_seams.tcpPeers = liveTcpPeers;
+        m_seams.tcpPeers = liveTcpPeers();
     if (!m_seams.clock)
         m_seams.clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
     if (!m_seams.inputs)

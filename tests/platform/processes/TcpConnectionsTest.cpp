@@ -393,3 +393,33 @@ TEST(EstablishedTcpConnectionsTest, LeavesOutAConnectionThePeerClosed)
     EXPECT_FALSE(holds(established, localPortOf(closing.get())));
     EXPECT_TRUE(holds(all, localPortOf(closing.get())));
 }
+
+// The reader that remembers owners finds a connection made after its first
+// read as the process's own, and forgets nothing it should not.
+TEST(EstablishedTcpConnectionsTest, ReaderFindsTheOwnerOfASocketMadeAfterItsFirstRead)
+{
+    const UniqueFd server = listener();
+    ASSERT_TRUE(server.isValid());
+    const std::uint16_t serverPort = localPortOf(server.get());
+    platform::EstablishedTcpReader reader;
+    const auto ownerOf = [&](std::uint16_t localPort) -> std::optional<std::uint32_t> {
+        const platform::TcpConnectionTable table = reader.read({ThisPid});
+        EXPECT_EQ(table.error, 0);
+        for (const TcpConnection& connection : table.connections) {
+            if (connection.localPort == localPort && connection.remotePort == serverPort)
+                return connection.owner;
+        }
+        return std::nullopt;
+    };
+    UniqueFd first = clientSocket(AF_INET);
+    ASSERT_TRUE(connectToLoopback(first.get(), AF_INET, serverPort));
+    EXPECT_EQ(ownerOf(localPortOf(first.get())), ThisPid);
+    UniqueFd second = clientSocket(AF_INET);
+    ASSERT_TRUE(connectToLoopback(second.get(), AF_INET, serverPort));
+    EXPECT_EQ(ownerOf(localPortOf(second.get())), ThisPid);
+    EXPECT_EQ(ownerOf(localPortOf(first.get())), ThisPid);
+    // Asked about another process, nothing of ours is its.
+    const platform::TcpConnectionTable other = reader.read({Nobody});
+    for (const TcpConnection& connection : other.connections)
+        EXPECT_NE(connection.owner, ThisPid);
+}
