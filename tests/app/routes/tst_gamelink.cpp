@@ -6,6 +6,7 @@
 #include "GameLink.h"
 
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -144,6 +145,7 @@ private slots:
     void relayLegKeepsAGoodValueAfterAFailure();
     void historiesEmptyWithoutMainEndpoint();
     void pingEventIsThrottled();
+    void poolJobsComeBackOnTheGuiThread();
 };
 
 void GameLinkTest::mainEndpoint_data()
@@ -669,6 +671,34 @@ void GameLinkTest::pingEventIsThrottled()
     QCOMPARE(data.value(QStringLiteral("routeId")).toInt(), RelayId);
     QCOMPARE(data.value(QStringLiteral("viaRoute")).toBool(), true);
     QCOMPARE(data.value(QStringLiteral("relayMs")).toInt(), 20);
+}
+
+void GameLinkTest::poolJobsComeBackOnTheGuiThread()
+{
+    // The real job on the pool against loopback, where nothing answers on
+    // the probed ports: a failure, but one that arrives.
+    GameLinkSeams seams;
+    seams.programs = [] { return QList<ProcessInfo>{{GamePid, QStringLiteral("gta5"), {}, 0}}; };
+    seams.tcpPeers = [](const QSet<quint32>&) { return std::optional<QList<GameTcpPeer>>(QList<GameTcpPeer>()); };
+    seams.inputs = [] {
+        GameLinkInputs in;
+        in.selectedGame = QStringLiteral("GTA V / FiveM");
+        in.captureActive = true;
+        in.captureServer = QStringLiteral("127.0.0.1:6672");
+        return in;
+    };
+    GameLink link(nullptr, nullptr, nullptr, seams);
+    link.tick();
+    QCOMPARE(link.connections().value(0).toMap().value(QStringLiteral("pingMs")).toInt(), -2);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (link.tick(), link.connections().value(0).toMap().value(QStringLiteral("pingMs")).toInt() != -2), 10000);
+
+    // A link gone before its job ends drops the result.
+    auto gone = std::make_unique<GameLink>(nullptr, nullptr, nullptr, seams);
+    gone->tick();
+    gone.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
 }
 
 QTEST_GUILESS_MAIN(GameLinkTest)
