@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <memory>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -39,12 +40,9 @@ enum class Attempt { Connected, Refused, TimedOut };
 // A non-blocking connect is under way on EINPROGRESS; the socket turning
 // writable means connected only when SO_ERROR says 0, else it was refused or
 // could not reach the host.
-Attempt connectOne(const addrinfo& address, Clock::time_point deadline)
+Attempt connectStarted(const UniqueFd& socket, const sockaddr* address, socklen_t length, Clock::time_point deadline)
 {
-    const UniqueFd socket(::socket(address.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!socket.isValid())
-        return Attempt::Refused;
-    if (::connect(socket.get(), address.ai_addr, address.ai_addrlen) == 0)
+    if (::connect(socket.get(), address, length) == 0)
         return Attempt::Connected;
     if (errno != EINPROGRESS)
         return Attempt::Refused;
@@ -58,14 +56,48 @@ Attempt connectOne(const addrinfo& address, Clock::time_point deadline)
         if (ready == 0)
             return Clock::now() >= deadline ? Attempt::TimedOut : Attempt::Refused;
         int error = 0;
-        socklen_t length = sizeof error;
-        if (::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+        socklen_t size = sizeof error;
+        if (::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
             return Attempt::Refused;
         return Attempt::Connected;
     }
 }
 
+Attempt connectOne(const addrinfo& address, Clock::time_point deadline)
+{
+    const UniqueFd socket(::socket(address.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket.isValid())
+        return Attempt::Refused;
+    return connectStarted(socket, address.ai_addr, address.ai_addrlen, deadline);
+}
+
+void lingerNot(const UniqueFd& socket)
+{
+    const linger off{1, 0};
+    ::setsockopt(socket.get(), SOL_SOCKET, SO_LINGER, &off, sizeof off);
+}
+
 } // namespace
+
+std::optional<std::chrono::milliseconds> timeTcpHandshake(std::uint32_t address, std::uint16_t port,
+    std::chrono::milliseconds limit)
+{
+    if (port == 0)
+        return std::nullopt;
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(port);
+    peer.sin_addr.s_addr = address;
+    const UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket.isValid())
+        return std::nullopt;
+    lingerNot(socket);
+    const auto start = Clock::now();
+    if (connectStarted(socket, reinterpret_cast<const sockaddr*>(&peer), sizeof peer, start + limit)
+        != Attempt::Connected)
+        return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+}
 
 std::optional<std::chrono::milliseconds> timeTcpConnect(const std::string& host, int port,
     std::chrono::milliseconds limit)

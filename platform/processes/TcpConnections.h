@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -33,6 +34,28 @@ struct TcpConnectionTable {
 // left to reset there). Owners come from the /proc/<pid>/fd links of `pids`
 // only. On an error the table holds no connections.
 TcpConnectionTable loadTcpConnections(const std::vector<std::uint32_t>& pids, const std::string& procRoot = "/proc");
+
+// The ESTABLISHED connections alone, as above: what a program talks over now,
+// without the half-open and closing ones.
+TcpConnectionTable loadEstablishedTcpConnections(const std::vector<std::uint32_t>& pids,
+    const std::string& procRoot = "/proc");
+
+// The ESTABLISHED connections of the same few processes, read again and
+// again (once a second): the owner of every socket listed is remembered, and
+// the processes' descriptors are walked again only when the table lists a
+// socket not seen at the last walk, or other pids are asked about. A socket
+// handed to one of them from elsewhere after its last walk keeps the owner
+// that walk gave it. Not thread-safe.
+class EstablishedTcpReader {
+public:
+    explicit EstablishedTcpReader(std::string procRoot = "/proc");
+    TcpConnectionTable read(const std::vector<std::uint32_t>& pids);
+
+private:
+    std::string m_procRoot;
+    std::vector<std::uint32_t> m_pids;
+    std::unordered_map<std::uint64_t, std::uint32_t> m_owners; // socket inode -> pid or OtherOwner
+};
 
 // Ends the connection as the system's "delete TCB" does: the kernel sends an
 // RST to the peer and the local socket's next call fails with ECONNABORTED.

@@ -2,6 +2,7 @@
 
 #include "processes/SocketDiag_linux.h"
 
+#include <algorithm>
 #include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -78,28 +79,79 @@ inet_diag_sockid socketIdOf(const TcpConnection& connection)
     return id;
 }
 
-} // namespace
-
-TcpConnectionTable loadTcpConnections(const std::vector<std::uint32_t>& pids, const std::string& procRoot)
+// Every socket of the table in the states, both families; 0 or the errno.
+int dumpInStates(std::uint32_t states, std::vector<inet_diag_msg>& sockets)
 {
-    const socketdiag::InodeOwners owners = socketdiag::socketOwners(pids, procRoot);
-    TcpConnectionTable table;
-    const auto take = [&](const inet_diag_msg& socket) {
-        if (auto connection = connectionOf(socket, owners))
-            table.connections.push_back(*connection);
-    };
+    const auto keep = [&](const inet_diag_msg& socket) { sockets.push_back(socket); };
     for (const std::uint8_t family : {std::uint8_t{AF_INET}, std::uint8_t{AF_INET6}}) {
         socketdiag::Request request;
         request.family = family;
         request.protocol = IPPROTO_TCP;
-        request.states = ConnectionStates;
-        table.error = socketdiag::forEachSocket(request, take);
-        if (table.error != 0) {
-            table.connections.clear();
-            break;
-        }
+        request.states = states;
+        if (const int error = socketdiag::forEachSocket(request, keep); error != 0)
+            return error;
+    }
+    return 0;
+}
+
+TcpConnectionTable tableOf(const std::vector<inet_diag_msg>& sockets, const socketdiag::InodeOwners& owners)
+{
+    TcpConnectionTable table;
+    for (const inet_diag_msg& socket : sockets) {
+        if (auto connection = connectionOf(socket, owners))
+            table.connections.push_back(*connection);
     }
     return table;
+}
+
+TcpConnectionTable loadInStates(const std::vector<std::uint32_t>& pids, const std::string& procRoot,
+    std::uint32_t states)
+{
+    const socketdiag::InodeOwners owners = socketdiag::socketOwners(pids, procRoot);
+    std::vector<inet_diag_msg> sockets;
+    if (const int error = dumpInStates(states, sockets); error != 0)
+        return {{}, error};
+    return tableOf(sockets, owners);
+}
+
+} // namespace
+
+TcpConnectionTable loadTcpConnections(const std::vector<std::uint32_t>& pids, const std::string& procRoot)
+{
+    return loadInStates(pids, procRoot, ConnectionStates);
+}
+
+TcpConnectionTable loadEstablishedTcpConnections(const std::vector<std::uint32_t>& pids, const std::string& procRoot)
+{
+    return loadInStates(pids, procRoot, stateBit(TCP_ESTABLISHED));
+}
+
+EstablishedTcpReader::EstablishedTcpReader(std::string procRoot)
+    : m_procRoot(std::move(procRoot))
+{
+}
+
+TcpConnectionTable EstablishedTcpReader::read(const std::vector<std::uint32_t>& pids)
+{
+    if (pids != m_pids) {
+        m_pids = pids;
+        m_owners.clear();
+    }
+    std::vector<inet_diag_msg> sockets;
+    if (const int error = dumpInStates(stateBit(TCP_ESTABLISHED), sockets); error != 0)
+        return {{}, error};
+    const bool unknown = std::any_of(sockets.begin(), sockets.end(),
+        [&](const inet_diag_msg& socket) { return !m_owners.contains(socket.idiag_inode); });
+    if (unknown) {
+        const socketdiag::InodeOwners owners = socketdiag::socketOwners(pids, m_procRoot);
+        // Only the sockets listed now: those that closed are forgotten.
+        m_owners.clear();
+        for (const inet_diag_msg& socket : sockets) {
+            const auto owner = owners.find(socket.idiag_inode);
+            m_owners.emplace(socket.idiag_inode, owner == owners.end() ? OtherOwner : owner->second);
+        }
+    }
+    return tableOf(sockets, m_owners);
 }
 
 int destroyTcpConnection(const TcpConnection& connection)

@@ -94,3 +94,19 @@ TEST(TcpConnectTest, PortsOutsideTheRangeAndNamesWithoutAddressesGiveNothing)
     for (const char* host : {"", "no-such-host.invalid"})
         EXPECT_FALSE(platform::timeTcpConnect(host, port, 2000ms).has_value()) << host;
 }
+
+// The handshake to an address: a listening port connects, a refused one
+// (which also turns the socket writable) and port 0 give nothing.
+TEST(TcpConnectTest, HandshakeCountsOnlyAnAcceptedConnection)
+{
+    const UniqueFd listener = loopbackSocket(true);
+    const UniqueFd holder = loopbackSocket(false);
+    ASSERT_TRUE(listener.isValid());
+    ASSERT_TRUE(holder.isValid());
+    const std::uint32_t loopback = dotted("127.0.0.1");
+    const auto accepted = platform::timeTcpHandshake(loopback, portOf(listener), 2000ms);
+    ASSERT_TRUE(accepted.has_value());
+    EXPECT_GE(accepted->count(), 0);
+    EXPECT_FALSE(platform::timeTcpHandshake(loopback, portOf(holder), 2000ms).has_value());
+    EXPECT_FALSE(platform::timeTcpHandshake(loopback, 0, 2000ms).has_value());
+}

@@ -3,6 +3,7 @@
 #include "probes/IcmpEcho.h"
 #include "probes/Ipv4Lookup.h"
 #include "probes/TcpConnect.h"
+#include "probes/UdpEcho.h"
 
 #include "ProbeNetwork.h"
 
@@ -106,4 +107,23 @@ TEST_F(ProbesNetnsTest, ConnectsOnlyWhereAPortListens)
         s_network->from("player", [&] { time = platform::timeTcpConnect(c.to, c.port, Wait); });
         EXPECT_EQ(time.has_value(), c.connects);
     }
+}
+
+// An address where nothing answers: the handshake and the echo both wait out
+// their limit and give nothing.
+TEST_F(ProbesNetnsTest, ASilentAddressGivesNothingAfterTheLimit)
+{
+    const std::uint32_t nobody = *platform::firstIpv4Address(ProbeNetwork::Nobody);
+    std::optional<std::chrono::milliseconds> handshake = 0ms;
+    std::optional<std::chrono::milliseconds> echo = 0ms;
+    std::chrono::steady_clock::duration waited{};
+    s_network->from("player", [&] {
+        const auto began = std::chrono::steady_clock::now();
+        handshake = platform::timeTcpHandshake(nobody, ProbeNetwork::ListeningPort, Wait);
+        echo = platform::udpEchoRoundTrip(nobody, 5000, Wait);
+        waited = std::chrono::steady_clock::now() - began;
+    });
+    EXPECT_FALSE(handshake.has_value());
+    EXPECT_FALSE(echo.has_value());
+    EXPECT_GE(waited, 2 * Wait);
 }

@@ -1,5 +1,6 @@
 #include "processes/ExecutableName.h"
 #include "processes/ProcessSnapshot.h"
+#include "processes/ProgramNames.h"
 #include "SpawnedProgram.h"
 
 #include <gtest/gtest.h>
@@ -295,4 +296,33 @@ TEST_F(FakeProc, RealUserAndCreationTimeFromTheirOwnFiles)
     EXPECT_EQ(platform::processRealUid(99, root().string()), std::nullopt) << "no process";
     EXPECT_EQ(platform::processCreationTime(70, root().string()), ticks(777));
     EXPECT_EQ(platform::processCreationTime(99, root().string()), std::nullopt);
+}
+
+// The light walk names every process as the snapshot does, and leaves out
+// what holds no sockets: kernel threads and zombies (no image, no command
+// line) and entries that are no process.
+TEST_F(FakeProc, ProgramNamesAgreeWithTheSnapshotForProcessesThatCanHoldSockets)
+{
+    add({.pid = 70, .name = "cs2", .exe = "/opt/game/cs2"});
+    add({.pid = 71, .name = "wine64-preloade", .exe = "/usr/bin/wine64-preloader",
+         .arguments = {"Z:\\games\\Game.exe", "-dx12"}});
+    add({.pid = 72, .name = "Game.exe", .arguments = {"Z:\\games\\Game.exe", "-x"}});
+    add({.pid = 73, .name = "kworker/0:1", .flags = 0x208040});
+    add({.pid = 74, .name = "zombie"});
+    writeFile(root() / "self" / "comm", "cs2\n");
+
+    const auto snapshot = this->snapshot();
+    std::vector<std::pair<std::uint32_t, std::string>> names;
+    for (const platform::ProgramName& program : platform::listProgramNames(root().string()))
+        names.emplace_back(program.pid, program.exeName);
+    std::sort(names.begin(), names.end());
+    const std::vector<std::pair<std::uint32_t, std::string>> expected{{70, "cs2"}, {71, "Game.exe"}, {72, "Game.exe"}};
+    EXPECT_EQ(names, expected);
+    for (const auto& [pid, name] : expected)
+        EXPECT_EQ(find(snapshot, pid)->exeName, name) << pid;
+}
+
+TEST_F(FakeProc, ProgramNamesOfAMissingProcessTableAreEmpty)
+{
+    EXPECT_TRUE(platform::listProgramNames((root() / "missing").string()).empty());
 }

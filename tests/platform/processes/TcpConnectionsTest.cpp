@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <grp.h>
@@ -348,3 +349,77 @@ TEST_F(TcpConnectionsTest, DestroyWithoutNetAdminIsEpermAndLeavesTheConnection)
 }
 
 } // namespace
+
+// The established-only table leaves out a connection its peer has closed
+// (CLOSE_WAIT here), which the full table still lists.
+TEST(EstablishedTcpConnectionsTest, LeavesOutAConnectionThePeerClosed)
+{
+    const UniqueFd server = listener();
+    ASSERT_TRUE(server.isValid());
+    const std::uint16_t serverPort = localPortOf(server.get());
+    UniqueFd open = clientSocket(AF_INET);
+    UniqueFd closing = clientSocket(AF_INET);
+    ASSERT_TRUE(connectToLoopback(open.get(), AF_INET, serverPort));
+    ASSERT_TRUE(connectToLoopback(closing.get(), AF_INET, serverPort));
+    UniqueFd acceptedOpen(::accept(server.get(), nullptr, nullptr));
+    UniqueFd acceptedClosing(::accept(server.get(), nullptr, nullptr));
+    ASSERT_TRUE(acceptedOpen.isValid() && acceptedClosing.isValid());
+    // The server side of the second connection is the one made second, so
+    // close whichever accepted socket faces `closing`.
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    ::getpeername(acceptedClosing.get(), reinterpret_cast<sockaddr*>(&peer), &size);
+    if (ntohs(peer.sin_port) != localPortOf(closing.get()))
+        std::swap(acceptedOpen, acceptedClosing);
+    acceptedClosing.reset();
+    pollfd watch{closing.get(), POLLIN, 0};
+    ASSERT_EQ(::poll(&watch, 1, SafetyMs), 1);
+
+    const auto localPorts = [](const platform::TcpConnectionTable& table) {
+        EXPECT_EQ(table.error, 0);
+        std::vector<std::uint16_t> ports;
+        for (const TcpConnection& connection : table.connections) {
+            if (connection.owner == ThisPid && connection.remotePort != 0)
+                ports.push_back(connection.localPort);
+        }
+        return ports;
+    };
+    const auto established = localPorts(platform::loadEstablishedTcpConnections({ThisPid}));
+    const auto all = localPorts(loadTcpConnections({ThisPid}));
+    const auto holds = [](const std::vector<std::uint16_t>& ports, std::uint16_t port) {
+        return std::find(ports.begin(), ports.end(), port) != ports.end();
+    };
+    EXPECT_TRUE(holds(established, localPortOf(open.get())));
+    EXPECT_FALSE(holds(established, localPortOf(closing.get())));
+    EXPECT_TRUE(holds(all, localPortOf(closing.get())));
+}
+
+// The reader that remembers owners finds a connection made after its first
+// read as the process's own, and forgets nothing it should not.
+TEST(EstablishedTcpConnectionsTest, ReaderFindsTheOwnerOfASocketMadeAfterItsFirstRead)
+{
+    const UniqueFd server = listener();
+    ASSERT_TRUE(server.isValid());
+    const std::uint16_t serverPort = localPortOf(server.get());
+    platform::EstablishedTcpReader reader;
+    const auto ownerOf = [&](std::uint16_t localPort) -> std::optional<std::uint32_t> {
+        const platform::TcpConnectionTable table = reader.read({ThisPid});
+        EXPECT_EQ(table.error, 0);
+        for (const TcpConnection& connection : table.connections) {
+            if (connection.localPort == localPort && connection.remotePort == serverPort)
+                return connection.owner;
+        }
+        return std::nullopt;
+    };
+    UniqueFd first = clientSocket(AF_INET);
+    ASSERT_TRUE(connectToLoopback(first.get(), AF_INET, serverPort));
+    EXPECT_EQ(ownerOf(localPortOf(first.get())), ThisPid);
+    UniqueFd second = clientSocket(AF_INET);
+    ASSERT_TRUE(connectToLoopback(second.get(), AF_INET, serverPort));
+    EXPECT_EQ(ownerOf(localPortOf(second.get())), ThisPid);
+    EXPECT_EQ(ownerOf(localPortOf(first.get())), ThisPid);
+    // Asked about another process, nothing of ours is its.
+    const platform::TcpConnectionTable other = reader.read({Nobody});
+    for (const TcpConnection& connection : other.connections)
+        EXPECT_NE(connection.owner, ThisPid);
+}
