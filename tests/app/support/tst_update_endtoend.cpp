@@ -208,6 +208,7 @@ void UpdateEndToEndTest::failedDownloadsLeaveNothing_data()
                                               QStringLiteral("O instalador baixado não confere com o esperado. "
                                                              "Nada foi instalado."));
     QTest::newRow("past the cap") << "past-cap" << false << stateLine(QStringLiteral("available"));
+    QTest::newRow("length above the cap") << "length-above-cap" << false << stateLine(QStringLiteral("available"));
     QTest::newRow("stalled, then cancelled") << "stall" << true << stateLine(QStringLiteral("available"));
 }
 
