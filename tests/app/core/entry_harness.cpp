@@ -2,14 +2,15 @@
 // isolated instance names, and a line on standard output for each thing a test
 // waits for ("ready ...", "show-requested", "deep-clean ...", "authenticated=<0|1>",
 // "auth-error <text>", "qml-warning <text>", "tray-host <0|1>", "window shown|minimized|hidden" at each change of the
-// window's visibility, "dragged <dx> <dy>", "boost active=<0|1> game=<name>"). Commands on standard input, one a
+// window's visibility, "dragged <dx> <dy>", "boost active=<0|1> game=<name>", "update state=<word> error=<text>",
+// "update progress <fraction>", "update about-to-install"). Commands on standard input, one a
 // line, act as the user or the system would: "close" (a request to close the
 // window), "show" (what a second start asks), "drag <dx> <dy>" (a left-button
 // drag on the title bar), "click <objectName>" (a left click in the middle of
 // the first item of that name; "clicked <objectName> <0|1>" says whether it
 // was there), "screenshot <path>", "report <description>" (the report flow of
 // the window, sent with its screenshot: "report-sent <id>" or "report-error
-// <text>") and "quit". The boost sees the
+// <text>"), "update-cancel" (the update bar's cancel) and "quit". The boost sees the
 // machine only when QUORVEL_HARNESS_BOOST is 1, so runs of other tests never
 // boost the stand-in games that tests beside them start; otherwise it sees an
 // empty process table. QUORVEL_HARNESS_LOGIN_EMAIL and _PASSWORD sign in as the
@@ -21,6 +22,7 @@
 #include "BugReporter.h"
 #include "Composition.h"
 #include "Entry.h"
+#include "UpdateController.h"
 #include "boost/LinuxBoostSystem.h"
 
 #include <QCoreApplication>
@@ -189,6 +191,8 @@ void runCommand(const QString& line, Composition& composition, QQuickWindow* win
         saveScreenshot(window, words[1]);
     else if (command == QLatin1String("report") && words.size() > 1)
         sendReport(composition, window, line.section(QLatin1Char(' '), 1));
+    else if (command == QLatin1String("update-cancel"))
+        composition.updater().cancel();
     else if (command == QLatin1String("quit"))
         composition.shell().quit();
 }
@@ -225,9 +229,22 @@ void followBoost(Composition& composition)
         report();
 }
 
+void followUpdater(Composition& composition)
+{
+    UpdateController& updater = composition.updater();
+    QObject::connect(&updater, &UpdateController::stateChanged, &updater, [&updater] {
+        say(QStringLiteral("update state=%1 error=%2").arg(updater.state(), updater.error()));
+    });
+    QObject::connect(&updater, &UpdateController::progressChanged, &updater,
+                     [&updater] { say(QStringLiteral("update progress %1").arg(updater.progress())); });
+    QObject::connect(&updater, &UpdateController::aboutToInstall, &updater,
+                     [] { say(QStringLiteral("update about-to-install")); });
+}
+
 void onWindowLoaded(Composition& composition, QQmlApplicationEngine& engine)
 {
     followSignIn(composition);
+    followUpdater(composition);
     followBoost(composition);
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     if (window) {

@@ -5,17 +5,14 @@
 // the home of whoever runs the tests; creating that account needs root.
 #include "AuthEndpoints.h"
 #include "HarnessProcess.h"
+#include "StandInProcess.h"
+#include "ThrowawayAccount.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTest>
 #include <QUuid>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,120 +20,17 @@ namespace {
 
 constexpr int ProcessTimeoutMs = 20000;
 
-QFile::Permissions ownerOnly()
-{
-    return QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-}
-
 QByteArray contentsOf(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// An account that exists for one test, with its home in a folder of the test.
-class ThrowawayAccount {
-public:
-    explicit ThrowawayAccount(const QString& home)
-        : m_name(QStringLiteral("qve2e") + QUuid::createUuid().toString(QUuid::Id128).left(8))
-        , m_home(home)
-    {
-        m_created = QProcess::execute(QStringLiteral("useradd"),
-                                      {"--no-create-home", "--home-dir", home, "--shell", "/usr/sbin/nologin",
-                                       "--user-group", m_name})
-            == 0;
-        const passwd* entry = m_created ? ::getpwnam(qPrintable(m_name)) : nullptr;
-        if (entry == nullptr)
-            return;
-        m_uid = entry->pw_uid;
-        m_gid = entry->pw_gid;
-        m_valid = makeOwnFolder(home) && makeOwnFolder(runtimeFolder());
-    }
-    ~ThrowawayAccount()
-    {
-        if (m_created)
-            QProcess::execute(QStringLiteral("userdel"), {m_name});
-    }
-    ThrowawayAccount(const ThrowawayAccount&) = delete;
-    ThrowawayAccount& operator=(const ThrowawayAccount&) = delete;
-
-    bool isValid() const { return m_valid; }
-    uid_t uid() const { return m_uid; }
-    QString home() const { return m_home; }
-    QString runtimeFolder() const { return m_home + QStringLiteral("/run"); }
-    // Where the program keeps the saved session: below the home the user database names.
-    QString sessionFile() const { return m_home + QStringLiteral("/.local/share/Quorvel/session.bin"); }
-
-    // Starts program as this account; setpriv execs in place, so the process is the program itself.
-    void start(HarnessProcess& process, const QString& program) const
-    {
-        process.process().setWorkingDirectory(m_home);
-        process.start({QStringLiteral("--reuid=%1").arg(m_uid), QStringLiteral("--regid=%1").arg(m_gid),
-                       QStringLiteral("--init-groups"), QStringLiteral("--"), program},
-                      QStringLiteral("setpriv"));
-    }
-
-private:
-    bool makeOwnFolder(const QString& path) const
-    {
-        return QDir().mkdir(path, ownerOnly()) && ::chown(QFile::encodeName(path).constData(), m_uid, m_gid) == 0;
-    }
-
-    QString m_name;
-    QString m_home;
-    uid_t m_uid = 0;
-    gid_t m_gid = 0;
-    bool m_created = false;
-    bool m_valid = false;
-};
-
-// The stand-in executable keeping its accounts and sessions in one file.
-class StandInProcess {
-public:
-    explicit StandInProcess(const QString& stateFile)
-        : m_stateFile(stateFile)
-    {
-    }
-    ~StandInProcess() { stop(); }
-
-    // The base URL, or empty when it did not start.
-    QString start()
-    {
-        m_process.start(QStringLiteral(STANDIN_EXECUTABLE), {QStringLiteral("--state-file"), m_stateFile});
-        QDeadlineTimer deadline(ProcessTimeoutMs);
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(int(deadline.remainingTime()))) {
-        }
-        return QString::fromUtf8(m_process.readLine().trimmed());
-    }
-
-    bool stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return true;
-        m_process.terminate();
-        return m_process.waitForFinished(ProcessTimeoutMs) && m_process.exitStatus() == QProcess::NormalExit
-            && m_process.exitCode() == 0;
-    }
-
-    QString errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
-
-    // The tokens of the live sessions in the stand-in's own record.
-    QStringList liveTokens() const
-    {
-        QStringList tokens;
-        const QJsonArray sessions =
-            QJsonDocument::fromJson(contentsOf(m_stateFile)).object().value(QStringLiteral("sessions")).toArray();
-        for (const QJsonValue& session : sessions) {
-            if (session[QStringLiteral("state")].toString() == QLatin1String("live"))
-                tokens << session[QStringLiteral("token")].toString();
-        }
-        return tokens;
-    }
-
-private:
-    QString m_stateFile;
-    QProcess m_process;
-};
+// Where the program keeps the saved session.
+QString sessionFileOf(const ThrowawayAccount& account)
+{
+    return account.dataFolder() + QStringLiteral("/session.bin");
+}
 
 } // namespace
 
@@ -167,7 +61,7 @@ void TestSignInRestart::initTestCase()
     QVERIFY2(::geteuid() == 0, "this test runs the program as an account it creates and must run as root");
     // The build folder may be closed to other accounts: the throwaway one runs copies.
     QVERIFY(m_programs.isValid());
-    QVERIFY(QFile::setPermissions(m_programs.path(), ownerOnly() | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(m_programs.path(), ThrowawayAccount::ownerOnly() | QFile::ReadOther | QFile::ExeOther));
     m_harness = m_programs.filePath(QStringLiteral("entry_harness"));
     m_demoSession = m_programs.filePath(QStringLiteral("demo_session"));
     QVERIFY(QFile::copy(HarnessProcess::harnessPath(), m_harness));
@@ -177,15 +71,7 @@ void TestSignInRestart::initTestCase()
 
 QProcessEnvironment TestSignInRestart::environmentOf(const ThrowawayAccount& account, const QString& apiUrl) const
 {
-    QProcessEnvironment env = HarnessProcess::environment(account.home() + QStringLiteral("/.config"), m_suffix);
-    env.insert(QStringLiteral("HOME"), account.home());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), account.runtimeFolder());
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), account.home() + QStringLiteral("/.cache"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), account.home() + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("QUORVEL_API_URL"), apiUrl);
-    // The bus of whoever runs the tests is not the account's.
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    return env;
+    return account.environment(m_suffix, apiUrl);
 }
 
 bool TestSignInRestart::runUntilSignedIn(const ThrowawayAccount& account, const QString& program,
@@ -209,10 +95,10 @@ bool TestSignInRestart::runUntilSignedIn(const ThrowawayAccount& account, const 
 void TestSignInRestart::checkSessionFile(const ThrowawayAccount& account, const QStringList& tokens)
 {
     struct stat status = {};
-    QCOMPARE(::stat(QFile::encodeName(account.sessionFile()).constData(), &status), 0);
+    QCOMPARE(::stat(QFile::encodeName(sessionFileOf(account)).constData(), &status), 0);
     QCOMPARE(status.st_uid, account.uid());
     QCOMPARE(int(status.st_mode & 07777), 0600);
-    const QByteArray raw = contentsOf(account.sessionFile());
+    const QByteArray raw = contentsOf(sessionFileOf(account));
     for (const QString& token : tokens) {
         QVERIFY(!raw.contains(token.toUtf8()));
         QVERIFY(!raw.contains(token.toUtf8().toBase64()));
@@ -234,7 +120,7 @@ void TestSignInRestart::signedInSurvivesRestarts()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     // The account reaches its home through this folder.
-    QVERIFY(QFile::setPermissions(folder.path(), ownerOnly() | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(folder.path(), ThrowawayAccount::ownerOnly() | QFile::ExeOther));
     ThrowawayAccount account(folder.filePath(QStringLiteral("home")));
     QVERIFY2(account.isValid(), "could not create the throwaway account");
     StandInProcess standIn(folder.filePath(QStringLiteral("standin-state.json")));
@@ -262,11 +148,11 @@ void TestSignInRestart::signedInSurvivesRestarts()
         return;
 
     // The run command's tool leaves a saved session as it is.
-    const QByteArray saved = contentsOf(account.sessionFile());
+    const QByteArray saved = contentsOf(sessionFileOf(account));
     HarnessProcess again(environmentOf(account, apiUrl));
     account.start(again, m_demoSession);
     QCOMPARE(again.waitForExit(ProcessTimeoutMs), 0);
-    QCOMPARE(contentsOf(account.sessionFile()), saved);
+    QCOMPARE(contentsOf(sessionFileOf(account)), saved);
     QCOMPARE(standIn.liveTokens(), tokens);
 
     // Quorvel restarts: the saved session signs it in.

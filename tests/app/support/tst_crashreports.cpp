@@ -3,10 +3,12 @@
 #include "CrashReports.h"
 #include "SupportRig.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 
 namespace {
 
@@ -23,6 +25,20 @@ QStringList dumpsIn(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.dmp")}, QDir::Files | QDir::System, QDir::Name);
 }
+
+// Takes the file URLs the desktop services would hand to the file manager.
+class FileUrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    FileUrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~FileUrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 } // namespace
 
@@ -49,6 +65,7 @@ private slots:
     void onlyPlainDumpFilesCount();
     void headerNames_data();
     void headerNames();
+    void openFolderHandsOverTheFolder();
 
 private:
     const SettingsSandbox& m_sandbox;
@@ -216,6 +233,25 @@ void CrashReportsTest::headerNames()
 {
     QFETCH(QString, name);
     QTEST(CrashReports::headerFileName(name), "header");
+}
+
+void CrashReportsTest::openFolderHandsOverTheFolder()
+{
+    // Characters that a URL built by hand would get wrong.
+    QDir root(m_folder->path());
+    QVERIFY(root.mkdir(QStringLiteral("falhas #1 ?ç%20")));
+    const QString folder = root.filePath(QStringLiteral("falhas #1 ?ç%20"));
+    FileUrlRecorder recorder;
+    CrashReports reports(&m_rig->client(), folder);
+    reports.openFolder();
+    QCOMPARE(recorder.opened.size(), 1);
+    QVERIFY(recorder.opened.first().isLocalFile());
+    QCOMPARE(recorder.opened.first().toLocalFile(), folder);
+
+    // No crash folder: nothing to open.
+    CrashReports without(&m_rig->client(), QString());
+    without.openFolder();
+    QCOMPARE(recorder.opened.size(), 1);
 }
 
 QUORVEL_SANDBOXED_TEST_MAIN(CrashReportsTest, QGuiApplication)

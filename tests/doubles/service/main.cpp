@@ -4,10 +4,14 @@
 //   quorvel-service-standin [--port N] [--url-file PATH] [--state-file PATH]
 //       [--relay-secret HEX] [--relay SPEC]... [--ticket-lifetime S]
 //       [--ticket-allowance N] [--renew-after S] [--max-paths N]
+//       [--offer-release VERSION --installer PATH [--installer-serves KIND]]
 //
 // Serves the sign-in, reporting, game list, relay list, tunnel, session
 // history, crash, report and update endpoints (the update one answers 204:
-// nothing newer). A relay SPEC is "serverId,relayId,host,udpPort,tcpPort,httpPort,region,country[,city]";
+// nothing newer, unless --offer-release offers VERSION in a manifest signed
+// with the build's test key, naming the stand-in's own installer endpoint,
+// which serves the file PATH as KIND says: good, wrong-bytes, past-cap,
+// length-above-cap or stall). A relay SPEC is "serverId,relayId,host,udpPort,tcpPort,httpPort,region,country[,city]";
 // tickets
 // are minted with the relays' secret (random unless given), live 600 s or
 // the shorter lifetime given, and the ticket reply names renewAfter and
@@ -25,6 +29,7 @@
 #include "UpdateEndpoints.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QCoreApplication>
 #include <QSaveFile>
 #include <QTextStream>
@@ -41,6 +46,9 @@ struct Options
     quint16 port = 0;
     QString urlFile;
     ServiceEndpoints::Options service;
+    QString releaseVersion;
+    QByteArray installer;
+    InstallerServer::Download installerDownload;
 };
 
 // nullopt with a problem when set but not a whole number.
@@ -97,6 +105,40 @@ bool parseTunnelOptions(QCommandLineParser &parser, Options &options, QString *p
     return true;
 }
 
+struct UpdateOptions
+{
+    QCommandLineOption release{QStringLiteral("offer-release"),
+                               QStringLiteral("Offer this newer version, signed with the test key."),
+                               QStringLiteral("VERSION")};
+    QCommandLineOption installer{QStringLiteral("installer"), QStringLiteral("The offered release's installer."),
+                                 QStringLiteral("PATH")};
+    QCommandLineOption serves{QStringLiteral("installer-serves"),
+                              QStringLiteral("good, wrong-bytes, past-cap, length-above-cap or stall."),
+                              QStringLiteral("KIND"), QStringLiteral("good")};
+};
+
+// false, with problem, when an update option does not read.
+bool readUpdateOptions(const QCommandLineParser &parser, const UpdateOptions &names, Options &options, QString *problem)
+{
+    if (!parser.isSet(names.release))
+        return true;
+    options.releaseVersion = parser.value(names.release);
+    QFile installer(parser.value(names.installer));
+    if (!parser.isSet(names.installer) || !installer.open(QIODevice::ReadOnly)) {
+        *problem = QStringLiteral("--offer-release needs --installer with a readable file");
+        return false;
+    }
+    options.installer = installer.readAll();
+    const std::optional<InstallerServer::Download> download =
+        InstallerServer::named(parser.value(names.serves), options.installer);
+    if (!download) {
+        *problem = QStringLiteral("--installer-serves takes good, wrong-bytes, past-cap, length-above-cap or stall");
+        return false;
+    }
+    options.installerDownload = *download;
+    return true;
+}
+
 std::optional<Options> parseOptions(const QCoreApplication &app, QString *problem)
 {
     QCommandLineParser parser;
@@ -112,10 +154,14 @@ std::optional<Options> parseOptions(const QCoreApplication &app, QString *proble
                                              QStringLiteral("File that keeps accounts and sessions across runs."),
                                              QStringLiteral("PATH"));
     parser.addOptions({portOption, urlFileOption, stateFileOption});
+    const UpdateOptions update;
+    parser.addOptions({update.release, update.installer, update.serves});
     Options options;
     if (!parseTunnelOptions(parser, options, problem))
         return std::nullopt;
     parser.process(app);
+    if (!readUpdateOptions(parser, update, options, problem))
+        return std::nullopt;
 
     bool isNumber = false;
     const uint port = parser.value(portOption).toUInt(&isNumber);
@@ -165,7 +211,14 @@ int main(int argc, char *argv[])
         return ExitCannotServe;
     }
     // Nothing newer by default, so a run against the stand-in never updates itself.
-    UpdateEndpoints::install(standIn);
+    UpdateEndpoints *updates = UpdateEndpoints::install(standIn);
+    if (!options->releaseVersion.isEmpty()) {
+        if (!updates->offer(options->releaseVersion, options->installer)) {
+            err << "cannot sign the release's manifest with the test key" << Qt::endl;
+            return ExitCannotServe;
+        }
+        updates->installers().setDownload(options->installerDownload);
+    }
     if (!standIn.listen(options->port)) {
         err << "cannot listen on 127.0.0.1:" << options->port << ": " << standIn.errorString() << Qt::endl;
         return ExitCannotServe;

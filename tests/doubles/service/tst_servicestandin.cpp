@@ -93,6 +93,8 @@ private slots:
     void parserTakesRequestsHoweverTheBytesArrive();
     void executableServesUntilSignalled_data();
     void executableServesUntilSignalled();
+    void executableRefusesBadUpdateOptions_data();
+    void executableRefusesBadUpdateOptions();
 
 private:
     QNetworkReply *send(const QByteArray &method, const QString &path, const QByteArray &body = {},
@@ -520,6 +522,37 @@ void TestServiceStandIn::executableServesUntilSignalled()
     QVERIFY(process.waitForFinished(ProcessStartTimeoutMs));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
+}
+
+void TestServiceStandIn::executableRefusesBadUpdateOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("problem");
+
+    const QString readable = QStringLiteral(STANDIN_EXECUTABLE);
+    QTest::newRow("release without installer") << QStringList{"--offer-release", "0.5.0"} << "--installer";
+    QTest::newRow("unreadable installer")
+        << QStringList{"--offer-release", "0.5.0", "--installer", "/nonexistent/installer"} << "--installer";
+    QTest::newRow("unknown download")
+        << QStringList{"--offer-release", "0.5.0", "--installer", readable, "--installer-serves", "slowly"}
+        << "--installer-serves";
+    // The tunnel options are still read beside the update ones.
+    QTest::newRow("bad relay beside a release")
+        << QStringList{"--offer-release", "0.5.0", "--installer", readable, "--relay", "nonsense"} << "--relay";
+}
+
+void TestServiceStandIn::executableRefusesBadUpdateOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, problem);
+
+    QProcess process;
+    process.start(QStringLiteral(STANDIN_EXECUTABLE), arguments);
+    QVERIFY(process.waitForFinished(ProcessStartTimeoutMs));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(problem));
+    QVERIFY(process.readAllStandardOutput().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestServiceStandIn)

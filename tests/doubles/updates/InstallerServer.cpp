@@ -8,6 +8,7 @@ namespace {
 constexpr qint64 ChunkBytes = 64 * 1024;
 static_assert(ChunkBytes % 256 == 0);
 constexpr qint64 LowWater = 256 * 1024;
+constexpr qint64 ClientCap = 0x19000000;
 
 } // namespace
 
@@ -114,6 +115,32 @@ InstallerServer::Download InstallerServer::serving(const QByteArray& body)
     Download download;
     download.body = body;
     return download;
+}
+
+std::optional<InstallerServer::Download> InstallerServer::named(const QString& name, const QByteArray& installer)
+{
+    Download download = serving(installer);
+    if (name == QLatin1String("good"))
+        return download;
+    if (name == QLatin1String("wrong-bytes")) {
+        for (char& byte : download.body)
+            byte = char(~byte);
+        return download;
+    }
+    if (name == QLatin1String("past-cap")) {
+        download.generatedBytes = ClientCap + 1;
+        download.sendLength = false;
+        return download;
+    }
+    if (name == QLatin1String("length-above-cap")) {
+        download.announcedLength = ClientCap + 1;
+        return download;
+    }
+    if (name == QLatin1String("stall")) {
+        download.stopAfter = installer.size() / 2;
+        return download;
+    }
+    return std::nullopt;
 }
 
 char InstallerServer::patternByte(qint64 offset)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 #include <QUrl>
 
 #include <optional>
@@ -44,6 +45,13 @@ public:
     qint64 sentBytes() const { return m_sent; }
 
     static Download serving(const QByteArray& body);
+    // The downloads the stand-in program serves by name, around a release's
+    // installer: "good" (the installer), "wrong-bytes" (another body of the
+    // same size), "past-cap" (a generated body one byte past the client's
+    // 0x19000000-byte cap, without a length), "length-above-cap" (a length
+    // above the cap announced), "stall" (half the installer, then nothing on
+    // an open connection). nullopt for another name.
+    static std::optional<Download> named(const QString& name, const QByteArray& installer);
     // The pattern's byte at an offset, for checks of a generated body.
     static char patternByte(qint64 offset);
 

@@ -25,10 +25,16 @@ UpdateEndpoints* UpdateEndpoints::install(ServiceStandIn& standIn)
 
 bool UpdateEndpoints::offer(const QString& version, const QByteArray& installer, bool mandatory)
 {
-    m_installers->setDownload(InstallerServer::serving(installer));
     const QByteArray hash = QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex();
-    const QByteArray text = ManifestSigner::manifestText(version, m_installers->url().toString(), hash,
-                                                         installer.size(), mandatory);
+    return offerDownload(version, InstallerServer::serving(installer), hash, installer.size(), mandatory);
+}
+
+bool UpdateEndpoints::offerDownload(const QString& version, const InstallerServer::Download& download,
+                                    const QByteArray& sha256Hex, qint64 size, bool mandatory)
+{
+    m_installers->setDownload(download);
+    const QByteArray text = ManifestSigner::manifestText(version, m_installers->url().toString(), sha256Hex, size,
+                                                         mandatory);
     const QByteArray body = ManifestSigner::signedBody(text);
     if (!body.contains("\"signature\":\"") || body.contains("\"signature\":\"\""))
         return false;

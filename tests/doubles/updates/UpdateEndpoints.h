@@ -22,6 +22,10 @@ public:
     // A signed manifest for the version whose installer is `installer`,
     // served by the installer server; false when it could not be signed.
     bool offer(const QString& version, const QByteArray& installer, bool mandatory = false);
+    // The same for an installer served as `download` says, whose hash and
+    // size the caller knows (a generated body is never held whole).
+    bool offerDownload(const QString& version, const InstallerServer::Download& download, const QByteArray& sha256Hex,
+                       qint64 size, bool mandatory = false);
     // Any body for the manifest request, with status 200.
     void answerWith(const QByteArray& body);
     void offerNothing();
