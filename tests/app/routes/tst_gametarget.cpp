@@ -83,6 +83,9 @@ private slots:
     void regionsWithoutPublicAddress_data();
     void regionsWithoutPublicAddress();
     void lateLookupIsIgnored();
+    void nearestRelayMoves_data();
+    void nearestRelayMoves();
+    void destroyedWhileProbing();
     void legCache();
     void oneProbePerLegInFlight();
     void relaysWithoutProbePort();
@@ -314,6 +317,8 @@ void GameTargetTest::rememberedServers()
 
 void GameTargetTest::junkRememberedServers()
 {
+    // A setting of earlier versions, dropped.
+    QSettings().setValue(QStringLiteral("gameTarget/region"), QStringLiteral("sao"));
     QSettings().setValue(settingsKey(UnknownKey),
                          QStringList{"junk", "10.0.0.5:3074|5", "203.0.113.1:443|6", "203.0.113.2:3074|later",
                                      "203.0.113.3:3074", "203.0.113.4:0|7", "203.0.113.5:3074|8",
@@ -330,6 +335,7 @@ void GameTargetTest::junkRememberedServers()
     QCOMPARE(m_target->recentServers(), expected);
     QCOMPARE(m_target->source(), QStringLiteral("last"));
     QCOMPARE(m_target->address(), QStringLiteral("203.0.113.2:3074"));
+    QVERIFY(!QSettings().contains(QStringLiteral("gameTarget/region")));
 }
 
 void GameTargetTest::liveServerChecks_data()
@@ -450,6 +456,54 @@ void GameTargetTest::lateLookupIsIgnored()
     QCOMPARE(m_target->source(), QStringLiteral("live"));
     QCOMPARE(legs(), (QHash<int, int>{{1, 30}}));
     QCOMPARE(m_relays[1]->probes().size(), std::size_t(1));
+}
+
+void GameTargetTest::nearestRelayMoves_data()
+{
+    QTest::addColumn<QString>("live");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("region follows") << "" << "region" << "198.51.100.21:443";
+    QTest::newRow("live stays") << LiveServer << "live" << LiveServer;
+}
+
+void GameTargetTest::nearestRelayMoves()
+{
+    QFETCH(QString, live);
+    QFETCH(QString, source);
+    QFETCH(QString, address);
+    loadRelays(2);
+    m_lookups->answers.insert(QStringLiteral("scl.region.test"), {QHostAddress(QStringLiteral("198.51.100.21"))});
+    for (auto& [id, relay] : m_relays) {
+        relay->setRtt(SaoIp.toStdString(), 443, 5);
+        relay->setRtt("198.51.100.21", 443, 6);
+        relay->setRtt("203.0.113.7", 27015, 7);
+    }
+    makeTarget();
+    m_target->setGame(UnknownGame);
+    m_target->setLiveServer(live);
+    QVERIFY(settle());
+
+    // Santiago's relay becomes the nearest.
+    m_routes->setPing(1, 90);
+    QVERIFY(settle());
+    QCOMPARE(m_target->source(), source);
+    QCOMPARE(m_target->address(), address);
+}
+
+void GameTargetTest::destroyedWhileProbing()
+{
+    loadRelays(2);
+    makeTarget();
+    m_target->setGame(UnknownGame);
+    m_target->setLiveServer(LiveServer);
+    QVERIFY(m_target->isProbing());
+    m_target.reset();
+    QVERIFY(m_rig->settle());
+    // The tickets came for nobody: no probe leaves.
+    QTest::qWait(50);
+    QCOMPARE(probeCount(), 0);
 }
 
 void GameTargetTest::legCache()
