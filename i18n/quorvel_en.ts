@@ -643,6 +643,45 @@
     </message>
 </context>
 <context>
+    <name>GameTarget</name>
+    <message>
+        <source>Servidor do jogo detectado: %1</source>
+        <translation>Game server detected: %1</translation>
+    </message>
+    <message>
+        <source>Os relays não conseguiram medir até %2: medindo até a região do relay mais próximo (%1).</source>
+        <translation>The relays couldn&apos;t measure to %2: measuring to the nearest relay&apos;s region (%1).</translation>
+    </message>
+    <message>
+        <source>Servidor do jogo ainda não visto: medindo até a região do relay mais próximo (%1).</source>
+        <translation>Game server not seen yet: measuring to the nearest relay&apos;s region (%1).</translation>
+    </message>
+    <message>
+        <source>Último servidor visto neste jogo: %1</source>
+        <translation>Last server seen for this game: %1</translation>
+    </message>
+    <message>
+        <source>Selecione um jogo para o app medir as rotas até o servidor dele.</source>
+        <translation>Select a game so the app can measure routes to its server.</translation>
+    </message>
+    <message>
+        <source>Os relays não conseguiram medir até a região %1. Por enquanto vale o ping até o relay.</source>
+        <translation>The relays couldn&apos;t measure to region %1. For now, the ping to the relay is used.</translation>
+    </message>
+    <message>
+        <source>Os relays não conseguiram medir até %1. Por enquanto vale o ping até o relay.</source>
+        <translation>The relays couldn&apos;t measure to %1. For now the ping to the relay counts.</translation>
+    </message>
+    <message>
+        <source>Servidor deste jogo ainda não visto. Conecte uma vez: o app guarda o endereço durante a partida.</source>
+        <translation>This game&apos;s server hasn&apos;t been seen yet. Connect once: the app saves the address during the match.</translation>
+    </message>
+    <message>
+        <source>A rota %1 ficaria cerca de %2 ms mais rápida até este servidor. Desconecte e conecte de novo para trocar.</source>
+        <translation>Route %1 would be about %2 ms faster to this server. Disconnect and reconnect to switch.</translation>
+    </message>
+</context>
+<context>
     <name>HelperWatch</name>
     <message>
         <source>O túnel foi encerrado.</source>

@@ -643,6 +643,45 @@
     </message>
 </context>
 <context>
+    <name>GameTarget</name>
+    <message>
+        <source>Servidor do jogo detectado: %1</source>
+        <translation>Servidor del juego detectado: %1</translation>
+    </message>
+    <message>
+        <source>Os relays não conseguiram medir até %2: medindo até a região do relay mais próximo (%1).</source>
+        <translation>Los relays no pudieron medir hasta %2: midiendo hasta la región del relay más cercano (%1).</translation>
+    </message>
+    <message>
+        <source>Servidor do jogo ainda não visto: medindo até a região do relay mais próximo (%1).</source>
+        <translation>Servidor del juego aún no visto: midiendo hasta la región del relay más cercano (%1).</translation>
+    </message>
+    <message>
+        <source>Último servidor visto neste jogo: %1</source>
+        <translation>Último servidor visto en este juego: %1</translation>
+    </message>
+    <message>
+        <source>Selecione um jogo para o app medir as rotas até o servidor dele.</source>
+        <translation>Selecciona un juego para que la app mida las rutas hasta su servidor.</translation>
+    </message>
+    <message>
+        <source>Os relays não conseguiram medir até a região %1. Por enquanto vale o ping até o relay.</source>
+        <translation>Los relays no pudieron medir hasta la región %1. Por ahora vale el ping hasta el relay.</translation>
+    </message>
+    <message>
+        <source>Os relays não conseguiram medir até %1. Por enquanto vale o ping até o relay.</source>
+        <translation>Los relays no pudieron medir hasta %1. Por ahora vale el ping hasta el relay.</translation>
+    </message>
+    <message>
+        <source>Servidor deste jogo ainda não visto. Conecte uma vez: o app guarda o endereço durante a partida.</source>
+        <translation>Servidor de este juego aún no visto. Conéctate una vez: la app guarda la dirección durante la partida.</translation>
+    </message>
+    <message>
+        <source>A rota %1 ficaria cerca de %2 ms mais rápida até este servidor. Desconecte e conecte de novo para trocar.</source>
+        <translation>La ruta %1 sería unos %2 ms más rápida hasta este servidor. Desconéctate y vuelve a conectar para cambiar.</translation>
+    </message>
+</context>
+<context>
     <name>HelperWatch</name>
     <message>
         <source>O túnel foi encerrado.</source>
