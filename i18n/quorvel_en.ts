@@ -64,6 +64,17 @@
     </message>
 </context>
 <context>
+    <name>AutoConnect</name>
+    <message>
+        <source>Sem rota: direto %1 ms, melhor rota %2 ms</source>
+        <translation>No route: direct %1 ms, best route %2 ms</translation>
+    </message>
+    <message>
+        <source>A rota estava deixando %1 mais lento (%2 ms contra %3 ms direto): desligada.</source>
+        <translation>The route was making %1 slower (%2 ms against %3 ms direct): turned off.</translation>
+    </message>
+</context>
+<context>
     <name>BoostController</name>
     <message>
         <source>%1 de %2 programas</source>

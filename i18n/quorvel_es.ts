@@ -64,6 +64,17 @@
     </message>
 </context>
 <context>
+    <name>AutoConnect</name>
+    <message>
+        <source>Sem rota: direto %1 ms, melhor rota %2 ms</source>
+        <translation>Sin ruta: directo %1 ms, mejor ruta %2 ms</translation>
+    </message>
+    <message>
+        <source>A rota estava deixando %1 mais lento (%2 ms contra %3 ms direto): desligada.</source>
+        <translation>La ruta estaba haciendo %1 más lento (%2 ms contra %3 ms directo): desactivada.</translation>
+    </message>
+</context>
+<context>
     <name>BoostController</name>
     <message>
         <source>%1 de %2 programas</source>

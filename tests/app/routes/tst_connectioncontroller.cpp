@@ -14,6 +14,7 @@
 #include "GameModel.h"
 #include "GamesEndpoints.h"
 #include "HistoryEndpoints.h"
+#include "QueuedEvents.h"
 #include "HistoryModel.h"
 #include "PingEngine.h"
 #include "RouteModel.h"
@@ -153,15 +154,7 @@ private:
         m_detector->scan();
     }
 
-    QList<QJsonObject> events(const QString& kind) const
-    {
-        QList<QJsonObject> found;
-        for (const QJsonValue& event : m_reporter->queuedEvents()) {
-            if (event[QStringLiteral("kind")].toString() == kind)
-                found.append(event[QStringLiteral("data")].toObject());
-        }
-        return found;
-    }
+    QList<QJsonObject> events(const QString& kind) const { return queuedEvents(*m_reporter, kind); }
 
     QList<RecordedRequest> endRequests() const
     {
