@@ -70,9 +70,12 @@ TestCase {
         const dialog = askedDialog()
         mouseClick(part(dialog, "rememberSwitch"))
         verify(dialog.remember)
-        if (data.how === "escape")
+        if (data.how === "escape") {
+            // Keys reach the dialog only once its window is active, which a
+            // loaded display may grant a little after the dialog opened.
+            tryVerify(() => dialog.activeFocus)
             keyClick(Qt.Key_Escape)
-        else
+        } else
             mouseClick(part(dialog, "closeButton"))
         tryVerify(() => !dialog.visible)
         compare(dialog.order, [])
