@@ -33,6 +33,9 @@ struct ProcessEntry {
 // listed at all. procRoot: the proc file system (tests pass a folder of their own).
 std::vector<ProcessEntry> snapshotProcesses(const std::string& procRoot = "/proc");
 
+// The ids of the processes procRoot lists, ascending; empty when it cannot be read.
+std::vector<std::uint32_t> listProcessIds(const std::string& procRoot = "/proc");
+
 // One process, as the snapshot would list it; nullopt when it has gone or is a
 // kernel thread.
 std::optional<ProcessEntry> readProcess(std::uint32_t pid, const std::string& procRoot = "/proc");

@@ -222,19 +222,25 @@ std::optional<std::chrono::nanoseconds> processCreationTime(std::uint32_t pid, c
     return ticksToTime(stat->startTicks);
 }
 
-std::vector<ProcessEntry> snapshotProcesses(const std::string& procRoot)
+std::vector<std::uint32_t> listProcessIds(const std::string& procRoot)
 {
-    std::vector<ProcessEntry> processes;
+    std::vector<std::uint32_t> pids;
     std::unique_ptr<DIR, FolderCloser> folder(::opendir(procRoot.c_str()));
     if (!folder)
-        return processes;
-    std::vector<std::uint32_t> pids;
+        return pids;
     while (const dirent* item = ::readdir(folder.get())) {
         std::uint32_t pid = 0;
         if (isProcessFolderName(item->d_name) && parseNumber(item->d_name, pid) && pid > 0)
             pids.push_back(pid);
     }
     std::sort(pids.begin(), pids.end());
+    return pids;
+}
+
+std::vector<ProcessEntry> snapshotProcesses(const std::string& procRoot)
+{
+    std::vector<ProcessEntry> processes;
+    const std::vector<std::uint32_t> pids = listProcessIds(procRoot);
     processes.reserve(pids.size());
     for (const std::uint32_t pid : pids) {
         if (auto entry = readProcess(pid, procRoot))
