@@ -72,7 +72,8 @@ TestCase {
         verify(dialog.remember)
         if (data.how === "escape") {
             // Keys reach the dialog only once its window is active, which a
-            // loaded display may grant a little after the dialog opened.
+            // display without a window manager may not grant by itself.
+            testCase.Window.window.requestActivate()
             tryVerify(() => dialog.activeFocus)
             keyClick(Qt.Key_Escape)
         } else
