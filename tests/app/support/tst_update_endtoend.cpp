@@ -225,8 +225,11 @@ void UpdateEndToEndTest::failedDownloadsLeaveNothing()
              qPrintable(run.transcript()));
     if (cancel) {
         // Half the installer arrived and sits in the part file when the user cancels.
+        // The state line may reach us after the part file has grown: wait for both.
         const qint64 half = contentsOf(QStringLiteral(TEST_INSTALLER)).size() / 2;
+        QVERIFY2(run.waitForStates(3), qPrintable(run.transcript()));
         QTRY_COMPARE_WITH_TIMEOUT(partFileSize(run.account()), half, UpdateTimeoutMs);
+        QCOMPARE(run.updateStates().size(), 3);
         QCOMPARE(run.updateStates().constLast(), stateLine(QStringLiteral("downloading")));
         run.harness().process().write("update-cancel\n");
     }
