@@ -2,10 +2,12 @@
 // TCP handshake probes against loopback peers and refused inputs.
 #include "DirectProbes.h"
 
+#include "UdpEchoPeer.h"
+
 #include <QTcpServer>
-#include <QThread>
-#include <QUdpSocket>
 #include <QtTest>
+
+#include <numeric>
 
 namespace {
 
@@ -34,35 +36,16 @@ struct Recorder {
     }
 };
 
-// Answers each echo request with its reply, on its own thread.
-class EchoThread : public QThread {
-public:
-    quint16 port = 0;
-    QSemaphore ready;
+using EchoAnswer = UdpEchoPeer::Answer;
+using EchoReply = UdpEchoPeer::Reply;
 
-protected:
-    void run() override
-    {
-        QUdpSocket socket;
-        socket.bind(QHostAddress::LocalHost, 0);
-        port = socket.localPort();
-        ready.release();
-        while (!isInterruptionRequested()) {
-            if (!socket.waitForReadyRead(20))
-                continue;
-            while (socket.hasPendingDatagrams()) {
-                QHostAddress from;
-                quint16 fromPort = 0;
-                QByteArray datagram(socket.pendingDatagramSize(), '\0');
-                socket.readDatagram(datagram.data(), datagram.size(), &from, &fromPort);
-                if (datagram.size() == 8 && datagram.startsWith(QByteArray::fromHex("1337cafe")))
-                    socket.writeDatagram(QByteArray::fromHex("1337f00d") + datagram.mid(4), from, fromPort);
-            }
-        }
-    }
-};
+// Long next to a loopback round trip, short enough for a quick test.
+constexpr std::chrono::milliseconds SlowReply{150};
+constexpr int EchoLimitMs = 400;
 
 } // namespace
+
+Q_DECLARE_METATYPE(UdpEchoPeer::Answer)
 
 class DirectProbesTest : public QObject {
     Q_OBJECT
@@ -72,6 +55,8 @@ private slots:
     void jobOrder();
     void refusedInputsSendNothing();
     void loopbackPeers();
+    void echoExchanges_data();
+    void echoExchanges();
 };
 
 void DirectProbesTest::jobOrder_data()
@@ -150,12 +135,55 @@ void DirectProbesTest::loopbackPeers()
     listener.close();
     QCOMPARE(tcpConnectProbe(QStringLiteral("127.0.0.1"), closed, 1000), -1);
 
-    EchoThread echo;
-    echo.start();
-    echo.ready.acquire();
-    QVERIFY(udpEchoProbe(QStringLiteral("127.0.0.1"), echo.port, 500) >= 0);
-    echo.requestInterruption();
-    echo.wait();
+    UdpEchoPeer echo;
+    QVERIFY(echo.isValid());
+    QVERIFY(udpEchoProbe(QStringLiteral("127.0.0.1"), echo.port(), 500) >= 0);
+}
+
+// What each exchange's reply gives: "none" is -1, "fast" a round trip below
+// SlowReply (the smaller of two), "slow" one of SlowReply or more.
+void DirectProbesTest::echoExchanges_data()
+{
+    QTest::addColumn<EchoAnswer>("first");
+    QTest::addColumn<EchoAnswer>("second");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("requests");
+
+    const EchoAnswer right{EchoReply::Right, {}};
+    const EchoAnswer slow{EchoReply::Right, SlowReply};
+    const EchoAnswer silent{EchoReply::None, {}};
+    QTest::newRow("both answered") << right << right << "fast" << 2;
+    QTest::newRow("a slower second reply: the first counts") << right << slow << "fast" << 2;
+    QTest::newRow("a faster second reply: the second counts") << slow << right << "fast" << 2;
+    QTest::newRow("the second unanswered keeps the first") << slow << silent << "slow" << 2;
+    QTest::newRow("a wrong sequence is no reply") << EchoAnswer{EchoReply::WrongSequence, {}} << right << "none" << 1;
+    QTest::newRow("nine bytes are no reply") << EchoAnswer{EchoReply::NineBytes, {}} << right << "none" << 1;
+    QTest::newRow("silence: no second request") << silent << right << "none" << 1;
+    QTest::newRow("the right reply after a wrong one") << EchoAnswer{EchoReply::WrongThenRight, {}} << silent
+                                                       << "fast" << 2;
+}
+
+void DirectProbesTest::echoExchanges()
+{
+    QFETCH(EchoAnswer, first);
+    QFETCH(EchoAnswer, second);
+    QFETCH(QString, result);
+    QFETCH(int, requests);
+
+    UdpEchoPeer peer;
+    QVERIFY(peer.isValid());
+    peer.script(1, first);
+    peer.script(2, second);
+    const int ms = udpEchoProbe(QStringLiteral("127.0.0.1"), peer.port(), EchoLimitMs);
+    if (result == QLatin1String("none"))
+        QCOMPARE(ms, -1);
+    else if (result == QLatin1String("fast"))
+        QVERIFY2(ms >= 0 && ms < SlowReply.count(), qPrintable(QString::number(ms)));
+    else
+        QVERIFY2(ms >= SlowReply.count() && ms < EchoLimitMs, qPrintable(QString::number(ms)));
+    std::vector<std::uint32_t> sequences(static_cast<std::size_t>(requests));
+    std::iota(sequences.begin(), sequences.end(), 1U);
+    QCOMPARE(peer.requests(), sequences);
 }
 
 QTEST_GUILESS_MAIN(DirectProbesTest)

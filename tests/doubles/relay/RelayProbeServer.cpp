@@ -24,6 +24,8 @@ std::string reasonOf(int status)
         return "Unauthorized";
     case 404:
         return "Not Found";
+    case 500:
+        return "Internal Server Error";
     default:
         return "Bad Gateway";
     }
@@ -100,6 +102,12 @@ void RelayProbeServer::refuseNext(int count)
 {
     const std::lock_guard guard(m_lock);
     m_refuseNext = std::max(count, 0);
+}
+
+void RelayProbeServer::failWith(int status)
+{
+    const std::lock_guard guard(m_lock);
+    m_failure = status;
 }
 
 void RelayProbeServer::redirectTo(std::string location)
@@ -230,6 +238,8 @@ RelayProbeServer::Reply RelayProbeServer::answer(const ProbeRequest& request)
         --m_refuseNext;
         return {401, {}, errorBody("bad_ticket")};
     }
+    if (m_failure != 0)
+        return {m_failure, {}, errorBody("failed")};
     if (!m_body.empty())
         return {200, {}, m_body};
     return measured(request);

@@ -23,7 +23,8 @@ class ProbeRequest;
 // no HTTP/1.x request, or grows past MaxRequestBytes, closes without one.
 //
 // Switches stand for relays that misbehave: refuse the next tickets anyway,
-// redirect every probe, never answer, or answer with a body of the test's own.
+// fail with a status of the test's own (a 500), redirect every probe, never
+// answer, or answer with a body of the test's own.
 // Every request that parses is recorded, switches or not.
 //
 // One thread serves everything; every accessor takes the one lock.
@@ -51,6 +52,9 @@ public:
     void setRtt(const std::string& ip, std::uint16_t port, double milliseconds);
     // The next `count` probes whose ticket verifies get 401 all the same.
     void refuseNext(int count);
+    // Probes that pass the ticket check get this status and an error body;
+    // 0 turns it off.
+    void failWith(int status);
     // Every probe gets 302 to this location; empty turns it off.
     void redirectTo(std::string location);
     // Probes are read and recorded, and their connections held open unanswered.
@@ -93,6 +97,7 @@ private:
     mutable std::mutex m_lock;
     std::map<std::pair<std::string, std::uint16_t>, double> m_rtts;
     int m_refuseNext = 0;
+    int m_failure = 0;
     std::string m_redirect;
     bool m_silent = false;
     std::string m_body;

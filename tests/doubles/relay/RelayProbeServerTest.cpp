@@ -151,6 +151,18 @@ TEST_F(RelayProbeServerTest, RefusesTheNextTicketsWhenTold)
     EXPECT_EQ(talk(m_probe.port(), probe(Target, ticket())).status, 200);
 }
 
+TEST_F(RelayProbeServerTest, FailsWithTheTestsStatusOnlyAfterTheTicketCheck)
+{
+    m_probe.failWith(500);
+    EXPECT_EQ(talk(m_probe.port(), probe(Target, std::nullopt)).status, 401);
+    const Answer failed = talk(m_probe.port(), probe(Target, ticket()));
+    EXPECT_EQ(failed.status, 500);
+    EXPECT_EQ(failed.head.substr(0, failed.head.find("\r\n")), "HTTP/1.1 500 Internal Server Error");
+    EXPECT_EQ(failed.body.find("rttMs"), std::string::npos);
+    m_probe.failWith(0);
+    EXPECT_EQ(talk(m_probe.port(), probe(Target, ticket())).status, 200);
+}
+
 TEST_F(RelayProbeServerTest, RedirectsWithoutReachingTheTarget)
 {
     RelayProbeServer elsewhere(m_mint, RelayId);
@@ -257,6 +269,9 @@ TEST(RelayStandInProgram, PrintsTheProbePortAndTakesSwitches)
     nextLine();
     EXPECT_EQ(nextLine(), "probes end\n");
     EXPECT_EQ(talk(port, probe(Target, ticket)).body, R"({"rttMs": null})");
+    say("probe-status 500\nprobes\n");
+    while (nextLine() != "probes end\n") { }
+    EXPECT_EQ(talk(port, probe(Target, ticket)).status, 500);
 
     EXPECT_TRUE(program.finish());
 }

@@ -10,7 +10,8 @@
 //   reorder on|off  delay MS        forge on|off   seen
 // and for the probe port:
 //   probe-rtt IP PORT MS        probe-refuse N       probe-redirect URL|off
-//   probe-silent on|off         probe-body TEXT|off  probes
+//   probe-silent on|off         probe-body TEXT|off  probe-status N|off
+//   probes
 // "probes" prints one line "probe <query> <ticket header|none>" per probe
 // received so far, then "probes end".
 // and for the TCP stream (on the relay port's number):
@@ -89,6 +90,8 @@ bool applyToProbe(RelayProbeServer& probe, const std::string& line)
             probe.setRtt(first, static_cast<std::uint16_t>(*port), *rtt);
     } else if (command == "probe-refuse") {
         probe.refuseNext(static_cast<int>(numberOf(first).value_or(0)));
+    } else if (command == "probe-status") {
+        probe.failWith(static_cast<int>(numberOf(first).value_or(0)));
     } else if (command == "probe-redirect") {
         probe.redirectTo(first == "off" ? std::string() : first);
     } else if (command == "probe-silent") {

@@ -2,6 +2,7 @@
 
 #include "GameServer.h"
 #include "NetworkNamespaces.h"
+#include "RelayProbeServer.h"
 #include "RelayStandIn.h"
 #include "TicketMint.h"
 
@@ -21,8 +22,9 @@
 // went direct. All addresses are in the benchmarking range 198.18.0.0/15,
 // which sluicer treats as remote and which is routed nowhere real.
 //
-// The relays (the relay stand-in, as exit and entry relays with one mint) and
-// the game server run on threads of the test inside their namespaces. The
+// The relays (the relay stand-in, as exit and entry relays with one mint, the
+// exit relay with its HTTP probe port) and the game server run on threads of
+// the test inside their namespaces. The
 // game host is left to the test: sluicer, the application and the game run
 // there as processes.
 class GameNetwork {
@@ -35,6 +37,8 @@ public:
     static constexpr std::uint16_t OtherPort = 28000; // UDP, outside them
     static constexpr std::uint16_t TcpPort = 443;
     static constexpr const char* GameRole = "game";
+    // The relay id whose channel-1 tickets the exit relay's probe port takes.
+    static constexpr std::uint32_t ExitRelayId = 101;
 
     GameNetwork()
     {
@@ -42,6 +46,7 @@ public:
         if (!m_ok)
             return;
         m_exit = makeInside<RelayStandIn>("relays", m_mint, RelayStandIn::Role::Exit, ipv4(ExitRelay));
+        m_exitProbe = makeInside<RelayProbeServer>("relays", m_mint, ExitRelayId, ipv4(ExitRelay));
         for (std::size_t i = 0; i < EntryRelays.size(); ++i)
             m_entries[i] = makeInside<RelayStandIn>("relays", m_mint, RelayStandIn::Role::Entry, ipv4(EntryRelays[i]));
         m_server = makeInside<GameServer>(
@@ -57,6 +62,8 @@ public:
     const GameServer& server() const { return *m_server; }
     const RelayStandIn& exitRelay() const { return *m_exit; }
     const RelayStandIn& entryRelay(std::size_t index) const { return *m_entries.at(index); }
+    // The exit relay's probe port, on its address; its table starts empty.
+    RelayProbeServer& exitProbe() const { return *m_exitProbe; }
     // The relays' secret: a service stand-in that mints with it issues
     // tickets these relays accept.
     const TicketMint& mint() const { return m_mint; }
@@ -129,6 +136,7 @@ private:
     bool m_ok = false;
     TicketMint m_mint;
     std::unique_ptr<RelayStandIn> m_exit;
+    std::unique_ptr<RelayProbeServer> m_exitProbe;
     std::array<std::unique_ptr<RelayStandIn>, 2> m_entries;
     std::unique_ptr<GameServer> m_server;
 };

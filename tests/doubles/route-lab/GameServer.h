@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/UniqueFd.h"
+#include "EchoDatagrams.h"
 #include "UdpTestSockets.h"
 
 #include <algorithm>
@@ -17,8 +18,8 @@
 #include <vector>
 
 // The game's server on its remote address, made inside the server's network
-// namespace: answers every datagram on its UDP ports with "re:" and the
-// datagram, answers every line on its TCP port with "server:" and the line,
+// namespace: answers a latency echo request on its UDP ports with its echo
+// reply and every other datagram with "re:" and the datagram, answers every line on its TCP port with "server:" and the line,
 // and keeps what arrived and from where, so a test can tell traffic that came
 // through the exit relay from traffic that came straight from the game host.
 //
@@ -152,6 +153,12 @@ private:
         {
             const std::lock_guard guard(m_lock);
             m_datagrams[udp.port].push_back({text(from), payload});
+        }
+        const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
+        if (const auto sequence = echodatagrams::requestSequence(bytes, payload.size())) {
+            const echodatagrams::Datagram reply = echodatagrams::reply(*sequence);
+            ::sendto(udp.fd.get(), reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&from), size);
+            return;
         }
         const std::string answer = "re:" + payload;
         ::sendto(udp.fd.get(), answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&from), size);

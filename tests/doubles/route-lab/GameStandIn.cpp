@@ -8,6 +8,9 @@
 // Prints "ready" once the port is bound. Commands, one a line:
 //   send <address> <port> <first> <count> <tag>
 //                  the datagrams "<tag>-<n>" for n from first on
+//   echo <address> <port> <sequence>
+//                  a latency echo request with that sequence number, from
+//                  the same port as the datagrams
 //   connect <address> <port>
 //                  opens TCP connection number k (1, 2, ...); prints
 //                  "tcp <k> connected <local port>" or "tcp <k> failed <errno>"
@@ -20,13 +23,16 @@
 //   pause <k>, resume <k>
 //                  stops and restarts reading connection k
 //   shut <k>       closes connection k
-// Prints "udp <address>:<port> <payload>" for every datagram that arrives,
+// Prints "echo <address>:<port> <sequence>" for every echo reply and
+// "udp <address>:<port> <payload>" for every other datagram that arrives,
 // "tcp <k> got <line>" for every line, and "tcp <k> ended <errno>" (0 for an
 // orderly close) when a connection ends or a write fails. In bulk: "tcp <k>
 // sent <n>" once all is sent; "tcp <k> stalled <n>" when sending made no
 // progress for a second while reading is paused (n bytes sent by then);
 // "tcp <k> echoed <n>" once all came back intact, "tcp <k> corrupt <offset>"
 // at the first byte that differs.
+#include "EchoDatagrams.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdint>
@@ -157,6 +163,12 @@ private:
             int port = 0, first = 0, count = 0;
             words >> address >> port >> first >> count >> tag;
             send(endpoint(address, port), first, count, tag);
+        } else if (verb == "echo") {
+            std::string address;
+            int port = 0;
+            std::uint32_t sequence = 0;
+            words >> address >> port >> sequence;
+            sendEcho(endpoint(address, port), sequence);
         } else if (verb == "connect") {
             std::string address;
             int port = 0;
@@ -256,13 +268,25 @@ private:
         }
     }
 
+    void sendEcho(const sockaddr_in& to, std::uint32_t sequence)
+    {
+        const echodatagrams::Datagram request = echodatagrams::request(sequence);
+        ::sendto(m_udp, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+
     void receiveDatagram()
     {
         char buffer[65536];
         sockaddr_in from{};
         socklen_t size = sizeof from;
         const ssize_t got = ::recvfrom(m_udp, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
-        if (got >= 0)
+        if (got < 0)
+            return;
+        const auto sequence
+            = echodatagrams::replySequence(reinterpret_cast<const unsigned char*>(buffer), static_cast<std::size_t>(got));
+        if (sequence)
+            say("echo " + endpointText(from) + " " + std::to_string(*sequence));
+        else
             say("udp " + endpointText(from) + " " + std::string(buffer, static_cast<std::size_t>(got)));
     }
 

@@ -52,7 +52,7 @@ bool LabGame::start(const QString& program, const QString& server, quint16 port,
         m_error = QStringLiteral("it said ") + QString::fromLatin1(first);
         return false;
     }
-    connect(&m_process, &QProcess::readyReadStandardOutput, this, &LabGame::dropOutput, Qt::UniqueConnection);
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, &LabGame::readOutput, Qt::UniqueConnection);
     m_ticks.start();
     return true;
 }
@@ -69,13 +69,20 @@ void LabGame::stop()
     }
 }
 
-void LabGame::dropOutput()
+void LabGame::readOutput()
 {
-    m_process.readAllStandardOutput();
+    while (m_process.canReadLine()) {
+        if (m_process.readLine().startsWith("echo "))
+            ++m_echoReplies;
+    }
 }
 
 void LabGame::sendNext()
 {
-    const QString command = QStringLiteral("send ") + m_target + QString::number(m_next++) + QStringLiteral(" 1 ") + m_tag;
-    m_process.write((command + QLatin1Char('\n')).toLatin1());
+    QString commands = QStringLiteral("send ") + m_target + QString::number(m_next) + QStringLiteral(" 1 ") + m_tag
+        + QLatin1Char('\n');
+    if (m_echoRequests && m_next % EchoEveryTicks == 0)
+        commands += QStringLiteral("echo ") + m_target + QString::number(m_nextEcho++) + QLatin1Char('\n');
+    ++m_next;
+    m_process.write(commands.toLatin1());
 }

@@ -38,6 +38,7 @@ bool RouteLab::start()
     m_network = std::make_unique<GameNetwork>();
     if (!m_network->isValid())
         return fail(QStringLiteral("the namespaces, links, relays or game server could not be made"));
+    m_network->exitProbe().setRtt(GameNetwork::Server, ServerPort, ExitLegMs);
     m_entered = m_network->enterGameHost();
     if (!m_entered)
         return fail(QStringLiteral("could not enter the game host's namespace"));
@@ -63,11 +64,11 @@ TunnelEndpoints::Relay RouteLab::exitRelay() const
     const int port = m_network->exitRelay().port();
     TunnelEndpoints::Relay relay;
     relay.serverId = ExitServerId;
-    relay.relayId = 100 + ExitServerId;
+    relay.relayId = GameNetwork::ExitRelayId;
     relay.host = QString::fromLatin1(GameNetwork::ExitRelay);
     relay.udpPort = port;
     relay.tcpPort = port;
-    relay.httpPort = port;
+    relay.httpPort = m_network->exitProbe().port();
     relay.region = QStringLiteral("sa");
     relay.country = QString::fromLatin1(ExitCountry);
     relay.city = QString::fromLatin1(ExitCity);
@@ -82,6 +83,7 @@ bool RouteLab::startGame(std::optional<std::pair<uid_t, gid_t>> user)
         return fail(QStringLiteral("cannot copy the game stand-in ") + m_options.gameStandIn);
     QFile::setPermissions(m_programs.path(), QFile::permissions(m_programs.path()) | QFile::ExeOther
                                                  | QFile::ReadOther | QFile::ExeGroup | QFile::ReadGroup);
+    m_game.setEchoRequests(m_options.gameEchoes);
     if (!m_game.start(copy, QString::fromLatin1(GameNetwork::Server), ServerPort, QString::fromLatin1(DatagramTag),
                       user))
         return fail(QStringLiteral("the game stand-in did not start: ") + m_game.errorString());
@@ -111,6 +113,11 @@ QString RouteLab::serverAddress()
 quint16 RouteLab::exitRelayPort() const
 {
     return m_network->exitRelay().port();
+}
+
+RelayProbeServer& RouteLab::exitProbe() const
+{
+    return m_network->exitProbe();
 }
 
 QString RouteLab::gameHostNamespace() const

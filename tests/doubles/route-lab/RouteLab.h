@@ -13,14 +13,16 @@
 #include <string>
 
 class GameNetwork;
+class RelayProbeServer;
 
 // Everything a route needs around the application, in network namespaces of
 // its own (root only): the game host, a router, the relays (one exit relay,
 // two entries) and the game's server (GameNetwork); the service stand-in on
-// the game host's loopback, whose relay list names the exit relay and whose
+// the game host's loopback, whose relay list names the exit relay (with its
+// probe port, which measures the server's game port in ExitLegMs) and whose
 // tickets the relays accept; and the game, a copy of the game stand-in named
 // like the executable of a game profile, sending datagrams to the server on
-// a port of that profile's UDP ranges.
+// a port of that profile's UDP ranges, and latency echo requests when told.
 //
 // start() puts the calling thread into the game host for the lab's life:
 // what that thread starts afterwards (the application's controllers, their
@@ -40,12 +42,16 @@ public:
     static constexpr const char* ExitCountry = "BR";
     // The tag of the game's datagrams: "<tag>-<n>".
     static constexpr const char* DatagramTag = "lab";
+    // What the exit relay's probe port answers for the server's game port.
+    static constexpr int ExitLegMs = 9;
 
     struct Options {
         // The game stand-in program, copied under the game's name.
         QString gameStandIn;
         // The service's accounts and sessions across runs; in memory when empty.
         QString stateFile;
+        // The game also sends latency echo requests to the server.
+        bool gameEchoes = false;
     };
 
     explicit RouteLab(Options options, QObject* parent = nullptr);
@@ -70,6 +76,8 @@ public:
     QString gameHostMangleTable() const;
     ServiceStandIn& service() { return m_service; }
     ServiceEndpoints& endpoints() { return *m_endpoints; }
+    // The exit relay's probe port, for switches and the probes it heard.
+    RelayProbeServer& exitProbe() const;
     const LabGame& game() const { return m_game; }
     // "http://127.0.0.1:<port>", on the game host's loopback.
     QString serviceUrl() const { return m_service.baseUrl(); }
