@@ -18,8 +18,10 @@ constexpr int rescanIntervalMs = 60000;
 
 } // namespace
 
-Composition::Composition(AppShell& shell, const QStringList& qtArguments, BoostEnvironment boost)
+Composition::Composition(AppShell& shell, const QStringList& qtArguments, BoostEnvironment boost,
+                         CaptureSettings capture)
     : m_shell(shell)
+    , m_capture(std::move(capture), nullptr)
     , m_boost(std::move(boost))
 {
     m_config.startHidden = qtArguments.contains(QStringLiteral("--minimized"), Qt::CaseSensitive);

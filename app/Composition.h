@@ -46,8 +46,11 @@ class Composition : public QObject {
 
 public:
     // qtArguments: the application's own argument list (start options);
-    // boost: what the system boost reaches (the machine's by default).
-    Composition(AppShell& shell, const QStringList& qtArguments, BoostEnvironment boost = {});
+    // boost: what the system boost reaches (the machine's by default);
+    // capture: where sluicer is found and how it starts (the installed
+    // program's by default).
+    Composition(AppShell& shell, const QStringList& qtArguments, BoostEnvironment boost = {},
+                CaptureSettings capture = {});
     ~Composition() override;
 
     // Before the window loads: the language follows the engine from now on.

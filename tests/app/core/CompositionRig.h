@@ -10,12 +10,13 @@
 
 // A composition of the whole back end against a service at baseUrl, under a
 // shell whose single-instance names no other test or running Quorvel shares.
-// The window is never loaded.
+// The window is never loaded. capture says where sluicer is looked for and how
+// it starts; by default, as the installed program does.
 struct CompositionRig {
     std::unique_ptr<AppShell> shell;
     std::unique_ptr<Composition> composition;
 
-    CompositionRig(const QString& baseUrl, const QString& tag)
+    CompositionRig(const QString& baseUrl, const QString& tag, CaptureSettings capture = {})
     {
         qputenv("QUORVEL_API_URL", baseUrl.toUtf8());
         // The network figures a sign-in measures stay on loopback.
@@ -26,7 +27,7 @@ struct CompositionRig {
             guard += suffix;
         names.server += suffix;
         shell = std::make_unique<AppShell>(names);
-        composition = std::make_unique<Composition>(*shell, QStringList());
+        composition = std::make_unique<Composition>(*shell, QStringList(), BoostEnvironment{}, std::move(capture));
         qunsetenv("QUORVEL_API_URL");
     }
     // The composition goes first: it holds the shell.

@@ -7,3 +7,7 @@ quorvel_qt_test(tst_routewiring
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_routewiring.cpp ${CMAKE_CURRENT_LIST_DIR}/SettingsSandbox.h ${CMAKE_CURRENT_LIST_DIR}/CompositionRig.h
     LIBS quorvel_app quorvel_service_double Qt6::Network
     LABELS integration)
+quorvel_qt_test(tst_followwiring
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_followwiring.cpp ${CMAKE_CURRENT_LIST_DIR}/SettingsSandbox.h ${CMAKE_CURRENT_LIST_DIR}/CompositionRig.h
+    LIBS quorvel_app quorvel_service_double Qt6::Network
+    LABELS integration)
