@@ -1,18 +1,19 @@
 # A route on and off end to end in the route lab's network namespaces (root):
-# the real controllers, sluicer and its launcher against the service and
+# the whole composition, sluicer and its launcher against the service and
 # relay stand-ins, the game stand-in named like a profile's game.
-# The controllers as a program of their own, run by the test as an
+# The composition as a program of its own, run by the test as an
 # unprivileged user.
 qt_add_executable(quorvel-route-session-driver
     ${CMAKE_CURRENT_LIST_DIR}/route_session_driver.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/RouteSessionRig.h ${CMAKE_CURRENT_LIST_DIR}/RouteSessionRig.cpp)
-target_link_libraries(quorvel-route-session-driver PRIVATE quorvel_routes quorvel_tunnel quorvel_games Qt6::Network)
+    ${CMAKE_CURRENT_LIST_DIR}/LabSession.h ${CMAKE_CURRENT_LIST_DIR}/LabSession.cpp)
+target_link_libraries(quorvel-route-session-driver PRIVATE quorvel_app Qt6::Network)
+target_include_directories(quorvel-route-session-driver PRIVATE ${CMAKE_SOURCE_DIR}/tests/app/core)
 quorvel_warnings(quorvel-route-session-driver)
 
 quorvel_qt_test(tst_route_netns
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_route_netns.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/RouteSessionRig.h ${CMAKE_CURRENT_LIST_DIR}/RouteSessionRig.cpp
-    LIBS quorvel_routes quorvel_tunnel quorvel_games quorvel_route_lab platform_elevated Qt6::Network
+        ${CMAKE_CURRENT_LIST_DIR}/LabSession.h ${CMAKE_CURRENT_LIST_DIR}/LabSession.cpp
+    LIBS quorvel_app quorvel_route_lab platform_elevated Qt6::Network
     LABELS "netns;root")
 target_include_directories(tst_route_netns PRIVATE ${CMAKE_SOURCE_DIR}/tests/app/core
     ${CMAKE_SOURCE_DIR}/tests/helper/netns)
@@ -22,6 +23,7 @@ target_compile_definitions(tst_route_netns PRIVATE
     QUORVEL_ROUTE_DRIVER="$<TARGET_FILE:quorvel-route-session-driver>"
     QUORVEL_ENTRY_HARNESS="$<TARGET_FILE:quorvel_entry_harness>"
     QUORVEL_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
-add_dependencies(tst_route_netns sluicer quorvel-game-standin quorvel-route-session-driver quorvel_entry_harness)
+add_dependencies(tst_route_netns sluicer sluicer-launch quorvel-game-standin quorvel-route-session-driver
+    quorvel_entry_harness)
 # Its game is a profile's: live detection tests must not run beside it.
-set_tests_properties(tst_route_netns PROPERTIES RESOURCE_LOCK live_game_processes)
+set_tests_properties(tst_route_netns PROPERTIES RESOURCE_LOCK live_game_processes TIMEOUT 300)

@@ -1,21 +1,26 @@
-// The route session's controllers as a program of their own, for the route
-// test's case of an unprivileged user: run as that user on the route lab's
-// game host, it starts sluicer through the elevation command it is given and
-// tells, one line each, what the controllers show. Commands on standard
-// input, one a line: "connect" (to the relay the choice designates),
-// "disconnect" and "quit"; it also ends when its input closes.
+// The application's back end (the whole composition, without a window) as a
+// program of its own, for the route test's case of an unprivileged user: run
+// as that user on the route lab's game host, signed in to the lab's service
+// with the account named by QUORVEL_HARNESS_LOGIN_EMAIL and _PASSWORD, it
+// starts sluicer through the elevation command it is given and tells, one
+// line each, what the controllers show. The route goes on only when told:
+// AutoConnect is switched off in the user's settings first. Commands on
+// standard input, one a line: "connect" (to the relay the choice
+// designates), "disconnect" and "quit"; it also ends when its input closes.
 //
-//   quorvel-route-session-driver TOKEN APPLICATION_FOLDER ELEVATION_COMMAND...
+//   quorvel-route-session-driver APPLICATION_FOLDER ELEVATION_COMMAND...
 //
 // QUORVEL_API_URL names the service. Lines written:
+//   signed-in              the sign-in went through
 //   selected <game>        the detected game is selected and a relay chosen
 //   connected <0|1>        the session went on or off
 //   state <state> <error>  sluicer's side changed state
 //   stats <packets> <tick> new statistics
 //   ping <ms>              a new ping figure of the session
-#include "RouteSessionRig.h"
+#include "CompositionRig.h"
+#include "LabSession.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -33,65 +38,77 @@ void say(const QString& line)
     std::fflush(stdout);
 }
 
-void report(RouteSessionRig& rig)
+void report(Composition& app)
 {
-    const auto selected = [&rig] {
-        if (!rig.conn.gameName().isEmpty() && rig.choice.selectedId() >= 0)
-            say(QStringLiteral("selected ") + rig.conn.gameName());
+    ConnectionController& conn = app.conn();
+    CaptureController& capture = app.capture();
+    RouteChoice& choice = app.choice();
+    const auto selected = [&conn, &choice] {
+        if (!conn.gameName().isEmpty() && choice.selectedId() >= 0)
+            say(QStringLiteral("selected ") + conn.gameName());
     };
-    QObject::connect(&rig.conn, &ConnectionController::gameChanged, &rig, selected);
-    QObject::connect(&rig.choice, &RouteChoice::changed, &rig, selected);
-    QObject::connect(&rig.conn, &ConnectionController::connectedChanged, &rig,
-                     [&rig] { say(QStringLiteral("connected %1").arg(rig.conn.isConnected() ? 1 : 0)); });
-    QObject::connect(&rig.capture, &CaptureController::stateChanged, &rig,
-                     [&rig] { say(QStringLiteral("state ") + rig.capture.state() + QLatin1Char(' ') + rig.capture.lastError()); });
-    QObject::connect(&rig.capture, &CaptureController::statsChanged, &rig, [&rig] {
-        const QVariantMap stats = rig.capture.stats();
+    QObject::connect(&app.auth(), &AuthController::authenticatedChanged, &app, [&app] {
+        if (app.auth().authenticated())
+            say(QStringLiteral("signed-in"));
+    });
+    QObject::connect(&conn, &ConnectionController::gameChanged, &app, selected);
+    QObject::connect(&choice, &RouteChoice::changed, &app, selected);
+    QObject::connect(&conn, &ConnectionController::connectedChanged, &app,
+                     [&conn] { say(QStringLiteral("connected %1").arg(conn.isConnected() ? 1 : 0)); });
+    QObject::connect(&capture, &CaptureController::stateChanged, &app,
+                     [&capture] { say(QStringLiteral("state ") + capture.state() + QLatin1Char(' ') + capture.lastError()); });
+    QObject::connect(&capture, &CaptureController::statsChanged, &app, [&capture] {
+        const QVariantMap stats = capture.stats();
         say(QStringLiteral("stats %1 %2").arg(stats.value(QStringLiteral("packets"), -1).toLongLong())
                 .arg(stats.value(QStringLiteral("tick"), -1).toLongLong()));
     });
-    QObject::connect(&rig.conn, &ConnectionController::statsChanged, &rig,
-                     [&rig] { say(QStringLiteral("ping %1").arg(rig.conn.pingMs())); });
+    QObject::connect(&conn, &ConnectionController::statsChanged, &app,
+                     [&conn] { say(QStringLiteral("ping %1").arg(conn.pingMs())); });
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QStringList arguments = app.arguments();
+    QGuiApplication application(argc, argv);
+    QStringList arguments = application.arguments();
     arguments.removeFirst();
-    if (arguments.size() < 3) {
-        QTextStream(stderr) << "usage: TOKEN APPLICATION_FOLDER ELEVATION_COMMAND...\n";
+    if (arguments.size() < 2) {
+        QTextStream(stderr) << "usage: APPLICATION_FOLDER ELEVATION_COMMAND...\n";
         return ExitUsage;
     }
     CaptureSettings settings;
-    const QString token = arguments.takeFirst();
     settings.applicationFolder = arguments.takeFirst();
     settings.elevationCommand = arguments;
-    RouteSessionRig rig(settings, token);
-    report(rig);
+    LabSession::turnAutoConnectOff();
+    CompositionRig rig(qEnvironmentVariable("QUORVEL_API_URL"), QStringLiteral("driver"), settings);
+    Composition& app = *rig.composition;
+    report(app);
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+    QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
         char bytes[256];
         const ssize_t got = ::read(STDIN_FILENO, bytes, sizeof bytes);
         if (got <= 0) {
-            app.quit();
+            application.quit();
             return;
         }
         pending.append(bytes, got);
         for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
             const QByteArray command = pending.left(end).trimmed();
             if (command == "connect")
-                rig.connectToChosen();
+                LabSession::connectToChosen(app);
             else if (command == "disconnect")
-                rig.conn.disconnect();
+                app.conn().disconnect();
             else if (command == "quit")
-                app.quit();
+                application.quit();
         }
     });
-    rig.start(ScanMs);
-    return app.exec();
+    app.auth().login(qEnvironmentVariable("QUORVEL_HARNESS_LOGIN_EMAIL"),
+                     qEnvironmentVariable("QUORVEL_HARNESS_LOGIN_PASSWORD"));
+    app.detector().start(ScanMs);
+    const int code = application.exec();
+    LabSession::stopRoute(app);
+    return code;
 }

@@ -1,9 +1,10 @@
 // A route turned on and off end to end, in the route lab's network
-// namespaces (root): the real controllers on the game host, against the
-// service stand-in and the relays, with the real sluicer carrying the game
-// stand-in's datagrams to its server through the exit relay.
+// namespaces (root): the whole composition on the game host, signed in to
+// the service stand-in, with the real sluicer carrying the game stand-in's
+// datagrams to its server through the exit relay.
+#include "CompositionRig.h"
+#include "LabSession.h"
 #include "RouteLab.h"
-#include "RouteSessionRig.h"
 #include "SettingsSandbox.h"
 
 #include "ConnectionEndpoints.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
@@ -116,15 +118,19 @@ private:
 // thread is), its lines collected as they come.
 class DriverProcess {
 public:
-    DriverProcess(const sluicerprocesses::TestUser& user, const QStringList& arguments)
+    DriverProcess(const sluicerprocesses::TestUser& user, const QString& serviceUrl, const QStringList& arguments)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUORVEL_API_URL"), serviceUrl);
         const QString home = QString::fromStdString(user.home());
         environment.insert(QStringLiteral("HOME"), home);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
         environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("QUORVEL_HARNESS_LOGIN_EMAIL"), AuthEndpoints::demoEmail());
+        environment.insert(QStringLiteral("QUORVEL_HARNESS_LOGIN_PASSWORD"), AuthEndpoints::demoPassword());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const uid_t uid = user.uid();
@@ -163,6 +169,33 @@ private:
     QStringList m_lines;
 };
 
+// The whole back end on the game host against the lab's service, made from
+// the settings as they stand. At the end, as at quitting, the session ends
+// and sluicer stops before the controllers go.
+class LabApp {
+public:
+    LabApp(const RouteLab& lab, const QString& tag, CaptureSettings capture)
+        : m_rig(lab.serviceUrl(), tag, std::move(capture))
+    {
+    }
+    ~LabApp() { LabSession::stopRoute(app()); }
+    LabApp(const LabApp&) = delete;
+    LabApp& operator=(const LabApp&) = delete;
+
+    Composition& app() { return *m_rig.composition; }
+
+    // Signed in to the demo account, its relay list loaded.
+    bool signIn()
+    {
+        app().auth().login(AuthEndpoints::demoEmail(), AuthEndpoints::demoPassword());
+        return QTest::qWaitFor([this] { return app().auth().authenticated() && app().routes().rowCount() > 0; },
+                               LongWaitMs);
+    }
+
+private:
+    CompositionRig m_rig;
+};
+
 } // namespace
 
 class RouteNetnsTest : public QObject {
@@ -183,11 +216,8 @@ private slots:
     void windowShowsTheRouteOn();
 
 private:
-    // A signed-in token of the lab service's demo account.
-    QString signedInToken();
-    std::unique_ptr<RouteSessionRig> makeRig(CaptureSettings settings);
-    // The rig's game detected, selected and the chosen relay known.
-    void awaitSelectedGame(RouteSessionRig& rig);
+    // The game detected, selected and the chosen relay known.
+    void awaitSelectedGame(Composition& app);
 
     const SettingsSandbox& m_sandbox;
     std::unique_ptr<RouteLab> m_lab;
@@ -197,10 +227,9 @@ void RouteNetnsTest::initTestCase()
 {
     if (::geteuid() != 0)
         QSKIP("the route lab makes network namespaces and sluicer captures as root");
-    m_lab = std::make_unique<RouteLab>(RouteLab::Options{QStringLiteral(QUORVEL_GAME_STANDIN), {}});
+    m_lab = std::make_unique<RouteLab>(RouteLab::Options{QStringLiteral(QUORVEL_GAME_STANDIN), {}, true});
     QVERIFY2(m_lab->start(), qPrintable(m_lab->errorString()));
     QVERIFY2(m_lab->startGame(), qPrintable(m_lab->errorString()));
-    qputenv("QUORVEL_API_URL", m_lab->serviceUrl().toUtf8());
 }
 
 void RouteNetnsTest::cleanup()
@@ -213,25 +242,14 @@ void RouteNetnsTest::cleanup()
 void RouteNetnsTest::cleanupTestCase()
 {
     m_lab.reset();
-    qunsetenv("QUORVEL_API_URL");
 }
 
-QString RouteNetnsTest::signedInToken()
+void RouteNetnsTest::awaitSelectedGame(Composition& app)
 {
-    return m_lab->endpoints().auth().signIn(AuthEndpoints::demoEmail());
-}
-
-std::unique_ptr<RouteSessionRig> RouteNetnsTest::makeRig(CaptureSettings settings)
-{
-    return std::make_unique<RouteSessionRig>(std::move(settings), signedInToken());
-}
-
-void RouteNetnsTest::awaitSelectedGame(RouteSessionRig& rig)
-{
-    rig.start(ScanMs);
-    QTRY_COMPARE_WITH_TIMEOUT(rig.detector.runningGame(), QString::fromLatin1(RouteLab::GameTitle), LongWaitMs);
-    QCOMPARE(rig.conn.gameName(), QString::fromLatin1(RouteLab::GameTitle));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.choice.selectedId(), RouteLab::ExitServerId, LongWaitMs);
+    app.detector().start(ScanMs);
+    QTRY_COMPARE_WITH_TIMEOUT(app.detector().runningGame(), QString::fromLatin1(RouteLab::GameTitle), LongWaitMs);
+    QCOMPARE(app.conn().gameName(), QString::fromLatin1(RouteLab::GameTitle));
+    QTRY_COMPARE_WITH_TIMEOUT(app.choice().selectedId(), RouteLab::ExitServerId, LongWaitMs);
 }
 
 void RouteNetnsTest::routeOnAndOffAsRoot()
@@ -239,20 +257,27 @@ void RouteNetnsTest::routeOnAndOffAsRoot()
     // The run folder is root's own: sluicer accepts only its parent's user's.
     CaptureSettings settings;
     settings.applicationFolder = appFolder();
-    const auto rig = makeRig(settings);
+    LabSession::turnAutoConnectOff();
+    LabApp lab(*m_lab, QStringLiteral("root"), settings);
+    QVERIFY(lab.signIn());
+    Composition& app = lab.app();
+    ConnectionController& conn = app.conn();
+    CaptureController& capture = app.capture();
     const QDateTime begun = QDateTime::currentDateTime().addSecs(-1);
-    awaitSelectedGame(*rig);
-    QCOMPARE(rig->capture.helperPath(), QFileInfo(appFolder() + QStringLiteral("/bin/sluicer")).canonicalFilePath());
-    QVERIFY(rig->capture.isElevated());
+    awaitSelectedGame(app);
+    QCOMPARE(capture.helperPath(), QFileInfo(appFolder() + QStringLiteral("/bin/sluicer")).canonicalFilePath());
+    QVERIFY(capture.isElevated());
 
-    // Before the route the server hears the game straight from the game host.
+    // Before the route the server hears the game straight from the game
+    // host, and answers its echo requests.
     QTRY_VERIFY_WITH_TIMEOUT(m_lab->datagramsFrom(RouteLab::gameHostAddress()) > 0, LongWaitMs);
-    QVERIFY(rig->connectToChosen());
-    QTRY_VERIFY_WITH_TIMEOUT(rig->conn.isConnected(), LongWaitMs);
-    QCOMPARE(rig->conn.routeLabel(), QStringLiteral("%1 · %2").arg(RouteLab::ExitCity, RouteLab::ExitCountry));
-    QTRY_VERIFY2_WITH_TIMEOUT(rig->capture.state() == QLatin1String("ativo"),
-                              qPrintable(rig->capture.state() + QLatin1Char(' ') + rig->capture.lastError()
-                                         + QLatin1Char(' ') + rig->conn.error()),
+    QTRY_VERIFY_WITH_TIMEOUT(m_lab->game().echoReplies() > 0, LongWaitMs);
+    QVERIFY(LabSession::connectToChosen(app));
+    QTRY_VERIFY_WITH_TIMEOUT(conn.isConnected(), LongWaitMs);
+    QCOMPARE(conn.routeLabel(), QStringLiteral("%1 · %2").arg(RouteLab::ExitCity, RouteLab::ExitCountry));
+    QTRY_VERIFY2_WITH_TIMEOUT(capture.state() == QLatin1String("ativo"),
+                              qPrintable(capture.state() + QLatin1Char(' ') + capture.lastError()
+                                         + QLatin1Char(' ') + conn.error()),
                               LongWaitMs);
     QVERIFY(!sluicerChains(*m_lab).isEmpty());
 
@@ -261,15 +286,15 @@ void RouteNetnsTest::routeOnAndOffAsRoot()
     QTRY_VERIFY_WITH_TIMEOUT(m_lab->datagramsFrom(RouteLab::exitRelayAddress()) > viaExit + 5, LongWaitMs);
 
     // The figures move while the route is on.
-    QTRY_VERIFY_WITH_TIMEOUT(packets(rig->capture) > 0, LongWaitMs);
-    const qint64 firstPackets = packets(rig->capture);
-    QTRY_VERIFY_WITH_TIMEOUT(packets(rig->capture) > firstPackets, LongWaitMs);
-    QVERIFY(rig->capture.stats().contains(QStringLiteral("tick")));
-    QTRY_COMPARE_WITH_TIMEOUT(rig->capture.gameServer(),
+    QTRY_VERIFY_WITH_TIMEOUT(packets(capture) > 0, LongWaitMs);
+    const qint64 firstPackets = packets(capture);
+    QTRY_VERIFY_WITH_TIMEOUT(packets(capture) > firstPackets, LongWaitMs);
+    QVERIFY(capture.stats().contains(QStringLiteral("tick")));
+    QTRY_COMPARE_WITH_TIMEOUT(capture.gameServer(),
                               QStringLiteral("%1:%2").arg(RouteLab::serverAddress()).arg(RouteLab::ServerPort),
                               LongWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(rig->conn.pingMs() >= 0, LongWaitMs);
-    QSignalSpy pings(&rig->conn, &ConnectionController::statsChanged);
+    QTRY_VERIFY_WITH_TIMEOUT(conn.pingMs() >= 0, LongWaitMs);
+    QSignalSpy pings(&conn, &ConnectionController::statsChanged);
     QVERIFY(pings.wait(LongWaitMs));
 
     // Off: sluicer gone with its chain and its stats file, the end record
@@ -277,16 +302,16 @@ void RouteNetnsTest::routeOnAndOffAsRoot()
     const int started = m_lab->endpoints().connections()->sessions().size();
     QCOMPARE(started, 1);
     const int sessionId = m_lab->endpoints().connections()->sessions().constFirst().id;
-    rig->conn.disconnect();
-    QCOMPARE(rig->capture.state(), QStringLiteral("parado"));
+    conn.disconnect();
+    QCOMPARE(capture.state(), QStringLiteral("parado"));
     QVERIFY(sluicerChains(*m_lab).isEmpty());
     QCOMPARE(statsFilesSince(CaptureController::runDirectory(), begun), QStringList());
     QTRY_COMPARE_WITH_TIMEOUT(m_lab->endpoints().connections()->endedSessions().size(), 1, LongWaitMs);
     const QJsonObject endRecord = m_lab->endpoints().connections()->endedSessions().constFirst().endRecord;
     QVERIFY(endRecord.value(QStringLiteral("avgPingMs")).toInt() >= 0);
     // Listed without asking: the reload after the end record's reply.
-    QTRY_VERIFY_WITH_TIMEOUT(!rig->history.entries().isEmpty(), LongWaitMs);
-    QCOMPARE(rig->history.entries().constFirst().sessionId, sessionId);
+    QTRY_VERIFY_WITH_TIMEOUT(!app.history().entries().isEmpty(), LongWaitMs);
+    QCOMPARE(app.history().entries().constFirst().sessionId, sessionId);
 
     // And the game goes straight to its server again.
     const int direct = m_lab->datagramsFrom(RouteLab::gameHostAddress());
@@ -304,7 +329,8 @@ void RouteNetnsTest::routeOnAndOffAsUserThroughTheLauncher()
     const SudoersEntry sudoers(QString::fromLocal8Bit(account->pw_name), launcher);
     QVERIFY2(sudoers.isValid(), "the sudoers entry could not be made");
 
-    DriverProcess driver(user, {signedInToken(), appFolder(), QStringLiteral("sudo"), QStringLiteral("-n")});
+    DriverProcess driver(user, m_lab->serviceUrl(), {appFolder(), QStringLiteral("sudo"), QStringLiteral("-n")});
+    QTRY_VERIFY2_WITH_TIMEOUT(driver.said(QStringLiteral("signed-in")), qPrintable(driver.transcript()), LongWaitMs);
     QTRY_VERIFY2_WITH_TIMEOUT(driver.said(QStringLiteral("selected ") + QString::fromLatin1(RouteLab::GameTitle)),
                               qPrintable(driver.transcript()), LongWaitMs);
     driver.tell("connect");
@@ -341,6 +367,7 @@ void RouteNetnsTest::windowShowsTheRouteOn()
     QVERIFY(QFile::copy(helperPath(), installed.filePath(QStringLiteral("bin/sluicer"))));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUORVEL_API_URL"), m_lab->serviceUrl());
     const QString home = m_sandbox.path(QStringLiteral("window-home"));
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
@@ -387,5 +414,5 @@ void RouteNetnsTest::windowShowsTheRouteOn()
     QTRY_COMPARE_WITH_TIMEOUT(sluicerChains(*m_lab), QStringList(), LongWaitMs);
 }
 
-QUORVEL_SANDBOXED_TEST_MAIN(RouteNetnsTest, QCoreApplication)
+QUORVEL_SANDBOXED_TEST_MAIN(RouteNetnsTest, QGuiApplication)
 #include "tst_route_netns.moc"
