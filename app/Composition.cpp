@@ -14,14 +14,16 @@ std::atomic<bool> g_quitting{false};
 constexpr char coreModule[] = "Quorvel.Core";
 constexpr int quitWaitMs = 2000;
 constexpr int detectionIntervalMs = 3000;
+constexpr int gameLinkIntervalMs = 1000;
 constexpr int rescanIntervalMs = 60000;
 
 } // namespace
 
 Composition::Composition(AppShell& shell, const QStringList& qtArguments, BoostEnvironment boost,
-                         CaptureSettings capture)
+                         CaptureSettings capture, QList<GameRegion> regions)
     : m_shell(shell)
     , m_capture(std::move(capture), nullptr)
+    , m_target(&m_routes, std::move(regions))
     , m_boost(std::move(boost))
 {
     m_config.startHidden = qtArguments.contains(QStringLiteral("--minimized"), Qt::CaseSensitive);
@@ -32,9 +34,12 @@ Composition::Composition(AppShell& shell, const QStringList& qtArguments, BoostE
     // Nothing starts once the program has begun to leave.
     m_conn.setQuittingCheck(&Composition::isQuitting);
     m_capture.setQuittingCheck(&Composition::isQuitting);
+    // The relays' legs toward the game server go with the session's tickets.
+    m_target.setTickets(m_conn.tickets());
     // The route choice follows the selected game, before anything else that does.
     m_choice.setGame(m_conn.gameName());
     connect(&m_conn, &ConnectionController::gameChanged, &m_choice, [this] { m_choice.setGame(m_conn.gameName()); });
+    connectAutoConnect();
     connectDetector();
     connectUpdater();
     registerQmlSingletons();
@@ -69,8 +74,11 @@ void Composition::registerQmlSingletons()
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Net", &m_net);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Tunnel", &m_capture);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Conn", &m_conn);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Target", &m_target);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Choice", &m_choice);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Detector", &m_detector);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Auto", &m_autoConnect);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "GameNet", &m_gameLink);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Shell", &m_shell);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Boost", &m_boost);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Lang", &m_language);
@@ -109,6 +117,26 @@ void Composition::connectRelayScan()
     m_rescanTimer.start();
 }
 
+void Composition::connectAutoConnect()
+{
+    m_autoConnect.setDirectPing([this] { return m_gameLink.directMs(); });
+    // Every new measurement of the game may change the decision.
+    connect(&m_gameLink, &GameLink::pingChanged, &m_autoConnect, &AutoConnect::evaluate);
+    m_autoConnect.setRouteGamePing([this] { return routeGamePing(); });
+    m_autoConnect.setTargetLive([this] { return m_target.source() == QLatin1String("live"); });
+}
+
+int Composition::routeGamePing() const
+{
+    // An estimate, a first figure or another session's game says nothing
+    // about this route.
+    const QString source = m_gameLink.gameSource();
+    const bool measured = source == QLatin1String("eco") || source == QLatin1String("soma");
+    if (m_gameLink.viaRoute() && !m_gameLink.mainRemembered() && m_gameLink.game() == m_conn.sessionGame() && measured)
+        return m_gameLink.gameMs();
+    return -1;
+}
+
 void Composition::connectDetector()
 {
     // The detector names games as the catalogue does, so the running game is
@@ -117,6 +145,7 @@ void Composition::connectDetector()
                                  [this](const QString& name) { return m_games.appIdsFor(name); },
                                  [this](const QString& name) { return m_games.catalogueNameFor(name); });
     m_conn.setDetector(&m_detector);
+    m_gameLink.setDetector(&m_detector);
     connect(&m_detector, &GameDetector::scanned, &m_conn, &ConnectionController::watchGameRunning);
 }
 
@@ -181,8 +210,13 @@ void Composition::connectProblemReporter()
                                              m_conn.elapsedSec(), m_conn.sessionGame(), m_conn.gameName(),
                                              m_conn.error()};
     };
-    // GameLink and AutoConnect add their readers to m_diagnostics where they
-    // are constructed; until then those rows read as nothing measured.
+    m_diagnostics.gameServer = [this] {
+        return DiagnosticSources::GameServer{m_gameLink.mainServer(), m_gameLink.viaRoute(), m_gameLink.directMs(),
+                                             m_gameLink.gameMs()};
+    };
+    m_diagnostics.autoSwitch = [this] {
+        return DiagnosticSources::AutoSwitch{m_autoConnect.isEnabled(), m_autoConnect.directNote()};
+    };
     m_problemReporter.setSnapshotProvider([this] { return buildDiagnosticSnapshot(m_diagnostics); });
     // The next account must never see the previous one's reports.
     connect(&m_auth, &AuthController::authenticatedChanged, &m_problemReporter, [this] {
@@ -199,16 +233,63 @@ void Composition::reloadHistoryIfSignedIn()
 
 void Composition::connectRouteSession()
 {
-    // Noted as used on each new selection; a deselection forgets the last
-    // noted game, so choosing it again notes it again.
-    connect(&m_conn, &ConnectionController::gameChanged, &m_games, [this] {
-        const QString game = m_conn.gameName();
-        if (!game.isEmpty() && game != m_lastNotedGame)
-            m_games.noteUsed(game);
-        m_lastNotedGame = game;
-    });
+    connectGameTarget();
+    connect(&m_conn, &ConnectionController::gameChanged, &m_games, [this] { noteGameUsed(); });
     // The running game is selected, but never in place of a route that is on.
     connect(&m_detector, &GameDetector::runningGameChanged, &m_conn, [this] { selectRunningGame(); });
+    const auto sessionTarget = [this] { updateSessionTarget(); };
+    connect(&m_conn, &ConnectionController::connectedChanged, &m_target, sessionTarget);
+    connect(&m_conn, &ConnectionController::serverChanged, &m_target, sessionTarget);
+}
+
+void Composition::connectGameTarget()
+{
+    // A new game is followed only once its route choice is loaded; its live
+    // server and session are then recomputed for it, before it is noted used.
+    connect(&m_conn, &ConnectionController::gameChanged, &m_target, [this] { m_target.setGame(m_conn.gameName()); });
+    connect(&m_target, &GameTarget::targetChanged, &m_gameLink, [this] { rememberTarget(); });
+    const auto liveServer = [this] { refreshLiveServer(); };
+    connect(&m_capture, &CaptureController::gameServerChanged, &m_target, liveServer);
+    connect(&m_gameLink, &GameLink::connectionsChanged, &m_target, liveServer);
+    connect(&m_conn, &ConnectionController::gameChanged, &m_target, liveServer);
+    connect(&m_conn, &ConnectionController::connectedChanged, &m_target, liveServer);
+    connect(&m_conn, &ConnectionController::gameChanged, &m_target, [this] { updateSessionTarget(); });
+}
+
+void Composition::rememberTarget()
+{
+    // GameLink falls back on the remembered server only while no live one is
+    // seen, so a live target is never handed back to it.
+    m_gameLink.setRememberedGame(m_conn.gameName());
+    m_gameLink.setRememberedServer(m_target.source() == QLatin1String("last") ? m_target.address() : QString());
+}
+
+void Composition::refreshLiveServer()
+{
+    // The server GameLink sees belongs to the selected game only when it was
+    // watching that game, saw it live, and no session of another game is on.
+    QString server;
+    if (m_gameLink.game() == m_conn.gameName() && !m_gameLink.mainRemembered())
+        server = m_gameLink.mainServer();
+    if (m_conn.isConnected() && m_conn.sessionGame() != m_conn.gameName())
+        server.clear();
+    m_target.setLiveServer(server);
+}
+
+void Composition::updateSessionTarget()
+{
+    const bool inSession = m_conn.isConnected() && m_conn.sessionGame() == m_conn.gameName();
+    m_target.setSession(inSession, inSession ? m_conn.serverId() : -1);
+}
+
+void Composition::noteGameUsed()
+{
+    // Noted as used on each new selection; a deselection forgets the last
+    // noted game, so choosing it again notes it again.
+    const QString game = m_conn.gameName();
+    if (!game.isEmpty() && game != m_lastNotedGame)
+        m_games.noteUsed(game);
+    m_lastNotedGame = game;
 }
 
 void Composition::selectRunningGame()
@@ -254,7 +335,9 @@ void Composition::attachEngine(QQmlEngine& engine)
 {
     m_language.apply(&engine);
     m_boost.retranslate();
+    m_target.retranslate();
     connect(&m_language, &AppLanguage::changed, &m_boost, &BoostController::retranslate);
+    connect(&m_language, &AppLanguage::changed, &m_target, &GameTarget::retranslate);
 }
 
 void Composition::runStartupActions()
@@ -263,6 +346,7 @@ void Composition::runStartupActions()
     m_auth.restore();
     m_updater.start();
     m_detector.start(detectionIntervalMs);
+    m_gameLink.start(gameLinkIntervalMs);
 }
 
 void Composition::onAboutToQuit()

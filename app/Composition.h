@@ -4,6 +4,7 @@
 #include "AppConfig.h"
 #include "AppLanguage.h"
 #include "AuthController.h"
+#include "AutoConnect.h"
 #include "BoostController.h"
 #include "BugReporter.h"
 #include "CaptureController.h"
@@ -13,7 +14,10 @@
 #include "DiagnosticSnapshot.h"
 #include "GameDetector.h"
 #include "GameFilter.h"
+#include "GameLink.h"
 #include "GameModel.h"
+#include "GameRegions.h"
+#include "GameTarget.h"
 #include "HistoryModel.h"
 #include "IdleResume.h"
 #include "NetworkInfo.h"
@@ -48,9 +52,10 @@ public:
     // qtArguments: the application's own argument list (start options);
     // boost: what the system boost reaches (the machine's by default);
     // capture: where sluicer is found and how it starts (the installed
-    // program's by default).
+    // program's by default); regions: where the relays measure toward while
+    // the game's own server is unknown (the built-in table by default).
     Composition(AppShell& shell, const QStringList& qtArguments, BoostEnvironment boost = {},
-                CaptureSettings capture = {});
+                CaptureSettings capture = {}, QList<GameRegion> regions = gameRegions());
     ~Composition() override;
 
     // Before the window loads: the language follows the engine from now on.
@@ -75,6 +80,9 @@ public:
     CrashReports& crashes() { return m_crashes; }
     CaptureController& capture() { return m_capture; }
     ConnectionController& conn() { return m_conn; }
+    GameTarget& target() { return m_target; }
+    AutoConnect& autoConnect() { return m_autoConnect; }
+    GameLink& gameLink() { return m_gameLink; }
     BugReporter& problemReporter() { return m_problemReporter; }
 
     // Set as the first step of quitting and never cleared; work that must not
@@ -86,6 +94,7 @@ private:
     void connectPresence();
     void connectSignIn();
     void connectDetector();
+    void connectAutoConnect();
     void connectRelayScan();
     void connectBoost();
     void connectUpdater();
@@ -93,7 +102,15 @@ private:
     void connectRouteSession();
     void connectQuit();
     void connectProblemReporter();
+    void connectGameTarget();
     void selectRunningGame();
+    void refreshLiveServer();
+    void updateSessionTarget();
+    void noteGameUsed();
+    void rememberTarget();
+    // The game's latency through the route, when it is the running session's
+    // and was measured rather than estimated; else -1.
+    int routeGamePing() const;
     bool isRouteOnOrStarting() const;
     std::optional<PresenceRoute> activeRoute() const;
     void onAboutToQuit();
@@ -115,8 +132,11 @@ private:
     NetworkInfo m_net;
     CaptureController m_capture;
     ConnectionController m_conn{&m_api, &m_capture};
+    GameTarget m_target;
     RouteChoice m_choice{&m_routes, &m_config};
     GameDetector m_detector;
+    AutoConnect m_autoConnect{&m_detector, &m_conn, &m_routes, &m_choice};
+    GameLink m_gameLink{&m_capture, &m_conn, &m_routes};
     UpdateController m_updater{&m_config};
     CrashReports m_crashes{&m_api};
     IdleResume m_installResume{[this] { m_updater.resumePendingInstall(); }};

@@ -63,6 +63,8 @@ int runEntry(int& argc, char** argv, const EntryOptions& options)
 
     auto composition = std::make_unique<Composition>(shell, QCoreApplication::arguments(),
         options.boostEnvironment ? options.boostEnvironment() : BoostEnvironment{});
+    if (options.composed)
+        options.composed(*composition);
 
     // The factory must outlive the engine, which calls it from its loader threads.
     auto engine = std::make_unique<QQmlApplicationEngine>();

@@ -22,6 +22,9 @@ struct EntryOptions {
     std::optional<AppShell::Names> instanceNames;
     // What the system boost reaches; the machine's by default.
     std::function<BoostEnvironment()> boostEnvironment;
+    // Called once the back end is composed, before the window loads and
+    // before anything starts.
+    std::function<void(Composition&)> composed;
     // Called once the window has loaded, before the event loop runs.
     std::function<void(Composition&, QQmlApplicationEngine&)> windowLoaded;
 };

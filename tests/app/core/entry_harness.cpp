@@ -13,7 +13,9 @@
 // <text>"), "update-cancel" (the update bar's cancel) and "quit". The boost sees the
 // machine only when QUORVEL_HARNESS_BOOST is 1, so runs of other tests never
 // boost the stand-in games that tests beside them start; otherwise it sees an
-// empty process table. QUORVEL_HARNESS_LOGIN_EMAIL and _PASSWORD sign in as the
+// empty process table. Likewise the route turns on by itself for a running
+// game only when QUORVEL_HARNESS_AUTOCONNECT is 1; otherwise the automatic
+// route is switched off before anything starts. QUORVEL_HARNESS_LOGIN_EMAIL and _PASSWORD sign in as the
 // user would on the window.
 #include "AppConfig.h"
 #include "AppShell.h"
@@ -286,6 +288,10 @@ int main(int argc, char* argv[])
         if (qEnvironmentVariable("QUORVEL_HARNESS_BOOST") != QLatin1String("1"))
             environment.system = &nothing;
         return environment;
+    };
+    options.composed = [](Composition& composition) {
+        if (qEnvironmentVariable("QUORVEL_HARNESS_AUTOCONNECT") != QLatin1String("1"))
+            composition.autoConnect().setEnabled(false);
     };
     const QString window = qEnvironmentVariable("QUORVEL_HARNESS_WINDOW");
     if (!window.isEmpty())
