@@ -9,6 +9,8 @@
 
 #include "ConnectionEndpoints.h"
 #include "HistoryEndpoints.h"
+#include "RelayProbeServer.h"
+#include "ReportingEndpoints.h"
 #include "SluicerProcesses.h"
 
 #include <QDir>
@@ -34,6 +36,7 @@ using namespace std::chrono_literals;
 // Long enough for a loaded machine; a wait this long means it never happened.
 constexpr int LongWaitMs = 20000;
 constexpr int ScanMs = 300;
+constexpr int GameLinkTickMs = 1000;
 
 QString appFolder()
 {
@@ -62,6 +65,18 @@ QStringList statsFilesSince(const QString& runFolder, const QDateTime& since)
     return made;
 }
 
+// The reasons of the sessions' ends the service heard of, in order.
+QStringList reportedEndReasons(const ReportingEndpoints& reporting)
+{
+    QStringList reasons;
+    for (const QJsonValue& event : reporting.receivedEvents()) {
+        const QJsonObject object = event.toObject();
+        if (object.value(QStringLiteral("kind")).toString() == QLatin1String("connect.end"))
+            reasons << object.value(QStringLiteral("data")).toObject().value(QStringLiteral("motivo")).toString();
+    }
+    return reasons;
+}
+
 qint64 packets(const CaptureController& capture)
 {
     return capture.stats().value(QStringLiteral("packets"), -1).toLongLong();
@@ -84,6 +99,19 @@ int sluicersOnGameHost(const RouteLab& lab)
         struct stat network {};
         if (QFileInfo(process + QStringLiteral("/exe")).symLinkTarget() == helperPath()
             && ::stat(qPrintable(process + QStringLiteral("/ns/net")), &network) == 0 && network.st_ino == gameHost.st_ino)
+            ++count;
+    }
+    return count;
+}
+
+// Processes anywhere on the machine named like the lab's game: the detector
+// sees them all, whatever network namespace they play in.
+int gamesNamedLikeTheLabs()
+{
+    int count = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == RouteLab::GameExecutable)
             ++count;
     }
     return count;
@@ -212,6 +240,7 @@ private slots:
     void cleanup();
     void cleanupTestCase();
     void routeOnAndOffAsRoot();
+    void theRouteFollowsTheGameByItself();
     void routeOnAndOffAsUserThroughTheLauncher();
     void windowShowsTheRouteOn();
 
@@ -234,9 +263,12 @@ void RouteNetnsTest::initTestCase()
 
 void RouteNetnsTest::cleanup()
 {
-    // Each case leaves the game host as it found it.
-    if (m_lab)
-        QTRY_VERIFY_WITH_TIMEOUT(sluicerChains(*m_lab).isEmpty(), LongWaitMs);
+    // Each case leaves the game host as it found it, the game playing.
+    if (!m_lab)
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(sluicerChains(*m_lab).isEmpty(), LongWaitMs);
+    if (!m_lab->game().isRunning())
+        QVERIFY2(m_lab->startGame(), qPrintable(m_lab->errorString()));
 }
 
 void RouteNetnsTest::cleanupTestCase()
@@ -316,6 +348,78 @@ void RouteNetnsTest::routeOnAndOffAsRoot()
     // And the game goes straight to its server again.
     const int direct = m_lab->datagramsFrom(RouteLab::gameHostAddress());
     QTRY_VERIFY_WITH_TIMEOUT(m_lab->datagramsFrom(RouteLab::gameHostAddress()) > direct + 5, LongWaitMs);
+}
+
+// Nobody asks for the route: with the game's route fixed to the exit relay,
+// the game starting is enough, and its end ends the session.
+void RouteNetnsTest::theRouteFollowsTheGameByItself()
+{
+    m_lab->stopGame();
+    // Another program of that name (a benchmark's game) would start the
+    // route, or keep it on, in the lab's game's place.
+    QTRY_VERIFY2_WITH_TIMEOUT(gamesNamedLikeTheLabs() == 0, "another process plays the lab's game", 3 * LongWaitMs);
+    CaptureSettings settings;
+    settings.applicationFolder = appFolder();
+    LabSession::fixRouteForGame(QString::fromLatin1(RouteLab::GameTitle), RouteLab::ExitServerId);
+    LabApp lab(*m_lab, QStringLiteral("follow"), settings);
+    QVERIFY(lab.signIn());
+    Composition& app = lab.app();
+    ConnectionController& conn = app.conn();
+    GameLink& link = app.gameLink();
+    GameTarget& target = app.target();
+    const QString server = QStringLiteral("%1:%2").arg(RouteLab::serverAddress()).arg(RouteLab::ServerPort);
+    QVERIFY(app.autoConnect().isEnabled());
+    app.detector().start(ScanMs);
+    link.start(GameLinkTickMs);
+    m_lab->exitProbe().clearProbes();
+    ReportingEndpoints& reporting = *m_lab->endpoints().reporting();
+    reporting.clear();
+    QTest::qWait(2 * ScanMs);
+    QVERIFY2(!conn.isConnected() && !conn.isBusy(),
+             qPrintable(QStringLiteral("%1 %2 %3 [%4]").arg(conn.isConnected()).arg(conn.isBusy())
+                            .arg(app.detector().runningGame(), conn.gameName())));
+
+    QVERIFY2(m_lab->startGame(), qPrintable(m_lab->errorString()));
+    QTRY_VERIFY2_WITH_TIMEOUT(app.capture().state() == QLatin1String("ativo"),
+                              qPrintable(app.capture().state() + QLatin1Char(' ') + conn.error()), LongWaitMs);
+    QCOMPARE(conn.sessionGame(), QString::fromLatin1(RouteLab::GameTitle));
+    QCOMPARE(conn.serverId(), RouteLab::ExitServerId);
+    const int viaExit = m_lab->datagramsFrom(RouteLab::exitRelayAddress());
+    QTRY_VERIFY_WITH_TIMEOUT(m_lab->datagramsFrom(RouteLab::exitRelayAddress()) > viaExit + 5, LongWaitMs);
+
+    // The game's link: the server sluicer saw is its main connection, on the
+    // route, its round trip from the echo exchange through the tunnel.
+    QTRY_COMPARE_WITH_TIMEOUT(link.mainServer(), server, LongWaitMs);
+    QVERIFY(link.viaRoute());
+    const QVariantMap main = link.connections().constFirst().toMap();
+    QCOMPARE(main.value(QStringLiteral("protocol")).toString(), QStringLiteral("UDP"));
+    QVERIFY(main.value(QStringLiteral("main")).toBool());
+    QVERIFY(main.value(QStringLiteral("viaRoute")).toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(link.gameSource(), QStringLiteral("eco"), LongWaitMs);
+    QVERIFY(link.gameMs() >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(link.directMs() >= 0, LongWaitMs);
+
+    // The target is that live server, and the relay's leg to it comes from
+    // the relay's probe port, asked with the relay's ticket.
+    QTRY_COMPARE_WITH_TIMEOUT(target.source(), QStringLiteral("live"), LongWaitMs);
+    QCOMPARE(target.address(), server);
+    QTRY_COMPARE_WITH_TIMEOUT(app.routes().byId(RouteLab::ExitServerId).value(QStringLiteral("legMs")).toInt(),
+                              RouteLab::ExitLegMs, LongWaitMs);
+    const QString asked = QStringLiteral("ip=%1&port=%2").arg(RouteLab::serverAddress()).arg(RouteLab::ServerPort);
+    const std::vector<RelayProbeServer::Probe> probes = m_lab->exitProbe().probes();
+    QVERIFY(std::any_of(probes.begin(), probes.end(), [&](const RelayProbeServer::Probe& probe) {
+        return QString::fromStdString(probe.query).startsWith(asked) && probe.ticket.has_value();
+    }));
+
+    // The game ends: two scans without it end the session, and sluicer goes
+    // with its rules.
+    m_lab->stopGame();
+    QTRY_VERIFY_WITH_TIMEOUT(!conn.isConnected(), LongWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(sluicerChains(*m_lab), QStringList(), LongWaitMs);
+    QCOMPARE(sluicersOnGameHost(*m_lab), 0);
+    QTRY_VERIFY_WITH_TIMEOUT((DebugReporter::instance()->flush(), !reportedEndReasons(reporting).isEmpty()),
+                             LongWaitMs);
+    QCOMPARE(reportedEndReasons(reporting), QStringList{QStringLiteral("jogo_fechou")});
 }
 
 void RouteNetnsTest::routeOnAndOffAsUserThroughTheLauncher()

@@ -32,6 +32,8 @@ bool LabGame::start(const QString& program, const QString& server, quint16 port,
 {
     m_target = QStringLiteral("%1 %2 ").arg(server).arg(port);
     m_tag = tag;
+    // Until the game said it is ready, its output is read here.
+    disconnect(&m_process, &QProcess::readyReadStandardOutput, this, &LabGame::readOutput);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.setStandardErrorFile(QProcess::nullDevice());
     // Signals a lab program keeps blocked for itself must reach the game.

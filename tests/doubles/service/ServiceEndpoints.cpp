@@ -19,7 +19,8 @@ std::optional<ServiceEndpoints> ServiceEndpoints::install(ServiceStandIn &standI
     const AuthEndpoints auth = endpoints.m_auth;
     if (!options.stateFile.isEmpty() && !endpoints.m_auth.persistTo(options.stateFile, problem))
         return std::nullopt;
-    ReportingEndpoints::install(standIn)->setTokenCheck([auth](const QString &token) { return auth.isLive(token); });
+    endpoints.m_reporting = ReportingEndpoints::install(standIn);
+    endpoints.m_reporting->setTokenCheck([auth](const QString &token) { return auth.isLive(token); });
     SupportEndpoints::install(standIn);
     GamesEndpoints::install(standIn);
 

@@ -11,6 +11,7 @@
 
 class ConnectionEndpoints;
 class HistoryEndpoints;
+class ReportingEndpoints;
 class ServiceStandIn;
 
 // The service as the stand-in program serves it, over one account book: the
@@ -42,6 +43,7 @@ public:
     TunnelEndpoints *tunnel() const { return m_tunnel; }
     HistoryEndpoints *history() const { return m_history; }
     ConnectionEndpoints *connections() const { return m_connections; }
+    ReportingEndpoints *reporting() const { return m_reporting; }
 
 private:
     explicit ServiceEndpoints(ServiceStandIn &standIn);
@@ -50,4 +52,5 @@ private:
     TunnelEndpoints *m_tunnel = nullptr;
     HistoryEndpoints *m_history = nullptr;
     ConnectionEndpoints *m_connections = nullptr;
+    ReportingEndpoints *m_reporting = nullptr;
 };
