@@ -6,8 +6,11 @@
 #   scripts/run.sh [--route] [QUORVEL ARGUMENTS...]
 #
 # --route (root only): Quorvel runs on the game host of the route lab, network
-# namespaces with relays, a game server, the service stand-in and a game
-# playing, so a route can be turned on and watched (quorvel-route-lab).
+# namespaces with relays, a game server and the service stand-in
+# (quorvel-route-lab). The game starts once Quorvel is signed in and its
+# window up, so the home page's route panel shows the route following it: the
+# game detected and selected, the route turned on by itself, the game's server
+# and latencies, and the target the relays measure toward.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORVEL_BUILD_DIR:-$root/build}"
@@ -40,7 +43,8 @@ if [ "$route" -eq 1 ]; then
 shift
 exec "$@"'
     code=0
-    "$build/tests/doubles/route-lab/quorvel-route-lab" --state-file "$build/run/standin-state.json" -- \
+    "$build/tests/doubles/route-lab/quorvel-route-lab" --state-file "$build/run/standin-state.json" \
+        --game-after-presence -- \
         sh -c "$sign_in_then_run" sh "$build/tests/doubles/demo-session/quorvel-demo-session" \
         "$build/app/quorvel" "$@" || code=$?
     exit "$code"

@@ -242,7 +242,7 @@ private slots:
     void routeOnAndOffAsRoot();
     void theRouteFollowsTheGameByItself();
     void routeOnAndOffAsUserThroughTheLauncher();
-    void windowShowsTheRouteOn();
+    void windowShowsTheRouteFollowingTheGame();
 
 private:
     // The game detected, selected and the chosen relay known.
@@ -459,10 +459,13 @@ void RouteNetnsTest::routeOnAndOffAsUserThroughTheLauncher()
 }
 
 // The whole application (the entry harness) on the game host, signed in to
-// the lab's service: the home page's route panel turns the route on, and the
-// window is saved with it on.
-void RouteNetnsTest::windowShowsTheRouteOn()
+// the lab's service, as scripts/run.sh --route shows it: the game starts once
+// the window is up, the route turns on by itself with the relay choice on
+// automatic, and the window is saved with the home page's route panel showing
+// it. The panel's buttons then turn it off and on again.
+void RouteNetnsTest::windowShowsTheRouteFollowingTheGame()
 {
+    m_lab->stopGame();
     // The application finds sluicer beside itself, as installed.
     QTemporaryDir installed;
     QVERIFY(installed.isValid() && QDir(installed.path()).mkpath(QStringLiteral("bin")));
@@ -479,6 +482,7 @@ void RouteNetnsTest::windowShowsTheRouteOn()
     environment.insert(QStringLiteral("QUORVEL_HARNESS_SUFFIX"), QStringLiteral("route%1").arg(::getpid()));
     environment.insert(QStringLiteral("QUORVEL_HARNESS_LOGIN_EMAIL"), AuthEndpoints::demoEmail());
     environment.insert(QStringLiteral("QUORVEL_HARNESS_LOGIN_PASSWORD"), AuthEndpoints::demoPassword());
+    environment.insert(QStringLiteral("QUORVEL_HARNESS_AUTOCONNECT"), QStringLiteral("1"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariableIsEmpty("DISPLAY")
                                                               ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
     environment.remove(QStringLiteral("QUORVEL_LANG"));
@@ -495,23 +499,46 @@ void RouteNetnsTest::windowShowsTheRouteOn()
     QTRY_VERIFY2_WITH_TIMEOUT(said(QStringLiteral("authenticated=1")), qPrintable(lines.join(QLatin1Char('\n'))),
                               LongWaitMs);
 
-    // The window's detector finds the game and its choice the relay: the
-    // panel's connect turns the route on.
+    // The game appears; the window's detector finds it, and the route goes
+    // on by itself once the relay's figures are in, or the wait for the
+    // direct figure is over.
+    const auto transcript = [&lines] { return lines.join(QLatin1Char('\n')).toLocal8Bit(); };
+    m_lab->exitProbe().clearProbes();
     const int viaExit = m_lab->datagramsFrom(RouteLab::exitRelayAddress());
-    QDeadlineTimer deadline(LongWaitMs);
-    while (m_lab->datagramsFrom(RouteLab::exitRelayAddress()) <= viaExit + 5 && !deadline.hasExpired()) {
-        window.write("click connectButton\n");
-        QTest::qWait(1000);
-    }
-    QVERIFY2(m_lab->datagramsFrom(RouteLab::exitRelayAddress()) > viaExit + 5,
-             qPrintable(lines.join(QLatin1Char('\n'))));
-    QTest::qWait(5000); // statistics lines, the game server and pings on the panel
+    QVERIFY2(m_lab->startGame(), qPrintable(m_lab->errorString()));
+    QTRY_VERIFY2_WITH_TIMEOUT(m_lab->datagramsFrom(RouteLab::exitRelayAddress()) > viaExit + 5, transcript().constData(),
+                              3 * LongWaitMs);
+    // The target went live: the relay was asked for its leg to the server.
+    const QString asked = QStringLiteral("ip=%1&port=%2").arg(RouteLab::serverAddress()).arg(RouteLab::ServerPort);
+    QTRY_VERIFY_WITH_TIMEOUT(std::ranges::any_of(m_lab->exitProbe().probes(), [&](const RelayProbeServer::Probe& probe) {
+                                 return QString::fromStdString(probe.query).startsWith(asked);
+                             }),
+                             LongWaitMs);
+    QTest::qWait(5000); // statistics lines, the game's figures and pings on the panel
 
     const QString folder = QStringLiteral(QUORVEL_SCREENSHOT_DIR);
     QVERIFY(QDir().mkpath(folder));
     const QString screenshot = folder + QStringLiteral("/route-session-panel.png");
     window.write(("screenshot " + screenshot + "\n").toUtf8());
     QTRY_VERIFY_WITH_TIMEOUT(said(QStringLiteral("screenshot saved")), LongWaitMs);
+
+    // Off by hand: the game goes straight to its server again, and the route
+    // stays off while it plays; on again by hand, through the exit relay.
+    window.write("click disconnectButton\n");
+    const int direct = m_lab->datagramsFrom(RouteLab::gameHostAddress());
+    QTRY_VERIFY2_WITH_TIMEOUT(m_lab->datagramsFrom(RouteLab::gameHostAddress()) > direct + 5,
+                              transcript().constData(), LongWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(sluicerChains(*m_lab), QStringList(), LongWaitMs);
+    const int afterOff = m_lab->datagramsFrom(RouteLab::exitRelayAddress());
+    QTest::qWait(4000); // the game link's ticks ask AutoConnect every second
+    QCOMPARE(m_lab->datagramsFrom(RouteLab::exitRelayAddress()), afterOff);
+    QVERIFY(sluicerChains(*m_lab).isEmpty());
+    QDeadlineTimer deadline(LongWaitMs);
+    while (m_lab->datagramsFrom(RouteLab::exitRelayAddress()) <= afterOff + 5 && !deadline.hasExpired()) {
+        window.write("click connectButton\n");
+        QTest::qWait(1000);
+    }
+    QVERIFY2(m_lab->datagramsFrom(RouteLab::exitRelayAddress()) > afterOff + 5, transcript().constData());
     window.write("quit\n");
     if (!window.waitForFinished(LongWaitMs))
         window.kill();

@@ -3,14 +3,21 @@
 // service stand-in on the game host's loopback and the game, then runs the
 // command inside the game host with QUORVEL_API_URL naming the stand-in.
 // Everything ends when the command does, or on SIGINT or SIGTERM (passed on
-// to the command). Root only.
+// to the command). Root only. The game also sends latency echo requests to
+// its server, so the application can tell the game's own round trip.
 //
-//   quorvel-route-lab [--state-file PATH] [--game-standin PATH] [-- COMMAND [ARGUMENT...]]
+//   quorvel-route-lab [--state-file PATH] [--game-standin PATH] [--game-after-presence]
+//                     [-- COMMAND [ARGUMENT...]]
+//
+// With --game-after-presence the game starts only when the first presence
+// record reaches the service: the application is signed in and its window
+// up, so a person sees the game appear and the route follow it.
 //
 // Without a command the lab stays up until it is stopped. Prints what it
 // made, one line each, before the command starts. Exits with the command's
 // exit code; 1 when the lab cannot come up, 2 on bad usage.
 #include "AuthEndpoints.h"
+#include "RecordedRequest.h"
 #include "RouteLab.h"
 #include "StopSignals.h"
 #include "UpdateEndpoints.h"
@@ -21,6 +28,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <memory>
 
 namespace {
 
@@ -28,17 +36,42 @@ constexpr int ExitCannotServe = 1;
 constexpr int ExitUsage = 2;
 constexpr int CommandStopWaitMs = 5000;
 
+void describeGame(RouteLab& lab)
+{
+    QTextStream(stdout) << "route lab: game \"" << RouteLab::GameExecutable << "\" (" << RouteLab::GameTitle << ", pid "
+                        << lab.game().pid() << ") sends to " << RouteLab::serverAddress() << ":" << RouteLab::ServerPort
+                        << " every " << LabGame::TickMs << " ms, an echo request every "
+                        << LabGame::TickMs * LabGame::EchoEveryTicks << " ms" << Qt::endl;
+}
+
 void describe(RouteLab& lab)
 {
     QTextStream out(stdout);
     out << "route lab: game host " << RouteLab::gameHostAddress() << " (namespace " << lab.gameHostNamespace() << ")\n"
         << "route lab: service stand-in " << lab.serviceUrl() << " on the game host's loopback\n"
         << "route lab: exit relay " << RouteLab::exitRelayAddress() << ":" << lab.exitRelayPort() << " ("
-        << RouteLab::ExitCity << ", " << RouteLab::ExitCountry << ")\n"
-        << "route lab: game \"" << RouteLab::GameExecutable << "\" (" << RouteLab::GameTitle << ", pid "
-        << lab.game().pid() << ") sends to " << RouteLab::serverAddress() << ":" << RouteLab::ServerPort << " every "
-        << LabGame::TickMs << " ms\n"
+        << RouteLab::ExitCity << ", " << RouteLab::ExitCountry << "), its leg to the server "
+        << RouteLab::ExitLegMs << " ms\n"
         << "route lab: " << AuthEndpoints::demoAccountNotice() << Qt::endl;
+}
+
+// The game starts at the first presence record, once.
+void startGameAtPresence(RouteLab& lab, QCoreApplication& app, QTextStream& err)
+{
+    QTextStream(stdout) << "route lab: the game starts once the application is signed in" << Qt::endl;
+    auto started = std::make_shared<bool>(false);
+    QObject::connect(&lab.service(), &ServiceStandIn::requestReceived, &app,
+                     [&lab, &app, &err, started](const RecordedRequest& request) {
+                         if (*started || request.method() != "POST" || request.path() != QLatin1String("/api/presence"))
+                             return;
+                         *started = true;
+                         if (!lab.startGame()) {
+                             err << "route lab: " << lab.errorString() << Qt::endl;
+                             app.exit(ExitCannotServe);
+                             return;
+                         }
+                         describeGame(lab);
+                     });
 }
 
 // The command keeps the lab's environment and gets the stand-in's address;
@@ -76,7 +109,10 @@ int main(int argc, char* argv[])
                                          QStringLiteral("PATH"));
     const QCommandLineOption gameOption(QStringLiteral("game-standin"), QStringLiteral("The game stand-in program."),
                                         QStringLiteral("PATH"), QStringLiteral(QUORVEL_GAME_STANDIN));
-    parser.addOptions({stateOption, gameOption});
+    const QCommandLineOption afterPresenceOption(
+        QStringLiteral("game-after-presence"),
+        QStringLiteral("Start the game when the application first reports its presence."));
+    parser.addOptions({stateOption, gameOption, afterPresenceOption});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What runs on the game host."),
                                  QStringLiteral("[-- COMMAND [ARGUMENT...]]"));
     parser.process(app);
@@ -85,14 +121,19 @@ int main(int argc, char* argv[])
         return ExitUsage;
     }
 
-    RouteLab lab({parser.value(gameOption), parser.value(stateOption)});
-    if (!lab.start() || !lab.startGame()) {
+    const bool gameAfterPresence = parser.isSet(afterPresenceOption);
+    RouteLab lab({parser.value(gameOption), parser.value(stateOption), true});
+    if (!lab.start() || (!gameAfterPresence && !lab.startGame())) {
         err << "route lab: " << lab.errorString() << Qt::endl;
         return ExitCannotServe;
     }
     // Nothing newer, so the application never updates itself in the lab.
     UpdateEndpoints::install(lab.service());
     describe(lab);
+    if (gameAfterPresence)
+        startGameAtPresence(lab, app, err);
+    else
+        describeGame(lab);
 
     QProcess command;
     const QStringList arguments = parser.positionalArguments();
