@@ -122,19 +122,12 @@ void Composition::connectAutoConnect()
     m_autoConnect.setDirectPing([this] { return m_gameLink.directMs(); });
     // Every new measurement of the game may change the decision.
     connect(&m_gameLink, &GameLink::pingChanged, &m_autoConnect, &AutoConnect::evaluate);
-    m_autoConnect.setRouteGamePing([this] { return routeGamePing(); });
+    m_autoConnect.setRouteGamePing([this] {
+        const GameLinkReading link{m_gameLink.viaRoute(), m_gameLink.mainRemembered(), m_gameLink.game(),
+                                   m_gameLink.gameSource(), m_gameLink.gameMs()};
+        return routeGamePing(link, m_conn.sessionGame());
+    });
     m_autoConnect.setTargetLive([this] { return m_target.source() == QLatin1String("live"); });
-}
-
-int Composition::routeGamePing() const
-{
-    // An estimate, a first figure or another session's game says nothing
-    // about this route.
-    const QString source = m_gameLink.gameSource();
-    const bool measured = source == QLatin1String("eco") || source == QLatin1String("soma");
-    if (m_gameLink.viaRoute() && !m_gameLink.mainRemembered() && m_gameLink.game() == m_conn.sessionGame() && measured)
-        return m_gameLink.gameMs();
-    return -1;
 }
 
 void Composition::connectDetector()

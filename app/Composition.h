@@ -23,6 +23,7 @@
 #include "NetworkInfo.h"
 #include "PresenceHeartbeat.h"
 #include "RouteChoice.h"
+#include "RouteGamePing.h"
 #include "RouteModel.h"
 #include "RouteScanner.h"
 #include "SessionStore.h"
@@ -108,9 +109,6 @@ private:
     void updateSessionTarget();
     void noteGameUsed();
     void rememberTarget();
-    // The game's latency through the route, when it is the running session's
-    // and was measured rather than estimated; else -1.
-    int routeGamePing() const;
     bool isRouteOnOrStarting() const;
     std::optional<PresenceRoute> activeRoute() const;
     void onAboutToQuit();

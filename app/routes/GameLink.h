@@ -63,6 +63,8 @@ public:
     // game runs without a live connection when it is a voice server.
     void setRememberedGame(const QString& game) { m_rememberedGame = game; }
     void setRememberedServer(const QString& server) { m_rememberedServer = server; }
+    QString rememberedGame() const { return m_rememberedGame; }
+    QString rememberedServer() const { return m_rememberedServer; }
 
     // Ticks once now, then every intervalMs.
     void start(int intervalMs);

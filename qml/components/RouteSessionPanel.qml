@@ -2,8 +2,10 @@ import QtQuick
 import Quorvel.Core
 
 // A plain view of the route session until the pages show it: the running
-// game, the session (Conn), sluicer's side (Tunnel) and the two actions, each
-// figure under the name of the property it shows. Connect takes the relay the
+// game, the session (Conn), sluicer's side (Tunnel), the game's server and its
+// latencies (GameNet), the server the relays measure toward (Target), the
+// automatic route (Auto) and the two actions, each figure under the name of
+// the property it shows. Connect takes the relay the
 // route choice designates, as the routes page will.
 Card {
     id: panel
@@ -80,6 +82,16 @@ Card {
         Field { name: "Tunnel.stats.packets"; value: panel.figure(panel.stats.packets) }
         Field { name: "Tunnel.stats.tick"; value: panel.figure(panel.stats.tick) }
         Field { name: "Tunnel.gameServer"; value: Tunnel.gameServer }
+        Field { name: "GameNet.mainServer"; value: GameNet.mainServer }
+        Field { name: "GameNet.viaRoute"; value: panel.figure(GameNet.viaRoute) }
+        Field { name: "GameNet.directMs"; value: panel.figure(GameNet.directMs) }
+        Field { name: "GameNet.gameMs"; value: panel.figure(GameNet.gameMs) }
+        Field { name: "GameNet.gameSource"; value: GameNet.gameSource }
+        Field { name: "Target.source"; value: Target.source }
+        Field { name: "Target.address"; value: Target.address }
+        Field { name: "Target.summary"; value: Target.summary }
+        Field { name: "Auto.enabled"; value: panel.figure(Auto.enabled) }
+        Field { name: "Auto.directNote"; value: Auto.directNote }
     }
 
     Row {

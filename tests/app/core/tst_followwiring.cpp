@@ -1,23 +1,48 @@
 // The composition's wiring of what follows the game, in one process against
-// the service stand-in. The composition is made with capture settings of the
-// test's own: sluicer is a stub in a folder of the test and the capture layer
-// counts as missing, so every tunnel start fails at its checks and nothing is
-// ever launched.
+// the service stand-in: what a newly selected game sets in motion and in
+// which order, the target handing GameLink its remembered server, the route's
+// game ping the automatic route reads, the running game waiting while a
+// route is on, the target's texts following the language, the problem
+// report's rows of the game server and the automatic route, and a program
+// that quits while its game runs.
+//
+// The composition is made with capture settings of the test's own: sluicer
+// is a stub in a folder of the test and the capture layer counts as missing,
+// so every tunnel start fails at its checks, nothing is ever launched and the
+// sessions run on ping sampling alone. The automatic route starts off in the
+// settings, so a game that runs beside the test moves nothing until a test
+// turns it on.
 #include "AuthEndpoints.h"
 #include "CompositionRig.h"
 #include "GamesEndpoints.h"
 #include "HistoryEndpoints.h"
+#include "ReportingEndpoints.h"
+#include "RouteSessionService.h"
 #include "ServiceStandIn.h"
 #include "SettingsSandbox.h"
-#include "TunnelEndpoints.h"
+#include "SpawnedProgram.h"
+#include "SupportEndpoints.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QQmlEngine>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
+
+namespace {
+
+const QString RunningGame = QStringLiteral("Counter-Strike 2");
+const QString OtherGame = QStringLiteral("Dota 2");
+const QString StartPath = RouteSessionService::StartPath;
+
+} // namespace
 
 class FollowWiringTest : public QObject {
     Q_OBJECT
@@ -32,16 +57,33 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void captureLooksForSluicerWhereTheCompositionIsTold();
+    void routeGamePingIsOnlyAMeasuredFigureOfTheSessionsGame_data();
+    void routeGamePingIsOnlyAMeasuredFigureOfTheSessionsGame();
+    void aNewGameIsFollowedByChoiceTargetLiveServerThenQuickAccess();
+    void theTargetHandsGameLinkOnlyARememberedServer();
+    void aLanguageSwitchRetranslatesTheTargetsTexts();
+    void theReportReadsTheAutomaticRouteAndTheGameServer();
+    void theRunningGameWaitsWhileARouteIsOn();
+    // Last: quitting cannot be undone within one process.
+    void quittingWithTheGameRunningLaunchesNothing();
 
 private:
     CaptureSettings captureSettings();
+    // Turns a session on for the selected game through the first relay.
+    bool routeOn();
+    bool routeOff();
+    QJsonObject sendReport();
 
     const SettingsSandbox& m_sandbox;
     QString m_sluicerFolder;
+    QTemporaryDir m_gameFolder;
     std::unique_ptr<ServiceStandIn> m_standIn;
     std::unique_ptr<AuthEndpoints> m_accounts;
+    SupportEndpoints* m_support = nullptr;
+    std::unique_ptr<RouteSessionService> m_service;
     std::unique_ptr<CompositionRig> m_rig;
     Composition* m_composition = nullptr;
+    std::unique_ptr<QQmlEngine> m_engine;
 };
 
 CaptureSettings FollowWiringTest::captureSettings()
@@ -59,19 +101,59 @@ CaptureSettings FollowWiringTest::captureSettings()
 
 void FollowWiringTest::initTestCase()
 {
+    // The program's names, so the controllers' settings and the test's are one.
+    QCoreApplication::setOrganizationName(AppConfig::productName());
+    QCoreApplication::setApplicationName(AppConfig::productName());
+    QVERIFY(m_gameFolder.isValid());
     m_standIn = std::make_unique<ServiceStandIn>();
     QVERIFY(m_standIn->listen());
     m_accounts = std::make_unique<AuthEndpoints>(*m_standIn);
+    m_service = std::make_unique<RouteSessionService>(*m_standIn, *m_accounts, 71);
+    QVERIFY(m_service->relayPort() != 0);
     GamesEndpoints::install(*m_standIn);
     HistoryEndpoints::install(*m_standIn);
+    ReportingEndpoints::install(*m_standIn);
+    m_support = SupportEndpoints::install(*m_standIn);
+
+    QSettings().setValue(QStringLiteral("autoConnect/enabled"), false);
     m_rig = std::make_unique<CompositionRig>(m_standIn->baseUrl(), QStringLiteral("follow"), captureSettings());
     m_composition = m_rig->composition.get();
+    QVERIFY(!m_composition->autoConnect().isEnabled());
+    QVERIFY(RouteSessionService::signIn(*m_composition));
 }
 
 void FollowWiringTest::cleanupTestCase()
 {
+    // The engine goes before the composition, as in the program.
+    m_engine.reset();
     m_composition = nullptr;
     m_rig.reset();
+}
+
+bool FollowWiringTest::routeOn()
+{
+    ConnectionController& conn = m_composition->conn();
+    QSignalSpy started(&conn, &ConnectionController::sessionStarted);
+    conn.connectTo(1, QStringLiteral("São Paulo, BR"), QStringLiteral("127.0.0.1"), m_service->relayPort());
+    return started.wait(5000) && conn.isConnected();
+}
+
+bool FollowWiringTest::routeOff()
+{
+    ConnectionController& conn = m_composition->conn();
+    conn.disconnect();
+    return QTest::qWaitFor([&] { return !conn.isConnected() && !conn.isBusy(); }, 5000);
+}
+
+QJsonObject FollowWiringTest::sendReport()
+{
+    BugReporter& reporter = m_composition->problemReporter();
+    QSignalSpy sent(&reporter, &BugReporter::sent);
+    reporter.send(QStringLiteral("outro"), QStringLiteral("O jogo travou no meio da partida."), QString(), false,
+                  false);
+    if (!sent.wait(5000) || m_support->reports().isEmpty())
+        return {};
+    return m_support->reports().constLast().value(QStringLiteral("diagnostics")).toObject();
 }
 
 void FollowWiringTest::captureLooksForSluicerWhereTheCompositionIsTold()
@@ -79,6 +161,189 @@ void FollowWiringTest::captureLooksForSluicerWhereTheCompositionIsTold()
     const CaptureController& capture = m_composition->capture();
     QCOMPARE(capture.helperPath(), QFileInfo(m_sluicerFolder + QStringLiteral("/sluicer")).canonicalFilePath());
     QVERIFY(!capture.driverAvailable());
+}
+
+void FollowWiringTest::routeGamePingIsOnlyAMeasuredFigureOfTheSessionsGame_data()
+{
+    QTest::addColumn<bool>("viaRoute");
+    QTest::addColumn<bool>("remembered");
+    QTest::addColumn<QString>("game");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("sessionGame");
+    QTest::addColumn<int>("expected");
+
+    const QString game = RunningGame;
+    QTest::newRow("echo through the route") << true << false << game << "eco" << game << 42;
+    QTest::newRow("sum through the route") << true << false << game << "soma" << game << 42;
+    QTest::newRow("direct figure") << true << false << game << "direto" << game << -1;
+    QTest::newRow("first figure") << true << false << game << "primeira" << game << -1;
+    QTest::newRow("estimate") << true << false << game << "estimativa" << game << -1;
+    QTest::newRow("not through the route") << false << false << game << "eco" << game << -1;
+    QTest::newRow("remembered server") << true << true << game << "eco" << game << -1;
+    QTest::newRow("another game's session") << true << false << game << "eco" << OtherGame << -1;
+    QTest::newRow("no session") << true << false << game << "eco" << QString() << -1;
+    QTest::newRow("names differ in case") << true << false << game << "eco" << game.toLower() << -1;
+}
+
+void FollowWiringTest::routeGamePingIsOnlyAMeasuredFigureOfTheSessionsGame()
+{
+    QFETCH(bool, viaRoute);
+    QFETCH(bool, remembered);
+    QFETCH(QString, game);
+    QFETCH(QString, source);
+    QFETCH(QString, sessionGame);
+    QFETCH(int, expected);
+    QCOMPARE(routeGamePing(GameLinkReading{viaRoute, remembered, game, source, 42}, sessionGame), expected);
+}
+
+void FollowWiringTest::aNewGameIsFollowedByChoiceTargetLiveServerThenQuickAccess()
+{
+    ConnectionController& conn = m_composition->conn();
+    RouteChoice& choice = m_composition->choice();
+    GameTarget& target = m_composition->target();
+    // The running game keeps its own fixed route; the target has a live
+    // server that belongs to the game before.
+    conn.selectGame(RunningGame);
+    choice.choose(2);
+    conn.selectGame(OtherGame);
+    target.setLiveServer(QStringLiteral("8.8.4.4:27015"));
+    QCOMPARE(target.liveServer(), QStringLiteral("8.8.4.4:27015"));
+
+    QStringList order;
+    connect(&choice, &RouteChoice::changed, this,
+            [&] { order << QStringLiteral("choice:%1").arg(choice.selectedId()); });
+    connect(&target, &GameTarget::gameChanged, this, [&] { order << QStringLiteral("target:") + target.gameKey(); });
+    connect(&target, &GameTarget::liveChanged, this, [&] { order << QStringLiteral("live:") + target.liveServer(); });
+    connect(&m_composition->games(), &GameModel::quickAccessChanged, this, [&] { order << QStringLiteral("used"); });
+    conn.selectGame(RunningGame);
+    order.removeDuplicates();
+    QCOMPARE(order, (QStringList{QStringLiteral("choice:2"), QStringLiteral("target:") + GameTarget::gameKeyFor(RunningGame),
+                                 QStringLiteral("live:"), QStringLiteral("used")}));
+    choice.disconnect(this);
+    target.disconnect(this);
+    m_composition->games().disconnect(this);
+    conn.selectGame(QString());
+}
+
+void FollowWiringTest::theTargetHandsGameLinkOnlyARememberedServer()
+{
+    const QString game = QStringLiteral("Jogo Lembrado");
+    const QString remembered = QStringLiteral("9.9.9.9:27015");
+    QSettings().setValue(QStringLiteral("gameTarget/servers/") + GameTarget::gameKeyFor(game),
+                         QStringList{remembered + QLatin1Char('|') + QString::number(QDateTime::currentMSecsSinceEpoch())});
+    GameTarget& target = m_composition->target();
+    const GameLink& link = m_composition->gameLink();
+
+    m_composition->conn().selectGame(game);
+    QCOMPARE(target.source(), QStringLiteral("last"));
+    QCOMPARE(link.rememberedGame(), game);
+    QCOMPARE(link.rememberedServer(), remembered);
+
+    // A live server is GameLink's own finding, never handed back to it.
+    target.setLiveServer(QStringLiteral("8.8.8.8:27016"));
+    QCOMPARE(target.source(), QStringLiteral("live"));
+    QCOMPARE(link.rememberedGame(), game);
+    QCOMPARE(link.rememberedServer(), QString());
+
+    // Without a game there is no target, and nothing remembered.
+    m_composition->conn().selectGame(QString());
+    QCOMPARE(target.source(), QString());
+    QCOMPARE(link.rememberedGame(), QString());
+    QCOMPARE(link.rememberedServer(), QString());
+}
+
+void FollowWiringTest::aLanguageSwitchRetranslatesTheTargetsTexts()
+{
+    m_engine = std::make_unique<QQmlEngine>();
+    AppLanguage& language = m_composition->language();
+    language.setChoice(QStringLiteral("pt"));
+    m_composition->attachEngine(*m_engine);
+    GameTarget& target = m_composition->target();
+    m_composition->conn().selectGame(QString());
+    QCOMPARE(target.summary(), QStringLiteral("Selecione um jogo para o app medir as rotas até o servidor dele."));
+
+    QSignalSpy summaryChanged(&target, &GameTarget::summaryChanged);
+    language.setChoice(QStringLiteral("en"));
+    QCOMPARE(summaryChanged.size(), 1);
+    QCOMPARE(target.summary(), QStringLiteral("Select a game so the app can measure routes to its server."));
+    language.setChoice(QStringLiteral("pt"));
+    QCOMPARE(target.summary(), QStringLiteral("Selecione um jogo para o app medir as rotas até o servidor dele."));
+}
+
+void FollowWiringTest::theReportReadsTheAutomaticRouteAndTheGameServer()
+{
+    AutoConnect& automatic = m_composition->autoConnect();
+    automatic.setEnabled(true);
+    QJsonObject snapshot = sendReport();
+    QCOMPARE(snapshot.value(QStringLiteral("conexaoAutomatica")).toBool(false), true);
+    QCOMPARE(snapshot.value(QStringLiteral("notaAutomatica")).toString(QStringLiteral("absent")), QString());
+    // Nothing measured yet: the markers themselves, not missing keys.
+    QCOMPARE(snapshot.value(QStringLiteral("servidorDoJogo")).toString(QStringLiteral("absent")), QString());
+    QCOMPARE(snapshot.value(QStringLiteral("pelaRota")).toBool(true), false);
+    QCOMPARE(snapshot.value(QStringLiteral("pingDiretoMs")).toInt(0), -1);
+    QCOMPARE(snapshot.value(QStringLiteral("pingDoJogoMs")).toInt(0), -1);
+
+    automatic.setEnabled(false);
+    snapshot = sendReport();
+    QCOMPARE(snapshot.value(QStringLiteral("conexaoAutomatica")).toBool(true), false);
+}
+
+void FollowWiringTest::theRunningGameWaitsWhileARouteIsOn()
+{
+    ConnectionController& conn = m_composition->conn();
+    GameDetector& detector = m_composition->detector();
+    conn.selectGame(OtherGame);
+    QVERIFY(routeOn());
+
+    SpawnedProgram game("/bin/sleep", m_gameFolder.path().toStdString(), "cs2", {"cs2", "300"});
+    QVERIFY(game.isRunning());
+    detector.scan();
+    QCOMPARE(detector.runningGame(), RunningGame);
+    QCOMPARE(conn.gameName(), OtherGame);
+    QCOMPARE(conn.sessionGame(), OtherGame);
+
+    QVERIFY(routeOff());
+    conn.selectGame(QString());
+}
+
+void FollowWiringTest::quittingWithTheGameRunningLaunchesNothing()
+{
+    ConnectionController& conn = m_composition->conn();
+    GameDetector& detector = m_composition->detector();
+    AutoConnect& automatic = m_composition->autoConnect();
+    CaptureController& capture = m_composition->capture();
+    // A fixed route: the automatic route connects as soon as its game runs.
+    conn.selectGame(RunningGame);
+    m_composition->choice().choose(1);
+    conn.selectGame(QString());
+    SpawnedProgram game("/bin/sleep", m_gameFolder.path().toStdString(), "cs2", {"cs2", "300"});
+    QVERIFY(game.isRunning());
+    detector.scan();
+    QCOMPARE(detector.runningGame(), RunningGame);
+
+    // While the program runs, the game turns its route on by itself.
+    m_standIn->clearRecord();
+    automatic.setEnabled(true);
+    QTRY_VERIFY(conn.isConnected());
+    QCOMPARE(conn.sessionGame(), RunningGame);
+    QCOMPARE(m_standIn->requestsTo("POST", StartPath).size(), 1);
+
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    QVERIFY(Composition::isQuitting());
+    QVERIFY(!conn.isConnected());
+
+    // The game still runs while the program leaves: turned on again, the
+    // automatic route would start it again, but nothing starts now.
+    m_standIn->clearRecord();
+    automatic.setEnabled(false);
+    automatic.setEnabled(true);
+    detector.scan();
+    QTest::qWait(200);
+    QVERIFY(m_standIn->requestsTo("POST", StartPath).isEmpty());
+    QVERIFY(!conn.isConnected());
+    QVERIFY(!conn.isBusy());
+    QCOMPARE(capture.state(), QStringLiteral("parado"));
 }
 
 QUORVEL_SANDBOXED_TEST_MAIN(FollowWiringTest, QGuiApplication)

@@ -9,15 +9,14 @@
 #include "GamesEndpoints.h"
 #include "HistoryEndpoints.h"
 #include "ReportingEndpoints.h"
+#include "RouteSessionService.h"
 #include "ServiceStandIn.h"
 #include "SettingsSandbox.h"
-#include "TunnelEndpoints.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QUdpSocket>
 #include <QtTest>
 
 #include <memory>
@@ -25,7 +24,7 @@
 namespace {
 
 const QString Game = QStringLiteral("Counter-Strike 2");
-const QString StartPath = QStringLiteral("/api/connections/start");
+const QString StartPath = RouteSessionService::StartPath;
 const QString ConnectionsPath = QStringLiteral("/api/connections");
 
 bool isEndRecord(const RecordedRequest& request, int id)
@@ -73,8 +72,7 @@ private:
     std::unique_ptr<ServiceStandIn> m_standIn;
     std::unique_ptr<AuthEndpoints> m_accounts;
     ReportingEndpoints* m_reporting = nullptr;
-    QUdpSocket m_relay;
-    int m_nextConnectionId = 41;
+    std::unique_ptr<RouteSessionService> m_service;
     std::unique_ptr<CompositionRig> m_rig;
     Composition* m_composition = nullptr;
 };
@@ -84,25 +82,11 @@ void RouteWiringTest::initTestCase()
     m_standIn = std::make_unique<ServiceStandIn>();
     QVERIFY(m_standIn->listen());
     m_accounts = std::make_unique<AuthEndpoints>(*m_standIn);
-    QVERIFY(m_relay.bind(QHostAddress::LocalHost));
-    TunnelEndpoints* tunnel = TunnelEndpoints::install(*m_standIn);
-    tunnel->setRelays({{1, 4001, QStringLiteral("127.0.0.1"), m_relay.localPort(), 0, 0, QStringLiteral("sa"),
-                        QStringLiteral("BR"), QStringLiteral("São Paulo")},
-                       {2, 4002, QStringLiteral("127.0.0.1"), m_relay.localPort(), 0, 0, QStringLiteral("na"),
-                        QStringLiteral("US"), QStringLiteral("Miami")}});
-    tunnel->useAccounts(*m_accounts);
+    m_service = std::make_unique<RouteSessionService>(*m_standIn, *m_accounts, 41);
+    QVERIFY(m_service->relayPort() != 0);
     GamesEndpoints::install(*m_standIn);
     HistoryEndpoints::install(*m_standIn);
     m_reporting = ReportingEndpoints::install(*m_standIn);
-    const quint16 relayPort = m_relay.localPort();
-    m_standIn->setDefaultHandler("POST", StartPath, [this, relayPort](const RecordedRequest&) {
-        return ScriptedReply::json(200, QJsonObject{
-            {QStringLiteral("connection"), QJsonObject{{QStringLiteral("id"), m_nextConnectionId++}}},
-            {QStringLiteral("server"), QJsonObject{{QStringLiteral("host"), QStringLiteral("127.0.0.1")},
-                                                   {QStringLiteral("udpPort"), relayPort}}}});
-    });
-    m_standIn->setDefaultHandler("POST", QStringLiteral("/api/connections/*/end"),
-                                 [](const RecordedRequest&) { return ScriptedReply::json(200, QJsonObject{}); });
 
     m_rig = std::make_unique<CompositionRig>(m_standIn->baseUrl(), QStringLiteral("route"));
     m_composition = m_rig->composition.get();
@@ -117,20 +101,16 @@ void RouteWiringTest::cleanupTestCase()
 
 void RouteWiringTest::signIn()
 {
-    QSignalSpy loaded(&m_composition->routes(), &RouteModel::refreshed);
-    m_composition->auth().login(AuthEndpoints::demoEmail(), AuthEndpoints::demoPassword());
-    QTRY_VERIFY(m_composition->auth().authenticated());
-    QTRY_VERIFY(!loaded.isEmpty());
-    QTRY_COMPARE(m_composition->api().pendingCount(), 0);
+    QVERIFY(RouteSessionService::signIn(*m_composition));
 }
 
 int RouteWiringTest::routeOn()
 {
     ConnectionController& conn = m_composition->conn();
     conn.selectGame(Game);
-    const int id = m_nextConnectionId;
+    const int id = m_service->nextConnectionId();
     QSignalSpy started(&conn, &ConnectionController::sessionStarted);
-    conn.connectTo(1, QStringLiteral("São Paulo, BR"), QStringLiteral("127.0.0.1"), m_relay.localPort());
+    conn.connectTo(1, QStringLiteral("São Paulo, BR"), QStringLiteral("127.0.0.1"), m_service->relayPort());
     if (!started.wait(5000) || !conn.isConnected())
         return -1;
     return id;
@@ -252,7 +232,7 @@ void RouteWiringTest::quittingStopsCaptureThenEndsTheSessionThenSaysOffline()
     QVERIFY(kinds.indexOf(QStringLiteral("app.quit")) > endEvent);
     // A start asked for now goes nowhere.
     m_standIn->clearRecord();
-    m_composition->conn().connectTo(2, QStringLiteral("Miami, US"), QStringLiteral("127.0.0.1"), m_relay.localPort());
+    m_composition->conn().connectTo(2, QStringLiteral("Miami, US"), QStringLiteral("127.0.0.1"), m_service->relayPort());
     QTest::qWait(200);
     QVERIFY(m_standIn->requestsTo("POST", StartPath).isEmpty());
 }

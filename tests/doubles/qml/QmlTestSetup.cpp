@@ -12,7 +12,7 @@ constexpr char testingModule[] = "Quorvel.Testing";
 // Quorvel.Core gives it. Another test adds its fake here and in Fakes.qml.
 constexpr const char* fakeSingletons[] = {
     "Auth", "AppConfig", "Conn", "GameNet", "Auto", "Updater", "Reporter", "Routes",
-    "Games", "Library", "Detector", "Lang", "Shell", "Api", "Tunnel", "Choice",
+    "Games", "Library", "Detector", "Lang", "Shell", "Api", "Tunnel", "Choice", "Target",
 };
 
 QUrl fakeUrl(const QString& file)

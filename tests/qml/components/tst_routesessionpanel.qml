@@ -41,7 +41,10 @@ TestCase {
         return [
             { tag: "idle", set: () => {}, expected: {
                 "Detector.runningGame": "", "Conn.connected": "false", "Conn.pingMs": "-1", "Tunnel.state": "parado",
-                "Tunnel.stats.packets": "-", "Tunnel.stats.tick": "-", "Tunnel.gameServer": "" } },
+                "Tunnel.stats.packets": "-", "Tunnel.stats.tick": "-", "Tunnel.gameServer": "",
+                "GameNet.mainServer": "", "GameNet.viaRoute": "false", "GameNet.directMs": "-1",
+                "GameNet.gameMs": "-1", "GameNet.gameSource": "", "Target.source": "", "Target.address": "",
+                "Target.summary": "", "Auto.enabled": "true", "Auto.directNote": "" } },
             { tag: "route on", set: () => {
                 Detector.runningGame = "Counter-Strike 2"
                 Conn.connected = true
@@ -53,11 +56,35 @@ TestCase {
                 Tunnel.state = "ativo"
                 Tunnel.stats = { packets: 120, tick: 64, bytes: 9000 }
                 Tunnel.gameServer = "198.19.0.2:27015"
+                GameNet.mainServer = "198.19.0.2:27015"
+                GameNet.viaRoute = true
+                GameNet.directMs = 0
+                GameNet.gameMs = 2
+                GameNet.gameSource = "eco"
+                Target.source = "live"
+                Target.address = "198.19.0.2:27015"
+                Target.summary = "Servidor do jogo detectado: 198.19.0.2:27015"
             }, expected: {
                 "Detector.runningGame": "Counter-Strike 2", "Conn.connected": "true", "Conn.routeLabel": "Lab · BR",
                 "Conn.pingMs": "3", "Conn.avgPingMs": "4", "Conn.jitterMs": "1", "Conn.lossPct": "0",
                 "Tunnel.state": "ativo", "Tunnel.stats.packets": "120", "Tunnel.stats.tick": "64",
-                "Tunnel.gameServer": "198.19.0.2:27015" } },
+                "Tunnel.gameServer": "198.19.0.2:27015", "GameNet.mainServer": "198.19.0.2:27015",
+                "GameNet.viaRoute": "true", "GameNet.directMs": "0", "GameNet.gameMs": "2", "GameNet.gameSource": "eco",
+                "Target.source": "live", "Target.address": "198.19.0.2:27015",
+                "Target.summary": "Servidor do jogo detectado: 198.19.0.2:27015" } },
+            // Still measuring, and the automatic route keeping the game direct.
+            { tag: "pending and direct", set: () => {
+                Detector.runningGame = "Discord"
+                GameNet.mainServer = "198.19.0.7:50001"
+                GameNet.directMs = -2
+                Target.source = "last"
+                Target.address = "198.19.0.7:50001"
+                Auto.directNote = "Sem rota: direto 40 ms, melhor rota 38 ms"
+            }, expected: {
+                "GameNet.mainServer": "198.19.0.7:50001", "GameNet.directMs": "-2", "GameNet.gameMs": "-1",
+                "Target.source": "last", "Target.address": "198.19.0.7:50001",
+                "Auto.directNote": "Sem rota: direto 40 ms, melhor rota 38 ms" } },
+            { tag: "automatic route off", set: () => { Auto.enabled = false }, expected: { "Auto.enabled": "false" } },
             // Texts from the service and sluicer's side are shown as they stand.
             { tag: "errors as plain text", set: () => {
                 Conn.busy = true
@@ -65,9 +92,12 @@ TestCase {
                 Tunnel.state = "erro"
                 Tunnel.lastError = "O túnel caiu (código 3)."
                 Tunnel.stats = null
+                Target.summary = "<i>Último</i> servidor"
+                Auto.directNote = "<b>nota</b>"
             }, expected: {
                 "Conn.busy": "true", "Conn.error": "<b>negado</b>", "Tunnel.state": "erro",
-                "Tunnel.lastError": "O túnel caiu (código 3).", "Tunnel.stats.packets": "-" } },
+                "Tunnel.lastError": "O túnel caiu (código 3).", "Tunnel.stats.packets": "-",
+                "Target.summary": "<i>Último</i> servidor", "Auto.directNote": "<b>nota</b>" } },
         ]
     }
 
@@ -76,7 +106,8 @@ TestCase {
         data.set()
         for (const name in data.expected)
             compare(valueOf(panel, name), data.expected[name], name)
-        compare(Items.byName(panel, "value:Conn.error").textFormat, Text.PlainText)
+        for (const name of ["Conn.error", "Target.summary", "Auto.directNote"])
+            compare(Items.byName(panel, "value:" + name).textFormat, Text.PlainText, name)
     }
 
     function test_connectTakesTheChosenRelay_data() {

@@ -8,7 +8,7 @@ import Quorvel.Core
 QtObject {
     function resetAll() {
         for (const fake of [Auth, AppConfig, Conn, GameNet, Auto, Updater, Reporter, Routes,
-                            Games, Library, Detector, Lang, Shell, Api, Tunnel, Choice])
+                            Games, Library, Detector, Lang, Shell, Api, Tunnel, Choice, Target])
             fake.reset()
     }
 }
