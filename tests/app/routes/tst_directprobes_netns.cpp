@@ -6,6 +6,7 @@
 #include "ProbeNetwork.h"
 #include "UdpEchoPeer.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <arpa/inet.h>
@@ -43,35 +44,47 @@ private slots:
     {
         QTest::addColumn<Probe>("probe");
         QTest::addColumn<bool>("measures");
+        // Silence is given up only once the limit has passed.
+        QTest::addColumn<bool>("waitsForTheLimit");
         const QString relay = ProbeNetwork::Relay;
         const QString nobody = ProbeNetwork::Nobody;
         const int open = ProbeNetwork::ListeningPort;
         const int closed = ProbeNetwork::ClosedPort;
         const auto tcp = [](QString host, int port) { return Probe([=](quint16) { return tcpConnectProbe(host, port, LimitMs); }); };
 
-        QTest::newRow("connect to a listening port") << tcp(relay, open) << true;
+        QTest::newRow("connect to a listening port") << tcp(relay, open) << true << false;
         // The refused handshake makes the socket writable too.
-        QTest::newRow("connect refused") << tcp(relay, closed) << false;
-        QTest::newRow("connect unanswered") << tcp(nobody, open) << false;
+        QTest::newRow("connect refused") << tcp(relay, closed) << false << false;
+        QTest::newRow("connect unanswered") << tcp(nobody, open) << false << true;
         QTest::newRow("echo answered")
-            << Probe([=](quint16 echo) { return udpEchoProbe(relay, echo, LimitMs); }) << true;
+            << Probe([=](quint16 echo) { return udpEchoProbe(relay, echo, LimitMs); }) << true << false;
         QTest::newRow("echo to a closed port") << Probe([=](quint16) { return udpEchoProbe(relay, closed, LimitMs); })
-                                               << false;
+                                               << false << false;
         QTest::newRow("echo unanswered") << Probe([=](quint16 echo) { return udpEchoProbe(nobody, echo, LimitMs); })
-                                         << false;
+                                         << false << true;
         // The mute host ignores ICMP echoes: the job goes on to the TCP port.
         QTest::newRow("job: ICMP ignored, TCP measures") << Probe([](quint16) {
             return measureDirect({QStringLiteral("key"), QString(ProbeNetwork::Mute), ProbeNetwork::ListeningPort, true, false},
                                  DirectProbeFunctions());
-        }) << true;
+        }) << true << false;
     }
     void probes()
     {
         QFETCH(Probe, probe);
         QFETCH(bool, measures);
+        QFETCH(bool, waitsForTheLimit);
         int ms = -2;
+        qint64 took = 0;
         const quint16 echoPort = m_echo->port();
-        m_network.from("player", [&] { ms = probe(echoPort); });
+        m_network.from("player", [&] {
+            QElapsedTimer clock;
+            clock.start();
+            ms = probe(echoPort);
+            took = clock.elapsed();
+        });
+        // The remaining time is waited for in whole milliseconds.
+        if (waitsForTheLimit)
+            QVERIFY2(took >= LimitMs - 1, qPrintable(QString::number(took)));
         if (measures)
             QVERIFY2(ms >= 0, qPrintable(QString::number(ms)));
         else

@@ -256,7 +256,7 @@ void RouteNetnsTest::initTestCase()
 {
     if (::geteuid() != 0)
         QSKIP("the route lab makes network namespaces and sluicer captures as root");
-    m_lab = std::make_unique<RouteLab>(RouteLab::Options{QStringLiteral(QUORVEL_GAME_STANDIN), {}, true});
+    m_lab = std::make_unique<RouteLab>(RouteLab::Options{.gameStandIn = QStringLiteral(QUORVEL_GAME_STANDIN), .gameEchoes = true});
     QVERIFY2(m_lab->start(), qPrintable(m_lab->errorString()));
     QVERIFY2(m_lab->startGame(), qPrintable(m_lab->errorString()));
 }

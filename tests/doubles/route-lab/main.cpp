@@ -122,7 +122,7 @@ int main(int argc, char* argv[])
     }
 
     const bool gameAfterPresence = parser.isSet(afterPresenceOption);
-    RouteLab lab({parser.value(gameOption), parser.value(stateOption), true});
+    RouteLab lab({.gameStandIn = parser.value(gameOption), .stateFile = parser.value(stateOption), .gameEchoes = true});
     if (!lab.start() || (!gameAfterPresence && !lab.startGame())) {
         err << "route lab: " << lab.errorString() << Qt::endl;
         return ExitCannotServe;
