@@ -80,9 +80,18 @@ inet_diag_sockid socketIdOf(const TcpConnection& connection)
 }
 
 // Every socket of the table in the states, both families; 0 or the errno.
+// One dump for both where the kernel still takes the older request form,
+// else one per family.
 int dumpInStates(std::uint32_t states, std::vector<inet_diag_msg>& sockets)
 {
     const auto keep = [&](const inet_diag_msg& socket) { sockets.push_back(socket); };
+    socketdiag::Request both;
+    both.family = AF_UNSPEC;
+    both.protocol = IPPROTO_TCP;
+    both.states = states;
+    if (socketdiag::forEachSocket(both, keep) == 0)
+        return 0;
+    sockets.clear();
     for (const std::uint8_t family : {std::uint8_t{AF_INET}, std::uint8_t{AF_INET6}}) {
         socketdiag::Request request;
         request.family = family;
