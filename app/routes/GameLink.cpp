@@ -41,7 +41,10 @@ constexpr int MaxFirstMeasuredMs = 1000;
 constexpr std::chrono::milliseconds PingEventInterval{5000};
 
 // The walk remembers names between ticks, so that a tick reads only the
-// processes that it has not named yet, and a share of the others.
+// processes that it has not named yet, and a share of the others. A process
+// that re-executes into the game under its pid is therefore seen late: at the
+// next tick, or 2, 4, 8 ticks later when it started while the walk ran, and
+// within 10 ticks otherwise.
 std::function<QList<ProcessInfo>()> livePrograms()
 {
     return [walk = std::make_shared<platform::ProgramNameWalk>()] {
@@ -55,10 +58,12 @@ std::function<QList<ProcessInfo>()> livePrograms()
 }
 
 // The reader remembers socket owners between ticks, so the game's descriptors
-// are walked only when a socket appears.
+// are walked only when a connection to another host appears; the tick drops
+// loopback connections anyway, so the reader leaves them out.
 std::function<std::optional<QList<GameTcpPeer>>(const QSet<quint32>&)> liveTcpPeers()
 {
-    return [reader = std::make_shared<platform::EstablishedTcpReader>()](const QSet<quint32>& pids) {
+    auto reader = std::make_shared<platform::EstablishedTcpReader>("/proc", platform::ConnectionPeers::OtherHosts);
+    return [reader](const QSet<quint32>& pids) {
         std::vector<std::uint32_t> sorted(pids.cbegin(), pids.cend());
         std::sort(sorted.begin(), sorted.end());
         const platform::TcpConnectionTable table = reader->read(sorted);
