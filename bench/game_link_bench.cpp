@@ -87,7 +87,7 @@ BENCHMARK(gameLinkTick)->Unit(benchmark::kMillisecond);
 
 // The two reads of a tick alone: the process walk (cold: every process read;
 // warm: as a tick walks, names remembered) and the game's table (cold: the
-// game's descriptors walked; warm: as a tick reads it, owners remembered).
+// game's descriptors walked; warm: owners remembered).
 void liveProgramNames(benchmark::State& state)
 {
     const ProcessFiller filler(ProcessCount);
@@ -119,16 +119,19 @@ void liveEstablishedTable(benchmark::State& state)
 }
 BENCHMARK(liveEstablishedTable)->Unit(benchmark::kMillisecond);
 
+// Argument 1: other hosts only, as the tick reads it (the benchmark's sockets
+// are loopback ones, so none is kept); 0: every connection kept.
 void readEstablishedTable(benchmark::State& state)
 {
     const std::vector<std::uint32_t> game{static_cast<std::uint32_t>(::getpid())};
-    platform::EstablishedTcpReader reader;
+    const auto peers = state.range(0) == 1 ? platform::ConnectionPeers::OtherHosts : platform::ConnectionPeers::AnyHost;
+    platform::EstablishedTcpReader reader("/proc", peers);
     std::size_t seen = reader.read(game).connections.size();
     for (auto _ : state)
         seen = reader.read(game).connections.size();
     state.counters["connections"] = static_cast<double>(seen);
 }
-BENCHMARK(readEstablishedTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(readEstablishedTable)->ArgName("otherHostsOnly")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Unless this is already the copy named after the game: runs that copy and
 // ends with its exit code.

@@ -44,7 +44,7 @@ constexpr std::chrono::milliseconds PingEventInterval{5000};
 // processes that it has not named yet, and a share of the others. A process
 // that re-executes into the game under its pid is therefore seen late: at the
 // next tick, or 2, 4, 8 ticks later when it started while the walk ran, and
-// within 10 ticks otherwise.
+// within 20 ticks otherwise.
 std::function<QList<ProcessInfo>()> livePrograms()
 {
     return [walk = std::make_shared<platform::ProgramNameWalk>()] {

@@ -32,7 +32,7 @@ namespace platform {
 // Single-threaded: one owner calls walk().
 class ProgramNameWalk {
 public:
-    static constexpr std::uint32_t DefaultRefreshWalks = 10;
+    static constexpr std::uint32_t DefaultRefreshWalks = 20;
 
     explicit ProgramNameWalk(std::string procRoot = "/proc", std::uint32_t refreshWalks = DefaultRefreshWalks);
 
