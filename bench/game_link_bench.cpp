@@ -1,5 +1,6 @@
 #include "GameLink.h"
 #include "ProcessFiller.h"
+#include "processes/ProgramNameWalk.h"
 #include "processes/ProgramNames.h"
 #include "processes/TcpConnections.h"
 
@@ -84,7 +85,9 @@ void gameLinkTick(benchmark::State& state)
 }
 BENCHMARK(gameLinkTick)->Unit(benchmark::kMillisecond);
 
-// The two reads of a tick alone: the process walk and the game's table.
+// The two reads of a tick alone: the process walk (cold: every process read;
+// warm: as a tick walks, names remembered) and the game's table (cold: the
+// game's descriptors walked; warm: owners remembered).
 void liveProgramNames(benchmark::State& state)
 {
     const ProcessFiller filler(ProcessCount);
@@ -95,6 +98,17 @@ void liveProgramNames(benchmark::State& state)
 }
 BENCHMARK(liveProgramNames)->Unit(benchmark::kMillisecond);
 
+void walkProgramNames(benchmark::State& state)
+{
+    const ProcessFiller filler(ProcessCount);
+    platform::ProgramNameWalk walk;
+    std::size_t seen = walk.walk().size();
+    for (auto _ : state)
+        seen = walk.walk().size();
+    state.counters["processes"] = static_cast<double>(seen);
+}
+BENCHMARK(walkProgramNames)->Unit(benchmark::kMillisecond);
+
 void liveEstablishedTable(benchmark::State& state)
 {
     const std::vector<std::uint32_t> game{static_cast<std::uint32_t>(::getpid())};
@@ -104,6 +118,20 @@ void liveEstablishedTable(benchmark::State& state)
     state.counters["connections"] = static_cast<double>(seen);
 }
 BENCHMARK(liveEstablishedTable)->Unit(benchmark::kMillisecond);
+
+// Argument 1: other hosts only, as the tick reads it (the benchmark's sockets
+// are loopback ones, so none is kept); 0: every connection kept.
+void readEstablishedTable(benchmark::State& state)
+{
+    const std::vector<std::uint32_t> game{static_cast<std::uint32_t>(::getpid())};
+    const auto peers = state.range(0) == 1 ? platform::ConnectionPeers::OtherHosts : platform::ConnectionPeers::AnyHost;
+    platform::EstablishedTcpReader reader("/proc", peers);
+    std::size_t seen = reader.read(game).connections.size();
+    for (auto _ : state)
+        seen = reader.read(game).connections.size();
+    state.counters["connections"] = static_cast<double>(seen);
+}
+BENCHMARK(readEstablishedTable)->ArgName("otherHostsOnly")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Unless this is already the copy named after the game: runs that copy and
 // ends with its exit code.

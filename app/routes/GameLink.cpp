@@ -9,7 +9,7 @@
 #include "RouteModel.h"
 #include "TicketManager.h"
 
-#include "processes/ProgramNames.h"
+#include "processes/ProgramNameWalk.h"
 #include "processes/TcpConnections.h"
 
 #include <QCoreApplication>
@@ -40,21 +40,30 @@ constexpr int MeasuredFloorSlackMs = 5;
 constexpr int MaxFirstMeasuredMs = 1000;
 constexpr std::chrono::milliseconds PingEventInterval{5000};
 
-QList<ProcessInfo> livePrograms()
+// The walk remembers names between ticks, so that a tick reads only the
+// processes that it has not named yet, and a share of the others. A process
+// that re-executes into the game under its pid is therefore seen late: at the
+// next tick, or 2, 4, 8 ticks later when it started while the walk ran, and
+// within 20 ticks otherwise.
+std::function<QList<ProcessInfo>()> livePrograms()
 {
-    const std::vector<platform::ProgramName> names = platform::listProgramNames();
-    QList<ProcessInfo> programs;
-    programs.reserve(static_cast<qsizetype>(names.size()));
-    for (const platform::ProgramName& name : names)
-        programs.append({name.pid, QFile::decodeName(QByteArray::fromStdString(name.exeName)).toLower(), {}, 0});
-    return programs;
+    return [walk = std::make_shared<platform::ProgramNameWalk>()] {
+        const std::vector<platform::ProgramName>& names = walk->walk();
+        QList<ProcessInfo> programs;
+        programs.reserve(static_cast<qsizetype>(names.size()));
+        for (const platform::ProgramName& name : names)
+            programs.append({name.pid, QFile::decodeName(QByteArray::fromStdString(name.exeName)).toLower(), {}, 0});
+        return programs;
+    };
 }
 
 // The reader remembers socket owners between ticks, so the game's descriptors
-// are walked only when a socket appears.
+// are walked only when a connection to another host appears; the tick drops
+// loopback connections anyway, so the reader leaves them out.
 std::function<std::optional<QList<GameTcpPeer>>(const QSet<quint32>&)> liveTcpPeers()
 {
-    return [reader = std::make_shared<platform::EstablishedTcpReader>()](const QSet<quint32>& pids) {
+    auto reader = std::make_shared<platform::EstablishedTcpReader>("/proc", platform::ConnectionPeers::OtherHosts);
+    return [reader](const QSet<quint32>& pids) {
         std::vector<std::uint32_t> sorted(pids.cbegin(), pids.cend());
         std::sort(sorted.begin(), sorted.end());
         const platform::TcpConnectionTable table = reader->read(sorted);
@@ -158,7 +167,7 @@ void GameLink::fillSeams(GameLinkSeams seams)
 {
     m_seams = std::move(seams);
     if (!m_seams.programs)
-        m_seams.programs = livePrograms;
+        m_seams.programs = livePrograms();
     if (!m_seams.tcpPeers)
         m_seams.tcpPeers = liveTcpPeers();
     if (!m_seams.clock)

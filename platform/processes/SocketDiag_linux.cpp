@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
+#include <netinet/in.h>
 #include <string_view>
 #include <sys/socket.h>
 
@@ -21,20 +22,18 @@ constexpr std::size_t ReceiveBufferSize = 32768;
 constexpr std::size_t HeaderSpace = NLMSG_ALIGN(sizeof(nlmsghdr));
 constexpr std::string_view SocketLinkPrefix = "socket:[";
 
-int sendRequest(int fd, std::uint16_t type, std::uint16_t flags, const Request& request)
+// One request: a netlink header, then the request's body.
+template <typename Body>
+int sendRequestBody(int fd, std::uint16_t type, std::uint16_t flags, const Body& body)
 {
     struct {
         nlmsghdr header;
-        inet_diag_req_v2 request;
+        Body body;
     } message{};
     message.header.nlmsg_len = sizeof message;
     message.header.nlmsg_type = type;
     message.header.nlmsg_flags = static_cast<std::uint16_t>(NLM_F_REQUEST | flags);
-    message.request.sdiag_family = request.family;
-    message.request.sdiag_protocol = request.protocol;
-    message.request.idiag_states = request.states;
-    if (request.socket)
-        message.request.id = *request.socket;
+    message.body = body;
     sockaddr_nl kernel{};
     kernel.nl_family = AF_NETLINK;
     const ssize_t sent
@@ -42,6 +41,25 @@ int sendRequest(int fd, std::uint16_t type, std::uint16_t flags, const Request& 
     if (sent < 0)
         return errno;
     return sent == static_cast<ssize_t>(sizeof message) ? 0 : EPROTO;
+}
+
+int sendRequest(int fd, std::uint16_t type, std::uint16_t flags, const Request& request)
+{
+    inet_diag_req_v2 body{};
+    body.sdiag_family = request.family;
+    body.sdiag_protocol = request.protocol;
+    body.idiag_states = request.states;
+    if (request.socket)
+        body.id = *request.socket;
+    return sendRequestBody(fd, type, flags, body);
+}
+
+// The older form names no family, and the kernel dumps both.
+int sendBothFamiliesDump(int fd, const Request& request)
+{
+    inet_diag_req body{};
+    body.idiag_states = request.states;
+    return sendRequestBody(fd, TCPDIAG_GETSOCK, NLM_F_DUMP, body);
 }
 
 // What one reply message means for the exchange: nullopt to read on, else its
@@ -65,7 +83,8 @@ std::optional<int> takeMessage(const nlmsghdr& header, const unsigned char* payl
         std::memcpy(&refusal.error, payload, sizeof refusal.error);
         return refusal.error < 0 ? -refusal.error : 0;
     }
-    if (header.nlmsg_type == SOCK_DIAG_BY_FAMILY && size >= sizeof(inet_diag_msg) && visit) {
+    const bool isSocket = header.nlmsg_type == SOCK_DIAG_BY_FAMILY || header.nlmsg_type == TCPDIAG_GETSOCK;
+    if (isSocket && size >= sizeof(inet_diag_msg) && visit) {
         inet_diag_msg socket{};
         std::memcpy(&socket, payload, sizeof socket);
         visit(socket);
@@ -110,7 +129,8 @@ int exchange(std::uint16_t type, std::uint16_t flags, const Request& request, co
     const UniqueFd fd(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
     if (!fd.isValid())
         return errno;
-    if (const int error = sendRequest(fd.get(), type, flags, request))
+    const bool bothFamilies = request.family == AF_UNSPEC;
+    if (const int error = bothFamilies ? sendBothFamiliesDump(fd.get(), request) : sendRequest(fd.get(), type, flags, request))
         return error;
     return receiveReplies(fd.get(), visit);
 }
@@ -140,13 +160,15 @@ void addSocketsOf(std::uint32_t pid, const std::string& procRoot, InodeOwners& o
 
 int forEachSocket(const Request& request, const SocketVisitor& visit)
 {
+    if (request.family == AF_UNSPEC && (request.protocol != IPPROTO_TCP || request.socket))
+        return EINVAL;
     const std::uint16_t flags = request.socket ? 0 : NLM_F_DUMP;
     return exchange(SOCK_DIAG_BY_FAMILY, flags, request, visit);
 }
 
 int destroySocket(const Request& request)
 {
-    if (!request.socket)
+    if (!request.socket || request.family == AF_UNSPEC)
         return EINVAL;
     return exchange(SOCK_DESTROY, NLM_F_ACK, request, {});
 }

@@ -24,7 +24,12 @@ constexpr std::uint32_t stateBit(int tcpState)
 }
 
 struct Request {
-    std::uint8_t family = 0;   // AF_INET or AF_INET6
+    // AF_INET or AF_INET6. AF_UNSPEC asks for the TCP sockets of both families
+    // in one dump, through the kernel's older request form: it walks the
+    // table of connections once where two requests walk it twice (on a large
+    // host table the walk, not the sockets listed, is most of a dump's cost).
+    // A dump of every socket only, never one socket.
+    std::uint8_t family = 0;
     std::uint8_t protocol = 0; // IPPROTO_TCP or IPPROTO_UDP
     std::uint32_t states = AllStates; // TCP states as stateBit()s; a request for one socket ignores it
     // With an id: the one socket of exactly these addresses, ports, interface

@@ -40,19 +40,31 @@ TcpConnectionTable loadTcpConnections(const std::vector<std::uint32_t>& pids, co
 TcpConnectionTable loadEstablishedTcpConnections(const std::vector<std::uint32_t>& pids,
     const std::string& procRoot = "/proc");
 
+// Which connections a reader lists.
+enum class ConnectionPeers {
+    AnyHost,
+    // The remote address is neither this host's loopback (127/8) nor
+    // "this network" (0/8): what a program talks to elsewhere.
+    OtherHosts,
+};
+
 // The ESTABLISHED connections of the same few processes, read again and
 // again (once a second): the owner of every socket listed is remembered, and
 // the processes' descriptors are walked again only when the table lists a
 // socket not seen at the last walk, or other pids are asked about. A socket
 // handed to one of them from elsewhere after its last walk keeps the owner
-// that walk gave it. Not thread-safe.
+// that walk gave it. A reader of other hosts' connections neither lists nor
+// looks for the owners of loopback ones, so the host's own loopback traffic
+// (which comes and goes often) never makes it walk the descriptors.
+// Not thread-safe.
 class EstablishedTcpReader {
 public:
-    explicit EstablishedTcpReader(std::string procRoot = "/proc");
+    explicit EstablishedTcpReader(std::string procRoot = "/proc", ConnectionPeers peers = ConnectionPeers::AnyHost);
     TcpConnectionTable read(const std::vector<std::uint32_t>& pids);
 
 private:
     std::string m_procRoot;
+    ConnectionPeers m_peers;
     std::vector<std::uint32_t> m_pids;
     std::unordered_map<std::uint64_t, std::uint32_t> m_owners; // socket inode -> pid or OtherOwner
 };

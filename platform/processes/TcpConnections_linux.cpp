@@ -62,6 +62,19 @@ std::optional<TcpConnection> connectionOf(const inet_diag_msg& socket, const soc
     return connection;
 }
 
+// The remote IPv4 address lies outside 127/8 and 0/8. Plain IPv6
+// connections are never listed, so they need not be kept either.
+bool reachesAnotherHost(const inet_diag_msg& socket)
+{
+    std::uint32_t remote = 0;
+    if (socket.idiag_family == AF_INET)
+        remote = socket.id.idiag_dst[0];
+    else if (isMapped(socket.id.idiag_dst))
+        remote = socket.id.idiag_dst[MappedIpv4Word];
+    const std::uint32_t firstOctet = ntohl(remote) >> 24;
+    return firstOctet != 0 && firstOctet != 127;
+}
+
 // The socket's own view: source is the local end.
 inet_diag_sockid socketIdOf(const TcpConnection& connection)
 {
@@ -80,9 +93,18 @@ inet_diag_sockid socketIdOf(const TcpConnection& connection)
 }
 
 // Every socket of the table in the states, both families; 0 or the errno.
+// One dump for both where the kernel still takes the older request form,
+// else one per family.
 int dumpInStates(std::uint32_t states, std::vector<inet_diag_msg>& sockets)
 {
     const auto keep = [&](const inet_diag_msg& socket) { sockets.push_back(socket); };
+    socketdiag::Request both;
+    both.family = AF_UNSPEC;
+    both.protocol = IPPROTO_TCP;
+    both.states = states;
+    if (socketdiag::forEachSocket(both, keep) == 0)
+        return 0;
+    sockets.clear();
     for (const std::uint8_t family : {std::uint8_t{AF_INET}, std::uint8_t{AF_INET6}}) {
         socketdiag::Request request;
         request.family = family;
@@ -126,8 +148,9 @@ TcpConnectionTable loadEstablishedTcpConnections(const std::vector<std::uint32_t
     return loadInStates(pids, procRoot, stateBit(TCP_ESTABLISHED));
 }
 
-EstablishedTcpReader::EstablishedTcpReader(std::string procRoot)
+EstablishedTcpReader::EstablishedTcpReader(std::string procRoot, ConnectionPeers peers)
     : m_procRoot(std::move(procRoot))
+    , m_peers(peers)
 {
 }
 
@@ -140,6 +163,8 @@ TcpConnectionTable EstablishedTcpReader::read(const std::vector<std::uint32_t>& 
     std::vector<inet_diag_msg> sockets;
     if (const int error = dumpInStates(stateBit(TCP_ESTABLISHED), sockets); error != 0)
         return {{}, error};
+    if (m_peers == ConnectionPeers::OtherHosts)
+        std::erase_if(sockets, [](const inet_diag_msg& socket) { return !reachesAnotherHost(socket); });
     const bool unknown = std::any_of(sockets.begin(), sockets.end(),
         [&](const inet_diag_msg& socket) { return !m_owners.contains(socket.idiag_inode); });
     if (unknown) {
