@@ -1,7 +1,8 @@
 // An installer download of 400 MiB over loopback through the real
 // UpdateController: the total time, the longest stall of the GUI thread
-// while the download runs (a 1 ms timer on it records the widest gap between
-// its ticks), and the second hash from disk before the launch, against
+// while the download runs and while the installer is hashed again from disk
+// (a 1 ms timer on it records the widest gap between its ticks), and the
+// time of that second hash before the launch, against
 // `openssl dgst -sha256` and `sha256sum` over the same file in the same run.
 // The installer server and the manifest endpoint run on a thread of their own,
 // so their work is not counted as the GUI thread's. Prints one line per figure;
@@ -97,19 +98,37 @@ private:
     std::unique_ptr<ServiceStandIn> m_standIn;
 };
 
-struct Figures {
-    qint64 downloadNs = 0;
-    qint64 longestStallNs = 0;
-    // Where the longest stall ended, from the start of the download.
-    qint64 longestStallAtNs = 0;
+// The GUI thread's gaps between two ticks over one phase.
+struct Stalls {
+    qint64 longestNs = 0;
+    // Where the longest gap ended, from the start of the download.
+    qint64 longestAtNs = 0;
     // Gaps longer than a frame at 60 Hz.
     int framesMissed = 0;
     // The most CPU time the GUI thread spent between two ticks: its own work,
     // without the time it waited for a CPU on a loaded machine.
     qint64 longestBusyNs = 0;
+
+    void note(qint64 from, qint64 to, qint64 busyNs)
+    {
+        longestBusyNs = std::max(longestBusyNs, busyNs);
+        if (to - from > 16'666'667)
+            ++framesMissed;
+        if (to - from > longestNs) {
+            longestNs = to - from;
+            longestAtNs = to;
+        }
+    }
+};
+
+struct Figures {
+    qint64 downloadNs = 0;
+    // Until the installer is renamed.
+    Stalls download;
+    // From the rename to "ready": the second hash, from disk.
+    Stalls verification;
     qint64 verifyNs = 0;
     int progressSignals = 0;
-    QString installer;
 };
 
 qint64 threadCpuNs()
@@ -126,42 +145,35 @@ std::optional<Figures> measure(UpdateController& controller)
     QElapsedTimer clock;
     qint64 lastTick = 0;
     qint64 lastTickCpu = threadCpuNs();
-    qint64 lastProgress = 0;
-    qint64 lastProgressCpu = 0;
     bool done = false;
+    Stalls* phase = &figures.download;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(1);
-    const auto noteGap = [&](qint64 from, qint64 to, qint64 busy) {
-        figures.longestBusyNs = std::max(figures.longestBusyNs, busy);
-        if (to - from > 16'666'667)
-            ++figures.framesMissed;
-        if (to - from > figures.longestStallNs) {
-            figures.longestStallNs = to - from;
-            figures.longestStallAtNs = to;
-        }
-    };
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
+    // Closes the current gap at this moment, in the current phase.
+    const auto tick = [&] {
         const qint64 now = clock.nsecsElapsed();
         const qint64 cpu = threadCpuNs();
-        noteGap(lastTick, now, cpu - lastTickCpu);
+        phase->note(lastTick, now, cpu - lastTickCpu);
         lastTick = now;
         lastTickCpu = cpu;
-    });
+    };
+    QObject::connect(&ticker, &QTimer::timeout, tick);
     QObject::connect(&controller, &UpdateController::progressChanged, [&] {
-        lastProgress = clock.nsecsElapsed();
-        lastProgressCpu = threadCpuNs();
         ++figures.progressSignals;
+        // Progress 1 comes once the download is renamed; the verification follows it.
+        if (controller.progress() < 1.0 || phase != &figures.download)
+            return;
+        tick();
+        figures.downloadNs = lastTick;
+        phase = &figures.verification;
     });
     QObject::connect(&controller, &UpdateController::stateChanged, [&] {
         if (controller.state() == QLatin1String("downloading"))
             return;
-        const qint64 now = clock.nsecsElapsed();
+        tick();
         ticker.stop();
-        // The last progress comes once the download is renamed; the verification follows it.
-        noteGap(lastTick, lastProgress, lastProgressCpu - lastTickCpu);
-        figures.downloadNs = lastProgress;
-        figures.verifyNs = now - lastProgress;
+        figures.verifyNs = lastTick - figures.downloadNs;
         done = true;
     });
     clock.start();
@@ -243,10 +255,14 @@ int main(int argc, char* argv[])
     const double verify = double(figures->verifyNs) / 1e9;
     std::printf("download of %.0f MiB: %.2f s (%.0f MiB/s), %d progress signals\n", double(DownloadBytes) / MiB,
                 seconds, double(DownloadBytes) / MiB / seconds, figures->progressSignals);
-    std::printf("longest GUI-thread stall during the download: %.1f ms (target < 50 ms), ending %.0f ms in; "
-                "%d gaps over 16.7 ms\n",
-                double(figures->longestStallNs) / 1e6, double(figures->longestStallAtNs) / 1e6, figures->framesMissed);
-    std::printf("most GUI-thread CPU time between two ticks: %.1f ms\n", double(figures->longestBusyNs) / 1e6);
+    const auto printStalls = [](const char* phase, const Stalls& stalls) {
+        std::printf("longest GUI-thread stall %s: %.1f ms (target < 50 ms), ending %.0f ms in; "
+                    "%d gaps over 16.7 ms; most GUI-thread CPU time between two ticks: %.1f ms\n",
+                    phase, double(stalls.longestNs) / 1e6, double(stalls.longestAtNs) / 1e6, stalls.framesMissed,
+                    double(stalls.longestBusyNs) / 1e6);
+    };
+    printStalls("during the download", figures->download);
+    printStalls("during the hash from disk", figures->verification);
     std::printf("hash from disk before the launch: %.3f s (%.0f MiB/s)\n", verify, double(DownloadBytes) / MiB / verify);
     const double openssl = timeOf(QStringLiteral("openssl"), {QStringLiteral("dgst"), QStringLiteral("-sha256"), installer});
     const double sha256sum = timeOf(QStringLiteral("sha256sum"), {installer});

@@ -1,8 +1,10 @@
 #include "UpdateController.h"
 
 #include "AppConfig.h"
+#include "DownloadWriter.h"
 #include "ProductFolders.h"
 #include "SignedManifest.h"
+#include "Sha256.h"
 #include "SystemInstallerLauncher.h"
 #include "UpdateSignatures.h"
 
@@ -13,15 +15,20 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
 
 #include <openssl/rand.h>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -51,6 +58,17 @@ int httpStatus(const QNetworkReply& reply)
     return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
+// The SHA-256 of what remains of the file, in lower-case hexadecimal; empty when a read fails.
+QByteArray hashToEnd(platform::InstallerFile& file)
+{
+    Sha256 hash;
+    QByteArray buffer(VerifyChunkBytes, Qt::Uninitialized);
+    ssize_t got = 0;
+    while ((got = file.read(buffer.data(), std::size_t(buffer.size()))) > 0)
+        hash.add(buffer.constData(), got);
+    return got < 0 ? QByteArray() : hash.hexDigest();
+}
+
 bool isSafeNameCharacter(QChar c)
 {
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
@@ -65,6 +83,8 @@ UpdateController::UpdateController(AppConfig* config, QObject* parent)
     , m_config(config)
     , m_network(new QNetworkAccessManager(this))
     , m_checkTimer(new QTimer(this))
+    , m_fileThread(new QThread(this))
+    , m_writer(std::make_unique<DownloadWriter>())
     , m_productFolder(ProductFolders::dataFolder())
     , m_launcher(std::make_unique<SystemInstallerLauncher>())
     , m_quit([] { QCoreApplication::exit(0); })
@@ -72,9 +92,28 @@ UpdateController::UpdateController(AppConfig* config, QObject* parent)
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_checkTimer->setInterval(CheckIntervalMs);
     connect(m_checkTimer, &QTimer::timeout, this, &UpdateController::periodicCheck);
+    m_fileThread->setObjectName(QStringLiteral("updateFileThread"));
+    m_writer->moveToThread(m_fileThread);
+    connect(m_writer.get(), &DownloadWriter::chunkWritten, this, &UpdateController::onChunkWritten);
+    connect(m_writer.get(), &DownloadWriter::writeFailed, this, &UpdateController::onWriteFailed);
+    connect(m_writer.get(), &DownloadWriter::closed, this, &UpdateController::onPartFileClosed);
 }
 
-UpdateController::~UpdateController() = default;
+UpdateController::~UpdateController()
+{
+    // What is still queued for the part file is skipped; the writer, deleted
+    // once its thread has ended, removes a part file that was not finished.
+    m_writer->abandon();
+    m_fileThread->quit();
+    m_fileThread->wait();
+    m_writer.reset();
+}
+
+void UpdateController::startFileThread()
+{
+    if (!m_fileThread->isRunning())
+        m_fileThread->start();
+}
 
 void UpdateController::setInstallerLauncher(std::unique_ptr<InstallerLauncher> launcher)
 {
@@ -157,7 +196,7 @@ bool UpdateController::isUpdateAllowed() const
 
 void UpdateController::check()
 {
-    if (m_state == QLatin1String("checking") || m_state == QLatin1String("downloading"))
+    if (m_state == QLatin1String("checking") || m_state == QLatin1String("downloading") || isBusyWithFiles())
         return;
     QUrl url(m_manifestAddress.isEmpty() ? m_config->updateManifestUrl() : m_manifestAddress, QUrl::TolerantMode);
     if (!isAllowedUrl(url)) {
@@ -250,6 +289,8 @@ void UpdateController::acceptManifest(const QByteArray& body, bool automatic)
 
 void UpdateController::downloadAndInstall()
 {
+    if (isBusyWithFiles())
+        return;
     m_installDeferred = false;
     m_automaticInstall = false;
     startDownload();
@@ -279,23 +320,33 @@ void UpdateController::startDownload()
 {
     if (m_state != QLatin1String("available") && m_state != QLatin1String("error"))
         return;
-    if (m_latestVersion.isEmpty() || !m_downloadUrl.isValid())
+    if (isBusyWithFiles() || m_latestVersion.isEmpty() || !m_downloadUrl.isValid())
         return;
     const QString folder = updateFolder();
     if (folder.isEmpty()) {
         setState(QStringLiteral("error"), tr("Não foi possível criar a pasta da atualização."));
         return;
     }
-    m_downloadFile = new QFile(folder + QLatin1Char('/') + installerFileName(m_latestVersion) + QLatin1String(PartSuffix),
-                               this);
-    if (!m_downloadFile->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        delete m_downloadFile;
-        m_downloadFile = nullptr;
+    auto file = std::make_unique<QFile>(folder + QLatin1Char('/') + installerFileName(m_latestVersion)
+                                        + QLatin1String(PartSuffix));
+    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         setState(QStringLiteral("error"),
                  tr("Não foi possível gravar o instalador em %1.").arg(QDir::toNativeSeparators(folder)));
         return;
     }
-    m_downloadHash.reset();
+    m_partPath = file->fileName();
+    m_partFileOpen = true;
+    m_writeFailed = false;
+    m_handedBytes = 0;
+    m_handedChunks = 0;
+    m_writtenChunks = 0;
+    m_readingPaused = false;
+    m_chunks.assign(MaxUnwrittenChunks, QByteArray());
+    file->moveToThread(m_fileThread);
+    startFileThread();
+    QMetaObject::invokeMethod(m_writer.get(), [writer = m_writer.get(), file = std::move(file)]() mutable {
+        writer->begin(std::move(file));
+    });
     setProgress(0);
     setState(QStringLiteral("downloading"), QString());
 
@@ -320,22 +371,63 @@ void UpdateController::onDownloadHeaders()
         m_downloadReply->abort();
 }
 
-bool UpdateController::writeChunk(const QByteArray& chunk)
+bool UpdateController::handOver(const QByteArray& chunk)
 {
-    if (m_downloadFile->pos() + chunk.size() > SizeCap)
+    if (m_handedBytes + chunk.size() > SizeCap)
         return false;
-    m_downloadHash.add(chunk);
-    // A short write leaves the file unlike the hash; the check from disk refuses it.
-    m_downloadFile->write(chunk);
+    if (chunk.isEmpty())
+        return true;
+    m_handedBytes += chunk.size();
+    ++m_handedChunks;
+    // The chunk's bytes are shared with the queued call, not copied. Should the
+    // call still hold them when the buffer's turn comes again, writing into the
+    // buffer detaches it first, so the writer's bytes never change under it.
+    QMetaObject::invokeMethod(m_writer.get(), [writer = m_writer.get(), chunk] { writer->append(chunk); });
+    return true;
+}
+
+bool UpdateController::handOverRest(QNetworkReply& reply)
+{
+    // Pieces of a chunk's size: small allocations reuse memory already mapped.
+    while (reply.bytesAvailable() > 0) {
+        if (!handOver(reply.read(ChunkBytes)))
+            return false;
+    }
     return true;
 }
 
 void UpdateController::onDownloadData()
 {
-    if (!m_downloadReply || !m_downloadFile)
+    if (!m_downloadReply || m_writeFailed)
         return;
-    const QByteArray chunk = m_downloadReply->readAll();
-    if (!writeChunk(chunk))
+    for (int read = 0; read < ChunksPerPass; ++read) {
+        m_readingPaused = m_handedChunks - m_writtenChunks >= MaxUnwrittenChunks;
+        if (m_readingPaused || m_downloadReply->bytesAvailable() <= 0)
+            return;
+        QByteArray& chunk = m_chunks[std::size_t(m_handedChunks % MaxUnwrittenChunks)];
+        chunk.resize(ChunkBytes);
+        const qint64 got = m_downloadReply->read(chunk.data(), ChunkBytes);
+        chunk.resize(qMax<qint64>(got, 0));
+        if (!handOver(chunk)) {
+            m_downloadReply->abort();
+            return;
+        }
+    }
+    QMetaObject::invokeMethod(this, &UpdateController::onDownloadData, Qt::QueuedConnection);
+}
+
+void UpdateController::onChunkWritten()
+{
+    ++m_writtenChunks;
+    // Nothing new may arrive while the reply's buffer is full: read on here.
+    if (m_readingPaused)
+        onDownloadData();
+}
+
+void UpdateController::onWriteFailed()
+{
+    m_writeFailed = true;
+    if (m_downloadReply)
         m_downloadReply->abort();
 }
 
@@ -351,28 +443,51 @@ void UpdateController::onDownloadProgress(qint64 received, qint64 total)
 void UpdateController::onDownloaded(QNetworkReply* reply)
 {
     reply->deleteLater();
-    if (reply != m_downloadReply || !m_downloadFile)
+    if (reply != m_downloadReply || !m_partFileOpen)
         return;
     m_downloadReply = nullptr;
-    const QString partPath = m_downloadFile->fileName();
-    const bool aborted = reply->error() == QNetworkReply::OperationCanceledError;
-    const bool capped = !aborted && !writeChunk(reply->readAll());
-    m_downloadFile->close();
-    m_downloadFile->deleteLater();
-    m_downloadFile = nullptr;
-
     const int status = httpStatus(*reply);
-    if (aborted || capped) {
-        QFile::remove(partPath);
+    if (m_writeFailed) {
+        m_downloadEnd = DownloadEnd::WriteFailed;
+    } else if (reply->error() == QNetworkReply::OperationCanceledError || !handOverRest(*reply)) {
+        m_downloadEnd = DownloadEnd::Cancelled;
+    } else if (reply->error() != QNetworkReply::NoError || status != 200) {
+        m_downloadEnd = DownloadEnd::Failed;
+        m_downloadFailure = tr("Falha ao baixar a atualização (%1).").arg(statusOrError(status, *reply));
+    } else {
+        m_downloadEnd = DownloadEnd::Complete;
+    }
+    // The outcome is reported once the writer has closed the part file, or removed it.
+    if (m_downloadEnd == DownloadEnd::Complete) {
+        QMetaObject::invokeMethod(m_writer.get(), &DownloadWriter::finish);
+        return;
+    }
+    m_writer->abandon();
+    QMetaObject::invokeMethod(m_writer.get(), &DownloadWriter::discard);
+}
+
+void UpdateController::onPartFileClosed(bool kept, const QByteArray& hexDigest)
+{
+    m_partFileOpen = false;
+    m_chunks.clear();
+    const QString partPath = std::exchange(m_partPath, QString());
+    // A write that failed after the last byte arrived turns a complete download into a failed one.
+    const DownloadEnd end = m_downloadEnd == DownloadEnd::Complete && !kept ? DownloadEnd::WriteFailed : m_downloadEnd;
+    switch (end) {
+    case DownloadEnd::Cancelled:
         setState(QStringLiteral("available"), QString());
         return;
-    }
-    if (reply->error() != QNetworkReply::NoError || status != 200) {
-        QFile::remove(partPath);
-        setState(QStringLiteral("error"), tr("Falha ao baixar a atualização (%1).").arg(statusOrError(status, *reply)));
+    case DownloadEnd::Failed:
+        setState(QStringLiteral("error"), m_downloadFailure);
         return;
+    case DownloadEnd::WriteFailed:
+        setState(QStringLiteral("error"), tr("Não foi possível gravar o instalador em %1.")
+                                              .arg(QDir::toNativeSeparators(QFileInfo(partPath).path())));
+        return;
+    case DownloadEnd::Complete:
+        break;
     }
-    if (m_downloadHash.hexDigest() != m_expectedSha256) {
+    if (hexDigest != m_expectedSha256) {
         QFile::remove(partPath);
         setState(QStringLiteral("error"),
                  tr("O instalador baixado não confere com o esperado. Nada foi instalado."));
@@ -402,24 +517,8 @@ void UpdateController::finishDownload(const QString& partPath)
     install(installer);
 }
 
-bool UpdateController::verifyInstaller(const QString& path, QString& error,
-                                       std::optional<platform::InstallerFile>& handle)
+bool UpdateController::verifySigner(const QString& path, QString& error) const
 {
-    handle = platform::InstallerFile::open(QFile::encodeName(path).toStdString());
-    if (!handle) {
-        error = tr("Não foi possível abrir o instalador baixado.");
-        return false;
-    }
-    Sha256 hash;
-    QByteArray buffer(VerifyChunkBytes, Qt::Uninitialized);
-    ssize_t got = 0;
-    while ((got = handle->read(buffer.data(), std::size_t(buffer.size()))) > 0)
-        hash.add(buffer.constData(), got);
-    if (got < 0 || hash.hexDigest() != m_expectedSha256) {
-        handle.reset();
-        error = tr("O instalador baixado não confere com o esperado. Nada foi instalado.");
-        return false;
-    }
     const QStringList allowed = allowedSignerThumbprints();
     const SignerInfo own = authenticodeSigner(QCoreApplication::applicationFilePath());
     if (allowed.isEmpty() && own.signerName.isEmpty())
@@ -427,7 +526,6 @@ bool UpdateController::verifyInstaller(const QString& path, QString& error,
     const SignerInfo signer = authenticodeSigner(path);
     const bool matches = allowed.isEmpty() ? signer.signerName == own.signerName : allowed.contains(signer.thumbprint);
     if (!signer.trusted || !matches) {
-        handle.reset();
         error = tr("A assinatura digital do instalador não é a do Quorvel. Nada foi instalado.");
         return false;
     }
@@ -452,25 +550,53 @@ bool UpdateController::launchInstaller(platform::InstallerFile& handle, const QS
 
 void UpdateController::install(const QString& path)
 {
+    std::optional<platform::InstallerFile> opened = platform::InstallerFile::open(QFile::encodeName(path).toStdString());
+    if (!opened) {
+        failInstall(path, tr("Não foi possível abrir o instalador baixado."));
+        return;
+    }
+    // The open file is hashed on the worker thread, then checked and started
+    // here: what was hashed is what runs.
+    auto handle = std::make_shared<platform::InstallerFile>(std::move(*opened));
+    m_verifying = true;
+    startFileThread();
+    QMetaObject::invokeMethod(m_writer.get(), [this, path, handle = std::move(handle)]() mutable {
+        const QByteArray digest = hashToEnd(*handle);
+        QMetaObject::invokeMethod(
+            this, [this, path, handle = std::move(handle), digest] { onInstallerHashed(path, handle, digest); },
+            Qt::QueuedConnection);
+    });
+}
+
+void UpdateController::onInstallerHashed(const QString& path, const std::shared_ptr<platform::InstallerFile>& handle,
+                                         const QByteArray& hexDigest)
+{
+    m_verifying = false;
     QString error;
-    std::optional<platform::InstallerFile> handle;
-    if (!verifyInstaller(path, error, handle)) {
-        QFile::remove(path);
-        m_pendingInstaller.clear();
-        setState(QStringLiteral("error"), error);
+    if (hexDigest.isEmpty() || hexDigest != m_expectedSha256) {
+        failInstall(path, tr("O instalador baixado não confere com o esperado. Nada foi instalado."));
+        return;
+    }
+    if (!verifySigner(path, error)) {
+        failInstall(path, error);
         return;
     }
     setState(QStringLiteral("ready"), QString());
     emit aboutToInstall();
-    const bool launched = launchInstaller(*handle, path, error);
-    handle.reset();
-    if (launched) {
+    if (launchInstaller(*handle, path, error)) {
         m_quit();
         return;
     }
     if (m_automaticInstall)
         QSettings().setValue(QLatin1String(DeclinedKey), m_latestVersion);
     m_automaticInstall = false;
+    setState(QStringLiteral("error"), error);
+}
+
+void UpdateController::failInstall(const QString& path, const QString& error)
+{
+    QFile::remove(path);
+    m_pendingInstaller.clear();
     setState(QStringLiteral("error"), error);
 }
 

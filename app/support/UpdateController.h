@@ -1,7 +1,6 @@
 #pragma once
 
 #include "InstallerLauncher.h"
-#include "Sha256.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -10,12 +9,13 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
+#include <vector>
 
 class AppConfig;
-class QFile;
+class DownloadWriter;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QThread;
 class QTimer;
 
 namespace platform {
@@ -28,7 +28,11 @@ class InstallerFile;
 // checks it again from the open file that is then started, and quits.
 //
 // The update traffic has a network manager of its own and carries none of the
-// REST client's headers. Redirects never go from https to http. GUI thread only.
+// REST client's headers. Redirects never go from https to http. GUI thread
+// only, except the part file's writes and both hashes of the installer, which
+// run on a worker thread of its own ("updateFileThread"): the GUI thread hands
+// each chunk over and reports an outcome only once the worker has answered, so
+// a state never announces a file that is not yet written or not yet removed.
 class UpdateController : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString state READ state NOTIFY stateChanged)
@@ -47,6 +51,17 @@ public:
     static constexpr int CheckTimeoutMs = 10000;
     static constexpr qint64 SizeCap = 0x19000000;
     static constexpr qint64 MaxManifestBytes = 1024 * 1024;
+    // The reply is read in chunks of this size into buffers that are used
+    // again and again: fresh memory costs a page fault per page, which on
+    // some virtual machines stalls the GUI thread more than the copy does.
+    static constexpr qint64 ChunkBytes = 64 * 1024;
+    // Chunks handed to the writer and not yet on disk; past this the reply is
+    // left unread, so a slow disk holds the network back instead of memory growing.
+    static constexpr int MaxUnwrittenChunks = 64;
+    static constexpr qint64 MaxUnwrittenBytes = ChunkBytes * MaxUnwrittenChunks;
+    // Reads per pass of the event loop; more wait for the next pass, so the
+    // GUI thread's other work is never held up behind a long run of reads.
+    static constexpr int ChunksPerPass = 4;
     static constexpr char DeclinedKey[] = "update/autoDeclined";
 
     explicit UpdateController(AppConfig* config, QObject* parent = nullptr);
@@ -105,23 +120,48 @@ private:
     void onManifest(QNetworkReply* reply);
     void acceptManifest(const QByteArray& body, bool automatic);
     void startDownload();
+    void startFileThread();
     QString updateFolder();
     void onDownloadHeaders();
     void onDownloadData();
     void onDownloadProgress(qint64 received, qint64 total);
     void onDownloaded(QNetworkReply* reply);
-    bool writeChunk(const QByteArray& chunk);
+    bool handOver(const QByteArray& chunk);
+    bool handOverRest(QNetworkReply& reply);
+    void onChunkWritten();
+    void onWriteFailed();
+    void onPartFileClosed(bool kept, const QByteArray& hexDigest);
     void finishDownload(const QString& partPath);
     void install(const QString& path);
-    bool verifyInstaller(const QString& path, QString& error, std::optional<platform::InstallerFile>& handle);
+    void onInstallerHashed(const QString& path, const std::shared_ptr<platform::InstallerFile>& handle,
+                           const QByteArray& hexDigest);
+    bool verifySigner(const QString& path, QString& error) const;
     bool launchInstaller(platform::InstallerFile& handle, const QString& path, QString& error);
+    void failInstall(const QString& path, const QString& error);
+    bool isBusyWithFiles() const { return m_partFileOpen || m_verifying; }
 
     AppConfig* m_config = nullptr;
     QNetworkAccessManager* m_network = nullptr;
     QNetworkReply* m_downloadReply = nullptr;
-    QFile* m_downloadFile = nullptr;
     QTimer* m_checkTimer = nullptr;
-    Sha256 m_downloadHash;
+    QThread* m_fileThread = nullptr;
+    // Lives on m_fileThread; deleted once that thread has ended.
+    std::unique_ptr<DownloadWriter> m_writer;
+    // How a download ended, kept while the writer closes or removes its part file.
+    enum class DownloadEnd { Complete, Cancelled, Failed, WriteFailed };
+    DownloadEnd m_downloadEnd = DownloadEnd::Complete;
+    QString m_downloadFailure;
+    QString m_partPath;
+    bool m_partFileOpen = false;
+    bool m_writeFailed = false;
+    bool m_verifying = false;
+    // The reply is left unread until the writer catches up.
+    bool m_readingPaused = false;
+    qint64 m_handedBytes = 0;
+    qint64 m_handedChunks = 0;
+    qint64 m_writtenChunks = 0;
+    // Chunk k is read into m_chunks[k % MaxUnwrittenChunks]; held only while downloading.
+    std::vector<QByteArray> m_chunks;
     QString m_state = QStringLiteral("idle");
     QString m_error;
     QString m_latestVersion;

@@ -8,6 +8,7 @@
 #include "UpdateEndpoints.h"
 
 #include <QDir>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -15,6 +16,9 @@
 
 #include <functional>
 #include <memory>
+
+#include <signal.h>
+#include <sys/resource.h>
 
 // Records each launch and answers as scripted; with `passThrough` it starts
 // the installer for real after `beforeLaunch` ran.
@@ -41,6 +45,73 @@ public:
     std::function<void(const QString&)> beforeLaunch;
 };
 
+// Holds the controller's file thread (part file writes, hashes) until released,
+// so that work queues up behind it. Hold only once the thread runs: a download
+// or an install has started.
+class FileThreadGate {
+public:
+    explicit FileThreadGate(UpdateController& controller)
+        : m_thread(controller.findChild<QThread*>(QStringLiteral("updateFileThread")))
+    {
+    }
+    ~FileThreadGate() { release(); }
+
+    bool hold()
+    {
+        if (!m_thread || !m_thread->isRunning() || m_held)
+            return false;
+        auto* anchor = new QObject;
+        anchor->moveToThread(m_thread);
+        QMetaObject::invokeMethod(anchor, [this, anchor] {
+            m_entered.release();
+            m_open.acquire();
+            anchor->deleteLater();
+        });
+        m_held = m_entered.tryAcquire(1, 10000);
+        if (!m_held)
+            m_open.release();
+        return m_held;
+    }
+    void release()
+    {
+        if (m_held)
+            m_open.release();
+        m_held = false;
+    }
+
+private:
+    QThread* m_thread = nullptr;
+    QSemaphore m_entered;
+    QSemaphore m_open;
+    bool m_held = false;
+};
+
+// Files written past `bytes` by this process fail (EFBIG) until the limit goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        const rlimit limited{bytes, m_old.rlim_max};
+        m_active = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        ::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool isActive() const { return m_active; }
+
+private:
+    rlimit m_old{};
+    sighandler_t m_oldHandler = SIG_DFL;
+    bool m_active = false;
+};
+
 // The update controller against the service stand-in's manifest endpoint and
 // its installer server, with a private product folder, a recording launcher
 // and a counted quit.
@@ -63,6 +134,8 @@ public:
     }
 
     UpdateController& controller() { return *m_controller; }
+    // As the program's end does: the controller goes while it may still be working.
+    void destroyController() { m_controller.reset(); }
     UpdateEndpoints& endpoints() { return *m_endpoints; }
     InstallerServer& installers() { return m_endpoints->installers(); }
     ServiceStandIn& standIn() { return m_standIn; }

@@ -34,6 +34,12 @@ QByteArray signedManifest(const QString& version, const QString& url, const QByt
     return ManifestSigner::signedBody(ManifestSigner::manifestText(version, url, hash, 0, mandatory));
 }
 
+qint64 sizeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_size) : -1;
+}
+
 int modeOf(const QString& path)
 {
     struct stat info {};
@@ -63,12 +69,17 @@ private slots:
     void downloadFailures();
     void cancelAStalledDownload();
     void cancelWithoutDownloadDoesNothing();
+    void outcomeWaitsForTheWriter_data();
+    void outcomeWaitsForTheWriter();
+    void refusedWriteEndsTheDownload();
+    void endingMidDownloadLeavesNoPartFile();
     void earlierFoldersGoLinksAsLinks();
     void startsTheVerifiedFileNotThePath();
     void execFailureGivesItsErrorNumber();
     void launchFailures_data();
     void launchFailures();
     void automaticInstallWaitsForIdle();
+    void finishedDownloadWaitsWhenARouteCameOn_data();
     void finishedDownloadWaitsWhenARouteCameOn();
     void declinedVersionIsNotFetchedAgain_data();
     void declinedVersionIsNotFetchedAgain();
@@ -78,6 +89,8 @@ private slots:
 private:
     void offerInstaller(const QByteArray& installer, bool mandatory = false);
     void checkAndSettle();
+    // Four bytes of the installer arrive, then nothing; the part file is there.
+    void startStalledDownload();
     std::unique_ptr<UpdateRig> m_rig;
 };
 
@@ -304,7 +317,7 @@ void UpdateControllerTest::downloadFailures()
     QVERIFY(m_rig->installers().sentBytes() < UpdateController::SizeCap + 64 * 1024 * 1024);
 }
 
-void UpdateControllerTest::cancelAStalledDownload()
+void UpdateControllerTest::startStalledDownload()
 {
     offerInstaller("some installer");
     checkAndSettle();
@@ -313,6 +326,13 @@ void UpdateControllerTest::cancelAStalledDownload()
     m_rig->installers().setDownload(stall);
     m_rig->controller().downloadAndInstall();
     QTRY_COMPARE(m_rig->downloadedFiles().size(), 1);
+}
+
+void UpdateControllerTest::cancelAStalledDownload()
+{
+    startStalledDownload();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(m_rig->downloadedFiles().first().endsWith(QStringLiteral(".exe.part")));
     QCOMPARE(m_rig->controller().state(), QStringLiteral("downloading"));
     m_rig->controller().check();
@@ -331,6 +351,100 @@ void UpdateControllerTest::cancelWithoutDownloadDoesNothing()
     m_rig->controller().cancel();
     QVERIFY(m_rig->stateWords().isEmpty());
     QCOMPARE(m_rig->controller().state(), QStringLiteral("available"));
+}
+
+void UpdateControllerTest::outcomeWaitsForTheWriter_data()
+{
+    QTest::addColumn<bool>("stall");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("launches");
+
+    // The first bytes wait unwritten behind the held file thread when the user cancels.
+    QTest::newRow("cancelled with chunks queued") << true << true << "available" << 0;
+    // Every byte has arrived, none is on disk yet: the install must wait for the last.
+    QTest::newRow("finished with chunks queued") << false << false << "ready" << 1;
+}
+
+void UpdateControllerTest::outcomeWaitsForTheWriter()
+{
+    QFETCH(bool, stall);
+    QFETCH(bool, cancel);
+    QFETCH(QString, state);
+    QFETCH(int, launches);
+    const QByteArray installer = installerBytes();
+    offerInstaller(installer);
+    checkAndSettle();
+    InstallerServer::Download download = InstallerServer::serving(installer);
+    if (stall)
+        download.stopAfter = installer.size() / 2;
+    m_rig->installers().setDownload(download);
+    m_rig->stateWords().clear();
+    m_rig->controller().downloadAndInstall();
+    FileThreadGate gate(m_rig->controller());
+    QVERIFY(gate.hold());
+    // The reply's progress is throttled and says nothing of a stall: wait for the
+    // server's side, then give the bytes time to cross.
+    QTRY_COMPARE(m_rig->installers().sentBytes(), stall ? download.stopAfter : qint64(installer.size()));
+    QTest::qWait(300);
+    if (cancel)
+        m_rig->controller().cancel();
+    QTest::qWait(100);
+    QCOMPARE(m_rig->stateWords(), QStringList{QStringLiteral("downloading")});
+    const QStringList files = m_rig->downloadedFiles();
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(sizeOf(QDir(m_rig->productFolder()).filePath(files.first())), 0);
+
+    gate.release();
+    QVERIFY(m_rig->settle());
+    QCOMPARE(m_rig->stateWords(), (QStringList{QStringLiteral("downloading"), state}));
+    QVERIFY(m_rig->controller().error().isEmpty());
+    QCOMPARE(m_rig->launcher().launches.size(), launches);
+    if (launches == 0) {
+        QVERIFY(m_rig->downloadedFiles().isEmpty());
+        return;
+    }
+    QFile launched(m_rig->launcher().launches.first().path);
+    QVERIFY(launched.open(QIODevice::ReadOnly));
+    QCOMPARE(launched.readAll(), installer);
+}
+
+void UpdateControllerTest::refusedWriteEndsTheDownload()
+{
+    // Bigger than the limit and than what the writer may fall behind by.
+    QByteArray installer(int(UpdateController::MaxUnwrittenBytes) * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < installer.size(); ++i)
+        installer[i] = InstallerServer::patternByte(i);
+    offerInstaller(installer);
+    checkAndSettle();
+    m_rig->stateWords().clear();
+    {
+        FileSizeLimit limit(256 * 1024);
+        QVERIFY(limit.isActive());
+        m_rig->controller().downloadAndInstall();
+        QVERIFY(m_rig->settle());
+    }
+    QCOMPARE(m_rig->stateWords(), (QStringList{QStringLiteral("downloading"), QStringLiteral("error")}));
+    const QString prefix = QStringLiteral("Não foi possível gravar o instalador em %1/update-").arg(m_rig->productFolder());
+    QVERIFY2(m_rig->controller().error().startsWith(prefix), qPrintable(m_rig->controller().error()));
+    QVERIFY(m_rig->downloadedFiles().isEmpty());
+    QVERIFY(m_rig->launcher().launches.isEmpty());
+    // The next try starts afresh.
+    m_rig->stateWords().clear();
+    m_rig->controller().downloadAndInstall();
+    QVERIFY(m_rig->settle());
+    QCOMPARE(m_rig->stateWords(), (QStringList{QStringLiteral("downloading"), QStringLiteral("ready")}));
+}
+
+void UpdateControllerTest::endingMidDownloadLeavesNoPartFile()
+{
+    startStalledDownload();
+    if (QTest::currentTestFailed())
+        return;
+    const QString part = QDir(m_rig->productFolder()).filePath(m_rig->downloadedFiles().first());
+    QTRY_COMPARE(sizeOf(part), qint64(4));
+    m_rig->destroyController();
+    QVERIFY(m_rig->downloadedFiles().isEmpty());
 }
 
 void UpdateControllerTest::earlierFoldersGoLinksAsLinks()
@@ -459,8 +573,17 @@ void UpdateControllerTest::automaticInstallWaitsForIdle()
     QCOMPARE(m_rig->installers().requestCount(), 1);
 }
 
+void UpdateControllerTest::finishedDownloadWaitsWhenARouteCameOn_data()
+{
+    QTest::addColumn<bool>("alter");
+    QTest::newRow("installer untouched") << false;
+    // The hash from disk is what catches it.
+    QTest::newRow("installer altered while waiting") << true;
+}
+
 void UpdateControllerTest::finishedDownloadWaitsWhenARouteCameOn()
 {
+    QFETCH(bool, alter);
     bool allowedNow = true;
     m_rig->controller().setUpdateAllowed([&] { return allowedNow; });
     offerInstaller(installerBytes());
@@ -474,12 +597,34 @@ void UpdateControllerTest::finishedDownloadWaitsWhenARouteCameOn()
     QCOMPARE(m_rig->controller().state(), QStringLiteral("available"));
     QCOMPARE(m_rig->downloadedFiles().size(), 1);
     QVERIFY(m_rig->launcher().launches.isEmpty());
+    if (alter) {
+        QFile altered(QDir(m_rig->productFolder()).filePath(m_rig->downloadedFiles().first()));
+        QVERIFY(altered.open(QIODevice::ReadWrite));
+        QVERIFY(altered.seek(altered.size() / 2));
+        QCOMPARE(altered.write("?"), qint64(1));
+    }
 
     allowedNow = true;
+    m_rig->stateWords().clear();
     m_rig->controller().resumePendingInstall();
-    QCOMPARE(m_rig->controller().state(), QStringLiteral("ready"));
+    // While the file is hashed, nothing else starts.
+    m_rig->controller().check();
+    m_rig->controller().downloadAndInstall();
+    QTRY_VERIFY(m_rig->controller().state() != QLatin1String("available"));
     QCOMPARE(m_rig->installers().requestCount(), 1);
-    QCOMPARE(m_rig->launcher().launches.size(), 1);
+    if (!alter) {
+        QCOMPARE(m_rig->stateWords(), QStringList{QStringLiteral("ready")});
+        QCOMPARE(m_rig->launcher().launches.size(), 1);
+        return;
+    }
+    QCOMPARE(m_rig->stateWords(), QStringList{QStringLiteral("error")});
+    QCOMPARE(m_rig->controller().error(),
+             QStringLiteral("O instalador baixado não confere com o esperado. Nada foi instalado."));
+    QVERIFY(m_rig->downloadedFiles().isEmpty());
+    QVERIFY(m_rig->launcher().launches.isEmpty());
+    // Nothing is pending any more.
+    m_rig->controller().resumePendingInstall();
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("error"));
 }
 
 void UpdateControllerTest::declinedVersionIsNotFetchedAgain_data()
