@@ -27,6 +27,8 @@ public:
 
     std::vector<ProcessEntry> snapshot() override;
     std::optional<std::chrono::nanoseconds> creationTime(std::uint32_t pid) override;
+    std::optional<ProcessScheduling> scheduling(std::uint32_t pid) override;
+    // Through a pidfd: the kernel's answer where it gives one, else the status file.
     std::optional<std::uint32_t> realUid(std::uint32_t pid) override;
     std::uint32_t ownPid() override;
     std::optional<int> niceOf(std::uint32_t pid) override;
