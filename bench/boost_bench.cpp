@@ -45,6 +45,16 @@ private:
     std::set<pid_t> m_children;
 };
 
+// The filler adds nothing when the machine already runs as many processes:
+// then there is no game of our own to boost.
+bool haveChildren(const ProcessFiller& filler, benchmark::State& state)
+{
+    if (!filler.children().empty())
+        return true;
+    state.SkipWithError("the process table already holds the benchmark's size");
+    return false;
+}
+
 void liveSnapshotBaseline(benchmark::State& state)
 {
     const ProcessFiller filler(ProcessCount);
@@ -59,6 +69,8 @@ BENCHMARK(liveSnapshotBaseline)->Unit(benchmark::kMillisecond);
 void boostStep(benchmark::State& state, bool timeApply)
 {
     const ProcessFiller filler(ProcessCount);
+    if (!haveChildren(filler, state))
+        return;
     OwnChildren system(filler.children());
     const auto game = static_cast<std::uint32_t>(filler.children().front());
     SystemBoost boost(&system);
@@ -103,6 +115,8 @@ double threadCpuMs()
 void boostPairedWithScan(benchmark::State& state)
 {
     const ProcessFiller filler(ProcessCount);
+    if (!haveChildren(filler, state))
+        return;
     OwnChildren system(filler.children());
     const auto game = static_cast<std::uint32_t>(filler.children().front());
     SystemBoost boost(&system);

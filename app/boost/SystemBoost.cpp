@@ -191,6 +191,7 @@ BoostStepResult SystemBoost::calmBackground(const QString& exeName)
     if (!gameUser)
         return result;
     const std::uint32_t own = m_system.ownPid();
+    const bool maySetAnyNice = m_system.maySetAnyNice();
     const QString gameName = exeName.toLower();
     for (const platform::ProcessEntry& entry : m_system.snapshot()) {
         const QString name = lowered(entry.exeName);
@@ -201,7 +202,7 @@ BoostStepResult SystemBoost::calmBackground(const QString& exeName)
         // and ids let through.
         if (m_system.realUid(entry.pid) != gameUser)
             continue;
-        if (auto calmed = calm(entry)) {
+        if (auto calmed = calm(entry, maySetAnyNice)) {
             m_calmed.push_back(*calmed);
             ++result.count;
         }
@@ -209,7 +210,7 @@ BoostStepResult SystemBoost::calmBackground(const QString& exeName)
     return result;
 }
 
-std::optional<SystemBoost::CalmedProcess> SystemBoost::calm(const platform::ProcessEntry& entry)
+std::optional<SystemBoost::CalmedProcess> SystemBoost::calm(const platform::ProcessEntry& entry, bool maySetAnyNice)
 {
     // One stat line both proves this is still the snapshot's process and tells
     // what calming would change.
@@ -222,7 +223,7 @@ std::optional<SystemBoost::CalmedProcess> SystemBoost::calm(const platform::Proc
     const int nice = now->nice;
     // Nice goes up freely but comes back down only with a right to it: without
     // that right a calmed program would stay slowed after the boost.
-    if (nice == NormalNice && !now->realtime && m_system.maySetNice(entry.pid, NormalNice))
+    if (nice == NormalNice && !now->realtime && (maySetAnyNice || m_system.maySetNice(entry.pid, NormalNice)))
         change.nice = BelowNormalNice;
     const auto io = m_system.ioPriority(entry.pid);
     if (io && isNormalIoPriority(*io))

@@ -87,6 +87,10 @@ public:
     // they have now: lowering a nice value needs CAP_SYS_NICE or an RLIMIT_NICE
     // that allows it.
     virtual bool maySetNice(std::uint32_t pid, int nice) = 0;
+    // Whether this program may bring any process it can change to any nice
+    // value (CAP_SYS_NICE): asked once for a walk over many processes, so that
+    // maySetNice is asked of each only without it.
+    virtual bool maySetAnyNice() = 0;
 
     // Raw I/O priority (class << 13 | level) of the main thread.
     virtual std::optional<int> ioPriority(std::uint32_t pid) = 0;

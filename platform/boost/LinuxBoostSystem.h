@@ -35,6 +35,7 @@ public:
     bool isRealtime(std::uint32_t pid) override;
     PriorityOutcome setPriorities(std::uint32_t pid, const PriorityChange& change) override;
     bool maySetNice(std::uint32_t pid, int nice) override;
+    bool maySetAnyNice() override;
     std::optional<int> ioPriority(std::uint32_t pid) override;
     std::optional<ThrottlingState> throttling(std::uint32_t pid) override;
     bool setThrottling(std::uint32_t pid, ThrottlingState state) override;

@@ -278,9 +278,14 @@ PriorityOutcome LinuxBoostSystem::setPriorities(std::uint32_t pid, const Priorit
     return outcome;
 }
 
+bool LinuxBoostSystem::maySetAnyNice()
+{
+    return hasEffectiveCapability(CapSysNice);
+}
+
 bool LinuxBoostSystem::maySetNice(std::uint32_t pid, int nice)
 {
-    if (hasEffectiveCapability(CapSysNice))
+    if (maySetAnyNice())
         return true;
     // The kernel allows a nice value down to 20 - RLIMIT_NICE of the target.
     rlimit limit{};

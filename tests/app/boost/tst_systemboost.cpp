@@ -207,6 +207,7 @@ private slots:
         QTest::addColumn<int>("nice");
         QTest::addColumn<int>("io");
         QTest::addColumn<bool>("mayLowerNice");
+        QTest::addColumn<bool>("capability");
         QTest::addColumn<bool>("niceRefused");
         QTest::addColumn<bool>("realtime");
         QTest::addColumn<int>("calmedNice");
@@ -215,22 +216,24 @@ private slots:
         const int be4 = (2 << 13) | 4;
         const int be5 = (2 << 13) | 5;
         const int idle = 3 << 13;
-        QTest::newRow("normal") << 0 << 0 << true << false << false << 10 << LowIo << 1;
-        QTest::newRow("best effort 4") << 0 << be4 << true << false << false << 10 << LowIo << 1;
-        QTest::newRow("already below normal keeps its class") << 5 << 0 << true << false << false << 5 << LowIo << 1;
-        QTest::newRow("above normal keeps its class") << -5 << 0 << true << false << false << -5 << LowIo << 1;
-        QTest::newRow("low I/O kept") << 0 << be5 << true << false << false << 10 << be5 << 1;
-        QTest::newRow("idle I/O kept") << 0 << idle << true << false << false << 10 << idle << 1;
-        QTest::newRow("nothing to change") << 5 << be5 << true << false << false << 5 << be5 << 0;
-        QTest::newRow("nice one-way: only I/O") << 0 << 0 << false << false << false << 0 << LowIo << 1;
-        QTest::newRow("nice refused: only I/O") << 0 << 0 << true << true << false << 0 << LowIo << 1;
-        QTest::newRow("real time keeps its nice") << 0 << 0 << true << false << true << 0 << LowIo << 1;
+        QTest::newRow("normal") << 0 << 0 << true << false << false << false << 10 << LowIo << 1;
+        QTest::newRow("best effort 4") << 0 << be4 << true << false << false << false << 10 << LowIo << 1;
+        QTest::newRow("already below normal keeps its class") << 5 << 0 << true << false << false << false << 5 << LowIo << 1;
+        QTest::newRow("above normal keeps its class") << -5 << 0 << true << false << false << false << -5 << LowIo << 1;
+        QTest::newRow("low I/O kept") << 0 << be5 << true << false << false << false << 10 << be5 << 1;
+        QTest::newRow("idle I/O kept") << 0 << idle << true << false << false << false << 10 << idle << 1;
+        QTest::newRow("nothing to change") << 5 << be5 << true << false << false << false << 5 << be5 << 0;
+        QTest::newRow("nice one-way: only I/O") << 0 << 0 << false << false << false << false << 0 << LowIo << 1;
+        QTest::newRow("the capability alone undoes nice") << 0 << 0 << false << true << false << false << 10 << LowIo << 1;
+        QTest::newRow("nice refused: only I/O") << 0 << 0 << true << false << true << false << 0 << LowIo << 1;
+        QTest::newRow("real time keeps its nice") << 0 << 0 << true << false << false << true << 0 << LowIo << 1;
     }
     void backgroundChangesOnlyWhatItCanPutBack()
     {
         QFETCH(int, nice);
         QFETCH(int, io);
         QFETCH(bool, mayLowerNice);
+        QFETCH(bool, capability);
         QFETCH(bool, niceRefused);
         QFETCH(bool, realtime);
         QFETCH(int, calmedNice);
@@ -238,6 +241,7 @@ private slots:
         QFETCH(int, count);
         FakeBoostSystem system;
         system.mayLowerNice = mayLowerNice;
+        system.niceCapability = capability;
         system.add(Game, "game.exe");
         auto& other = system.add(600, "editor");
         other.nice = nice;

@@ -66,7 +66,8 @@ public:
     }
 
     std::uint32_t own = 10;
-    bool mayLowerNice = true;
+    bool mayLowerNice = true;   // for each process, as its own limit allows
+    bool niceCapability = false; // for every process
     std::optional<std::string> plan = std::string("balanced");
     bool planWritable = true;
     std::vector<platform::CpuClass> cores{{0, 0}, {1, 0}, {2, 1}, {3, 1}};
@@ -101,10 +102,10 @@ public:
     std::optional<platform::ProcessScheduling> scheduling(std::uint32_t pid) override
     {
         const auto created = creationTime(pid);
-        if (!created)
+        const Process* p = find(pid);
+        if (!created || !p)
             return std::nullopt;
-        const Process& p = *find(pid);
-        return platform::ProcessScheduling{*created, p.nice, p.realtime, p.threads};
+        return platform::ProcessScheduling{*created, p->nice, p->realtime, p->threads};
     }
     std::optional<std::uint32_t> realUid(std::uint32_t pid) override
     {
@@ -130,7 +131,7 @@ public:
         if (!p)
             return outcome;
         p->threadHints.push_back(change.threads);
-        if (change.nice && !p->niceRefused && (*change.nice >= p->nice || mayLowerNice)) {
+        if (change.nice && !p->niceRefused && (*change.nice >= p->nice || mayLowerNice || niceCapability)) {
             p->nice = *change.nice;
             outcome.nice = true;
         }
@@ -140,7 +141,8 @@ public:
         }
         return outcome;
     }
-    bool maySetNice(std::uint32_t, int) override { return mayLowerNice; }
+    bool maySetNice(std::uint32_t, int) override { return mayLowerNice || niceCapability; }
+    bool maySetAnyNice() override { return niceCapability; }
     std::optional<int> ioPriority(std::uint32_t pid) override
     {
         const Process* p = find(pid);
