@@ -79,8 +79,9 @@ public:
     // A real-time scheduling policy (FIFO or round robin).
     virtual bool isRealtime(std::uint32_t pid) = 0;
     // Sets the nice value, the I/O priority or both on every thread, the
-    // threads listed once for both (or not at all for a single thread). Each answer is false when the process has
-    // gone or any thread refused that value, and for a value not asked.
+    // threads listed once for both (not at all for a single thread). Each
+    // answer is false when the process has gone or any thread refused that
+    // value, and for a value not asked.
     virtual PriorityOutcome setPriorities(std::uint32_t pid, const PriorityChange& change) = 0;
     bool setNice(std::uint32_t pid, int nice) { return setPriorities(pid, {nice, std::nullopt}).nice; }
     // Whether this program may bring the process's threads to `nice`, whatever
