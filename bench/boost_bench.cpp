@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <set>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +45,16 @@ private:
     std::set<pid_t> m_children;
 };
 
+// The filler adds nothing when the machine already runs as many processes:
+// then there is no game of our own to boost.
+bool haveChildren(const ProcessFiller& filler, benchmark::State& state)
+{
+    if (!filler.children().empty())
+        return true;
+    state.SkipWithError("the process table already holds the benchmark's size");
+    return false;
+}
+
 void liveSnapshotBaseline(benchmark::State& state)
 {
     const ProcessFiller filler(ProcessCount);
@@ -58,6 +69,8 @@ BENCHMARK(liveSnapshotBaseline)->Unit(benchmark::kMillisecond);
 void boostStep(benchmark::State& state, bool timeApply)
 {
     const ProcessFiller filler(ProcessCount);
+    if (!haveChildren(filler, state))
+        return;
     OwnChildren system(filler.children());
     const auto game = static_cast<std::uint32_t>(filler.children().front());
     SystemBoost boost(&system);
@@ -88,6 +101,50 @@ void boostRestore(benchmark::State& state)
     boostStep(state, false);
 }
 BENCHMARK(boostRestore)->Unit(benchmark::kMillisecond);
+
+double threadCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The scan, apply and restore in turn within each iteration, on this thread's
+// CPU clock: on a machine loaded by others the three see the same load, so
+// their ratios hold where separate runs of the benchmarks above drift apart.
+void boostPairedWithScan(benchmark::State& state)
+{
+    const ProcessFiller filler(ProcessCount);
+    if (!haveChildren(filler, state))
+        return;
+    OwnChildren system(filler.children());
+    const auto game = static_cast<std::uint32_t>(filler.children().front());
+    SystemBoost boost(&system);
+    double scanMs = 0;
+    double applyMs = 0;
+    double restoreMs = 0;
+    int calmed = 0;
+    for (auto _ : state) {
+        const double start = threadCpuMs();
+        benchmark::DoNotOptimize(platform::snapshotProcesses());
+        const double scanned = threadCpuMs();
+        calmed = boost.apply(game, QStringLiteral("sleep-game"), {true, true, false, true, false}).value(2).count;
+        const double applied = threadCpuMs();
+        boost.restore();
+        const double restored = threadCpuMs();
+        scanMs += scanned - start;
+        applyMs += applied - scanned;
+        restoreMs += restored - applied;
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["calmed"] = calmed;
+    state.counters["scanMs"] = scanMs / iterations;
+    state.counters["applyMs"] = applyMs / iterations;
+    state.counters["restoreMs"] = restoreMs / iterations;
+    state.counters["applyPerScan"] = applyMs / scanMs;
+    state.counters["restorePerScan"] = restoreMs / scanMs;
+}
+BENCHMARK(boostPairedWithScan)->Unit(benchmark::kMillisecond);
 
 // 100 folders of 1000 small files, made outside the timing.
 QString makeTree(const QString& root)

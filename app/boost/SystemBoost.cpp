@@ -191,6 +191,7 @@ BoostStepResult SystemBoost::calmBackground(const QString& exeName)
     if (!gameUser)
         return result;
     const std::uint32_t own = m_system.ownPid();
+    const bool maySetAnyNice = m_system.maySetAnyNice();
     const QString gameName = exeName.toLower();
     for (const platform::ProcessEntry& entry : m_system.snapshot()) {
         const QString name = lowered(entry.exeName);
@@ -201,7 +202,7 @@ BoostStepResult SystemBoost::calmBackground(const QString& exeName)
         // and ids let through.
         if (m_system.realUid(entry.pid) != gameUser)
             continue;
-        if (auto calmed = calm(entry)) {
+        if (auto calmed = calm(entry, maySetAnyNice)) {
             m_calmed.push_back(*calmed);
             ++result.count;
         }
@@ -209,17 +210,20 @@ BoostStepResult SystemBoost::calmBackground(const QString& exeName)
     return result;
 }
 
-std::optional<SystemBoost::CalmedProcess> SystemBoost::calm(const platform::ProcessEntry& entry)
+std::optional<SystemBoost::CalmedProcess> SystemBoost::calm(const platform::ProcessEntry& entry, bool maySetAnyNice)
 {
-    const auto created = m_system.creationTime(entry.pid);
-    if (!created || *created != entry.creationTime)
+    // One stat line both proves this is still the snapshot's process and tells
+    // what calming would change.
+    const auto now = m_system.scheduling(entry.pid);
+    if (!now || now->creationTime != entry.creationTime)
         return std::nullopt;
-    CalmedProcess process{entry.pid, *created, std::nullopt, false, -1};
+    CalmedProcess process{entry.pid, now->creationTime, std::nullopt, false, -1};
     platform::PriorityChange change;
-    const auto nice = m_system.niceOf(entry.pid);
+    change.threads = now->threads;
+    const int nice = now->nice;
     // Nice goes up freely but comes back down only with a right to it: without
     // that right a calmed program would stay slowed after the boost.
-    if (nice == NormalNice && !m_system.isRealtime(entry.pid) && m_system.maySetNice(entry.pid, NormalNice))
+    if (nice == NormalNice && !now->realtime && (maySetAnyNice || m_system.maySetNice(entry.pid, NormalNice)))
         change.nice = BelowNormalNice;
     const auto io = m_system.ioPriority(entry.pid);
     if (io && isNormalIoPriority(*io))
@@ -227,8 +231,8 @@ std::optional<SystemBoost::CalmedProcess> SystemBoost::calm(const platform::Proc
     if (change.nice || change.ioPriority) {
         const platform::PriorityOutcome outcome = m_system.setPriorities(entry.pid, change);
         // Threads that did take a refused value get the old one back.
-        const platform::PriorityChange undo{change.nice && !outcome.nice ? nice : std::nullopt,
-            change.ioPriority && !outcome.ioPriority ? io : std::nullopt};
+        const platform::PriorityChange undo{change.nice && !outcome.nice ? std::optional(nice) : std::nullopt,
+            change.ioPriority && !outcome.ioPriority ? io : std::nullopt, change.threads};
         if (undo.nice || undo.ioPriority)
             m_system.setPriorities(entry.pid, undo);
         if (outcome.nice)
@@ -296,10 +300,11 @@ void SystemBoost::restoreGame()
 
 void SystemBoost::restoreCalmed(const CalmedProcess& process)
 {
-    if (!isSameProcess(process.pid, process.creationTime))
+    const auto now = m_system.scheduling(process.pid);
+    if (!now || now->creationTime != process.creationTime)
         return;
     const platform::PriorityChange change{process.savedNice,
-        process.savedIoPriority != -1 ? std::optional(process.savedIoPriority) : std::nullopt};
+        process.savedIoPriority != -1 ? std::optional(process.savedIoPriority) : std::nullopt, now->threads};
     if (change.nice || change.ioPriority)
         m_system.setPriorities(process.pid, change);
     if (process.throttled) {

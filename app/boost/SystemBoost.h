@@ -80,7 +80,7 @@ private:
     BoostStepResult switchPlan();
     BoostStepResult calmBackground(const QString& exeName);
     BoostStepResult pinCores(bool opened);
-    std::optional<CalmedProcess> calm(const platform::ProcessEntry& entry);
+    std::optional<CalmedProcess> calm(const platform::ProcessEntry& entry, bool maySetAnyNice);
     bool isSameProcess(std::uint32_t pid, Nanoseconds creationTime) const;
     void restoreGame();
     void restoreCalmed(const CalmedProcess& process);

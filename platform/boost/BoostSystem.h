@@ -36,6 +36,10 @@ struct CpuClass {
 struct PriorityChange {
     std::optional<int> nice;
     std::optional<int> ioPriority; // raw, as ioPriority reads it
+    // The process's thread count as just read (scheduling); 1 spares listing
+    // the threads, 0 (unknown) or more lists them. A thread started later
+    // takes the values from the thread that starts it.
+    std::uint32_t threads = 0;
 };
 
 // Which of the asked priorities every thread took.
@@ -61,6 +65,9 @@ public:
 
     virtual std::vector<ProcessEntry> snapshot() = 0;
     virtual std::optional<std::chrono::nanoseconds> creationTime(std::uint32_t pid) = 0;
+    // The creation time with the nice value, policy and thread count read
+    // together: what the calming step checks and decides on in one read.
+    virtual std::optional<ProcessScheduling> scheduling(std::uint32_t pid) = 0;
     // The user the process runs for (its session, as the boost sees it). Read
     // apart from the snapshot, which the game detection takes every few
     // seconds: only the processes the calming step may touch need it.
@@ -72,14 +79,19 @@ public:
     // A real-time scheduling policy (FIFO or round robin).
     virtual bool isRealtime(std::uint32_t pid) = 0;
     // Sets the nice value, the I/O priority or both on every thread, the
-    // threads listed once for both. Each answer is false when the process has
-    // gone or any thread refused that value, and for a value not asked.
+    // threads listed once for both (not at all for a single thread). Each
+    // answer is false when the process has gone or any thread refused that
+    // value, and for a value not asked.
     virtual PriorityOutcome setPriorities(std::uint32_t pid, const PriorityChange& change) = 0;
     bool setNice(std::uint32_t pid, int nice) { return setPriorities(pid, {nice, std::nullopt}).nice; }
     // Whether this program may bring the process's threads to `nice`, whatever
     // they have now: lowering a nice value needs CAP_SYS_NICE or an RLIMIT_NICE
     // that allows it.
     virtual bool maySetNice(std::uint32_t pid, int nice) = 0;
+    // Whether this program may bring any process it can change to any nice
+    // value (CAP_SYS_NICE): asked once for a walk over many processes, so that
+    // maySetNice is asked of each only without it.
+    virtual bool maySetAnyNice() = 0;
 
     // Raw I/O priority (class << 13 | level) of the main thread.
     virtual std::optional<int> ioPriority(std::uint32_t pid) = 0;

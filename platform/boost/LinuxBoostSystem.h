@@ -27,12 +27,15 @@ public:
 
     std::vector<ProcessEntry> snapshot() override;
     std::optional<std::chrono::nanoseconds> creationTime(std::uint32_t pid) override;
+    std::optional<ProcessScheduling> scheduling(std::uint32_t pid) override;
+    // Through a pidfd: the kernel's answer where it gives one, else the status file.
     std::optional<std::uint32_t> realUid(std::uint32_t pid) override;
     std::uint32_t ownPid() override;
     std::optional<int> niceOf(std::uint32_t pid) override;
     bool isRealtime(std::uint32_t pid) override;
     PriorityOutcome setPriorities(std::uint32_t pid, const PriorityChange& change) override;
     bool maySetNice(std::uint32_t pid, int nice) override;
+    bool maySetAnyNice() override;
     std::optional<int> ioPriority(std::uint32_t pid) override;
     std::optional<ThrottlingState> throttling(std::uint32_t pid) override;
     bool setThrottling(std::uint32_t pid, ThrottlingState state) override;

@@ -4,6 +4,7 @@
 #include "base/UniqueFd.h"
 #include "boost/CpuList.h"
 #include "elevated/CommandRunner.h"
+#include "processes/ProcessWatch.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -211,9 +212,17 @@ std::optional<std::chrono::nanoseconds> LinuxBoostSystem::creationTime(std::uint
     return processCreationTime(pid, m_paths.procRoot);
 }
 
+std::optional<ProcessScheduling> LinuxBoostSystem::scheduling(std::uint32_t pid)
+{
+    return processScheduling(pid, m_paths.procRoot);
+}
+
 std::optional<std::uint32_t> LinuxBoostSystem::realUid(std::uint32_t pid)
 {
-    return processRealUid(pid, m_paths.procRoot);
+    // Whether the process is still the one meant is for the caller to check
+    // (the calming step compares creation times next).
+    const auto uid = ProcessWatch::realUidOf(static_cast<pid_t>(pid));
+    return uid ? std::optional(static_cast<std::uint32_t>(*uid)) : std::nullopt;
 }
 
 std::uint32_t LinuxBoostSystem::ownPid()
@@ -249,6 +258,12 @@ bool LinuxBoostSystem::isRealtime(std::uint32_t pid)
 
 PriorityOutcome LinuxBoostSystem::setPriorities(std::uint32_t pid, const PriorityChange& change)
 {
+    if (change.threads == 1) {
+        // The main thread alone: here a vanished thread is a vanished process.
+        const auto id = static_cast<int>(pid);
+        return {change.nice && ::setpriority(PRIO_PROCESS, static_cast<id_t>(id), *change.nice) == 0,
+            change.ioPriority && ::syscall(SYS_ioprio_set, IoprioWhoProcess, id, *change.ioPriority) == 0};
+    }
     const auto threads = threadsOf(pid);
     PriorityOutcome outcome{change.nice.has_value() && !threads.empty(),
         change.ioPriority.has_value() && !threads.empty()};
@@ -263,9 +278,14 @@ PriorityOutcome LinuxBoostSystem::setPriorities(std::uint32_t pid, const Priorit
     return outcome;
 }
 
+bool LinuxBoostSystem::maySetAnyNice()
+{
+    return hasEffectiveCapability(CapSysNice);
+}
+
 bool LinuxBoostSystem::maySetNice(std::uint32_t pid, int nice)
 {
-    if (hasEffectiveCapability(CapSysNice))
+    if (maySetAnyNice())
         return true;
     // The kernel allows a nice value down to 20 - RLIMIT_NICE of the target.
     rlimit limit{};

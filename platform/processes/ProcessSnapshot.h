@@ -49,4 +49,16 @@ std::optional<std::uint32_t> processRealUid(std::uint32_t pid, const std::string
 // has gone or its stat line cannot be read.
 std::optional<std::chrono::nanoseconds> processCreationTime(std::uint32_t pid, const std::string& procRoot = "/proc");
 
+// How one process is scheduled, with the creation time that names it: all from
+// one stat line, so the answers belong to the same process and moment.
+struct ProcessScheduling {
+    std::chrono::nanoseconds creationTime{0};
+    int nice = 0;           // of the main thread
+    bool realtime = false;  // a FIFO or round-robin policy
+    std::uint32_t threads = 0;
+};
+
+// nullopt when the process has gone or its stat line cannot be read.
+std::optional<ProcessScheduling> processScheduling(std::uint32_t pid, const std::string& procRoot = "/proc");
+
 } // namespace platform

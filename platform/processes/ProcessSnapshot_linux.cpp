@@ -4,6 +4,7 @@
 #include "processes/ExecutableName.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -11,6 +12,7 @@
 #include <dirent.h>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
 
 namespace platform {
@@ -29,8 +31,55 @@ constexpr unsigned long KernelThreadFlag = 0x00200000;
 // Fields of /proc/<pid>/stat after the command name, counted from the state (field 3).
 constexpr std::size_t ParentPidField = 1;
 constexpr std::size_t FlagsField = 6;
+constexpr std::size_t NiceField = 16;
+constexpr std::size_t ThreadsField = 17;
 constexpr std::size_t StartTimeField = 19;
 constexpr std::size_t ResidentPagesField = 21;
+constexpr std::size_t PolicyField = 38;
+constexpr std::size_t FieldCount = PolicyField + 1;
+
+constexpr int FifoPolicy = 1;
+constexpr int RoundRobinPolicy = 2;
+
+template <typename Number>
+bool parseNumber(std::string_view text, Number& value)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+// The blank-separated fields after the command name, as views into the line.
+// "pid (name) state ppid ...": the name may hold blanks and parentheses, so the
+// fields start after the last ')'. Views only: the boost reads this line for
+// hundreds of processes in a row.
+class StatFields {
+public:
+    explicit StatFields(std::string_view content)
+    {
+        const std::size_t nameEnd = content.rfind(')');
+        if (nameEnd == std::string_view::npos)
+            return;
+        std::string_view rest = content.substr(nameEnd + 1);
+        while (m_count < FieldCount) {
+            const std::size_t start = rest.find_first_not_of(" \n");
+            if (start == std::string_view::npos)
+                break;
+            rest.remove_prefix(start);
+            const std::size_t end = std::min(rest.find_first_of(" \n"), rest.size());
+            m_fields[m_count++] = rest.substr(0, end);
+            rest.remove_prefix(end);
+        }
+    }
+    template <typename Number>
+    bool read(std::size_t index, Number& value) const
+    {
+        return index < m_count && parseNumber(m_fields[index], value);
+    }
+
+private:
+    std::array<std::string_view, FieldCount> m_fields{};
+    std::size_t m_count = 0;
+};
 
 struct StatLine {
     std::uint32_t parentPid = 0;
@@ -39,28 +88,12 @@ struct StatLine {
     unsigned long long residentPages = 0;
 };
 
-template <typename Number>
-bool parseNumber(const std::string& text, Number& value)
-{
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
-// "pid (name) state ppid ...": the name may hold blanks and parentheses, so the
-// fields start after the last ')'.
 std::optional<StatLine> parseStat(const std::string& content)
 {
-    const std::size_t nameEnd = content.rfind(')');
-    if (nameEnd == std::string::npos)
-        return std::nullopt;
-    std::istringstream fields(content.substr(nameEnd + 1));
-    std::vector<std::string> words;
-    for (std::string word; fields >> word && words.size() <= ResidentPagesField;)
-        words.push_back(std::move(word));
+    const StatFields fields(content);
     StatLine line;
-    if (words.size() <= ResidentPagesField || !parseNumber(words[ParentPidField], line.parentPid)
-        || !parseNumber(words[FlagsField], line.flags) || !parseNumber(words[StartTimeField], line.startTicks)
-        || !parseNumber(words[ResidentPagesField], line.residentPages))
+    if (!fields.read(ParentPidField, line.parentPid) || !fields.read(FlagsField, line.flags)
+        || !fields.read(StartTimeField, line.startTicks) || !fields.read(ResidentPagesField, line.residentPages))
         return std::nullopt;
     return line;
 }
@@ -209,6 +242,23 @@ std::optional<std::uint32_t> processRealUid(std::uint32_t pid, const std::string
     if (!(fields >> first) || !parseNumber(first, uid))
         return std::nullopt;
     return uid;
+}
+
+std::optional<ProcessScheduling> processScheduling(std::uint32_t pid, const std::string& procRoot)
+{
+    const auto content = readText(entryPath(procRoot, pid, "stat"), StatLimit);
+    if (!content)
+        return std::nullopt;
+    const StatFields fields(*content);
+    unsigned long long startTicks = 0;
+    int policy = 0;
+    ProcessScheduling scheduling;
+    if (!fields.read(StartTimeField, startTicks) || !fields.read(NiceField, scheduling.nice)
+        || !fields.read(ThreadsField, scheduling.threads) || !fields.read(PolicyField, policy))
+        return std::nullopt;
+    scheduling.creationTime = ticksToTime(startTicks);
+    scheduling.realtime = policy == FifoPolicy || policy == RoundRobinPolicy;
+    return scheduling;
 }
 
 std::optional<std::chrono::nanoseconds> processCreationTime(std::uint32_t pid, const std::string& procRoot)

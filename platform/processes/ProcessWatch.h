@@ -25,10 +25,17 @@ public:
     // true when the process ended within the timeout.
     bool waitForEnd(std::chrono::milliseconds timeout) const;
 
-    // The real user id of the pinned process. The value is read from /proc by
-    // id and only trusted because the process is confirmed alive afterwards:
-    // nullopt when it cannot be read or the process ended meanwhile.
+    // The real user id of the pinned process, while it is alive: nullopt when
+    // it cannot be read or the process has ended. The kernel answers for the
+    // pidfd itself (Linux 6.13 and later); where it refuses, the value is read
+    // from /proc by id and only trusted because the process is confirmed
+    // alive afterwards.
     std::optional<uid_t> realUid() const;
+
+    // The real user id of the process that has this id now, alive or ended but
+    // not yet reaped, read the same way without a watch to keep: for callers
+    // that check the process's identity by other means.
+    static std::optional<uid_t> realUidOf(pid_t pid);
 
 private:
     ProcessWatch(pid_t pid, UniqueFd fd);

@@ -34,11 +34,27 @@ public:
     {
         std::vector<platform::ProcessEntry> list;
         for (const pid_t pid : m_children) {
-            if (auto entry = platform::readProcess(static_cast<std::uint32_t>(pid)))
+            if (auto entry = platform::readProcess(static_cast<std::uint32_t>(pid))) {
+                // An earlier process under the same id, as a snapshot taken
+                // just before it ended would list it.
+                if (pid == staleInSnapshot)
+                    entry->creationTime -= std::chrono::seconds(1);
                 list.push_back(*entry);
+            }
         }
         return list;
     }
+    // A later process under the same id, as after the calmed one ended.
+    std::optional<platform::ProcessScheduling> scheduling(std::uint32_t pid) override
+    {
+        auto now = LinuxBoostSystem::scheduling(pid);
+        if (now && static_cast<pid_t>(pid) == replacedLater)
+            now->creationTime += std::chrono::seconds(1);
+        return now;
+    }
+
+    pid_t staleInSnapshot = 0;
+    pid_t replacedLater = 0;
 
 private:
     std::vector<pid_t> m_children;
@@ -174,6 +190,28 @@ private slots:
         QCOMPARE(affinities(m_game->pid()), gameCpus);
         QCOMPARE(nices(m_neighbour->pid()), repeated(0, 4));
         QCOMPARE(ioPriorities(m_neighbour->pid()), neighbourIo);
+    }
+
+    void aNeighbourWhoseIdWasReusedIsNeitherCalmedNorRestored()
+    {
+        const auto gamePid = static_cast<std::uint32_t>(m_game->pid());
+        const QList<long> neighbourIo = ioPriorities(m_neighbour->pid());
+        {
+            auto machine = system();
+            machine->staleInSnapshot = m_neighbour->pid();
+            SystemBoost boost(machine.get());
+            QCOMPARE(boost.apply(gamePid, "game.exe", {false, false, false, true, false}).constFirst().count, 0);
+            QCOMPARE(ioPriorities(m_neighbour->pid()), neighbourIo);
+            QCOMPARE(nices(m_neighbour->pid()), repeated(0, 4));
+        }
+        auto machine = system();
+        SystemBoost boost(machine.get());
+        QCOMPARE(boost.apply(gamePid, "game.exe", {false, false, false, true, false}).constFirst().count, 1);
+        QCOMPARE(ioPriorities(m_neighbour->pid()), repeated(long(LowIo), 4));
+        machine->replacedLater = m_neighbour->pid();
+        boost.restore();
+        QCOMPARE(ioPriorities(m_neighbour->pid()), repeated(long(LowIo), 4));
+        QCOMPARE(boost.calmedCount(), 0);
     }
 
     void aGoneGameIsRefusedAndAReplacedNeighbourLeftAlone()

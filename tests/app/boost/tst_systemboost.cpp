@@ -181,12 +181,13 @@ private slots:
         system.add(508, "browser");                 // calmed
         system.add(509, "unknown").creationReadable = false; // never calmed without its identity
         system.add(510, "ending").uid.reset();      // its user cannot be read
+        system.add(511, "successor").replacedAfterSnapshot = true; // the id was reused since
         SystemBoost boost(&system);
         const auto results = boost.apply(Game, "game.exe", only("background"));
         QCOMPARE(results, QList<BoostStepResult>({{"background", 0, 2}}));
         // The user is read for the game and for what the names and ids let through.
-        QCOMPARE(system.uidReads, std::vector<std::uint32_t>({Game, 506, 507, 508, 509, 510}));
-        for (const std::uint32_t pid : {3u, system.own, 501u, 502u, 503u, 504u, 505u, 506u, 509u, 510u}) {
+        QCOMPARE(system.uidReads, std::vector<std::uint32_t>({Game, 506, 507, 508, 509, 510, 511}));
+        for (const std::uint32_t pid : {3u, system.own, 501u, 502u, 503u, 504u, 505u, 506u, 509u, 510u, 511u}) {
             QCOMPARE(system.process(pid).nice, 0);
             QCOMPARE(system.process(pid).io, 0);
         }
@@ -206,39 +207,47 @@ private slots:
         QTest::addColumn<int>("nice");
         QTest::addColumn<int>("io");
         QTest::addColumn<bool>("mayLowerNice");
+        QTest::addColumn<bool>("capability");
         QTest::addColumn<bool>("niceRefused");
+        QTest::addColumn<bool>("realtime");
         QTest::addColumn<int>("calmedNice");
         QTest::addColumn<int>("calmedIo");
         QTest::addColumn<int>("count");
         const int be4 = (2 << 13) | 4;
         const int be5 = (2 << 13) | 5;
         const int idle = 3 << 13;
-        QTest::newRow("normal") << 0 << 0 << true << false << 10 << LowIo << 1;
-        QTest::newRow("best effort 4") << 0 << be4 << true << false << 10 << LowIo << 1;
-        QTest::newRow("already below normal keeps its class") << 5 << 0 << true << false << 5 << LowIo << 1;
-        QTest::newRow("above normal keeps its class") << -5 << 0 << true << false << -5 << LowIo << 1;
-        QTest::newRow("low I/O kept") << 0 << be5 << true << false << 10 << be5 << 1;
-        QTest::newRow("idle I/O kept") << 0 << idle << true << false << 10 << idle << 1;
-        QTest::newRow("nothing to change") << 5 << be5 << true << false << 5 << be5 << 0;
-        QTest::newRow("nice one-way: only I/O") << 0 << 0 << false << false << 0 << LowIo << 1;
-        QTest::newRow("nice refused: only I/O") << 0 << 0 << true << true << 0 << LowIo << 1;
+        QTest::newRow("normal") << 0 << 0 << true << false << false << false << 10 << LowIo << 1;
+        QTest::newRow("best effort 4") << 0 << be4 << true << false << false << false << 10 << LowIo << 1;
+        QTest::newRow("already below normal keeps its class") << 5 << 0 << true << false << false << false << 5 << LowIo << 1;
+        QTest::newRow("above normal keeps its class") << -5 << 0 << true << false << false << false << -5 << LowIo << 1;
+        QTest::newRow("low I/O kept") << 0 << be5 << true << false << false << false << 10 << be5 << 1;
+        QTest::newRow("idle I/O kept") << 0 << idle << true << false << false << false << 10 << idle << 1;
+        QTest::newRow("nothing to change") << 5 << be5 << true << false << false << false << 5 << be5 << 0;
+        QTest::newRow("nice one-way: only I/O") << 0 << 0 << false << false << false << false << 0 << LowIo << 1;
+        QTest::newRow("the capability alone undoes nice") << 0 << 0 << false << true << false << false << 10 << LowIo << 1;
+        QTest::newRow("nice refused: only I/O") << 0 << 0 << true << false << true << false << 0 << LowIo << 1;
+        QTest::newRow("real time keeps its nice") << 0 << 0 << true << false << false << true << 0 << LowIo << 1;
     }
     void backgroundChangesOnlyWhatItCanPutBack()
     {
         QFETCH(int, nice);
         QFETCH(int, io);
         QFETCH(bool, mayLowerNice);
+        QFETCH(bool, capability);
         QFETCH(bool, niceRefused);
+        QFETCH(bool, realtime);
         QFETCH(int, calmedNice);
         QFETCH(int, calmedIo);
         QFETCH(int, count);
         FakeBoostSystem system;
         system.mayLowerNice = mayLowerNice;
+        system.niceCapability = capability;
         system.add(Game, "game.exe");
         auto& other = system.add(600, "editor");
         other.nice = nice;
         other.io = io;
         other.niceRefused = niceRefused;
+        other.realtime = realtime;
         SystemBoost boost(&system);
         QCOMPARE(boost.apply(Game, "game.exe", only("background")).constFirst().count, count);
         QCOMPARE(system.process(600).nice, calmedNice);
@@ -246,6 +255,24 @@ private slots:
         boost.restore();
         QCOMPARE(system.process(600).nice, nice);
         QCOMPARE(system.process(600).io, io);
+    }
+
+    // Each change goes to as many threads as the process had when it was read
+    // last: a process that started threads while calmed gets them all back.
+    void calmingAndRestoreUseTheThreadCountJustRead()
+    {
+        FakeBoostSystem system;
+        system.add(Game, "game.exe");
+        system.add(600, "single");
+        system.add(601, "threaded").threads = 4;
+        SystemBoost boost(&system);
+        QCOMPARE(boost.apply(Game, "game.exe", only("background")).constFirst().count, 2);
+        QCOMPARE(system.process(600).threadHints, std::vector<std::uint32_t>{1});
+        QCOMPARE(system.process(601).threadHints, std::vector<std::uint32_t>{4});
+        system.process(600).threads = 3;
+        boost.restore();
+        QCOMPARE(system.process(600).threadHints, (std::vector<std::uint32_t>{1, 3}));
+        QCOMPARE(system.process(601).threadHints, (std::vector<std::uint32_t>{4, 4}));
     }
 
     void restoreLeavesReusedIdsAlone()

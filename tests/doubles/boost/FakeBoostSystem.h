@@ -20,10 +20,14 @@ public:
         platform::ProcessEntry entry;
         std::optional<std::uint32_t> uid; // the real user; none: unreadable
         bool creationReadable = true;
+        // The id now belongs to a newer process than the snapshot lists.
+        bool replacedAfterSnapshot = false;
         int nice = 0;
         bool realtime = false;
         bool niceRefused = false; // setNice fails (another user's process)
         int io = 0;               // raw I/O priority; the default class
+        std::uint32_t threads = 1;
+        std::vector<std::uint32_t> threadHints; // PriorityChange::threads of each change
         bool ioReadable = true;
         std::optional<platform::ThrottlingState> throttling = platform::ThrottlingState{0x5, 0};
         bool throttlingWritable = false;
@@ -62,7 +66,8 @@ public:
     }
 
     std::uint32_t own = 10;
-    bool mayLowerNice = true;
+    bool mayLowerNice = true;   // for each process, as its own limit allows
+    bool niceCapability = false; // for every process
     std::optional<std::string> plan = std::string("balanced");
     bool planWritable = true;
     std::vector<platform::CpuClass> cores{{0, 0}, {1, 0}, {2, 1}, {3, 1}};
@@ -90,7 +95,17 @@ public:
     std::optional<std::chrono::nanoseconds> creationTime(std::uint32_t pid) override
     {
         const Process* p = find(pid);
-        return p && p->creationReadable ? std::optional(p->entry.creationTime) : std::nullopt;
+        if (!p || !p->creationReadable)
+            return std::nullopt;
+        return p->entry.creationTime + (p->replacedAfterSnapshot ? std::chrono::hours(1) : std::chrono::hours(0));
+    }
+    std::optional<platform::ProcessScheduling> scheduling(std::uint32_t pid) override
+    {
+        const auto created = creationTime(pid);
+        const Process* p = find(pid);
+        if (!created || !p)
+            return std::nullopt;
+        return platform::ProcessScheduling{*created, p->nice, p->realtime, p->threads};
     }
     std::optional<std::uint32_t> realUid(std::uint32_t pid) override
     {
@@ -115,7 +130,8 @@ public:
         Process* p = find(pid);
         if (!p)
             return outcome;
-        if (change.nice && !p->niceRefused && (*change.nice >= p->nice || mayLowerNice)) {
+        p->threadHints.push_back(change.threads);
+        if (change.nice && !p->niceRefused && (*change.nice >= p->nice || mayLowerNice || niceCapability)) {
             p->nice = *change.nice;
             outcome.nice = true;
         }
@@ -125,7 +141,8 @@ public:
         }
         return outcome;
     }
-    bool maySetNice(std::uint32_t, int) override { return mayLowerNice; }
+    bool maySetNice(std::uint32_t, int) override { return mayLowerNice || niceCapability; }
+    bool maySetAnyNice() override { return niceCapability; }
     std::optional<int> ioPriority(std::uint32_t pid) override
     {
         const Process* p = find(pid);

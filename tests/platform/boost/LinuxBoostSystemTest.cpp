@@ -173,11 +173,35 @@ TEST(LinuxBoostSystem, AnEndedProcessGivesNothing)
     platform::LinuxBoostSystem machine;
     const auto pid = static_cast<std::uint32_t>(ended);
     EXPECT_EQ(machine.creationTime(pid), std::nullopt);
+    EXPECT_FALSE(machine.scheduling(pid).has_value());
+    EXPECT_EQ(machine.realUid(pid), std::nullopt);
     EXPECT_EQ(machine.throttling(pid), std::nullopt);
-    const platform::PriorityOutcome outcome = machine.setPriorities(pid, {5, (2 << 13) | 7});
-    EXPECT_FALSE(outcome.nice || outcome.ioPriority);
+    for (const std::uint32_t threads : {0u, 1u, 4u}) {
+        const platform::PriorityOutcome outcome = machine.setPriorities(pid, {5, (2 << 13) | 7, threads});
+        EXPECT_FALSE(outcome.nice || outcome.ioPriority) << threads << " threads told";
+    }
     EXPECT_EQ(machine.pinThreads(pid, {0}), std::nullopt);
     EXPECT_FALSE(machine.trim(pid));
+}
+
+TEST(LinuxBoostSystem, ASingleThreadIsSetWithoutListingAndReadBackTogether)
+{
+    TemporaryFolder folder;
+    SpawnedProgram child("/bin/sleep", folder.path(), "sleeper", {"sleeper", "30"});
+    ASSERT_TRUE(child.isRunning());
+    platform::LinuxBoostSystem machine;
+    const auto pid = static_cast<std::uint32_t>(child.pid());
+    const auto before = machine.scheduling(pid);
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(before->threads, 1u);
+    EXPECT_EQ(before->creationTime, machine.creationTime(pid));
+    EXPECT_EQ(machine.realUid(pid), ::getuid());
+    const int lowIo = (2 << 13) | 7;
+    const platform::PriorityOutcome outcome = machine.setPriorities(pid, {15, lowIo, 1});
+    EXPECT_TRUE(outcome.nice && outcome.ioPriority);
+    EXPECT_EQ(machine.scheduling(pid)->nice, 15);
+    EXPECT_EQ(machine.niceOf(pid), 15);
+    EXPECT_EQ(machine.ioPriority(pid), lowIo);
 }
 
 } // namespace

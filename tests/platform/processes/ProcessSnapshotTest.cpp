@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
+#include <sched.h>
+#include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -248,4 +252,79 @@ TEST_F(FakeProc, ProgramNamesAgreeWithTheSnapshotForProcessesThatCanHoldSockets)
 TEST_F(FakeProc, ProgramNamesOfAMissingProcessTableAreEmpty)
 {
     EXPECT_TRUE(platform::listProgramNames((root() / "missing").string()).empty());
+}
+
+namespace {
+
+// Whole stat lines as the kernel writes them, each with its expected reading.
+struct SchedulingCase {
+    const char* what;
+    std::string line;
+    std::optional<platform::ProcessScheduling> expected;
+};
+
+std::string statLine(const std::string& name, const std::string& nice, const std::string& threads, const std::string& policy)
+{
+    return "80 (" + name + ") S 1 80 80 0 -1 4194560 90 0 0 0 3 1 0 0 20 " + nice + " " + threads + " 0 777 "
+        + "2625536 250 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 3 0 " + policy + " 0 0 0\n";
+}
+
+} // namespace
+
+TEST_F(FakeProc, SchedulingAndCreationTimeFromOneStatLine)
+{
+    const std::vector<SchedulingCase> cases{
+        {"ordinary", statLine("sleep", "0", "1", "0"), platform::ProcessScheduling{ticks(777), 0, false, 1}},
+        {"many threads, lowered", statLine("game", "10", "12", "0"), platform::ProcessScheduling{ticks(777), 10, false, 12}},
+        {"FIFO", statLine("audio", "-5", "2", "1"), platform::ProcessScheduling{ticks(777), -5, true, 2}},
+        {"round robin", statLine("rr", "0", "1", "2"), platform::ProcessScheduling{ticks(777), 0, true, 1}},
+        {"batch is no real time", statLine("batch", "0", "1", "3"), platform::ProcessScheduling{ticks(777), 0, false, 1}},
+        {"blanks and parentheses in the name", statLine("a) b (c", "3", "4", "0"),
+            platform::ProcessScheduling{ticks(777), 3, false, 4}},
+        {"nice not a number", statLine("x", "high", "1", "0"), std::nullopt},
+        {"cut before the policy", "80 (x) S 1 80 80 0 -1 4194560 90 0 0 0 3 1 0 0 20 0 1 0 777 2625536 250\n",
+            std::nullopt},
+        {"no name", "80 x S 1", std::nullopt},
+    };
+    for (const SchedulingCase& c : cases) {
+        writeFile(root() / "80" / "stat", c.line);
+        const auto got = platform::processScheduling(80, root().string());
+        ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.what;
+        if (!got)
+            continue;
+        EXPECT_EQ(got->creationTime, c.expected->creationTime) << c.what;
+        EXPECT_EQ(got->nice, c.expected->nice) << c.what;
+        EXPECT_EQ(got->realtime, c.expected->realtime) << c.what;
+        EXPECT_EQ(got->threads, c.expected->threads) << c.what;
+    }
+    EXPECT_FALSE(platform::processScheduling(99, root().string()).has_value()) << "no process";
+}
+
+TEST_F(LiveProcesses, SchedulingAgreesWithTheKernelsOwnAnswers)
+{
+    std::promise<void> stop;
+    std::thread second([done = stop.get_future()]() mutable { done.wait(); });
+    const auto self = static_cast<std::uint32_t>(::getpid());
+    const auto scheduling = platform::processScheduling(self);
+    stop.set_value();
+    second.join();
+    ASSERT_TRUE(scheduling.has_value());
+    EXPECT_EQ(scheduling->creationTime, platform::processCreationTime(self));
+    EXPECT_EQ(scheduling->nice, ::getpriority(PRIO_PROCESS, 0));
+    EXPECT_EQ(scheduling->realtime, ::sched_getscheduler(0) == SCHED_FIFO || ::sched_getscheduler(0) == SCHED_RR);
+    EXPECT_GE(scheduling->threads, 2u) << "this thread and the one waiting";
+
+    // Root may hand a child a real-time policy and a lowered priority.
+    if (::geteuid() != 0)
+        return;
+    SpawnedProgram child("/bin/sleep", folder(), "rt-sleeper", {"rt-sleeper", "30"});
+    ASSERT_TRUE(child.isRunning());
+    const sched_param priority{1};
+    ASSERT_EQ(::sched_setscheduler(child.pid(), SCHED_FIFO, &priority), 0);
+    ASSERT_EQ(::setpriority(PRIO_PROCESS, static_cast<id_t>(child.pid()), 7), 0);
+    const auto realtime = platform::processScheduling(static_cast<std::uint32_t>(child.pid()));
+    ASSERT_TRUE(realtime.has_value());
+    EXPECT_TRUE(realtime->realtime);
+    EXPECT_EQ(realtime->nice, 7);
+    EXPECT_EQ(realtime->threads, 1u);
 }
