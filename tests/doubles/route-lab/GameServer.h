@@ -18,7 +18,8 @@
 
 // The game's server on its remote address, made inside the server's network
 // namespace: answers every datagram on its UDP ports with "re:" and the
-// datagram, answers every line on its TCP port with "server:" and the line,
+// datagram (a datagram whose payload starts with "large" with that answer
+// padded with dots to LargeAnswerBytes, more than one frame holds), answers every line on its TCP port with "server:" and the line,
 // and keeps what arrived and from where, so a test can tell traffic that came
 // through the exit relay from traffic that came straight from the game host.
 //
@@ -29,6 +30,8 @@ public:
         std::string from;    // "address:port" as the server saw it
         std::string payload; // a datagram, or a line without its line feed
     };
+
+    static constexpr std::size_t LargeAnswerBytes = 3000;
 
     GameServer(const char* address, const std::vector<std::uint16_t>& udpPorts, std::uint16_t tcpPort)
         : m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
@@ -153,7 +156,9 @@ private:
             const std::lock_guard guard(m_lock);
             m_datagrams[udp.port].push_back({text(from), payload});
         }
-        const std::string answer = "re:" + payload;
+        std::string answer = "re:" + payload;
+        if (payload.starts_with("large"))
+            answer.resize(std::max(answer.size(), LargeAnswerBytes), '.');
         ::sendto(udp.fd.get(), answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&from), size);
     }
 

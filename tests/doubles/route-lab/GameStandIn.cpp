@@ -20,7 +20,9 @@
 //   pause <k>, resume <k>
 //                  stops and restarts reading connection k
 //   shut <k>       closes connection k
-// Prints "udp <address>:<port> <payload>" for every datagram that arrives,
+// Prints "udp <address>:<port> <payload>" for every datagram that arrives
+// (one longer than LongestShown bytes as "udp <address>:<port> <length>
+// bytes <payload up to its first dot>"),
 // "tcp <k> got <line>" for every line, and "tcp <k> ended <errno>" (0 for an
 // orderly close) when a connection ends or a write fails. In bulk: "tcp <k>
 // sent <n>" once all is sent; "tcp <k> stalled <n>" when sending made no
@@ -51,6 +53,7 @@ constexpr int ConnectWaitSeconds = 5;
 constexpr auto StallTime = std::chrono::milliseconds(1000);
 constexpr int BulkPollMs = 100;
 constexpr std::size_t BulkChunk = 65536;
+constexpr std::size_t LongestShown = 512;
 
 using Clock = std::chrono::steady_clock;
 
@@ -262,8 +265,14 @@ private:
         sockaddr_in from{};
         socklen_t size = sizeof from;
         const ssize_t got = ::recvfrom(m_udp, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
-        if (got >= 0)
-            say("udp " + endpointText(from) + " " + std::string(buffer, static_cast<std::size_t>(got)));
+        if (got < 0)
+            return;
+        const std::string payload(buffer, static_cast<std::size_t>(got));
+        if (payload.size() <= LongestShown)
+            say("udp " + endpointText(from) + " " + payload);
+        else
+            say("udp " + endpointText(from) + " " + std::to_string(payload.size()) + " bytes "
+                + payload.substr(0, payload.find('.')));
     }
 
     void connect(const sockaddr_in& to)
