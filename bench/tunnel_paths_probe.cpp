@@ -35,6 +35,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
@@ -120,26 +121,41 @@ struct Options {
     double ceiling = 400'000;
 };
 
-std::optional<PathOption> pathOf(const std::string& text)
+// "WORD,WORD,A.B.C.D", as --path and --kill-gap take it.
+struct TwoWordsAndAddress {
+    std::string first;
+    std::string second;
+    std::uint32_t address = 0;
+};
+
+std::optional<TwoWordsAndAddress> twoWordsAndAddressOf(const std::string& text)
 {
     const std::size_t first = text.find(',');
     const std::size_t second = text.find(',', first + 1);
-    in_addr from{};
+    in_addr address{};
     if (first == std::string::npos || second == std::string::npos
-        || ::inet_pton(AF_INET, text.substr(second + 1).c_str(), &from) != 1)
+        || ::inet_pton(AF_INET, text.substr(second + 1).c_str(), &address) != 1)
         return std::nullopt;
-    return PathOption{text.substr(0, first), text.substr(first + 1, second - first - 1), from.s_addr};
+    return TwoWordsAndAddress{text.substr(0, first), text.substr(first + 1, second - first - 1), address.s_addr};
+}
+
+std::optional<PathOption> pathOf(const std::string& text)
+{
+    const std::optional<TwoWordsAndAddress> words = twoWordsAndAddressOf(text);
+    if (!words)
+        return std::nullopt;
+    return PathOption{words->first, words->second, words->address};
 }
 
 std::optional<KillGapOption> killGapOf(const std::string& text)
 {
-    const std::size_t first = text.find(',');
-    const std::size_t second = text.find(',', first + 1);
-    in_addr direct{};
-    if (first == std::string::npos || second == std::string::npos
-        || ::inet_pton(AF_INET, text.substr(second + 1).c_str(), &direct) != 1)
+    const std::optional<TwoWordsAndAddress> words = twoWordsAndAddressOf(text);
+    pid_t pid = 0;
+    if (!words
+        || std::from_chars(words->second.data(), words->second.data() + words->second.size(), pid).ec != std::errc()
+        || pid <= 0)
         return std::nullopt;
-    return KillGapOption{text.substr(0, first), std::stoi(text.substr(first + 1, second - first - 1)), direct.s_addr};
+    return KillGapOption{words->first, pid, words->address};
 }
 
 bool sizeFits(std::size_t size)

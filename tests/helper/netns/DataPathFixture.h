@@ -74,6 +74,9 @@ protected:
     static constexpr const char* ProxyPort = "51821";
     static constexpr const char* QueryPort = "51822";
 
+    // Without an engine sluicer is started as the application starts it,
+    // with no --engine.
+    DataPathFixture() = default;
     explicit DataPathFixture(std::string engine)
         : m_engine(std::move(engine))
     {
@@ -142,7 +145,8 @@ protected:
         m_app->tell("send " + m_network.configLine());
         std::vector<std::string> arguments = m_app->sluicerArguments(m_sluicerProgram);
         arguments.insert(arguments.begin() + 1, options.begin(), options.end());
-        arguments.insert(arguments.begin() + 1, {"--engine", m_engine});
+        if (!m_engine.empty())
+            arguments.insert(arguments.begin() + 1, {"--engine", m_engine});
         m_sluicer = std::make_unique<Program>(arguments, Placement{m_network.gameHost(), std::nullopt, errorFile()});
         ASSERT_EQ(m_sluicer->lines().next(), "READY") << sluicerErrors();
     }
