@@ -1,8 +1,9 @@
 # sluicer's data path against wireguard-go over one topology of network
 # namespaces: one-way added latency at 128 Hz (100 and 1200 byte payloads) and
 # the highest loss-free rate, for the direct path, the exit relay alone, the
-# exit relay with two entries, and wireguard-go. Root; one script builds the
-# namespaces, runs every path and tears everything down.
+# exit relay with two entries, the exit relay through the frame engine, and
+# wireguard-go; then the datagrams lost when sluicer is killed outright. Root;
+# one script builds the namespaces, runs every path and tears everything down.
 # `ctest -L bench -R tunnel_paths`.
 if(TARGET quorvel_relay_double)
     add_executable(bench_tunnel_paths_probe ${CMAKE_CURRENT_LIST_DIR}/tunnel_paths_probe.cpp)

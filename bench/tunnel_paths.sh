@@ -5,6 +5,7 @@
 #   direct          the game's datagrams straight to the server
 #   exit            sluicer on its game host, tunnel to the exit relay
 #   exit+2          the same with two entry relays (every datagram by three paths)
+#   frame           sluicer with its frame engine (--engine ndis), tunnel to the exit relay
 #   wireguard-go    a wireguard-go interface on its game host and one in the exit
 #                   relay's namespace, the server's address routed into it
 # For each: one-way latency p50/p99 at 128 Hz with 100 and 1200 byte payloads,
@@ -13,6 +14,8 @@
 # loss-free rate with 100 byte payloads, one path at a time. Measured by
 # bench_tunnel_paths_probe. Prints the figures, the latency each path adds to
 # the direct one, and whether sluicer meets its targets against wireguard-go.
+# Last, for `exit` and `frame`: sluicer killed outright while the game sends at
+# 1 kHz, and how long the game's datagrams are lost before they go direct.
 #
 #   bench/tunnel_paths.sh --sluicer PATH --probe PATH --node PATH [--seconds S] [--step-ms MS]
 #       [--searches N] [--logs DIR] [--nice N]
@@ -52,7 +55,7 @@ for tool in ip wg wireguard-go useradd userdel setpriv; do
 done
 
 tag="qvb$$"
-roles=(gdirect gexit gentries gwg router exit entry1 entry2 server)
+roles=(gdirect gexit gentries gwg gframe router exit entry1 entry2 server)
 server_address=198.18.5.2
 server_port=27015
 wg_dir=/var/run/wireguard
@@ -174,6 +177,7 @@ build_topology() {
   link_to_router gexit 198.18.6
   link_to_router gentries 198.18.7
   link_to_router gwg 198.18.8
+  link_to_router gframe 198.18.9
 }
 
 # The benchmark's own user, home in the temporary folder: sluicer takes its
@@ -209,6 +213,7 @@ start_relay() {
 # session keys in a file only root reads; the application gets it on standard
 # input), then sluicer on the game host, and waits for READY.
 declare -A sluicer_pids status_files
+declare -A engine_of=([frame]=ndis)
 start_sluicer() {
   local label=$1 role=$2; shift 2
   (umask 077; "$work/bin/node" config --secret-file "$work/secret" --exit "198.18.2.2:$exit_port" "$@" \
@@ -223,7 +228,9 @@ start_sluicer() {
   pipe=$(grep -m1 '^pipe ' "$work/app-$label.out" | cut -d' ' -f2-)
   status_files[$label]=$(grep -m1 '^status ' "$work/app-$label.out" | cut -d' ' -f2-)
   stats=$(grep -m1 '^stats ' "$work/app-$label.out" | cut -d' ' -f2-)
-  nice -n "$niceness" ip netns exec "$(ns "$role")" "$work/bin/sluicer" --pipe "$pipe" --ranges 27015-27030 \
+  local engine=()
+  [ -z "${engine_of[$label]:-}" ] || engine=(--engine "${engine_of[$label]}")
+  nice -n "$niceness" ip netns exec "$(ns "$role")" "$work/bin/sluicer" "${engine[@]}" --pipe "$pipe" --ranges 27015-27030 \
     --status-file "${status_files[$label]}" --stats-file "$stats" --parent-pid "$app_pid" \
     >"$work/sluicer-$label.out" 2>"$work/sluicer-$label.err" &
   local sluicer_pid=$!
@@ -291,12 +298,13 @@ measure() {
   nice -n "$niceness" "$work/bin/probe" --server-ns "$(ns server)" --server "$server_address:$server_port" \
     --path "direct,$(ns gdirect),198.18.1.2" --path "exit,$(ns gexit),198.18.2.2" \
     --path "exit+2,$(ns gentries),198.18.2.2" --path "wireguard-go,$(ns gwg),198.19.0.1" \
+    --path "frame,$(ns gframe),198.18.2.2" \
     --seconds "$seconds" --step-ms "$step_ms" --searches "$searches" >"$work/results" 2>"$work/probe.err" &
   local probe_pid=$!
   started+=("$probe_pid")
   wait "$probe_pid" || fail "the probe failed: $(cat "$work/probe.err")"
   local label
-  for label in direct exit exit+2 wireguard-go; do
+  for label in direct exit exit+2 wireguard-go frame; do
     awk -v l="label=$label" '$1 == "result" && $2 == l' "$work/results" >"$work/result-$label"
   done
   cat "$work/results"
@@ -304,10 +312,35 @@ measure() {
 
 field() { tr ' ' '\n' <"$work/result-$1" | sed -n "s/^$2=//p"; }
 
+# sluicer on each engine's path killed outright while the game sends at 1 kHz.
+measure_kill_gaps() {
+  nice -n "$niceness" "$work/bin/probe" --server-ns "$(ns server)" --server "$server_address:$server_port" \
+    --path "exit,$(ns gexit),198.18.2.2" --path "frame,$(ns gframe),198.18.2.2" \
+    --kill-gap "exit,${sluicer_pids[exit]},198.18.6.2" --kill-gap "frame,${sluicer_pids[frame]},198.18.9.2" \
+    >"$work/kill-gaps" 2>"$work/kill-gaps.err" &
+  local probe_pid=$!
+  started+=("$probe_pid")
+  wait "$probe_pid" || fail "the kill-gap probe failed: $(cat "$work/kill-gaps.err")"
+  cat "$work/kill-gaps"
+}
+
+print_kill_gaps() {
+  echo
+  echo "sluicer killed (kill -9) while the game sends 100 B datagrams at 1 kHz:"
+  echo
+  echo "| path | engine | kill → first direct datagram | last tunnelled → first direct | kill → sluicer ended | datagrams lost |"
+  echo "|---|---|---|---|---|---|"
+  awk '$1 == "killgap" {
+      for (i = 2; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
+      printf "| %s | %s | %.1f ms | %.1f ms | %.1f ms | %d |\n", f["label"], (f["label"] == "frame" ? "ndis" : "auto"),
+        f["gap_us"] / 1000, f["dark_us"] / 1000, f["exit_us"] / 1000, f["lost"]
+    }' "$work/kill-gaps"
+}
+
 # --- the table -----------------------------------------------------------------
 
 print_tables() {
-  local labels=(direct exit exit+2 wireguard-go)
+  local labels=(direct exit exit+2 wireguard-go frame)
   local keys=(p50_100 p99_100 p50_1200 p99_1200)
   local label key
   echo
@@ -339,15 +372,16 @@ print_tables() {
   echo
   echo "Datagrams lost in the latency runs: $lost; arrived by another way than the path under test: $stray."
   echo
-  echo "Targets (sluicer's added latency at most a quarter of wireguard-go's at p50 and a sixth at p99;"
-  echo "its loss-free rate at least twice wireguard-go's):"
+  echo "Targets (sluicer's added latency at most a quarter of wireguard-go's at p50 and a sixth at p99,"
+  echo "0.15 on the frame path; its loss-free rate at least twice wireguard-go's):"
   echo
   echo "| path | measure | sluicer | wireguard-go | bound | met |"
   echo "|---|---|---|---|---|---|"
-  for label in exit exit+2; do
+  for label in exit exit+2 frame; do
     for key in "${keys[@]}"; do
       local divisor=4
       [[ $key == p99* ]] && divisor=6
+      [[ $key == p99* && $label == frame ]] && divisor=6.667
       awk -v l="$label" -v k="$key" -v s="$(field "$label" "$key")" -v w="$(field wireguard-go "$key")" \
         -v d="$(field direct "$key")" -v div="$divisor" 'BEGIN {
           sa = s - d; wa = w - d; bound = wa / div
@@ -383,12 +417,15 @@ entry2_port=$relay_port
 
 start_sluicer exit gexit
 start_sluicer exit+2 gentries --entry "198.18.3.2:$entry1_port" --entry "198.18.4.2:$entry2_port"
+start_sluicer frame gframe
 set_up_wireguard
 sleep 1 # the entry relays acknowledge; wireguard-go shakes hands during the probe's warm-up
 
 echo "measuring: latency on all paths at once, then each path's loss-free rate"
 measure
-stop_sluicer exit
 stop_sluicer exit+2
+echo "killing sluicer on the exit and frame paths while their games send"
+measure_kill_gaps
 
 print_tables
+print_kill_gaps

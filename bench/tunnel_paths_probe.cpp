@@ -22,11 +22,22 @@
 // ... lossfree=PPS ceiling=0|1 searches=PPS,PPS,.. stray=N", latencies in
 // microseconds; ceiling=1 when even the highest rate tried (--ceiling) was
 // carried. The rate steps go to standard error.
+//
+// With --kill-gap LABEL,PID,DIRECT-FROM (one or more) it measures only what
+// a kill -9 of the sluicer on that path costs the game: the path's game sends
+// at 1 kHz, the sluicer is killed half a second in, and the line "killgap
+// label=L gap_us=.. dark_us=.. exit_us=.. lost=N" gives the time from the
+// kill to the first datagram that arrived from DIRECT-FROM (the game host
+// itself), the time between the last tunnelled arrival and that one, the
+// time from the kill until the process had ended (its descriptors closed),
+// and how many datagrams never arrived (-1: never).
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -36,10 +47,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <poll.h>
 #include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -88,7 +101,14 @@ struct PathOption {
     std::uint32_t from = 0;
 };
 
+struct KillGapOption {
+    std::string label;
+    pid_t pid = 0;
+    std::uint32_t direct = 0;
+};
+
 struct Options {
+    std::vector<KillGapOption> killGaps;
     std::string serverNs;
     sockaddr_in server{};
     std::vector<PathOption> paths;
@@ -101,15 +121,41 @@ struct Options {
     double ceiling = 400'000;
 };
 
-std::optional<PathOption> pathOf(const std::string& text)
+// "WORD,WORD,A.B.C.D", as --path and --kill-gap take it.
+struct TwoWordsAndAddress {
+    std::string first;
+    std::string second;
+    std::uint32_t address = 0;
+};
+
+std::optional<TwoWordsAndAddress> twoWordsAndAddressOf(const std::string& text)
 {
     const std::size_t first = text.find(',');
     const std::size_t second = text.find(',', first + 1);
-    in_addr from{};
+    in_addr address{};
     if (first == std::string::npos || second == std::string::npos
-        || ::inet_pton(AF_INET, text.substr(second + 1).c_str(), &from) != 1)
+        || ::inet_pton(AF_INET, text.substr(second + 1).c_str(), &address) != 1)
         return std::nullopt;
-    return PathOption{text.substr(0, first), text.substr(first + 1, second - first - 1), from.s_addr};
+    return TwoWordsAndAddress{text.substr(0, first), text.substr(first + 1, second - first - 1), address.s_addr};
+}
+
+std::optional<PathOption> pathOf(const std::string& text)
+{
+    const std::optional<TwoWordsAndAddress> words = twoWordsAndAddressOf(text);
+    if (!words)
+        return std::nullopt;
+    return PathOption{words->first, words->second, words->address};
+}
+
+std::optional<KillGapOption> killGapOf(const std::string& text)
+{
+    const std::optional<TwoWordsAndAddress> words = twoWordsAndAddressOf(text);
+    pid_t pid = 0;
+    if (!words
+        || std::from_chars(words->second.data(), words->second.data() + words->second.size(), pid).ec != std::errc()
+        || pid <= 0)
+        return std::nullopt;
+    return KillGapOption{words->first, pid, words->address};
 }
 
 bool sizeFits(std::size_t size)
@@ -133,6 +179,11 @@ std::optional<Options> parse(int argc, char** argv)
             if (!path)
                 return std::nullopt;
             o.paths.push_back(*path);
+        } else if (name == "--kill-gap") {
+            const std::optional<KillGapOption> gap = killGapOf(value);
+            if (!gap)
+                return std::nullopt;
+            o.killGaps.push_back(*gap);
         } else if (name == "--seconds") {
             o.seconds = std::stod(value);
         } else if (name == "--rate-size") {
@@ -530,6 +581,104 @@ private:
     std::uint32_t m_step = 0;
 };
 
+// What a kill -9 of a path's sluicer costs its game at 1 kHz. The server
+// keeps every stamped datagram with its source; the game sends on through
+// the kill.
+class KillGap {
+public:
+    static constexpr std::uint32_t Datagrams = 1500;
+    static constexpr std::uint32_t KilledAt = 500;
+    static constexpr std::int64_t IntervalNs = 1'000'000;
+
+    KillGap(int serverFd, Sender& game, std::uint32_t tunnelFrom)
+        : m_fd(serverFd)
+        , m_game(game)
+        , m_tunnelFrom(tunnelFrom)
+    {
+    }
+
+    std::string measure(const KillGapOption& option)
+    {
+        m_arrivals.clear();
+        std::atomic<bool> receiving{true};
+        std::thread receiver([&] { receive(receiving); });
+        const int process = static_cast<int>(::syscall(SYS_pidfd_open, option.pid, 0));
+        std::atomic<std::int64_t> endedNs{-1};
+        std::thread watcher([&] {
+            pollfd ended{process, POLLIN, 0};
+            if (process >= 0 && ::poll(&ended, 1, 5000) == 1)
+                endedNs = nowNs();
+        });
+        std::int64_t killedNs = 0;
+        const std::int64_t start = nowNs() + IntervalNs;
+        for (std::uint32_t sequence = 0; sequence < Datagrams; ++sequence) {
+            waitUntil(start + sequence * IntervalNs);
+            if (sequence == KilledAt) {
+                killedNs = nowNs();
+                ::kill(option.pid, SIGKILL);
+            }
+            m_game.sendOne(0, sequence, 100);
+        }
+        sleepUntil(nowNs() + QuietNs);
+        receiving = false;
+        receiver.join();
+        watcher.join();
+        if (process >= 0)
+            ::close(process);
+        return line(option, killedNs) + " exit_us=" + std::to_string(endedNs < 0 ? -1 : (endedNs - killedNs) / 1000);
+    }
+
+private:
+    struct Seen {
+        std::uint32_t sequence;
+        std::uint32_t from;
+        std::int64_t arrivalNs;
+    };
+
+    void receive(const std::atomic<bool>& receiving)
+    {
+        unsigned char buffer[2048];
+        while (receiving) {
+            sockaddr_in from{};
+            socklen_t size = sizeof from;
+            const ssize_t got
+                = ::recvfrom(m_fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &size);
+            if (got < static_cast<ssize_t>(HeaderSize))
+                continue;
+            Header header{};
+            std::memcpy(&header, buffer, HeaderSize);
+            if (header.magic == Magic)
+                m_arrivals.push_back({header.sequence, from.sin_addr.s_addr, nowNs()});
+        }
+    }
+
+    std::string line(const KillGapOption& option, std::int64_t killedNs) const
+    {
+        std::vector<bool> arrived(Datagrams);
+        std::int64_t lastTunnelledNs = 0;
+        std::int64_t firstDirectNs = -1;
+        for (const Seen& seen : m_arrivals) {
+            if (seen.sequence < Datagrams)
+                arrived[seen.sequence] = true;
+            if (seen.from == option.direct && firstDirectNs < 0)
+                firstDirectNs = seen.arrivalNs;
+            if (seen.from == m_tunnelFrom && firstDirectNs < 0)
+                lastTunnelledNs = seen.arrivalNs;
+        }
+        const auto lost = std::count(arrived.begin(), arrived.end(), false);
+        std::ostringstream text;
+        text << "killgap label=" << option.label << " gap_us="
+             << (firstDirectNs < 0 ? -1 : (firstDirectNs - killedNs) / 1000) << " dark_us="
+             << (firstDirectNs < 0 ? -1 : (firstDirectNs - lastTunnelledNs) / 1000) << " lost=" << lost;
+        return text.str();
+    }
+
+    int m_fd;
+    Sender& m_game;
+    std::uint32_t m_tunnelFrom;
+    std::vector<Seen> m_arrivals;
+};
+
 int bindServer(const Options& options)
 {
     const int fd = socketIn(options.serverNs);
@@ -552,7 +701,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: " << argv[0]
                   << " --server-ns NAME --server A.B.C.D:PORT --path LABEL,GAME-NS,FROM [--path ...]"
                      " [--seconds S] [--sizes 100,1200] [--rate-size 100] [--step-ms 500] [--searches N] [--start PPS]"
-                     " [--ceiling PPS]\n";
+                     " [--ceiling PPS] [--kill-gap LABEL,PID,DIRECT-FROM ...]\n";
         return 2;
     }
     const int server = bindServer(*options);
@@ -570,7 +719,17 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<std::string> lines;
-    {
+    for (const KillGapOption& gap : options->killGaps) {
+        const auto path = std::find_if(options->paths.begin(), options->paths.end(),
+            [&gap](const PathOption& p) { return p.label == gap.label; });
+        if (path == options->paths.end()) {
+            std::cerr << "no path " << gap.label << "\n";
+            return 2;
+        }
+        KillGap killGap(server, *senders[static_cast<std::size_t>(path - options->paths.begin())], path->from);
+        lines.push_back(killGap.measure(gap));
+    }
+    if (options->killGaps.empty()) {
         Probe probe(*options, std::move(senders), server);
         for (const std::size_t size : options->sizes)
             probe.measureLatency(size);

@@ -19,7 +19,9 @@
 
 // The game's server on its remote address, made inside the server's network
 // namespace: answers a latency echo request on its UDP ports with its echo
-// reply and every other datagram with "re:" and the datagram, answers every line on its TCP port with "server:" and the line,
+// reply and every other datagram with "re:" and the datagram (a datagram
+// whose payload starts with "large" with that answer padded with dots to
+// LargeAnswerBytes, more than one frame holds), answers every line on its TCP port with "server:" and the line,
 // and keeps what arrived and from where, so a test can tell traffic that came
 // through the exit relay from traffic that came straight from the game host.
 //
@@ -30,6 +32,8 @@ public:
         std::string from;    // "address:port" as the server saw it
         std::string payload; // a datagram, or a line without its line feed
     };
+
+    static constexpr std::size_t LargeAnswerBytes = 3000;
 
     GameServer(const char* address, const std::vector<std::uint16_t>& udpPorts, std::uint16_t tcpPort)
         : m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
@@ -160,7 +164,9 @@ private:
             ::sendto(udp.fd.get(), reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&from), size);
             return;
         }
-        const std::string answer = "re:" + payload;
+        std::string answer = "re:" + payload;
+        if (payload.starts_with("large"))
+            answer.resize(std::max(answer.size(), LargeAnswerBytes), '.');
         ::sendto(udp.fd.get(), answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&from), size);
     }
 

@@ -24,7 +24,9 @@
 //                  stops and restarts reading connection k
 //   shut <k>       closes connection k
 // Prints "echo <address>:<port> <sequence>" for every echo reply and
-// "udp <address>:<port> <payload>" for every other datagram that arrives,
+// "udp <address>:<port> <payload>" for every other datagram that arrives
+// (one longer than LongestShown bytes as "udp <address>:<port> <length>
+// bytes <payload up to its first dot>"),
 // "tcp <k> got <line>" for every line, and "tcp <k> ended <errno>" (0 for an
 // orderly close) when a connection ends or a write fails. In bulk: "tcp <k>
 // sent <n>" once all is sent; "tcp <k> stalled <n>" when sending made no
@@ -57,6 +59,7 @@ constexpr int ConnectWaitSeconds = 5;
 constexpr auto StallTime = std::chrono::milliseconds(1000);
 constexpr int BulkPollMs = 100;
 constexpr std::size_t BulkChunk = 65536;
+constexpr std::size_t LongestShown = 512;
 
 using Clock = std::chrono::steady_clock;
 
@@ -284,10 +287,16 @@ private:
             return;
         const auto sequence
             = echodatagrams::replySequence(reinterpret_cast<const unsigned char*>(buffer), static_cast<std::size_t>(got));
-        if (sequence)
+        if (sequence) {
             say("echo " + endpointText(from) + " " + std::to_string(*sequence));
+            return;
+        }
+        const std::string payload(buffer, static_cast<std::size_t>(got));
+        if (payload.size() <= LongestShown)
+            say("udp " + endpointText(from) + " " + payload);
         else
-            say("udp " + endpointText(from) + " " + std::string(buffer, static_cast<std::size_t>(got)));
+            say("udp " + endpointText(from) + " " + std::to_string(payload.size()) + " bytes "
+                + payload.substr(0, payload.find('.')));
     }
 
     void connect(const sockaddr_in& to)

@@ -7,8 +7,13 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
+#include <dirent.h>
 #include <future>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using sluicer::CaptureEngine;
@@ -502,6 +507,61 @@ TEST_F(FrameEngineTest, AnAdapterThatCannotBeReadIsLetGo)
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "read-failed 7"), 1) << "never read again";
     EXPECT_NE(std::find(calls.begin(), calls.end(), "mode 7 0"), calls.end());
     EXPECT_FALSE(m_stopRequested.load());
+}
+
+// Every thread of this process but the calling one gets `signal` (the
+// engine's reader is the only other one).
+void signalTheOtherThreads(int signal)
+{
+    const pid_t self = static_cast<pid_t>(::syscall(SYS_gettid));
+    DIR* tasks = ::opendir("/proc/self/task");
+    ASSERT_NE(tasks, nullptr);
+    while (const dirent* entry = ::readdir(tasks)) {
+        const pid_t task = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (task > 0 && task != self)
+            ::syscall(SYS_tgkill, ::getpid(), task, signal);
+    }
+    ::closedir(tasks);
+}
+
+// A signal that interrupts the reader's wait is waited out; a wait that fails
+// otherwise (here: more descriptors than the process may hold) leaves the
+// adapters with nobody to read them, so it asks for the run's stop.
+TEST_F(FrameEngineTest, AnInterruptedWaitIsWaitedAgainAndAFailedOneStopsTheRun)
+{
+    FrameLayerLog::Script script;
+    script.adapters = {ethernet(7)};
+    makeEngine(script);
+    CaptureEngine::Opened opened = m_engine->start(capture({{27015, 27030}}, {}));
+    ASSERT_TRUE(opened.handle);
+
+    struct sigaction ignore {};
+    ignore.sa_handler = [](int) {};
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGUSR1, &ignore, &before), 0);
+    for (int i = 0; i < 20; ++i) {
+        signalTheOtherThreads(SIGUSR1);
+        std::this_thread::sleep_for(2ms);
+    }
+    EXPECT_EQ(dispatch(7, frameOf(frameBytes(gameTcp(), true), true)).size(), 1u) << "still reading";
+    EXPECT_FALSE(m_stopRequested.load());
+    ::sigaction(SIGUSR1, &before, nullptr);
+
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    rlimit lowered = limit;
+    lowered.rlim_cur = 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    m_log->hold(7, frameOf(arp(), true));
+    for (int tries = 0; tries < 400 && !m_stopRequested.load(); ++tries)
+        std::this_thread::sleep_for(5ms);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_TRUE(m_stopRequested.load());
+
+    opened.handle->close();
+    const std::vector<std::string> calls = m_log->calls();
+    EXPECT_EQ(calls.back(), "reset") << "the stop still runs in order";
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "mode 7 0"), calls.end());
 }
 
 // What leaves the stack through the injection device: the forwarder's answers

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -71,6 +73,7 @@ protected:
             (void)handle.inject(answer, inbound);
         };
         capture.output = &m_output;
+        capture.requestStop = [this] { m_stopRequested = true; };
         return capture;
     }
 
@@ -82,6 +85,7 @@ protected:
     std::string links() const { return m_namespaces.exec("game", {"/usr/sbin/ip", "-o", "link", "show"}).output; }
 
     RecordingOutput m_output;
+    std::atomic<bool> m_stopRequested{false};
 };
 
 } // namespace
@@ -113,6 +117,57 @@ TEST_F(FrameCaptureNetnsTest, TakenDatagramsGoOnOrStayAndAnswersGetIn)
     EXPECT_EQ(receiveText(server), "direct");
     engine.reset();
     EXPECT_EQ(links().find("slf"), std::string::npos) << "nor a device";
+}
+
+// The processor time this process has used, user and system.
+std::chrono::microseconds processorTime()
+{
+    rusage used{};
+    ::getrusage(RUSAGE_SELF, &used);
+    return std::chrono::seconds(used.ru_utime.tv_sec + used.ru_stime.tv_sec)
+        + std::chrono::microseconds(used.ru_utime.tv_usec + used.ru_stime.tv_usec);
+}
+
+// An adapter deleted while the engine holds its frames back: its filters and
+// qdisc go with it, the engine neither fails nor spins over it, the other
+// adapter's traffic is still carried, and the stop is as clean as ever.
+TEST_F(FrameCaptureNetnsTest, AnAdapterThatGoesAwayMidRunLeavesTheOthersCarried)
+{
+    const auto ip = [this](const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {"/usr/sbin/ip"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return m_namespaces.exec("game", command).exitCode;
+    };
+    ASSERT_EQ(ip({"link", "add", "vgone", "type", "veth", "peer", "name", "vgonepeer"}), 0);
+    for (const auto& [device, address] : {std::pair{"vgone", "10.77.0.1/24"}, {"vgonepeer", "10.77.1.1/24"}}) {
+        ASSERT_EQ(ip({"addr", "add", address, "dev", device}), 0);
+        ASSERT_EQ(ip({"link", "set", device, "up"}), 0);
+    }
+    auto engine = FrameCaptureEngine::forThisProcess();
+    ASSERT_EQ(engine->checkPrerequisites().status, CaptureEngine::Status::Ready);
+    CaptureEngine::Opened opened = engine->start(gameUdp());
+    ASSERT_TRUE(opened.handle) << testing::PrintToString(m_output.errors());
+    ASSERT_NE(m_namespaces.exec("game", {"/usr/sbin/tc", "filter", "show", "dev", "vgone", "egress"}).output, "");
+
+    ASSERT_EQ(ip({"link", "del", "vgone"}), 0);
+    const auto before = processorTime();
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(processorTime() - before, 100ms) << "the reader spins over the adapter that went";
+
+    const UniqueFd server = serverSocket(27015);
+    const UniqueFd game = udpSocket(GameAddress, 40000);
+    ASSERT_TRUE(server.isValid() && game.isValid());
+    for (const std::string text : {"consume", "after", "answer me"})
+        sendText(game, ServerAddress, 27015, text);
+    EXPECT_EQ(receiveText(server), "after");
+    EXPECT_EQ(receiveText(server), "answer me");
+    EXPECT_EQ(receiveText(game), "answered");
+    EXPECT_FALSE(m_stopRequested.load()) << "the run goes on";
+
+    opened.handle->close();
+    EXPECT_EQ(egressFilters(), "");
+    engine.reset();
+    EXPECT_EQ(links().find("slf"), std::string::npos);
 }
 
 // A forked copy of sluicer with the engine started; its pid once it is, else -1.

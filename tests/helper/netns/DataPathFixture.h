@@ -3,12 +3,17 @@
 // sluicer's whole data path, end to end: the real program as root on the game
 // host of a GameNetwork, started by the stand-in application (run as a user
 // made for the test, as the application would run), with copies of a small
-// game program named like a game and like something else.
+// game program named like a game and like something else. Each case runs
+// under a capture engine of its fixture's choosing.
 #include "GameNetwork.h"
 #include "SluicerProcesses.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iomanip>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -37,6 +42,30 @@ inline std::string endpointText(const char* address, std::uint16_t port)
     return std::string(address) + ":" + std::to_string(port);
 }
 
+// The engines every case runs under, as sluicer's --engine names them: the
+// divert layer (what "auto" takes on Linux) and the frame layer.
+inline auto engines()
+{
+    return testing::Values(std::string("windivert"), std::string("ndis"));
+}
+
+inline std::string engineTitle(const std::string& engine)
+{
+    return engine == "ndis" ? "FrameLayer" : engine == "windivert" ? "DivertLayer" : "Auto";
+}
+
+// Lines of `text` that contain `part`.
+inline std::string linesWith(const std::string& text, const std::string& part)
+{
+    std::istringstream lines(text);
+    std::string found;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(part) != std::string::npos)
+            found += line + "\n";
+    }
+    return found;
+}
+
 class DataPathFixture : public testing::Test {
 protected:
     static constexpr std::uint16_t GameUdpPort = 40000;
@@ -44,6 +73,16 @@ protected:
     static constexpr const char* UdpRanges = "27015-27030";
     static constexpr const char* ProxyPort = "51821";
     static constexpr const char* QueryPort = "51822";
+
+    // Without an engine sluicer is started as the application starts it,
+    // with no --engine.
+    DataPathFixture() = default;
+    explicit DataPathFixture(std::string engine)
+        : m_engine(std::move(engine))
+    {
+    }
+
+    bool isFrameEngine() const { return m_engine == "ndis"; }
 
     void SetUp() override
     {
@@ -106,6 +145,8 @@ protected:
         m_app->tell("send " + m_network.configLine());
         std::vector<std::string> arguments = m_app->sluicerArguments(m_sluicerProgram);
         arguments.insert(arguments.begin() + 1, options.begin(), options.end());
+        if (!m_engine.empty())
+            arguments.insert(arguments.begin() + 1, {"--engine", m_engine});
         m_sluicer = std::make_unique<Program>(arguments, Placement{m_network.gameHost(), std::nullopt, errorFile()});
         ASSERT_EQ(m_sluicer->lines().next(), "READY") << sluicerErrors();
     }
@@ -128,7 +169,59 @@ protected:
     }
 
     std::string sluicerErrors() const { return readWholeFile(errorFile()); }
-    std::string chainPrefixOf(pid_t pid) const { return "sluicer-" + std::to_string(pid) + "-"; }
+    static std::string chainPrefixOf(pid_t pid) { return "sluicer-" + std::to_string(pid) + "-"; }
+
+    // What the run of `pid` holds on the game host: its chains in the mangle
+    // table, or its redirect filters (their cookie names it) and its devices.
+    std::string captureStateOf(pid_t pid) const
+    {
+        if (!isFrameEngine())
+            return linesWith(m_network.gameHostMangleTable(), chainPrefixOf(pid));
+        return linesWith(egressFilters(), "cookie " + frameCookieOf(pid))
+            + linesWith(gameHostLinks(), "slf" + std::to_string(pid));
+    }
+
+    // Whatever any run of sluicer holds on the game host: chains, or the
+    // clsact qdisc, filters and devices of the frame layer.
+    std::string captureState() const
+    {
+        return linesWith(m_network.gameHostMangleTable(), "sluicer-") + linesWith(gameHostQdiscs(), "clsact")
+            + egressFilters() + linesWith(gameHostLinks(), ": slf");
+    }
+
+    std::string gameHostTool(const std::vector<std::string>& arguments) const
+    {
+        return m_network.namespaces().exec(GameNetwork::GameRole, arguments).output;
+    }
+    std::string egressFilters() const
+    {
+        return gameHostTool({"/usr/sbin/tc", "filter", "show", "dev", "vrouter", "egress"});
+    }
+    std::string gameHostQdiscs() const { return gameHostTool({"/usr/sbin/tc", "qdisc", "show", "dev", "vrouter"}); }
+    std::string gameHostLinks() const { return gameHostTool({"/usr/sbin/ip", "-o", "link", "show"}); }
+
+    // The cookie of the frame layer's redirects as tc prints it: a mark, then
+    // the owner's pid in the machine's order.
+    static std::string frameCookieOf(pid_t pid)
+    {
+        const auto owner = static_cast<std::uint32_t>(pid);
+        unsigned char bytes[4];
+        std::memcpy(bytes, &owner, sizeof bytes);
+        std::ostringstream text;
+        text << "736c6631" << std::hex << std::setfill('0');
+        for (const unsigned char byte : bytes)
+            text << std::setw(2) << static_cast<unsigned>(byte);
+        return text.str();
+    }
+
+    // sluicer's children (the frame layer's deadman), killed outright.
+    void killSluicersChildren() const
+    {
+        const pid_t pid = m_sluicer->process().pid();
+        std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+        for (pid_t child = 0; children >> child;)
+            ::kill(child, SIGKILL);
+    }
 
     // Where each datagram with the payload arrived from, as the server saw it
     // on `port`, in order.
@@ -156,6 +249,7 @@ protected:
     }
     std::string errorFile() const { return m_programs.path() + "/sluicer-errors"; }
 
+    std::string m_engine;
     // Destroyed from the bottom up: the processes first, the namespaces and
     // the user after them.
     TestUser m_user;

@@ -19,8 +19,13 @@ std::string gameHostPort(const std::string& port)
     return std::string(GameNetwork::GameHost) + ":" + port;
 }
 
-class SluicerTcpPathTest : public DataPathFixture {
+class SluicerTcpPathTest : public DataPathFixture, public testing::WithParamInterface<std::string> {
 protected:
+    SluicerTcpPathTest()
+        : DataPathFixture(GetParam())
+    {
+    }
+
     // sluicer with the game's TCP port redirected, once the redirect is armed.
     void startRedirect(const std::vector<std::string>& extra = {})
     {
@@ -29,12 +34,14 @@ protected:
             processSelector()};
         options.insert(options.end(), extra.begin(), extra.end());
         ASSERT_NO_FATAL_FAILURE(startSluicer(options));
-        ASSERT_TRUE(waitUntil([this] {
+        // The frame engine arms it before READY and says so with its name.
+        const std::string armed = isFrameEngine() ? "TCP redirect armado (ndis)\n" : "TCP redirect armado\n";
+        ASSERT_TRUE(waitUntil([this, &armed] {
             const std::string errors = sluicerErrors();
-            return errors.find("TCP redirect armado\n") != std::string::npos
+            return errors.find(armed) != std::string::npos
                 || errors.find("WARN: modo TCP nao armado") != std::string::npos;
-        }));
-        ASSERT_NE(sluicerErrors().find("TCP redirect armado\n"), std::string::npos) << sluicerErrors();
+        })) << sluicerErrors();
+        ASSERT_NE(sluicerErrors().find(armed), std::string::npos) << sluicerErrors();
     }
 
     // Connection `number` of the game, opened to the server; its local port.
@@ -57,12 +64,19 @@ protected:
     }
 
     // A new connection of the game ends at the proxy, which learns the
-    // server's address and port, and talks only to the proxy.
+    // server's address and port, and talks only to the proxy. The frame
+    // layer's connections come to the proxy from the forwarder, not from the
+    // game's port, so there only the query's answer is the game's.
     void expectThroughTheProxy(Program& game, int number)
     {
         const std::string port = connect(game, number);
-        EXPECT_EQ(m_app->lines().nextStartingWith("proxied "), "proxied " + port + " " + ServerTcpPort)
-            << sluicerErrors();
+        const std::optional<std::string> proxied = m_app->lines().nextStartingWith("proxied ");
+        if (isFrameEngine()) {
+            EXPECT_TRUE(proxied && proxied->ends_with(" " + ServerTcpPort)) << proxied.value_or("none") << "\n"
+                                                                            << sluicerErrors();
+        } else {
+            EXPECT_EQ(proxied, "proxied " + port + " " + ServerTcpPort) << sluicerErrors();
+        }
         const std::string tcp = "tcp " + std::to_string(number);
         game.tell("write " + std::to_string(number) + " hello");
         EXPECT_EQ(game.lines().nextStartingWith(tcp + " "), tcp + " got hello") << "the proxy echoes";
@@ -84,7 +98,7 @@ protected:
 
 } // namespace
 
-TEST_F(SluicerTcpPathTest, TheGamesConnectionLandsOnTheProxyWhichLearnsWhereItWasGoing)
+TEST_P(SluicerTcpPathTest, TheGamesConnectionLandsOnTheProxyWhichLearnsWhereItWasGoing)
 {
     const auto game = startGame();
     ASSERT_NO_FATAL_FAILURE(startRedirect());
@@ -105,7 +119,7 @@ TEST_F(SluicerTcpPathTest, TheGamesConnectionLandsOnTheProxyWhichLearnsWhereItWa
     EXPECT_NE(stat["tcp_pkts"], "0");
 }
 
-TEST_F(SluicerTcpPathTest, AConnectionFromBeforeTheStartStaysDirect)
+TEST_P(SluicerTcpPathTest, AConnectionFromBeforeTheStartStaysDirect)
 {
     const auto game = startGame();
     const std::string port = connectBeforeTheStart(*game);
@@ -121,7 +135,7 @@ TEST_F(SluicerTcpPathTest, AConnectionFromBeforeTheStartStaysDirect)
     EXPECT_EQ(stat["tcp_reset"], "0");
 }
 
-TEST_F(SluicerTcpPathTest, ResetExistingEndsAConnectionFromBeforeTheStartAndTheGameReconnectsThroughTheProxy)
+TEST_P(SluicerTcpPathTest, ResetExistingEndsAConnectionFromBeforeTheStartAndTheGameReconnectsThroughTheProxy)
 {
     const auto game = startGame();
     connectBeforeTheStart(*game);
@@ -137,3 +151,6 @@ TEST_F(SluicerTcpPathTest, ResetExistingEndsAConnectionFromBeforeTheStartAndTheG
     StatFields stat = statLineFromNow();
     EXPECT_EQ(stat["tcp_reset"], "1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engine, SluicerTcpPathTest, engines(),
+    [](const testing::TestParamInfo<std::string>& row) { return engineTitle(row.param); });

@@ -1,10 +1,12 @@
 // The game's UDP through the real sluicer, the tunnel and the relays to the
 // server and back, what stays direct, and what a stop or a crash of sluicer
-// leaves behind, all in network namespaces of the test's own (root).
+// leaves behind, all in network namespaces of the test's own (root), under
+// each capture engine.
 #include "DataPathFixture.h"
 
 #include <csignal>
 #include <set>
+#include <tuple>
 
 using namespace datapath;
 
@@ -14,7 +16,13 @@ namespace {
 constexpr int Datagrams = 120;
 constexpr int Round = 20;
 
-using SluicerUdpPathTest = DataPathFixture;
+class SluicerUdpPathTest : public DataPathFixture, public testing::WithParamInterface<std::string> {
+protected:
+    SluicerUdpPathTest()
+        : DataPathFixture(GetParam())
+    {
+    }
+};
 
 const std::string ServerGamePort = endpointText(GameNetwork::Server, GameNetwork::GamePort);
 
@@ -39,7 +47,7 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> pathCounts(const std::strin
 
 } // namespace
 
-TEST_F(SluicerUdpPathTest, TheGamesDatagramsReachTheServerOnceFromTheExitRelayAndTheAnswersComeBack)
+TEST_P(SluicerUdpPathTest, TheGamesDatagramsReachTheServerOnceFromTheExitRelayAndTheAnswersComeBack)
 {
     const auto game = startGame();
     ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
@@ -87,7 +95,7 @@ TEST_F(SluicerUdpPathTest, TheGamesDatagramsReachTheServerOnceFromTheExitRelayAn
 // A game that sends many datagrams at once at the start of a flow, while
 // sluicer still asks who owns the port, must not leak any of them past the
 // tunnel: the server would see the player's own address.
-TEST_F(SluicerUdpPathTest, ABurstAtTheStartOfAFlowStaysInTheTunnel)
+TEST_P(SluicerUdpPathTest, ABurstAtTheStartOfAFlowStaysInTheTunnel)
 {
     constexpr int Burst = 200;
     const auto game = startGame();
@@ -108,7 +116,7 @@ TEST_F(SluicerUdpPathTest, ABurstAtTheStartOfAFlowStaysInTheTunnel)
 // Traffic to a port outside the ranges, and a stranger's traffic to the
 // game's server port, go straight from the game host; the game's own goes
 // through the exit relay beside them, and only it is counted.
-TEST_F(SluicerUdpPathTest, OtherPortsAndOtherProgramsGoDirect)
+TEST_P(SluicerUdpPathTest, OtherPortsAndOtherProgramsGoDirect)
 {
     const auto game = startGame();
     const auto stranger = startStranger();
@@ -153,7 +161,7 @@ TEST_F(SluicerUdpPathTest, OtherPortsAndOtherProgramsGoDirect)
 // Strict matching with no game running: the stranger's traffic to the
 // game's port goes direct, nothing is tunnelled, and the StatLine says
 // sluicer is waiting for the game.
-TEST_F(SluicerUdpPathTest, StrictMatchingWithoutTheGameWaitsAndTunnelsNothing)
+TEST_P(SluicerUdpPathTest, StrictMatchingWithoutTheGameWaitsAndTunnelsNothing)
 {
     const auto stranger = startStranger();
     std::vector<std::string> options = udpOptions();
@@ -171,15 +179,34 @@ TEST_F(SluicerUdpPathTest, StrictMatchingWithoutTheGameWaitsAndTunnelsNothing)
     EXPECT_EQ(stat["server"], "-");
 }
 
-// STOP in the status file and a termination signal are the same orderly stop.
-class SluicerStopTest : public DataPathFixture, public testing::WithParamInterface<bool> { };
-
-TEST_P(SluicerStopTest, AStopRequestEndsItAndLeavesNoRule)
+// A datagram whose answer is larger than a frame: the answer reaches the
+// game whole, through the tunnel.
+TEST_P(SluicerUdpPathTest, AnAnswerLargerThanAFrameReachesTheGameWhole)
 {
-    const bool bySignal = GetParam();
     const auto game = startGame();
     ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
-    ASSERT_NE(m_network.gameHostMangleTable().find(chainPrefixOf(m_sluicer->process().pid())), std::string::npos);
+    game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 large");
+    EXPECT_EQ(game->lines().next(), "udp " + ServerGamePort + " " + std::to_string(GameServer::LargeAnswerBytes)
+            + " bytes re:large-0")
+        << sluicerErrors();
+    EXPECT_TRUE(fromExitRelay(awaitDatagram(GameNetwork::GamePort, "large-0")));
+}
+
+// STOP in the status file and a termination signal are the same orderly stop.
+class SluicerStopTest : public DataPathFixture, public testing::WithParamInterface<std::tuple<std::string, bool>> {
+protected:
+    SluicerStopTest()
+        : DataPathFixture(std::get<0>(GetParam()))
+    {
+    }
+};
+
+TEST_P(SluicerStopTest, AStopRequestEndsItAndLeavesNothingOfItsCapture)
+{
+    const bool bySignal = std::get<1>(GetParam());
+    const auto game = startGame();
+    ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
+    ASSERT_NE(captureStateOf(m_sluicer->process().pid()), "");
     game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 tunnelled");
     EXPECT_TRUE(fromExitRelay(awaitDatagram(GameNetwork::GamePort, "tunnelled-0")));
 
@@ -189,18 +216,22 @@ TEST_P(SluicerStopTest, AStopRequestEndsItAndLeavesNoRule)
         m_app->tell("stop");
     EXPECT_EQ(m_sluicer->process().waitForExit(), 0) << "with no game traffic to wake it";
     EXPECT_EQ(m_app->status(), "STOPPED");
-    const std::string table = m_network.gameHostMangleTable();
-    EXPECT_EQ(table.find("sluicer-"), std::string::npos) << table;
+    EXPECT_EQ(captureState(), "");
     game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 after");
     EXPECT_EQ(awaitDatagram(GameNetwork::GamePort, "after-0"), endpointText(GameNetwork::GameHost, GameUdpPort));
 }
 
-INSTANTIATE_TEST_SUITE_P(StatusFileOrSignal, SluicerStopTest, testing::Values(false, true),
-    [](const testing::TestParamInfo<bool>& info) { return info.param ? "Signal" : "StatusFile"; });
+INSTANTIATE_TEST_SUITE_P(EngineAndRequest, SluicerStopTest,
+    testing::Combine(engines(), testing::Values(false, true)),
+    [](const testing::TestParamInfo<std::tuple<std::string, bool>>& row) {
+        return engineTitle(std::get<0>(row.param)) + (std::get<1>(row.param) ? "Signal" : "StatusFile");
+    });
 
-// A killed sluicer cannot remove its rules, but they let packets past a queue
-// nobody reads, so the game goes on directly; the next sluicer sweeps them.
-TEST_F(SluicerUdpPathTest, AKilledSluicerLetsTheGameThroughAndTheNextOneSweepsItsChain)
+// A killed sluicer cannot undo its capture: the divert layer's rules let
+// packets past a queue nobody reads, and the frame layer's deadman removes
+// its filters. Either way the game goes on directly, and the next sluicer
+// sweeps what is left.
+TEST_P(SluicerUdpPathTest, AKilledSluicerLetsTheGameGoDirectAndTheNextOneTunnelsAgain)
 {
     const auto game = startGame();
     ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
@@ -210,8 +241,9 @@ TEST_F(SluicerUdpPathTest, AKilledSluicerLetsTheGameThroughAndTheNextOneSweepsIt
     const pid_t killed = m_sluicer->process().pid();
     m_sluicer->process().signal(SIGKILL);
     EXPECT_EQ(m_sluicer->process().waitForExit(), 128 + SIGKILL);
-    ASSERT_NE(m_network.gameHostMangleTable().find(chainPrefixOf(killed)), std::string::npos)
-        << "the killed sluicer's chain is still in place";
+    if (!isFrameEngine()) {
+        ASSERT_NE(captureStateOf(killed), "") << "the killed sluicer's chain is still in place";
+    }
     int sent = 0;
     const std::string direct = endpointText(GameNetwork::GameHost, GameUdpPort);
     const bool arrivedDirectly = waitUntil([&] {
@@ -221,12 +253,71 @@ TEST_F(SluicerUdpPathTest, AKilledSluicerLetsTheGameThroughAndTheNextOneSweepsIt
             return a.payload.starts_with("direct-") && a.from == direct;
         });
     });
-    EXPECT_TRUE(arrivedDirectly) << "the game's datagrams stayed caught in the dead sluicer's queue";
+    EXPECT_TRUE(arrivedDirectly) << "the game's datagrams stayed caught by the dead sluicer";
+    if (isFrameEngine()) {
+        EXPECT_EQ(captureState(), "") << "the deadman left this";
+    }
 
     ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
-    const std::string table = m_network.gameHostMangleTable();
-    EXPECT_EQ(table.find(chainPrefixOf(killed)), std::string::npos) << table;
-    EXPECT_NE(table.find(chainPrefixOf(m_sluicer->process().pid())), std::string::npos) << table;
+    EXPECT_EQ(captureStateOf(killed), "");
+    EXPECT_NE(captureStateOf(m_sluicer->process().pid()), "");
     game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 again");
     EXPECT_TRUE(fromExitRelay(awaitDatagram(GameNetwork::GamePort, "again-0")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, SluicerUdpPathTest, engines(),
+    [](const testing::TestParamInfo<std::string>& row) { return engineTitle(row.param); });
+
+// The frame layer when its deadman died with sluicer: the filters stay, and
+// the game's datagrams with them, until the next start sweeps them. Another
+// program's filter on the same hook stays.
+class SluicerFrameSweepTest : public DataPathFixture {
+protected:
+    SluicerFrameSweepTest()
+        : DataPathFixture("ndis")
+    {
+    }
+};
+
+TEST_F(SluicerFrameSweepTest, TheNextStartSweepsWhatADeadRunAndItsDeadmanLeftAndNothingElse)
+{
+    const auto game = startGame();
+    ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
+    const std::string foreign = gameHostTool({"/usr/sbin/tc", "filter", "add", "dev", "vrouter", "egress", "prio",
+        "7", "protocol", "ip", "u32", "match", "ip", "dport", "9", "0xffff", "flowid", "1:7"});
+    ASSERT_NE(egressFilters().find("pref 7 "), std::string::npos) << foreign;
+
+    const pid_t killed = m_sluicer->process().pid();
+    killSluicersChildren();
+    m_sluicer->process().kill();
+    ASSERT_NE(linesWith(egressFilters(), "cookie " + frameCookieOf(killed)), "") << "left behind: " << egressFilters();
+
+    ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
+    EXPECT_EQ(captureStateOf(killed), "") << egressFilters();
+    EXPECT_NE(captureStateOf(m_sluicer->process().pid()), "");
+    EXPECT_NE(egressFilters().find("pref 7 "), std::string::npos) << "another program's filter stays";
+    game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 again");
+    EXPECT_TRUE(fromExitRelay(awaitDatagram(GameNetwork::GamePort, "again-0")));
+}
+
+// "auto" keeps the divert layer on Linux: the frame layer is taken only when
+// asked for by name.
+class SluicerAutoEngineTest : public DataPathFixture {
+protected:
+    SluicerAutoEngineTest()
+        : DataPathFixture("auto")
+    {
+    }
+};
+
+TEST_F(SluicerAutoEngineTest, CapturesThroughTheDivertLayer)
+{
+    const auto game = startGame();
+    ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
+    const pid_t pid = m_sluicer->process().pid();
+    EXPECT_NE(linesWith(m_network.gameHostMangleTable(), chainPrefixOf(pid)), "");
+    EXPECT_EQ(egressFilters(), "");
+    EXPECT_EQ(linesWith(gameHostLinks(), ": slf"), "");
+    game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 tunnelled");
+    EXPECT_TRUE(fromExitRelay(awaitDatagram(GameNetwork::GamePort, "tunnelled-0")));
 }
