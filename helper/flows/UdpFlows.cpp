@@ -46,12 +46,10 @@ void UdpFlows::handleOutboundUdp(CaptureHandle& capture, const unsigned char* pa
     const FlowKey key = FlowKey::of(parsed.source, parsed.sourcePortRaw(), parsed.destination,
         parsed.destinationPortRaw());
     const std::int64_t now = m_clock.steadyMillis();
-    if (!m_table.contains(key) && !isGameFlow(key, ntohs(parsed.sourcePortRaw()), now)) {
-        capture.passOn(info);
-        return;
-    }
     // Known or new, the flow becomes the one its server's answers go to.
-    const std::shared_ptr<UdpFlow> flow = getOrCreateFlow(capture, key, parsed, info.origin);
+    std::shared_ptr<UdpFlow> flow = m_table.findKnown(key);
+    if (!flow && isGameFlow(key, ntohs(parsed.sourcePortRaw()), now))
+        flow = getOrCreateFlow(capture, key, parsed, info.origin);
     if (!flow) {
         capture.passOn(info);
         return;
