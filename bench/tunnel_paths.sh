@@ -16,6 +16,8 @@
 # the direct one, and whether sluicer meets its targets against wireguard-go.
 # Last, for `exit` and `frame`: sluicer killed outright while the game sends at
 # 1 kHz, and how long the game's datagrams are lost before they go direct.
+# Over the latency runs, the processor time (user + system) of sluicer, of both
+# ends of wireguard-go and of the relay stand-ins, per datagram carried.
 #
 #   bench/tunnel_paths.sh --sluicer PATH --probe PATH --node PATH [--seconds S] [--step-ms MS]
 #       [--searches N] [--logs DIR] [--nice N]
@@ -196,6 +198,9 @@ make_user() {
 
 # --- relays, the application and sluicer --------------------------------------
 
+# The processes whose processor time the probe measures, by name.
+declare -A cpu_pids
+
 # Background jobs are started through nice and ip(8), which both exec the
 # program, and never through a function, so that $! is the program's own
 # pid. Sets relay_port.
@@ -204,6 +209,7 @@ start_relay() {
   nice -n "$niceness" ip netns exec "$(ns "$role")" "$work/bin/node" relay --role "$kind" --address "$address" \
     --secret-file "$work/secret" >"$work/$role.out" 2>"$work/$role.err" &
   started+=($!)
+  cpu_pids[relay-$role]=$!
   local line
   line=$(await_line "$work/$role.out" '^relay [0-9]+$' $!) || fail "the $role relay did not start: $(cat "$work/$role.err")"
   relay_port=${line#relay }
@@ -262,6 +268,7 @@ start_wireguard_go() {
   local role=$1 name=$2
   nice -n "$niceness" ip netns exec "$(ns "$role")" wireguard-go -f "$name" >"$work/$name.log" 2>&1 &
   started+=($!)
+  cpu_pids[wireguard-go-$role]=$!
   local i
   for i in $(seq 100); do
     [ -S "$wg_dir/$name.sock" ] && return 0
@@ -299,7 +306,13 @@ measure() {
     --path "direct,$(ns gdirect),198.18.1.2" --path "exit,$(ns gexit),198.18.2.2" \
     --path "exit+2,$(ns gentries),198.18.2.2" --path "wireguard-go,$(ns gwg),198.19.0.1" \
     --path "frame,$(ns gframe),198.18.2.2" \
-    --seconds "$seconds" --step-ms "$step_ms" --searches "$searches" >"$work/results" 2>"$work/probe.err" &
+    --seconds "$seconds" --step-ms "$step_ms" --searches "$searches" \
+    --cpu "sluicer-exit,exit,${sluicer_pids[exit]}" --cpu "sluicer-exit+2,exit+2,${sluicer_pids[exit+2]}" \
+    --cpu "sluicer-frame,frame,${sluicer_pids[frame]}" \
+    --cpu "wireguard-go-game,wireguard-go,${cpu_pids[wireguard-go-gwg]}" \
+    --cpu "wireguard-go-exit,wireguard-go,${cpu_pids[wireguard-go-exit]}" \
+    --cpu "relay-exit,exit+exit+2+frame,${cpu_pids[relay-exit]}" --cpu "relay-entry1,exit+2,${cpu_pids[relay-entry1]}" \
+    --cpu "relay-entry2,exit+2,${cpu_pids[relay-entry2]}" >"$work/results" 2>"$work/probe.err" &
   local probe_pid=$!
   started+=("$probe_pid")
   wait "$probe_pid" || fail "the probe failed: $(cat "$work/probe.err")"
@@ -311,6 +324,12 @@ measure() {
 }
 
 field() { tr ' ' '\n' <"$work/result-$1" | sed -n "s/^$2=//p"; }
+cpu_field() { awk -v n="name=$1" '$1 == "cpu" && $2 == n' "$work/results" | tr ' ' '\n' | sed -n "s/^$2=//p"; }
+# Microseconds of processor time per datagram carried, by the given clock.
+cpu_per_datagram() {
+  awk -v t="$(cpu_field "$1" "$2")" -v d="$(cpu_field "$1" datagrams)" \
+    'BEGIN { if (t < 0 || d <= 0) print "-"; else printf "%.1f", t / d }'
+}
 
 # sluicer on each engine's path killed outright while the game sends at 1 kHz.
 measure_kill_gaps() {
@@ -372,8 +391,20 @@ print_tables() {
   echo
   echo "Datagrams lost in the latency runs: $lost; arrived by another way than the path under test: $stray."
   echo
+  echo "Processor time per datagram carried over the latency runs (user + system; µs):"
+  echo
+  echo "| process | datagrams of | datagrams | from /proc/PID/stat (10 ms ticks) | from the threads' run time |"
+  echo "|---|---|---|---|---|"
+  local name
+  for name in sluicer-exit sluicer-exit+2 sluicer-frame wireguard-go-game wireguard-go-exit relay-exit relay-entry1 relay-entry2; do
+    echo "| $name | $(cpu_field "$name" paths) | $(cpu_field "$name" datagrams) | $(cpu_per_datagram "$name" stat_us) |" \
+      "$(cpu_per_datagram "$name" run_us) |"
+  done
+  echo
   echo "Targets (sluicer's added latency at most a quarter of wireguard-go's at p50 and a sixth at p99,"
-  echo "0.15 on the frame path; its loss-free rate at least twice wireguard-go's):"
+  echo "0.15 on the frame path;"
+  echo "its loss-free rate at least twice wireguard-go's; its processor time per datagram on the game host at"
+  echo "most a fifth of wireguard-go's there, by the threads' run time):"
   echo
   echo "| path | measure | sluicer | wireguard-go | bound | met |"
   echo "|---|---|---|---|---|---|"
@@ -390,6 +421,11 @@ print_tables() {
     done
     awk -v l="$label" -v s="$(field "$label" lossfree)" -v w="$(field wireguard-go lossfree)" 'BEGIN {
         printf "| %s | loss-free rate | %d/s | %d/s | ≥ %d/s | %s |\n", l, s, w, 2 * w, (s >= 2 * w ? "yes" : "no")
+      }'
+    awk -v l="$label" -v s="$(cpu_per_datagram "sluicer-$label" run_us)" \
+      -v w="$(cpu_per_datagram wireguard-go-game run_us)" 'BEGIN {
+        if (s == "-" || w == "-") { printf "| %s | CPU per datagram | %s | %s | - | - |\n", l, s, w; exit }
+        printf "| %s | CPU per datagram | %.1f µs | %.1f µs | ≤ %.1f µs | %s |\n", l, s, w, w / 5, (s <= w / 5 ? "yes" : "no")
       }'
   done
 }

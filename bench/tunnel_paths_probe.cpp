@@ -6,6 +6,7 @@
 //   bench_tunnel_paths_probe --server-ns NAME --server A.B.C.D:PORT
 //       --path LABEL,GAME-NS,FROM [--path ...] [--seconds S] [--sizes 100,1200]
 //       [--rate-size 100] [--step-ms 500] [--searches N] [--start PPS] [--ceiling PPS]
+//       [--cpu NAME,LABEL[+LABEL..],PID ...]
 //
 // Latency: every path sends at 128 Hz at the same time, each a fixed fraction
 // of the period after the one before, so that all paths are sampled in the
@@ -31,6 +32,15 @@
 // itself), the time between the last tunnelled arrival and that one, the
 // time from the kill until the process had ended (its descriptors closed),
 // and how many datagrams never arrived (-1: never).
+//
+// CPU per datagram: for every --cpu process, the processor time it used over
+// the measured latency runs (warm-ups left out), and the datagrams the named
+// paths carried in them. Two clocks: user + system from /proc/PID/stat,
+// which counts in ticks of 10 ms, and the sum of the threads' run time from
+// /proc/PID/task/*/schedstat in nanoseconds, precise enough for the few
+// milliseconds that a thousand datagrams at 128 Hz cost. One line per
+// process: "cpu name=N paths=L datagrams=D stat_us=.. run_us=.." (microseconds
+// over the whole run).
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
@@ -42,7 +52,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -107,8 +119,17 @@ struct KillGapOption {
     std::uint32_t direct = 0;
 };
 
+// A process whose processor time is measured over the latency runs, and the
+// paths whose datagrams it carries.
+struct CpuWatch {
+    std::string name;
+    std::vector<std::string> paths;
+    long pid = 0;
+};
+
 struct Options {
     std::vector<KillGapOption> killGaps;
+    std::vector<CpuWatch> cpu;
     std::string serverNs;
     sockaddr_in server{};
     std::vector<PathOption> paths;
@@ -158,6 +179,21 @@ std::optional<KillGapOption> killGapOf(const std::string& text)
     return KillGapOption{words->first, pid, words->address};
 }
 
+std::optional<CpuWatch> cpuWatchOf(const std::string& text)
+{
+    const std::size_t first = text.find(',');
+    const std::size_t second = text.find(',', first + 1);
+    if (first == std::string::npos || second == std::string::npos)
+        return std::nullopt;
+    CpuWatch watch{text.substr(0, first), {}, std::atol(text.substr(second + 1).c_str())};
+    std::istringstream labels(text.substr(first + 1, second - first - 1));
+    for (std::string label; std::getline(labels, label, '+');)
+        watch.paths.push_back(label);
+    if (watch.pid <= 0 || watch.paths.empty())
+        return std::nullopt;
+    return watch;
+}
+
 bool sizeFits(std::size_t size)
 {
     return size >= HeaderSize && size <= LargestPayload;
@@ -184,6 +220,11 @@ std::optional<Options> parse(int argc, char** argv)
             if (!gap)
                 return std::nullopt;
             o.killGaps.push_back(*gap);
+        } else if (name == "--cpu") {
+            const std::optional<CpuWatch> watch = cpuWatchOf(value);
+            if (!watch)
+                return std::nullopt;
+            o.cpu.push_back(*watch);
         } else if (name == "--seconds") {
             o.seconds = std::stod(value);
         } else if (name == "--rate-size") {
@@ -218,6 +259,50 @@ std::optional<Options> parse(int argc, char** argv)
 
 // A UDP socket made inside the named namespace; this thread goes back to its
 // own namespace afterwards.
+// The process's processor time so far, in microseconds, by both clocks; -1
+// when the process is gone.
+struct CpuTime {
+    std::int64_t statMicros = -1; // user + system, whole ticks
+    std::int64_t runMicros = -1;  // the live threads' run time
+};
+
+CpuTime cpuTimeOf(long pid)
+{
+    CpuTime time;
+    const std::string folder = "/proc/" + std::to_string(pid);
+    std::ifstream stat(folder + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return time;
+    // The name in parentheses may hold spaces: the fields count from its end.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long long user = 0;
+    long long system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            user = std::atoll(field.c_str());
+        else if (i == 15)
+            system = std::atoll(field.c_str());
+    }
+    time.statMicros = (user + system) * 1'000'000 / ::sysconf(_SC_CLK_TCK);
+    DIR* tasks = ::opendir((folder + "/task").c_str());
+    if (tasks == nullptr)
+        return time;
+    std::int64_t runNs = 0;
+    while (const dirent* task = ::readdir(tasks)) {
+        if (task->d_name[0] == '.')
+            continue;
+        std::ifstream schedstat(folder + "/task/" + task->d_name + "/schedstat");
+        long long ns = 0;
+        if (schedstat >> ns)
+            runNs += ns;
+    }
+    ::closedir(tasks);
+    time.runMicros = runNs / 1000;
+    return time;
+}
+
 int socketIn(const std::string& ns)
 {
     const int home = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
@@ -415,6 +500,8 @@ public:
         , m_receiver(serverFd, fromByPath(options))
         , m_lines(options.paths.size())
         , m_searches(options.paths.size())
+        , m_carried(options.paths.size())
+        , m_cpuUsed(options.cpu.size(), CpuTime{0, 0})
     {
         for (std::size_t k = 0; k < m_lines.size(); ++k)
             m_lines[k] = "result label=" + options.paths[k].label;
@@ -427,12 +514,15 @@ public:
         m_receiver.take();
         const auto count = static_cast<std::uint32_t>(m_options.seconds * GameHz);
         const std::uint32_t step = ++m_step;
+        const std::vector<CpuTime> before = cpuTimes();
         sendInterleaved(step, count, size);
         drain();
+        addCpuUsed(before, cpuTimes());
         const std::vector<Arrival> arrivals = m_receiver.take();
         const std::string s = std::to_string(size);
         for (std::size_t k = 0; k < m_senders.size(); ++k) {
             StepResult result = collect(arrivals, static_cast<std::uint32_t>(k), step, count);
+            m_carried[k] += result.distinct;
             std::sort(result.latenciesNs.begin(), result.latenciesNs.end());
             m_lines[k] += " p50_" + s + "=" + micros(percentile(result.latenciesNs, 0.50)) + " p99_" + s + "="
                 + micros(percentile(result.latenciesNs, 0.99)) + " lost_" + s + "="
@@ -483,6 +573,19 @@ public:
         std::vector<std::string> all = m_lines;
         for (std::size_t k = 0; k < all.size(); ++k)
             all[k] += " stray=" + std::to_string(m_receiver.stray(k));
+        for (std::size_t w = 0; w < m_options.cpu.size(); ++w) {
+            const CpuWatch& watch = m_options.cpu[w];
+            std::uint64_t datagrams = 0;
+            std::string paths;
+            for (const std::string& label : watch.paths) {
+                paths += (paths.empty() ? "" : "+") + label;
+                for (std::size_t k = 0; k < m_options.paths.size(); ++k)
+                    datagrams += m_options.paths[k].label == label ? m_carried[k] : 0;
+            }
+            all.push_back("cpu name=" + watch.name + " paths=" + paths + " datagrams=" + std::to_string(datagrams)
+                + " stat_us=" + std::to_string(m_cpuUsed[w].statMicros)
+                + " run_us=" + std::to_string(m_cpuUsed[w].runMicros));
+        }
         return all;
     }
 
@@ -493,6 +596,28 @@ private:
         for (const PathOption& path : options.paths)
             from.push_back(path.from);
         return from;
+    }
+
+    std::vector<CpuTime> cpuTimes() const
+    {
+        std::vector<CpuTime> times;
+        for (const CpuWatch& watch : m_options.cpu)
+            times.push_back(cpuTimeOf(watch.pid));
+        return times;
+    }
+
+    // A process that went away in the middle leaves its figures at -1.
+    void addCpuUsed(const std::vector<CpuTime>& before, const std::vector<CpuTime>& after)
+    {
+        for (std::size_t w = 0; w < m_cpuUsed.size(); ++w) {
+            CpuTime& used = m_cpuUsed[w];
+            if (used.statMicros < 0 || before[w].runMicros < 0 || after[w].runMicros < 0) {
+                used = {};
+                continue;
+            }
+            used.statMicros += after[w].statMicros - before[w].statMicros;
+            used.runMicros += after[w].runMicros - before[w].runMicros;
+        }
     }
 
     // Every path at the game's rate, path k a k-th share of the period late.
@@ -578,6 +703,8 @@ private:
         bool atCeiling; // even the highest rate tried was carried
     };
     std::vector<std::vector<Search>> m_searches;
+    std::vector<std::uint64_t> m_carried; // per path, over the latency runs
+    std::vector<CpuTime> m_cpuUsed;       // per watched process, over the latency runs
     std::uint32_t m_step = 0;
 };
 
@@ -701,7 +828,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: " << argv[0]
                   << " --server-ns NAME --server A.B.C.D:PORT --path LABEL,GAME-NS,FROM [--path ...]"
                      " [--seconds S] [--sizes 100,1200] [--rate-size 100] [--step-ms 500] [--searches N] [--start PPS]"
-                     " [--ceiling PPS] [--kill-gap LABEL,PID,DIRECT-FROM ...]\n";
+                     " [--ceiling PPS] [--kill-gap LABEL,PID,DIRECT-FROM ...] [--cpu NAME,LABEL[+LABEL..],PID ...]\n";
         return 2;
     }
     const int server = bindServer(*options);

@@ -28,6 +28,9 @@ public:
     // One packet into `buffer`, its length in `length`. Error is a failed
     // receive that the next one need not repeat.
     virtual Received receive(std::span<unsigned char> buffer, std::size_t& length, CaptureInfo& info) = 0;
+    // The next receive() returns a packet at once: what the receiving thread
+    // holds back to send together may wait for it. false when unsure.
+    virtual bool hasReadyPacket() const { return false; }
     // The packet goes on unchanged, or it is gone; false when the layer
     // refused the verdict.
     virtual bool passOn(const CaptureInfo& info) = 0;

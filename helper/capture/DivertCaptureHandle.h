@@ -26,6 +26,7 @@ public:
     DivertCaptureHandle& operator=(const DivertCaptureHandle&) = delete;
 
     Received receive(std::span<unsigned char> buffer, std::size_t& length, CaptureInfo& info) override;
+    bool hasReadyPacket() const override { return m_port && m_port->hasReadyPacket(); }
     bool passOn(const CaptureInfo& info) override;
     bool consume(const CaptureInfo& info) override;
     int inject(std::span<unsigned char> packet, const CaptureInfo& info) override;

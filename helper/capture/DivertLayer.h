@@ -25,6 +25,8 @@ public:
         virtual ~Port() = default;
         virtual platform::DivertQueue::Received receive(std::span<unsigned char> buffer, std::size_t& length,
             platform::DivertAddress& address, int stopFd) = 0;
+        // The next receive() returns a packet without waiting.
+        virtual bool hasReadyPacket() const { return false; }
         virtual bool passOn(const platform::DivertAddress& address) = 0;
         virtual bool consume(const platform::DivertAddress& address) = 0;
         virtual int send(std::span<unsigned char> packet, const platform::DivertAddress& address) = 0;

@@ -43,6 +43,7 @@ public:
     {
         return m_handle->receive(buffer, length, address, stopFd);
     }
+    bool hasReadyPacket() const override { return m_handle->hasReadyPacket(); }
     bool passOn(const platform::DivertAddress& address) override { return m_handle->passOn(address); }
     bool consume(const platform::DivertAddress& address) override { return m_handle->consume(address); }
     int send(std::span<unsigned char> packet, const platform::DivertAddress& address) override

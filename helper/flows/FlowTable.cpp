@@ -2,10 +2,17 @@
 
 namespace sluicer {
 
-bool FlowTable::contains(const FlowKey& key) const
+std::shared_ptr<UdpFlow> FlowTable::findKnown(const FlowKey& key)
 {
     const std::lock_guard guard(m_lock);
-    return m_flows.contains(key);
+    const auto found = m_flows.find(key);
+    if (found == m_flows.end())
+        return nullptr;
+    const std::shared_ptr<UdpFlow>& flow = found->second;
+    std::shared_ptr<UdpFlow>& answersTo = m_byRemote[remoteKey(flow->remoteAddress, flow->remotePort)];
+    if (answersTo != flow)
+        answersTo = flow;
+    return flow;
 }
 
 std::shared_ptr<UdpFlow> FlowTable::findByRemote(std::uint32_t remoteAddress, std::uint16_t remotePort) const

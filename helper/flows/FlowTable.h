@@ -23,7 +23,10 @@ public:
         bool isNew = false;
     };
 
-    bool contains(const FlowKey& key) const;
+    // The known flow, its server's answers now going to it; empty when the
+    // key is unknown. One look under the lock, and the reverse map is written
+    // only when another flow had the answers.
+    std::shared_ptr<UdpFlow> findKnown(const FlowKey& key);
     // The known flow, or a new one made by `make` when there is room; either
     // way the server's answers now go to it.
     template<typename Make>

@@ -35,7 +35,7 @@ UdpFlows::UdpFlows(RelayTunnel& tunnel, BelongsToGame belongsToGame, HelperOutpu
 // --- Outbound -----------------------------------------------------------------
 
 void UdpFlows::handleOutboundUdp(CaptureHandle& capture, const unsigned char* packet, std::size_t length,
-    const CaptureInfo& info)
+    const CaptureInfo& info, RelaySendBatch* batch)
 {
     IpPacket parsed;
     if (!parseIpPacket(packet, length, parsed) || parsed.isFragment || parsed.udp == nullptr
@@ -46,17 +46,15 @@ void UdpFlows::handleOutboundUdp(CaptureHandle& capture, const unsigned char* pa
     const FlowKey key = FlowKey::of(parsed.source, parsed.sourcePortRaw(), parsed.destination,
         parsed.destinationPortRaw());
     const std::int64_t now = m_clock.steadyMillis();
-    if (!m_table.contains(key) && !isGameFlow(key, ntohs(parsed.sourcePortRaw()), now)) {
-        capture.passOn(info);
-        return;
-    }
     // Known or new, the flow becomes the one its server's answers go to.
-    const std::shared_ptr<UdpFlow> flow = getOrCreateFlow(capture, key, parsed, info.origin);
+    std::shared_ptr<UdpFlow> flow = m_table.findKnown(key);
+    if (!flow && isGameFlow(key, ntohs(parsed.sourcePortRaw()), now))
+        flow = getOrCreateFlow(capture, key, parsed, info.origin);
     if (!flow) {
         capture.passOn(info);
         return;
     }
-    tunnel(*flow, parsed, now);
+    tunnel(*flow, parsed, now, batch);
     capture.consume(info);
 }
 
@@ -97,7 +95,7 @@ std::shared_ptr<UdpFlow> UdpFlows::getOrCreateFlow(CaptureHandle& capture, const
     return created.flow;
 }
 
-void UdpFlows::tunnel(UdpFlow& flow, const IpPacket& parsed, std::int64_t now)
+void UdpFlows::tunnel(UdpFlow& flow, const IpPacket& parsed, std::int64_t now, RelaySendBatch* batch)
 {
     flow.lastActivityMillis.store(now);
     {
@@ -105,7 +103,11 @@ void UdpFlows::tunnel(UdpFlow& flow, const IpPacket& parsed, std::int64_t now)
         flow.tracker.onOutbound(parsed.payload, parsed.payloadLength,
             static_cast<std::uint64_t>(m_clock.steadyMicros()));
     }
-    m_tunnel.sendGameDatagram(flow.remoteAddress, ntohs(flow.remotePort), parsed.payload, parsed.payloadLength);
+    if (batch != nullptr)
+        m_tunnel.queueGameDatagram(*batch, flow.remoteAddress, ntohs(flow.remotePort), parsed.payload,
+            parsed.payloadLength);
+    else
+        m_tunnel.sendGameDatagram(flow.remoteAddress, ntohs(flow.remotePort), parsed.payload, parsed.payloadLength);
     m_packets.fetch_add(1);
     m_bytes.fetch_add(parsed.payloadLength);
     flow.packets.fetch_add(1);

@@ -53,9 +53,11 @@ public:
 
     // A packet of `capture`, which gets its verdict there. A flow's answers go
     // back through the capture that made it, so that capture stays open until
-    // the relay receive thread has ended.
+    // the relay receive thread has ended. With `batch` (the capture thread's
+    // own, see RelayTunnel::makeSendBatch) a tunnelled datagram leaves when
+    // the caller flushes it; without, at once.
     void handleOutboundUdp(CaptureHandle& capture, const unsigned char* packet, std::size_t length,
-        const CaptureInfo& info);
+        const CaptureInfo& info, RelaySendBatch* batch = nullptr);
     // An answer of the server at `sourceAddress` (network order):`sourcePort`
     // (host order). The relay receive thread only: it owns the answer buffer.
     void handleRelayData(std::uint32_t sourceAddress, std::uint16_t sourcePort, const unsigned char* payload,
@@ -76,7 +78,7 @@ private:
     bool isGameFlow(const FlowKey& key, std::uint16_t localPort, std::int64_t now);
     std::shared_ptr<UdpFlow> getOrCreateFlow(CaptureHandle& capture, const FlowKey& key, const IpPacket& parsed,
         const CaptureOrigin& origin);
-    void tunnel(UdpFlow& flow, const IpPacket& parsed, std::int64_t now);
+    void tunnel(UdpFlow& flow, const IpPacket& parsed, std::int64_t now, RelaySendBatch* batch);
     void injectInboundUdp(const UdpFlow& flow, const unsigned char* payload, std::size_t length);
 
     RelayTunnel& m_tunnel;

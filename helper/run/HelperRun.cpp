@@ -7,6 +7,7 @@
 #include "pipe/SecretWipe.h"
 #include "report/RunDirLine.h"
 #include "report/StatusWord.h"
+#include "tunnel/RelaySendBatch.h"
 
 #include <array>
 #include <string>
@@ -468,8 +469,11 @@ void HelperRun::captureUntilStopped()
         return;
     }
     // One buffer for the whole loop; each packet is handed on in place. A
-    // failed receive is skipped; a shut-down engine ends the loop.
+    // failed receive is skipped; a shut-down engine ends the loop. The
+    // datagrams of one capture read go to the relays together, before the
+    // loop may wait for the next.
     std::vector<unsigned char> packet(CaptureBufferSize);
+    const std::unique_ptr<RelaySendBatch> batch = m_tunnel->makeSendBatch();
     while (m_runFlag.isRunning()) {
         std::size_t length = 0;
         CaptureInfo info;
@@ -477,8 +481,12 @@ void HelperRun::captureUntilStopped()
         if (received == CaptureHandle::Received::Closed)
             break;
         if (received == CaptureHandle::Received::Packet)
-            m_flows->handleOutboundUdp(*m_capture, packet.data(), length, info);
+            m_flows->handleOutboundUdp(*m_capture, packet.data(), length, info, batch.get());
+        if (batch && !m_capture->hasReadyPacket())
+            batch->flush();
     }
+    if (batch)
+        batch->flush();
 }
 
 int HelperRun::stopInOrder()

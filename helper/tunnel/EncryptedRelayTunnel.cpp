@@ -17,26 +17,14 @@ namespace sluicer {
 
 namespace {
 
-// Room in front of an exit packet for the entry wrapping (header and the exit
-// relay's address), and behind it for the tags.
-constexpr std::size_t WrapOffset = RelayWire::HeaderSize + RelayWire::AddressSize;
-constexpr std::size_t SendBufferSize
-    = WrapOffset + RelayWire::Overhead + RelayWire::AddressSize + RelayWire::MaxGamePayload + RelayWire::TagSize;
+// What the entry wrapping adds to an exit packet: its own header and tag, and
+// the exit relay's address.
+constexpr std::size_t WrapOverhead = RelayWire::Overhead + RelayWire::AddressSize;
+constexpr std::size_t LargestWrapped = WrapOverhead + RelayWire::Overhead + RelayWire::AddressSize
+    + RelayWire::MaxGamePayload;
 constexpr std::size_t MaxPolledPaths = 64;
 constexpr std::chrono::milliseconds PollFailurePause{5};
 constexpr std::chrono::milliseconds LongestBackoff{250};
-
-// Per sending thread, made on its first packet and reused for every later one.
-struct SendBuffers {
-    std::vector<unsigned char> exitPacket = std::vector<unsigned char>(SendBufferSize);
-    std::vector<unsigned char> wrapped = std::vector<unsigned char>(SendBufferSize);
-};
-
-SendBuffers& sendBuffers()
-{
-    thread_local SendBuffers buffers;
-    return buffers;
-}
 
 void writeAddress(unsigned char* bytes, std::uint32_t address, std::uint16_t port)
 {
@@ -96,6 +84,7 @@ bool EncryptedRelayTunnel::openPaths(RelayPlan plan)
             m_counters.setQosOn();
         path->setSocket(std::move(socket));
     }
+    m_sharedSend = makeBatch(1);
     return !m_paths.empty();
 }
 
@@ -184,34 +173,71 @@ void EncryptedRelayTunnel::sendPacket(const RelayPath& path, const unsigned char
         (void)::send(path.socketFd(), packet, length, MSG_DONTWAIT | MSG_NOSIGNAL);
 }
 
+std::unique_ptr<RelaySendBatch> EncryptedRelayTunnel::makeBatch(std::size_t depth) const
+{
+    std::vector<int> sockets;
+    for (const auto& path : m_paths)
+        sockets.push_back(path->socketFd());
+    return std::make_unique<RelaySendBatch>(std::move(sockets), depth, LargestWrapped);
+}
+
+std::unique_ptr<RelaySendBatch> EncryptedRelayTunnel::makeSendBatch()
+{
+    return makeBatch(CaptureBatchDepth);
+}
+
 void EncryptedRelayTunnel::tunnelSend(std::uint32_t destination, std::uint16_t port, const unsigned char* payload,
     std::size_t length, int selector)
 {
-    if (length > RelayWire::MaxGamePayload || m_paths.empty())
+    if (!m_sharedSend)
         return;
-    SendBuffers& buffers = sendBuffers();
-    unsigned char* exitPacket = buffers.exitPacket.data() + WrapOffset;
+    const std::lock_guard guard(m_sharedSendLock);
+    queueSend(*m_sharedSend, destination, port, payload, length, selector);
+    m_sharedSend->flush();
+}
+
+// The exit packet is sealed in place in the exit path's slot, and copied once
+// into each entry path's slot to be wrapped there.
+void EncryptedRelayTunnel::queueSend(RelaySendBatch& batch, std::uint32_t destination, std::uint16_t port,
+    const unsigned char* payload, std::size_t length, int selector)
+{
+    if (length > RelayWire::MaxGamePayload || m_paths.empty() || batch.pathCount() != m_paths.size())
+        return;
+    const std::size_t exitLength = RelayWire::Overhead + RelayWire::AddressSize + length;
+    const bool fits = exitLength + WrapOverhead <= RelaySendBatch::SlotSize;
+    if (batch.isFull() || !fits)
+        batch.flush();
+    unsigned char* exitPacket = fits ? batch.slot(0) : batch.largeExit();
     unsigned char* exitPlaintext = exitPacket + RelayWire::HeaderSize;
     writeAddress(exitPlaintext, destination, port);
     if (length > 0)
         std::memcpy(exitPlaintext + RelayWire::AddressSize, payload, length);
     RelayPath& exitPath = *m_paths.front();
-    const std::size_t exitLength
+    const std::size_t sealed
         = exitPath.seal(RelayWire::KindData, exitPlaintext, RelayWire::AddressSize + length, exitPacket);
-    if (exitLength == 0)
+    if (sealed == 0)
         return;
+    const auto send = [&](std::size_t k, const unsigned char* packet, std::size_t packetLength) {
+        if (fits)
+            batch.queue(k, packetLength);
+        else
+            sendPacket(*m_paths[k], packet, packetLength);
+    };
     if (selector <= 0)
-        sendPacket(exitPath, exitPacket, exitLength);
+        send(0, exitPacket, sealed);
     for (std::size_t k = 1; k < m_paths.size(); ++k) {
         RelayPath& entry = *m_paths[k];
         if ((selector >= 0 && static_cast<std::size_t>(selector) != k) || entry.isDead() || entry.socketFd() < 0)
             continue;
-        unsigned char* wrapped = buffers.wrapped.data();
+        unsigned char* wrapped = fits ? batch.slot(k) : batch.largeWrapped();
         unsigned char* wrappedPlaintext = wrapped + RelayWire::HeaderSize;
         writeAddress(wrappedPlaintext, m_exitAddress, m_exitPort);
-        std::memcpy(wrappedPlaintext + RelayWire::AddressSize, exitPacket, exitLength);
-        sendPacket(entry, wrapped,
-            entry.seal(RelayWire::KindData, wrappedPlaintext, RelayWire::AddressSize + exitLength, wrapped));
+        std::memcpy(wrappedPlaintext + RelayWire::AddressSize, exitPacket, sealed);
+        const std::size_t wrappedLength
+            = entry.seal(RelayWire::KindData, wrappedPlaintext, RelayWire::AddressSize + sealed, wrapped);
+        if (wrappedLength == 0)
+            continue;
+        send(k, wrapped, wrappedLength);
     }
 }
 

@@ -6,11 +6,13 @@
 #include "report/RunFiles.h"
 #include "tunnel/RelayCounters.h"
 #include "tunnel/RelayPath.h"
+#include "tunnel/RelaySendBatch.h"
 #include "tunnel/RelayTunnel.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sys/types.h>
 #include <thread>
@@ -23,6 +25,9 @@ namespace sluicer {
 // Sending (any capture thread, tunnelSend): a game payload is sealed once for
 // the exit relay and sent to it directly, then wrapped and sealed again for
 // every live entry relay, all copies carrying the same exit sequence number.
+// The capture thread queues into a batch of its own (makeSendBatch) and sends
+// what one capture read produced with one sendmmsg per path; other senders
+// share one batch, under a lock, that is flushed at once.
 //
 // Receiving (the relay receive thread): size and magic, session by id, replay
 // window, open, and only then the window moves and the packet takes effect.
@@ -51,6 +56,8 @@ public:
 
     static constexpr int AllPaths = -1;
     static constexpr std::uint64_t KeepaliveIntervalMs = 2000;
+    // A capture read's worth of datagrams per path.
+    static constexpr std::size_t CaptureBatchDepth = 32;
 
     EncryptedRelayTunnel(RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output, const Clock& clock,
         Options options);
@@ -63,6 +70,12 @@ public:
     {
         tunnelSend(destination, port, payload, length, AllPaths);
     }
+    std::unique_ptr<RelaySendBatch> makeSendBatch() override;
+    void queueGameDatagram(RelaySendBatch& batch, std::uint32_t destination, std::uint16_t port,
+        const unsigned char* payload, std::size_t length) override
+    {
+        queueSend(batch, destination, port, payload, length, AllPaths);
+    }
 
     bool openPaths(RelayPlan plan) override;
     void startThreads() override;
@@ -73,10 +86,14 @@ public:
     void close() override;
     void addStatistics(StatFields& fields) const override;
 
-    // One game payload (or, without one, a keepalive) to the relays. The
-    // selector: AllPaths, 0 for the exit relay alone, k for entry path k alone.
+    // One game payload (or, without one, a keepalive) to the relays, sent at
+    // once. The selector: AllPaths, 0 for the exit relay alone, k for entry
+    // path k alone.
     void tunnelSend(std::uint32_t destination, std::uint16_t port, const unsigned char* payload, std::size_t length,
         int selector);
+    // The same into `batch`, which flushes first when it is full.
+    void queueSend(RelaySendBatch& batch, std::uint32_t destination, std::uint16_t port, const unsigned char* payload,
+        std::size_t length, int selector);
     void sendHello(std::size_t index);
 
     // One pass of the relay timer at the clock's current tick.
@@ -98,6 +115,7 @@ private:
     void onRefusal(std::size_t index);
     bool install(RelayPath& path, const SessionMaterial& session, std::int64_t lifetimeMs);
     void sendPacket(const RelayPath& path, const unsigned char* packet, std::size_t length);
+    std::unique_ptr<RelaySendBatch> makeBatch(std::size_t depth) const;
     void keepalivePass();
     void fatalStop(std::string_view word);
     bool waitForStop(std::chrono::milliseconds timeout);
@@ -114,6 +132,8 @@ private:
     std::uint16_t m_exitPort = 0;
     RelayCounters m_counters;
     std::optional<std::uint64_t> m_lastKeepaliveTick; // timer thread only
+    std::mutex m_sharedSendLock;
+    std::unique_ptr<RelaySendBatch> m_sharedSend; // for senders without a batch; made by openPaths
 
     std::thread m_receiveThread;
     std::thread m_timerThread;

@@ -3,10 +3,12 @@
 #include "pipe/RelayPlan.h"
 #include "pipe/RenewMessage.h"
 #include "report/StatLine.h"
+#include "tunnel/RelaySendBatch.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace sluicer {
 
@@ -30,6 +32,16 @@ public:
     // One game datagram to its server (IPv4 in network order, port in host
     // order) on every path. Any capture thread, after READY.
     virtual void sendGameDatagram(std::uint32_t, std::uint16_t, const unsigned char*, std::size_t) { }
+    // A batch for one capture thread, which queues its datagrams there and
+    // flushes it before it waits for more; nullptr when this tunnel sends
+    // every datagram at once. After openPaths.
+    virtual std::unique_ptr<RelaySendBatch> makeSendBatch() { return nullptr; }
+    // sendGameDatagram into `batch`: the datagram leaves at its flush at the latest.
+    virtual void queueGameDatagram(RelaySendBatch&, std::uint32_t address, std::uint16_t port,
+        const unsigned char* payload, std::size_t length)
+    {
+        sendGameDatagram(address, port, payload, length);
+    }
 
     // false when a path's socket could not be made or connected.
     virtual bool openPaths(RelayPlan plan) = 0;

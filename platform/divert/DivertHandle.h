@@ -72,6 +72,8 @@ public:
 
     DivertQueue::Received receive(std::span<unsigned char> buffer, std::size_t& length, DivertAddress& address,
         int stopFd = -1);
+    // See DivertQueue::hasReadyPacket.
+    bool hasReadyPacket() const { return m_queue && m_queue->hasReadyPacket(); }
     bool passOn(const DivertAddress& address);
     bool consume(const DivertAddress& address);
     // 0 or the errno; `packet` gets its checksums completed in place.

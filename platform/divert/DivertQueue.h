@@ -63,6 +63,9 @@ public:
     // One packet into `buffer` (cut to its size). `stopFd` (or -1) ends the wait
     // like shutdown() when it becomes readable.
     Received receive(std::span<unsigned char> buffer, std::size_t& length, PacketInfo& info, int stopFd = -1);
+    // The last read brought more packets than were handed out: the next
+    // receive() returns one without a system call.
+    bool hasReadyPacket() const { return m_head < m_slots.size(); }
     bool accept(std::uint32_t id);
     bool drop(std::uint32_t id);
     void shutdown();

@@ -204,11 +204,15 @@ DivertQueue::Received DivertQueue::receive(std::span<unsigned char> buffer, std:
         const int got = readBatch();
         if (got < 0)
             return Received::Error;
-        if (got == 0) {
+        // A read that did not fill the batch emptied the socket: the next one
+        // waits first rather than make a system call that finds nothing,
+        // which at a game's pace would be one more call for every packet.
+        if (static_cast<std::size_t>(got) < ReadBatch)
             m_readsWithoutWait = ReadsBetweenWaits;
+        else
+            ++m_readsWithoutWait;
+        if (got == 0)
             continue;
-        }
-        ++m_readsWithoutWait;
     }
     const Slot& slot = m_slots[m_head++];
     info = slot.info;

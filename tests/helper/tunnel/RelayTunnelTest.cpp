@@ -193,6 +193,38 @@ TEST_F(RelayTunnelTest, TwoEntriesCarryTheSameExitPacketsAndTheCopiesAreRepeats)
         EXPECT_EQ(entry->seen().helloTos, 0xB8);
 }
 
+// A capture read's datagrams through the capture thread's batch: more than a
+// batch holds, and one too long for a slot, which goes on its own after what
+// was queued before it.
+TEST_F(RelayTunnelTest, ABatchCarriesEveryDatagramOnceOnEveryPathWhateverItsSize)
+{
+    start(2);
+    ASSERT_TRUE(established());
+    ASSERT_TRUE(eventually([this] { return m_tunnel->path(1).isAcknowledged() && m_tunnel->path(2).isAcknowledged(); }));
+    std::vector<std::string> payloads;
+    for (std::size_t i = 0; i < EncryptedRelayTunnel::CaptureBatchDepth + 8; ++i)
+        payloads.push_back("move " + std::to_string(i));
+    payloads.insert(payloads.begin() + 5, std::string(3000, 'L'));
+    const std::unique_ptr<RelaySendBatch> batch = m_tunnel->makeSendBatch();
+    ASSERT_NE(batch, nullptr);
+    for (const std::string& payload : payloads)
+        m_tunnel->queueGameDatagram(*batch, m_game.address(), m_game.port(),
+            reinterpret_cast<const unsigned char*>(payload.data()), payload.size());
+    batch->flush();
+    const auto total = static_cast<int>(payloads.size());
+    ASSERT_TRUE(eventually([&] {
+        return m_entries[0]->seen().wrapped == total && m_entries[1]->seen().wrapped == total
+            && m_exit->seen().duplicates == 2 * total;
+    }));
+    ASSERT_TRUE(eventually([&] {
+        return std::all_of(payloads.begin(), payloads.end(),
+            [this](const std::string& payload) { return m_game.received()[payload] >= 1; });
+    }));
+    for (const std::string& payload : payloads)
+        EXPECT_EQ(m_game.received()[payload], 1) << payload.substr(0, 16);
+    EXPECT_EQ(m_tunnel->counters().rejected(), 0U);
+}
+
 TEST_F(RelayTunnelTest, AHostileRelayMovesOnlyTheCounters)
 {
     start(0);
