@@ -14,9 +14,9 @@
 #
 # does the same for parsers inside the application's libraries, whose other
 # sources need moc or the GUI: only the chosen UNITS (paths below the source
-# tree) are compiled by clang, with the include paths of FROM, the library
-# they belong to. LIBS names what the units need besides (Qt6::Core, linked
-# uninstrumented, or another library, compiled whole).
+# tree) are compiled by clang, with the include paths and definitions of FROM,
+# the library they belong to. LIBS names what the units need besides
+# (Qt6::Core, linked uninstrumented, or another library, compiled whole).
 
 set(QUORVEL_FUZZ_FLAGS -std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined
     -fno-sanitize-recover=undefined)
@@ -68,9 +68,12 @@ function(quorvel_fuzz_unit out target unit)
     get_property(done GLOBAL PROPERTY quorvel_fuzz_unit_${relative} SET)
     if(NOT done)
         quorvel_fuzz_include_flags(includes ${target})
+        # The library's own definitions (a built-in setting a unit reads).
+        set(definitions "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+        set(defines "$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},$<SEMICOLON>-D>>")
         # Qt's headers insist on position-independent code.
         add_custom_command(OUTPUT ${object}
-            COMMAND ${QUORVEL_FUZZ_CXX} ${QUORVEL_FUZZ_FLAGS} -fPIC -fsanitize=fuzzer-no-link ${includes}
+            COMMAND ${QUORVEL_FUZZ_CXX} ${QUORVEL_FUZZ_FLAGS} -fPIC -fsanitize=fuzzer-no-link ${includes} ${defines}
                 -MD -MF ${object}.d -c ${path} -o ${object}
             DEPENDS ${path}
             DEPFILE ${object}.d

@@ -2,12 +2,14 @@
 # Runs every fuzz target of the build for SECONDS each (default 600), one
 # after another, from its seeds and the corpus the short test runs grew.
 # A crash stops the script; the input is kept as BUILD_DIR/fuzz-crashes/<test>-crash-*:
-# turn it into a regression test before fixing.
-#   scripts/fuzz.sh [SECONDS] [BUILD_DIR]
+# turn it into a regression test before fixing. PATTERN (a ctest regular
+# expression) narrows the run to the targets whose test names match.
+#   scripts/fuzz.sh [SECONDS] [BUILD_DIR] [PATTERN]
 set -uo pipefail
 seconds=${1:-600}
 build=$(realpath "${2:-build}")
-tests=$(cd "$build" && ctest -N -L fuzz | sed -n 's/^ *Test *#[0-9]*: //p')
+pattern=${3:-.}
+tests=$(cd "$build" && ctest -N -L fuzz -R "$pattern" | sed -n 's/^ *Test *#[0-9]*: //p')
 [ -n "$tests" ] || { echo "no fuzz targets in $build (is clang installed?)" >&2; exit 1; }
 mkdir -p "$build/fuzz-crashes"
 for test in $tests; do

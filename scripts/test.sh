@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the whole tree under a
-# virtual display, then the Qt-free layers (platform/, helper/) and their tests
-# again, built under AddressSanitizer and UndefinedBehaviorSanitizer into
-# build-sanitize/, where any report, from a test or from a program it started,
-# fails the run. Tests labelled root need root (as CI is).
+# virtual display, then the Qt-free layers (platform/, helper/) and their
+# tests, with the application's tests that need no display nor QML engine
+# (tests/app/SanitizedTests.cmake), again, built by clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer into build-sanitize/, where
+# any report, from a test or from a program it started, fails the run; leaks
+# of Qt's own libraries listed in scripts/lsan-qt.supp are let pass. Tests
+# labelled root need root (as CI is).
 #
 #   scripts/test.sh [--plain | --sanitize] [ctest options]
 #
@@ -44,6 +47,7 @@ run_sanitized() {
     chmod 1777 "$reports"
     export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan:log_exe_name=1"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan:log_exe_name=1"
+    export LSAN_OPTIONS="suppressions=$root/scripts/lsan-qt.supp:print_suppressions=0"
     local status=0
     (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" -L '^(unit|integration|netns|root)$' "$@") \
         || status=$?

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 #include <unistd.h>
 
 namespace {
@@ -22,13 +24,15 @@ void makeFile(const QString& path, int size, const QDateTime& modified = {})
         QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
 }
 
-const PcCleaner::Category* find(const QList<PcCleaner::Category>& list, const QString& key)
+// A copy, not a pointer into the list: callers pass the temporary that
+// PcCleaner::categories returns and keep the result past it.
+std::optional<PcCleaner::Category> find(const QList<PcCleaner::Category>& list, const QString& key)
 {
     for (const PcCleaner::Category& category : list) {
         if (category.key == key)
-            return &category;
+            return category;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 } // namespace
@@ -87,7 +91,7 @@ private slots:
         }
         for (const char* cache : {"ShaderCache", "GrShaderCache", "GraphiteDawnCache"})
             QDir().mkpath(data + "/" + cache);
-        const auto* browsers = find(PcCleaner::categories(windowsRoots()), "browsers");
+        const auto browsers = find(PcCleaner::categories(windowsRoots()), "browsers");
         QVERIFY(browsers);
         QCOMPARE(browsers->folders.size(), 4 * 3 + 3);
         for (const QString& folder : browsers->folders) {
@@ -166,7 +170,7 @@ private slots:
         const QDateTime now = QDateTime::currentDateTime();
         makeFile(temp + "/old", 10, now.addSecs(-24 * 3600));
         makeFile(temp + "/young", 20, now.addSecs(-24 * 3600 + 60));
-        const auto* category = find(PcCleaner::categories(windowsRoots()), "temp");
+        const auto category = find(PcCleaner::categories(windowsRoots()), "temp");
         const auto usage = PcCleaner::measure(*category, now);
         QCOMPARE(usage.bytes, 10);
         QCOMPARE(usage.files, 1);

@@ -231,7 +231,8 @@ void TestLegacyMigration::copyLegacySessionFile()
     QFETCH(bool, copied);
 
     // Bytes that a text copy would change: NULs, line ends, high bytes.
-    QByteArray secret("\x00\x01\r\n\xff\xfe session", 16);
+    constexpr char head[] = "\x00\x01\r\n\xff\xfe session";
+    QByteArray secret(head, sizeof head - 1);
     secret += QByteArray(200000, '\x5a');
     const QString oldFolder = fixture(QStringLiteral("share/Vantrel"));
     const QString newFolder = sameFolder ? oldFolder + QLatin1String("/.") : fixture(QString()) + QLatin1String("/share/Quorvel");

@@ -33,4 +33,7 @@ target_include_directories(tst_gamefilter PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../c
 quorvel_qt_test(tst_gameassets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gameassets.cpp
     LIBS quorvel_games Qt6::Gui)
-set_tests_properties(tst_gameassets PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+# Not registered in the sanitized build (tests/app/SanitizedTests.cmake).
+if(TEST tst_gameassets)
+    set_tests_properties(tst_gameassets PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endif()

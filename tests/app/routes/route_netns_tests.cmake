@@ -26,4 +26,7 @@ target_compile_definitions(tst_route_netns PRIVATE
 add_dependencies(tst_route_netns sluicer sluicer-launch quorvel-game-standin quorvel-route-session-driver
     quorvel_entry_harness)
 # Its game is a profile's: live detection tests must not run beside it.
-set_tests_properties(tst_route_netns PROPERTIES RESOURCE_LOCK live_game_processes TIMEOUT 300)
+# Not registered in the sanitized build (tests/app/SanitizedTests.cmake).
+if(TEST tst_route_netns)
+    set_tests_properties(tst_route_netns PROPERTIES RESOURCE_LOCK live_game_processes TIMEOUT 300)
+endif()

@@ -1,0 +1,43 @@
+# The application's tests that the sanitized build (QUORVEL_SANITIZE) runs
+# under AddressSanitizer and UndefinedBehaviorSanitizer beside the Qt-free
+# layers' tests: those that need neither a display nor a QML or JavaScript
+# engine, nor the whole program. Qt's own libraries are not instrumented;
+# scripts/lsan-qt.supp names the leaks of Qt itself that are let pass.
+#
+# Left out, with the reason:
+#   a display (QGuiApplication or a window): tst_theme, tst_gamefilter,
+#     tst_gamemodel, tst_quickaccess, tst_gameassets, tst_crashreports,
+#     tst_relaywiring, tst_routewiring, and the "gui" and "e2e" tests;
+#   a QML or JavaScript engine: tst_applanguage, tst_apiclient;
+#   the whole program or its entry harness (window, QML, every library):
+#     tst_entry, tst_instance_otheruser, tst_boost_wiring, tst_route_netns,
+#     tst_signin_restart, tst_update_endtoend, tst_deepclean_e2e, and the
+#     screenshot tests;
+#   a crash on purpose, which the sanitizer's own handler would take over:
+#     tst_crashhandler;
+#   the network-namespace runs of the planner and the proxy
+#     (app_tunnel_planning_netns_test, app_tunnel_proxy_netns_test), whose
+#     application side is covered by tst_tunnelplanner and tst_gametcpproxy.
+set(QUORVEL_SANITIZED_APP_TESTS
+    # core
+    tst_appconfig tst_appshell tst_authcontroller tst_cachednetworkfactory tst_debugreporter
+    tst_deviceidentity tst_legacymigration tst_presence tst_quitsignalnotifier tst_sessionstore
+    # games
+    tst_catalogfile tst_countries tst_detectorcatalogue tst_gamedetector tst_gameprofiles tst_gamesearch
+    tst_searchtext tst_steamlibrary
+    # tunnel
+    tst_capturecontroller tst_capturepieces tst_entryrelaychoice tst_gameregions tst_gametcpproxy
+    tst_gametcpproxy_queryowner tst_gametcpproxy_stream tst_helpercontract tst_helperpipe
+    tst_helperpipe_otheruser tst_helpertexts tst_helperwatch tst_hextext tst_historymodel tst_ipv4text
+    tst_latencyprobes tst_latencyprobes_netns tst_pingengine tst_pingmoderule tst_plannertexts
+    tst_relayprobe tst_routechoice tst_routemodel tst_routerules tst_routescanner tst_runfile
+    tst_streamprotocol tst_ticketmanager tst_tunnelplanner tst_tunnelrecords
+    # routes
+    tst_autoconnect tst_connectioncontroller tst_directprobes tst_gamelink tst_gametarget
+    tst_sessionstatistics tst_sessiontunnelrequest
+    # boost
+    tst_systemboost tst_pccleaner tst_boostcontroller tst_deepcleanmode tst_boostprocesses
+    # support
+    tst_bugreporter tst_idleresume tst_networkinfo tst_processreport tst_updatecontroller
+    tst_updatemanifest tst_updatesignatures
+)
