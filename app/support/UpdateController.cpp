@@ -413,7 +413,8 @@ void UpdateController::onDownloadData()
             return;
         }
     }
-    QMetaObject::invokeMethod(this, &UpdateController::onDownloadData, Qt::QueuedConnection);
+    if (m_downloadReply->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &UpdateController::onDownloadData, Qt::QueuedConnection);
 }
 
 void UpdateController::onChunkWritten()
