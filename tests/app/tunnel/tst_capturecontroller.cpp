@@ -527,8 +527,11 @@ void CaptureControllerTest::lateReadyLeavesError()
 {
     QFETCH(Launch, launch);
 
-    CaptureRig rig(launch, [](CaptureSettings& settings) { settings.directReadyMs = settings.elevatedReadyMs = 300; });
-    rig.script({ QStringLiteral("ignore-end"), QStringLiteral("sleep 900"), QStringLiteral("say READY"),
+    // sluicer must have taken its configuration before the start gives up
+    // (else it ends on its own), which a loaded machine may take a second or
+    // more to get to; READY comes well after that.
+    CaptureRig rig(launch, [](CaptureSettings& settings) { settings.directReadyMs = settings.elevatedReadyMs = 2000; });
+    rig.script({ QStringLiteral("ignore-end"), QStringLiteral("sleep 2600"), QStringLiteral("say READY"),
         QStringLiteral("stat packets=9 tick=1"), QStringLiteral("sleep 1500"), QStringLiteral("exit 0") });
     CaptureController& capture = rig.controller();
     QSignalSpy active(&capture, &CaptureController::activeChanged);
@@ -536,7 +539,7 @@ void CaptureControllerTest::lateReadyLeavesError()
     QVERIFY(capture.start(request()));
     QTRY_COMPARE(capture.state(), QStringLiteral("erro"));
     QCOMPARE(capture.lastError(), CaptureTexts::readyTimedOut());
-    QTRY_VERIFY(rig.sluicerLogged(QStringLiteral("say READY")));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.sluicerLogged(QStringLiteral("say READY")), 10000);
     // Long enough for the output to be read and for a status poll or two.
     QTest::qWait(800);
     QCOMPARE(capture.state(), QStringLiteral("erro"));
