@@ -97,6 +97,7 @@ BoostController::BoostController(BoostEnvironment environment, QObject* parent)
 
 BoostController::~BoostController()
 {
+    m_trimPool.waitForDone();
     m_systemBoost.restore();
 }
 
@@ -223,7 +224,7 @@ void BoostController::startAutoFree()
     m_freeing = true;
     emit freeingChanged();
     const double beforeMb = availableMb();
-    QtConcurrent::run([skip = skipSet(), system = m_environment.system] {
+    QtConcurrent::run(&m_trimPool, [skip = skipSet(), system = m_environment.system] {
         SystemBoost::trimWorkingSets(skip, system);
         SystemBoost::purgeStandbyList(system);
     }).then(this, [this, beforeMb] { scheduleFreeResult(QStringLiteral("auto"), beforeMb, QString()); });
@@ -236,7 +237,7 @@ void BoostController::freeMemory()
     m_freeing = true;
     emit freeingChanged();
     const double beforeMb = availableMb();
-    QtConcurrent::run([skip = skipSet(), system = m_environment.system] {
+    QtConcurrent::run(&m_trimPool, [skip = skipSet(), system = m_environment.system] {
         const SystemBoost::TrimStats stats = SystemBoost::trimWorkingSets(skip, system);
         SystemBoost::purgeStandbyList(system);
         return stats;

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVariantList>
 
@@ -167,4 +168,8 @@ private:
     bool m_scanning = false;
     bool m_cleaning = false;
     QString m_cleanText;
+    // The memory trims read the process table through the environment's
+    // system, which need not outlive this controller: they run here, and the
+    // destructor waits for them.
+    QThreadPool m_trimPool;
 };

@@ -2,6 +2,8 @@
 // sandbox, an injected clock and clean-up folders in a fixture tree.
 #include "BoostController.h"
 #include "FakeBoostSystem.h"
+
+#include <QThread>
 #include "SettingsSandbox.h"
 #include "ShippedLanguage.h"
 
@@ -389,6 +391,24 @@ private slots:
         QTRY_VERIFY(!boost.freeing());
         QCOMPARE(m_system->process(GamePid).trimmed, 1);
         QCOMPARE(m_system->process(600).trimmed, 0);
+    }
+
+    // The trim reads the process table through a system the controller does
+    // not own: a controller going away mid-trim must wait for it.
+    void aTrimUnderWayIsWaitedForOnDestruction()
+    {
+        m_system->add(GamePid, "game.exe");
+        QThread* const mainThread = QThread::currentThread();
+        m_system->onSnapshot = [mainThread] {
+            if (QThread::currentThread() != mainThread)
+                QThread::msleep(300);
+        };
+        {
+            BoostController boost(environment());
+            boost.freeMemory();
+        }
+        QCOMPARE(m_system->process(GamePid).trimmed, 1);
+        m_system->onSnapshot = {};
     }
 
     void cleanItemsFollowTheTicks()
