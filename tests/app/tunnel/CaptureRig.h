@@ -149,6 +149,8 @@ public:
     {
         return !runFolderEntries().filter(QRegularExpression(QStringLiteral("^quorvel-[0-9a-f]{32}$"))).isEmpty();
     }
+    // Another test's connection may hold the number for a moment as its own
+    // local port, so callers ask again for a while before they conclude.
     bool proxyPortFree() const
     {
         QTcpServer server;

@@ -222,7 +222,7 @@ void CaptureControllerTest::checksBeforeLaunch()
     QCOMPARE(capture.pathCount(), 0);
     QVERIFY(!rig.elevationRan());
     QVERIFY(!rig.pipeLeft());
-    QVERIFY(rig.proxyPortFree());
+    QTRY_VERIFY(rig.proxyPortFree());
     QCOMPARE(QDir(realRunFolder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot), QStringList());
 }
 
@@ -328,7 +328,7 @@ void CaptureControllerTest::startsWatchesAndStops()
     QTRY_VERIFY(rig.sluicerGone());
     QVERIFY(rig.sluicerLogged(launch == Launch::Direct ? QStringLiteral("end term") : QStringLiteral("end stop")));
     QVERIFY(!rig.pipeLeft());
-    QVERIFY(rig.proxyPortFree());
+    QTRY_VERIFY(rig.proxyPortFree());
     QCOMPARE(rig.runFiles(QStringLiteral(".status")).size(), 1);
     QVERIFY(rig.runFiles(QStringLiteral(".stats")).isEmpty());
 }
@@ -502,7 +502,7 @@ void CaptureControllerTest::failures()
     QCOMPARE(capture.pathCount(), 0);
     QVERIFY(capture.stats().isEmpty());
     QVERIFY(!rig.pipeLeft());
-    QVERIFY(rig.proxyPortFree());
+    QTRY_VERIFY(rig.proxyPortFree());
 
     capture.stop();
     QCOMPARE(capture.state(), QStringLiteral("parado"));
