@@ -8,7 +8,8 @@ import Quorvel.Core
 QtObject {
     function resetAll() {
         for (const fake of [Auth, AppConfig, Conn, GameNet, Auto, Updater, Reporter, Routes,
-                            Games, Library, Detector, Lang, Shell, Api, Tunnel, Choice, Target])
+                            Games, Library, Detector, Lang, Shell, Api, Tunnel, Choice, Target,
+                            Boost, Net, Crashes, Scanner, History])
             fake.reset()
     }
 }
