@@ -1,5 +1,6 @@
 #include "SessionStore.h"
 
+#include "SavedSessionCodec.h"
 #include "base/WholeFile.h"
 #include "desktop/DataProtection.h"
 #include "ProductFolders.h"
@@ -7,8 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <cstdint>
 #include <optional>
@@ -89,7 +88,7 @@ bool SessionStore::save(const QVariantMap& session)
 {
     if (m_filePath.isEmpty())
         return false;
-    const QByteArray json = QJsonDocument(QJsonObject::fromVariantMap(session)).toJson(QJsonDocument::Compact);
+    const QByteArray json = SavedSessionCodec::encode(session);
     const auto sealed = platform::DataProtection(nativePath(folder())).protect(bytesOf(json), BlobDescription);
     if (!sealed.ok())
         return false;
@@ -106,10 +105,7 @@ QVariantMap SessionStore::load() const
     const auto opened = platform::DataProtection(nativePath(folder())).unprotect(bytesOf(*blob));
     if (!opened.ok())
         return {};
-    const QJsonDocument document = QJsonDocument::fromJson(byteArrayOf(opened.plain));
-    if (!document.isObject())
-        return {};
-    return document.object().toVariantMap();
+    return SavedSessionCodec::decode(byteArrayOf(opened.plain));
 }
 
 void SessionStore::clear()
