@@ -3,6 +3,7 @@
 #include "capture/CaptureHandle.h"
 #include "capture/CaptureInfo.h"
 #include "capture/PortRange.h"
+#include "common/RealTimePolicy.h"
 #include "report/HelperOutput.h"
 
 #include <cerrno>
@@ -92,6 +93,8 @@ public:
         // The reader could not go on: the run is to stop.
         std::function<void()> requestStop;
         HelperOutput* output = nullptr;
+        // The reader thread's real-time scheduling; none without it.
+        RealTimePolicy* realTimePolicy = nullptr;
     };
 
     virtual ~CaptureEngine() = default;

@@ -3,6 +3,7 @@
 #include "capture/DivertCaptureEngine.h"
 #include "capture/FrameCaptureHandle.h"
 #include "capture/SystemFrameLayer.h"
+#include "common/SystemClock.h"
 #include "divert/Ipv4Fragments.h"
 #include "packet/ByteOrder.h"
 #include "packet/IpPacket.h"
@@ -253,8 +254,16 @@ void FrameCaptureEngine::ndisReaderLoop()
     waits.push_back({m_stop.fd(), POLLIN, 0});
     for (const Watched& watched : m_watched)
         waits.push_back({watched.event, POLLIN, 0});
+    // The game's frames wait on this thread's wake-up: it takes it in real
+    // time, within a budget a flood cannot outlast. The policy ends with the
+    // thread.
+    const SystemClock clock;
+    RealTimeBudget budget(m_capture.realTimePolicy, clock);
+    budget.begin();
     while (!m_stop.isGiven()) {
+        const std::int64_t waitStarted = budget.beforeWait();
         const int ready = ::poll(waits.data(), waits.size(), ReaderWaitMillis);
+        budget.afterWait(waitStarted);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0) {
@@ -268,7 +277,7 @@ void FrameCaptureEngine::ndisReaderLoop()
             const short events = waits[i + 1].revents;
             if (events == 0)
                 continue;
-            if ((events & POLLIN) == 0 || !drain(m_watched[i], frames)) {
+            if ((events & POLLIN) == 0 || !drain(m_watched[i], frames, budget)) {
                 giveUp(m_watched[i]);
                 waits[i + 1].fd = -1;
             }
@@ -277,10 +286,11 @@ void FrameCaptureEngine::ndisReaderLoop()
 }
 
 // Reads the adapter's held-back frames in batches until none is left; false
-// when the adapter failed.
-bool FrameCaptureEngine::drain(Watched& watched, std::vector<FrameLayer::Frame>& frames)
+// when the adapter failed. A flood can keep this going without a wait, so
+// the real-time budget is checked batch by batch.
+bool FrameCaptureEngine::drain(Watched& watched, std::vector<FrameLayer::Frame>& frames, RealTimeBudget& budget)
 {
-    for (;;) {
+    for (;; budget.working()) {
         for (FrameLayer::Frame& frame : frames) {
             frame.flags = 0;
             frame.length = 0;

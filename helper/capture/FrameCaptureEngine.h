@@ -3,6 +3,7 @@
 #include "capture/CaptureEngine.h"
 #include "capture/FrameLayer.h"
 #include "capture/StopSignal.h"
+#include "common/RealTimeBudget.h"
 
 #include <atomic>
 #include <cstdint>
@@ -96,7 +97,7 @@ private:
     bool ndisLoadFilterTable();
     void watchAdapter(const FrameLayer::Adapter& adapter);
     void ndisReaderLoop();
-    bool drain(Watched& watched, std::vector<FrameLayer::Frame>& frames);
+    bool drain(Watched& watched, std::vector<FrameLayer::Frame>& frames, RealTimeBudget& budget);
     void giveUp(Watched& watched);
     void ndisDispatch(std::uint64_t adapter, FrameLayer::Frame& frame);
     void dispatchFromInjectionDevice(FrameLayer::Frame& frame);

@@ -1,7 +1,9 @@
 #include "run/HelperRun.h"
 
+#include "base/ThreadScheduling.h"
 #include "capture/CaptureFilters.h"
 #include "common/Clocks.h"
+#include "common/RealTimeBudget.h"
 #include "packet/Ipv4Text.h"
 #include "pipe/ConfigMessage.h"
 #include "pipe/SecretWipe.h"
@@ -20,6 +22,10 @@ constexpr std::string_view PipeRefused = "ERR_PIPE nao foi possivel abrir o pipe
 constexpr std::string_view ConfigRefused = "ERR_CONFIG configuracao do app ausente ou invalida";
 constexpr std::string_view TcpNotArmed = "WARN: modo TCP nao armado; seguindo so com UDP";
 constexpr std::size_t CaptureBufferSize = 65575;
+// A data-path thread that runs this long in real time without once blocking
+// has lost its budget's control: the kernel ends sluicer, and the capture lets
+// the game's traffic through directly. Far beyond any burst the budget allows.
+constexpr std::chrono::microseconds RealTimeCeiling{500000};
 constexpr unsigned long HexBase = 16;
 
 std::string hexText(unsigned long value)
@@ -263,6 +269,9 @@ HelperRun::Step HelperRun::checkSocketLayer()
 
 HelperRun::Step HelperRun::openRelays()
 {
+    // Before any thread of the data path takes real-time scheduling.
+    if (m_services.dataPathPolicy)
+        platform::ThreadScheduling::limitRealTimeRun(RealTimeCeiling);
     m_tunnel = m_services.makeTunnel(m_runFlag, m_runFiles, m_output);
     m_flows = std::make_unique<UdpFlows>(*m_tunnel,
         [this](std::uint16_t port) {
@@ -361,6 +370,7 @@ HelperRun::Step HelperRun::startWholeCapture()
     if (capture.relayAddresses.empty() || capture.relayAddresses.front() != m_plan->exitAddress)
         capture.relayAddresses.insert(capture.relayAddresses.begin(), m_plan->exitAddress);
     capture.udpRanges = m_udpRanges;
+    capture.realTimePolicy = m_services.dataPathPolicy.get();
     capture.udp = [this](CaptureHandle& handle, unsigned char* packet, std::size_t length, const CaptureInfo& info) {
         m_flows->handleOutboundUdp(handle, packet, length, info);
     };
@@ -474,10 +484,16 @@ void HelperRun::captureUntilStopped()
     // loop may wait for the next.
     std::vector<unsigned char> packet(CaptureBufferSize);
     const std::unique_ptr<RelaySendBatch> batch = m_tunnel->makeSendBatch();
+    // The game's datagram waits on this thread's wake-up: it takes it in real
+    // time, within a budget a flood cannot outlast.
+    RealTimeBudget budget(m_services.dataPathPolicy.get(), m_clock);
+    budget.begin();
     while (m_runFlag.isRunning()) {
         std::size_t length = 0;
         CaptureInfo info;
+        const std::int64_t waitStarted = budget.beforeWait();
         const CaptureHandle::Received received = m_capture->receive(packet, length, info);
+        budget.afterWait(waitStarted);
         if (received == CaptureHandle::Received::Closed)
             break;
         if (received == CaptureHandle::Received::Packet)
@@ -485,6 +501,7 @@ void HelperRun::captureUntilStopped()
         if (batch && !m_capture->hasReadyPacket())
             batch->flush();
     }
+    budget.end();
     if (batch)
         batch->flush();
 }

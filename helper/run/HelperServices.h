@@ -2,6 +2,7 @@
 
 #include "base/CurrentUser.h"
 #include "capture/CaptureEngine.h"
+#include "common/RealTimePolicy.h"
 #include "common/RunFlag.h"
 #include "report/HelperOutput.h"
 #include "report/RunFiles.h"
@@ -31,6 +32,9 @@ struct HelperServices {
     std::function<int()> socketLayerError; // 0, or the errno that makes sockets unusable
     std::function<std::unique_ptr<CaptureEngine>(EngineKind)> makeEngine;
     std::function<std::unique_ptr<RelayTunnel>(RunFlag&, RunFiles&, HelperOutput&)> makeTunnel;
+    // The capture thread's real-time scheduling (the tunnel's receive thread
+    // gets the same from makeTunnel); none when empty.
+    std::shared_ptr<RealTimePolicy> dataPathPolicy;
     HelperTimings timings;
 };
 

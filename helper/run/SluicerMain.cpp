@@ -3,6 +3,7 @@
 #include "capture/DivertCaptureEngine.h"
 #include "capture/FrameCaptureEngine.h"
 #include "common/SystemClock.h"
+#include "common/SystemRealTimePolicy.h"
 #include "elevated/Elevation.h"
 #include "elevated/SocketLayer.h"
 #include "report/ExitCode.h"
@@ -38,9 +39,13 @@ HelperServices systemServices()
             return DivertCaptureEngine::forThisProcess();
         return FrameCaptureEngine::forThisProcess();
     };
-    services.makeTunnel = [](RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output) -> std::unique_ptr<RelayTunnel> {
+    services.dataPathPolicy = std::make_shared<SystemRealTimePolicy>();
+    services.makeTunnel = [policy = services.dataPathPolicy](RunFlag& runFlag, RunFiles& runFiles,
+                              HelperOutput& output) -> std::unique_ptr<RelayTunnel> {
         static const SystemClock clock;
-        return std::make_unique<EncryptedRelayTunnel>(runFlag, runFiles, output, clock);
+        EncryptedRelayTunnel::Options options;
+        options.realTimePolicy = policy.get();
+        return std::make_unique<EncryptedRelayTunnel>(runFlag, runFiles, output, clock, options);
     };
     return services;
 }

@@ -1,6 +1,7 @@
 #include "tunnel/EncryptedRelayTunnel.h"
 
 #include "base/CrashDumpWriter.h"
+#include "common/RealTimeBudget.h"
 #include "packet/ByteOrder.h"
 #include "report/StatusWord.h"
 #include "tunnel/RelaySocket.h"
@@ -258,9 +259,15 @@ void EncryptedRelayTunnel::receiveLoop()
         owners.push_back(i);
     }
     watched.push_back({m_runFlag.wakeFd(), POLLIN, 0});
+    // The answers to the game wait on this thread's wake-up: it takes it in
+    // real time, within a budget a flood cannot outlast.
+    RealTimeBudget budget(m_options.realTimePolicy, m_clock);
+    budget.begin();
     int failures = 0;
     while (m_runFlag.isRunning()) {
+        const std::int64_t waitStarted = budget.beforeWait();
         const int ready = ::poll(watched.data(), watched.size(), static_cast<int>(m_options.receiveWait.count()));
+        budget.afterWait(waitStarted);
         if (ready < 0) {
             waitForStop(PollFailurePause);
             continue;
@@ -273,6 +280,7 @@ void EncryptedRelayTunnel::receiveLoop()
         if (failures > 0)
             waitForStop(std::min(LongestBackoff, PollFailurePause * (1 << std::min(failures, 6))));
     }
+    budget.end();
 }
 
 ssize_t EncryptedRelayTunnel::receiveDatagram(int fd, unsigned char* buffer, std::size_t size)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "common/RealTimePolicy.h"
 #include "common/RunFlag.h"
 #include "report/HelperOutput.h"
 #include "report/RunFiles.h"
@@ -52,6 +53,8 @@ public:
         std::chrono::milliseconds receiveWait{250};
         // Tests put a failing socket in place of recv(2) here.
         Receive receive = receiveDatagram;
+        // The receive thread's real-time scheduling; none without it.
+        RealTimePolicy* realTimePolicy = nullptr;
     };
 
     static constexpr int AllPaths = -1;

@@ -8,6 +8,9 @@
 // Prints "ready" once the port is bound. Commands, one a line:
 //   send <address> <port> <first> <count> <tag>
 //                  the datagrams "<tag>-<n>" for n from first on
+//   flood <address> <port> <milliseconds>
+//                  the datagrams "flood-<n>" as fast as they go, for that
+//                  long; prints "flooded <count>" at the end
 //   echo <address> <port> <sequence>
 //                  a latency echo request with that sequence number, from
 //                  the same port as the datagrams
@@ -166,6 +169,11 @@ private:
             int port = 0, first = 0, count = 0;
             words >> address >> port >> first >> count >> tag;
             send(endpoint(address, port), first, count, tag);
+        } else if (verb == "flood") {
+            std::string address;
+            int port = 0, milliseconds = 0;
+            words >> address >> port >> milliseconds;
+            flood(endpoint(address, port), std::chrono::milliseconds(milliseconds));
         } else if (verb == "echo") {
             std::string address;
             int port = 0;
@@ -269,6 +277,17 @@ private:
             const std::string payload = tag + "-" + std::to_string(n);
             ::sendto(m_udp, payload.data(), payload.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
         }
+    }
+
+    void flood(const sockaddr_in& to, std::chrono::milliseconds length)
+    {
+        const Clock::time_point end = Clock::now() + length;
+        std::uint64_t count = 0;
+        while (Clock::now() < end) {
+            const std::string payload = "flood-" + std::to_string(count++);
+            ::sendto(m_udp, payload.data(), payload.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        }
+        say("flooded " + std::to_string(count));
     }
 
     void sendEcho(const sockaddr_in& to, std::uint32_t sequence)

@@ -5,8 +5,13 @@
 #include "DataPathFixture.h"
 
 #include <csignal>
+#include <dirent.h>
+#include <sched.h>
 #include <set>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <tuple>
+#include <unistd.h>
 
 using namespace datapath;
 
@@ -43,6 +48,55 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> pathCounts(const std::strin
             counts.emplace_back(std::stoull(item.substr(0, slash)), std::stoull(item.substr(slash + 1)));
     }
     return counts;
+}
+
+// Every thread of pid onto one processor.
+bool pinThreads(pid_t pid, int cpu)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    DIR* tasks = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+    if (!tasks)
+        return false;
+    int pinned = 0;
+    while (const dirent* entry = ::readdir(tasks)) {
+        if (entry->d_name[0] != '.' && ::sched_setaffinity(std::atoi(entry->d_name), sizeof set, &set) == 0)
+            ++pinned;
+    }
+    ::closedir(tasks);
+    return pinned > 0;
+}
+
+// An ordinary process on that processor that wants it all for `wall`: the
+// processor time it got.
+std::chrono::microseconds witnessTime(int cpu, std::chrono::milliseconds wall)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+        ::sched_setaffinity(0, sizeof set, &set);
+        const auto end = std::chrono::steady_clock::now() + wall;
+        while (std::chrono::steady_clock::now() < end) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    rusage usage {};
+    ::wait4(child, &status, 0, &usage);
+    const auto micros = [](const timeval& t) { return std::int64_t{t.tv_sec} * 1000000 + t.tv_usec; };
+    return std::chrono::microseconds(micros(usage.ru_utime) + micros(usage.ru_stime));
+}
+
+bool isAlive(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
 }
 
 } // namespace
@@ -263,6 +317,46 @@ TEST_P(SluicerUdpPathTest, AKilledSluicerLetsTheGameGoDirectAndTheNextOneTunnels
     EXPECT_NE(captureStateOf(m_sluicer->process().pid()), "");
     game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 again");
     EXPECT_TRUE(fromExitRelay(awaitDatagram(GameNetwork::GamePort, "again-0")));
+}
+
+// The threads that wait for packets take real-time scheduling, but a flood
+// they cannot keep up with must not take the machine: an ordinary process
+// on the same processor keeps getting its share, and sluicer, held back to
+// ordinary scheduling for the flood, lives on.
+TEST_P(SluicerUdpPathTest, AFloodItCannotCarryLeavesTheProcessorToOthersAndItRunsOn)
+{
+    // Four copies of the game flood together, each from its own port, to be
+    // sure to send faster than sluicer can carry on one processor.
+    const auto game = startGame();
+    std::vector<std::unique_ptr<Program>> floods;
+    for (std::uint16_t port = GameUdpPort + 10; port < GameUdpPort + 14; ++port)
+        floods.push_back(startGameProgram(m_gameProgram, port));
+    ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
+    const pid_t sluicer = m_sluicer->process().pid();
+    const int cpu = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)) - 1;
+    ASSERT_TRUE(pinThreads(sluicer, cpu));
+
+    // Nothing listens on that port of the server: the flood leaves no record.
+    for (const auto& flood : floods)
+        flood->tell(std::string("flood ") + GameNetwork::Server + " 27029 4000");
+    ASSERT_TRUE(waitUntil([&] { return std::stoull(statLineFromNow()["packets"]) > 1000; }, 5s))
+        << "the flood did not start; sluicer wrote: " << sluicerErrors();
+    const std::chrono::milliseconds wall = 1500ms;
+    const std::chrono::microseconds got = witnessTime(cpu, wall);
+    const std::uint64_t packetsAfter = std::stoull(statLineFromNow()["packets"]);
+    // Under a thread that kept real-time scheduling the kernel would leave it
+    // a twentieth at most.
+    EXPECT_GT(got.count(), std::chrono::duration_cast<std::chrono::microseconds>(wall).count() / 10)
+        << "an ordinary process on sluicer's processor got " << got.count() << " us of " << wall.count() << " ms";
+    ASSERT_TRUE(isAlive(sluicer)) << "sluicer ended; it wrote: " << sluicerErrors();
+    EXPECT_GT(packetsAfter, 1000u);
+
+    // Once the flood has passed sluicer still reports. (The relay stand-ins
+    // take their time over the flood's backlog, which is not sluicer's.)
+    for (const auto& flood : floods)
+        EXPECT_TRUE(flood->lines().nextStartingWith("flooded "));
+    EXPECT_GE(std::stoull(statLineFromNow()["packets"]), packetsAfter);
+    EXPECT_TRUE(isAlive(sluicer));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, SluicerUdpPathTest, engines(),

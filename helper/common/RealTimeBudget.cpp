@@ -1,0 +1,52 @@
+#include "RealTimeBudget.h"
+
+namespace sluicer {
+
+RealTimeBudget::RealTimeBudget(RealTimePolicy* policy, const Clock& clock) : m_policy(policy), m_clock(clock) {}
+
+void RealTimeBudget::begin()
+{
+    m_allowed = m_policy && m_policy->enter();
+    m_realTime = m_allowed;
+    m_burstStartMicros = m_clock.steadyMicros();
+}
+
+std::int64_t RealTimeBudget::beforeWait()
+{
+    const std::int64_t now = m_clock.steadyMicros();
+    leaveWhenSpent(now);
+    return now;
+}
+
+void RealTimeBudget::working()
+{
+    leaveWhenSpent(m_clock.steadyMicros());
+}
+
+void RealTimeBudget::leaveWhenSpent(std::int64_t nowMicros)
+{
+    if (m_realTime && nowMicros - m_burstStartMicros > BurstLimitMicros) {
+        m_policy->leave();
+        m_realTime = false;
+        ++m_demotions;
+    }
+}
+
+void RealTimeBudget::afterWait(std::int64_t waitStartedMicros)
+{
+    const std::int64_t now = m_clock.steadyMicros();
+    if (now - waitStartedMicros < RestMicros)
+        return;
+    m_burstStartMicros = now;
+    if (m_allowed && !m_realTime)
+        m_realTime = m_policy->enter();
+}
+
+void RealTimeBudget::end()
+{
+    if (m_realTime)
+        m_policy->leave();
+    m_realTime = false;
+}
+
+} // namespace sluicer

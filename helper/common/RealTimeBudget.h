@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Clock.h"
+#include "RealTimePolicy.h"
+
+#include <cstdint>
+
+namespace sluicer {
+
+// Real-time scheduling for a thread that mostly waits for a packet: it wakes
+// at once when one arrives, however busy the machine, but holds the policy
+// only in bursts. Once the thread has worked for BurstLimitMicros without
+// resting (every wait in between ended at once, as under a flood), it goes
+// back to ordinary time sharing and competes like any other thread; the first
+// wait that lasts RestMicros or longer shows the flood is over, and the next
+// packet is again taken in real time.
+//
+// The loop calls beforeWait() just before it waits and afterWait() with what
+// that returned just after: two clock reads a packet, a system call only when
+// the policy changes. One thread; allocates nothing.
+class RealTimeBudget {
+public:
+    static constexpr std::int64_t BurstLimitMicros = 2000;
+    static constexpr std::int64_t RestMicros = 50;
+
+    // Without a policy the thread stays in time sharing.
+    RealTimeBudget(RealTimePolicy* policy, const Clock& clock);
+
+    // Takes the policy; a refusal (no privilege) is final for this thread.
+    void begin();
+    std::int64_t beforeWait();
+    void afterWait(std::int64_t waitStartedMicros);
+    // For a loop that works through a backlog without waiting in between:
+    // the burst's time is checked all the same.
+    void working();
+    // Gives the policy back, so that nothing the thread does while ending
+    // runs in real time.
+    void end();
+
+    bool isRealTime() const { return m_realTime; }
+    // How many bursts ran out their time.
+    std::uint64_t demotions() const { return m_demotions; }
+
+private:
+    void leaveWhenSpent(std::int64_t nowMicros);
+
+    RealTimePolicy* m_policy;
+    const Clock& m_clock;
+    bool m_allowed = false;
+    bool m_realTime = false;
+    std::int64_t m_burstStartMicros = 0;
+    std::uint64_t m_demotions = 0;
+};
+
+} // namespace sluicer

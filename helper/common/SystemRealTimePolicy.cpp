@@ -1,0 +1,17 @@
+#include "SystemRealTimePolicy.h"
+
+#include "base/ThreadScheduling.h"
+
+namespace sluicer {
+
+bool SystemRealTimePolicy::enter()
+{
+    return platform::ThreadScheduling::enterRealTime(Priority);
+}
+
+void SystemRealTimePolicy::leave()
+{
+    platform::ThreadScheduling::leaveRealTime();
+}
+
+} // namespace sluicer
