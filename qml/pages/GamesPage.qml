@@ -313,7 +313,7 @@ Item {
                     Layout.preferredHeight: 32
                     Layout.preferredWidth: chipLabel.implicitWidth + 32
                     hoverEnabled: true
-                    checkable: false
+                    focusPolicy: Qt.StrongFocus
                     text: modelData.label
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.label
@@ -329,7 +329,7 @@ Item {
                         radius: 8
                         border.width: 1
                         color: chip.selected ? Qt.rgba(0.23, 0.47, 1, 0.12)
-                                             : chip.hovered ? Qt.rgba(1, 1, 1, 0.04) : "transparent"
+                                             : chip.hovered || chip.visualFocus ? Qt.rgba(1, 1, 1, 0.04) : "transparent"
                         border.color: chip.selected ? Qt.rgba(0.23, 0.47, 1, 0.45) : Theme.line2
                     }
 
@@ -455,6 +455,7 @@ Item {
                     visible: empty.term.length >= 2 && empty.state !== "sent"
                     enabled: empty.state !== "sending"
                     hoverEnabled: true
+                    focusPolicy: Qt.StrongFocus
                     text: empty.state === "sending" ? qsTr("Enviando…") : qsTr("Sugerir \"%1\"").arg(empty.term)
                     Accessible.role: Accessible.Button
                     Accessible.name: text
@@ -462,7 +463,8 @@ Item {
 
                     background: Rectangle {
                         radius: 8
-                        color: suggestButton.hovered ? Qt.lighter(Theme.accent, 1.08) : Theme.accent
+                        color: suggestButton.hovered || suggestButton.visualFocus ? Qt.lighter(Theme.accent, 1.08)
+                                                                                  : Theme.accent
                         opacity: suggestButton.enabled ? 1 : 0.6
                     }
 

@@ -502,6 +502,33 @@ TestCase {
         compare(grid.contentY, grid.originY)
     }
 
+    // The keyboard
+
+    function test_tabFollowsReadingOrder() {
+        Library.search = "zz"
+        Library.setRows(games(2))
+        const page = createPage()
+        part(page, "searchField").forceActiveFocus()
+        const grid = part(page, "grid")
+        const order = [part(page, "chipAll"), part(page, "chipApps"), part(page, "requestButton"),
+                       grid.itemAtIndex(0), grid.itemAtIndex(1)]
+        for (const item of order) {
+            keyClick(Qt.Key_Tab)
+            verify(item.activeFocus, item.objectName || item.gameName)
+        }
+    }
+
+    function test_tabInTheDialog() {
+        const page = createPage()
+        const dialog = openDialog(page, "Foo")
+        const order = ["noteField", "requestClose", "requestSend"]
+        for (const name of order) {
+            keyClick(Qt.Key_Tab)
+            const item = dialogPart(dialog, name)
+            verify((item.field ?? item).activeFocus, name)
+        }
+    }
+
     // The popular popup
 
     function test_popularPopup() {
