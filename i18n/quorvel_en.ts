@@ -693,6 +693,113 @@
     </message>
 </context>
 <context>
+    <name>GamesPage</name>
+    <message>
+        <source>Biblioteca</source>
+        <translation>Library</translation>
+    </message>
+    <message>
+        <source>Escolha o jogo para otimizar a rota da partida.</source>
+        <translation>Choose a game to optimize its match route.</translation>
+    </message>
+    <message>
+        <source>Buscar jogo</source>
+        <translation>Search games</translation>
+    </message>
+    <message>
+        <source>MAIS POPULARES</source>
+        <translation>MOST POPULAR</translation>
+    </message>
+    <message>
+        <source>Todos</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Apps e navegadores</source>
+        <translation>Apps and browsers</translation>
+    </message>
+    <message>
+        <source>Solicitar jogo</source>
+        <translation>Request a game</translation>
+    </message>
+    <message>
+        <source>Aplicativo</source>
+        <translation>App</translation>
+    </message>
+    <message>
+        <source>Rota otimizada</source>
+        <translation>Optimized route</translation>
+    </message>
+    <message>
+        <source>Carregar mais</source>
+        <translation>Load more</translation>
+    </message>
+    <message>
+        <source>Nenhum resultado para &quot;%1&quot;</source>
+        <translation>No results for &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Nenhum jogo encontrado</source>
+        <translation>No games found</translation>
+    </message>
+    <message>
+        <source>Obrigado! Recebemos a sua sugestão.</source>
+        <translation>Thanks! We got your suggestion.</translation>
+    </message>
+    <message>
+        <source>Não foi possível enviar agora. Tente de novo em instantes.</source>
+        <translation>Couldn&apos;t send it now. Try again in a moment.</translation>
+    </message>
+    <message>
+        <source>Não encontrou o que procurava? Envie para nós a sugestão.</source>
+        <translation>Didn&apos;t find what you were looking for? Send us a suggestion.</translation>
+    </message>
+    <message>
+        <source>Enviando…</source>
+        <translation>Sending…</translation>
+    </message>
+    <message>
+        <source>Sugerir &quot;%1&quot;</source>
+        <translation>Suggest &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Pedido enviado! A equipe analisa os jogos mais pedidos primeiro.</source>
+        <translation>Request sent! The team reviews the most requested games first.</translation>
+    </message>
+    <message>
+        <source>Não achou o seu jogo? Diga qual é e a equipe avalia incluir no catálogo.</source>
+        <translation>Can&apos;t find your game? Tell us which one and the team will consider adding it.</translation>
+    </message>
+    <message>
+        <source>Nome do jogo</source>
+        <translation>Game name</translation>
+    </message>
+    <message>
+        <source>Ex.: Marvel Rivals</source>
+        <translation>E.g. Marvel Rivals</translation>
+    </message>
+    <message>
+        <source>Observação (opcional)</source>
+        <translation>Note (optional)</translation>
+    </message>
+    <message>
+        <source>Loja, plataforma ou link do jogo</source>
+        <translation>Store, platform or link to the game</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Enviar pedido</source>
+        <translation>Send request</translation>
+    </message>
+</context>
+<context>
     <name>HelperWatch</name>
     <message>
         <source>O túnel foi encerrado.</source>

@@ -693,6 +693,113 @@
     </message>
 </context>
 <context>
+    <name>GamesPage</name>
+    <message>
+        <source>Biblioteca</source>
+        <translation>Biblioteca</translation>
+    </message>
+    <message>
+        <source>Escolha o jogo para otimizar a rota da partida.</source>
+        <translation>Elige el juego para optimizar la ruta de la partida.</translation>
+    </message>
+    <message>
+        <source>Buscar jogo</source>
+        <translation>Buscar juego</translation>
+    </message>
+    <message>
+        <source>MAIS POPULARES</source>
+        <translation>MÁS POPULARES</translation>
+    </message>
+    <message>
+        <source>Todos</source>
+        <translation>Todos</translation>
+    </message>
+    <message>
+        <source>Apps e navegadores</source>
+        <translation>Apps y navegadores</translation>
+    </message>
+    <message>
+        <source>Solicitar jogo</source>
+        <translation>Solicitar juego</translation>
+    </message>
+    <message>
+        <source>Aplicativo</source>
+        <translation>Aplicación</translation>
+    </message>
+    <message>
+        <source>Rota otimizada</source>
+        <translation>Ruta optimizada</translation>
+    </message>
+    <message>
+        <source>Carregar mais</source>
+        <translation>Cargar más</translation>
+    </message>
+    <message>
+        <source>Nenhum resultado para &quot;%1&quot;</source>
+        <translation>Sin resultados para &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Nenhum jogo encontrado</source>
+        <translation>No se encontró ningún juego</translation>
+    </message>
+    <message>
+        <source>Obrigado! Recebemos a sua sugestão.</source>
+        <translation>¡Gracias! Recibimos tu sugerencia.</translation>
+    </message>
+    <message>
+        <source>Não foi possível enviar agora. Tente de novo em instantes.</source>
+        <translation>No se pudo enviar ahora. Intenta de nuevo en unos momentos.</translation>
+    </message>
+    <message>
+        <source>Não encontrou o que procurava? Envie para nós a sugestão.</source>
+        <translation>¿No encontraste lo que buscabas? Envíanos tu sugerencia.</translation>
+    </message>
+    <message>
+        <source>Enviando…</source>
+        <translation>Enviando…</translation>
+    </message>
+    <message>
+        <source>Sugerir &quot;%1&quot;</source>
+        <translation>Sugerir &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Pedido enviado! A equipe analisa os jogos mais pedidos primeiro.</source>
+        <translation>¡Solicitud enviada! El equipo revisa primero los juegos más pedidos.</translation>
+    </message>
+    <message>
+        <source>Não achou o seu jogo? Diga qual é e a equipe avalia incluir no catálogo.</source>
+        <translation>¿No encuentras tu juego? Dinos cuál es y el equipo evaluará incluirlo en el catálogo.</translation>
+    </message>
+    <message>
+        <source>Nome do jogo</source>
+        <translation>Nombre del juego</translation>
+    </message>
+    <message>
+        <source>Ex.: Marvel Rivals</source>
+        <translation>Ej.: Marvel Rivals</translation>
+    </message>
+    <message>
+        <source>Observação (opcional)</source>
+        <translation>Observación (opcional)</translation>
+    </message>
+    <message>
+        <source>Loja, plataforma ou link do jogo</source>
+        <translation>Tienda, plataforma o enlace del juego</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Enviar pedido</source>
+        <translation>Enviar solicitud</translation>
+    </message>
+</context>
+<context>
     <name>HelperWatch</name>
     <message>
         <source>O túnel foi encerrado.</source>

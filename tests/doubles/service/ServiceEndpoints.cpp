@@ -5,6 +5,7 @@
 #include "HistoryEndpoints.h"
 #include "ReportingEndpoints.h"
 #include "ServiceStandIn.h"
+#include "SuggestionEndpoints.h"
 #include "SupportEndpoints.h"
 
 ServiceEndpoints::ServiceEndpoints(ServiceStandIn &standIn)
@@ -23,6 +24,7 @@ std::optional<ServiceEndpoints> ServiceEndpoints::install(ServiceStandIn &standI
     endpoints.m_reporting->setTokenCheck([auth](const QString &token) { return auth.isLive(token); });
     SupportEndpoints::install(standIn);
     GamesEndpoints::install(standIn);
+    endpoints.m_suggestions = SuggestionEndpoints::install(standIn);
 
     TunnelEndpoints *tunnel = TunnelEndpoints::install(standIn);
     tunnel->useAccounts(auth);

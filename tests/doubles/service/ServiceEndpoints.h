@@ -13,10 +13,11 @@ class ConnectionEndpoints;
 class HistoryEndpoints;
 class ReportingEndpoints;
 class ServiceStandIn;
+class SuggestionEndpoints;
 
 // The service as the stand-in program serves it, over one account book: the
 // sign-in, reporting, support, game list, relay list, tunnel, route session
-// and session history endpoints. Reporting and the tunnel ask the book whether a bearer
+// and session history endpoints, and game suggestions. Reporting and the tunnel ask the book whether a bearer
 // token belongs to a signed-in user. The update endpoint
 // comes from the update doubles and is installed by whoever links them.
 class ServiceEndpoints
@@ -44,6 +45,7 @@ public:
     HistoryEndpoints *history() const { return m_history; }
     ConnectionEndpoints *connections() const { return m_connections; }
     ReportingEndpoints *reporting() const { return m_reporting; }
+    SuggestionEndpoints *suggestions() const { return m_suggestions; }
 
 private:
     explicit ServiceEndpoints(ServiceStandIn &standIn);
@@ -53,4 +55,5 @@ private:
     HistoryEndpoints *m_history = nullptr;
     ConnectionEndpoints *m_connections = nullptr;
     ReportingEndpoints *m_reporting = nullptr;
+    SuggestionEndpoints *m_suggestions = nullptr;
 };
