@@ -119,6 +119,13 @@ Item {
             History.reload()
     }
 
+    // A button of the stated width that grows rather than cut its label short,
+    // as a longer translation or a wider fallback font would.
+    component PageButton: AppButton {
+        property int minimumWidth: 0
+        implicitWidth: Math.max(minimumWidth, contentItem.implicitWidth + 32)
+    }
+
     component Card: Rectangle {
         radius: 14
         color: Theme.surface
@@ -528,10 +535,10 @@ Item {
                         title: qsTr("Senha")
                         description: qsTr("Ao trocar, os outros aparelhos saem da conta.")
 
-                        AppButton {
+                        PageButton {
                             objectName: "changePassword"
                             ghost: true
-                            implicitWidth: 150
+                            minimumWidth: 150
                             implicitHeight: 34
                             text: qsTr("Trocar senha")
                             onClicked: passwordDialog.openClean()
@@ -547,10 +554,10 @@ Item {
                                      ? qsTr("Ativa: o login pede o código do autenticador.")
                                      : qsTr("Proteja a conta com um código do autenticador.")
 
-                        AppButton {
+                        PageButton {
                             objectName: "twoStepSetup"
                             ghost: true
-                            implicitWidth: 150
+                            minimumWidth: 150
                             implicitHeight: 34
                             text: qsTr("Configurar no site")
                             onClicked: page.openSite("/dashboard/configuracoes")
@@ -566,14 +573,14 @@ Item {
                                                      : qsTr("Sai da conta neste e em todos os outros aparelhos.")
                         descriptionColor: logoutAll.armed ? Theme.warn : Theme.fg4
 
-                        AppButton {
+                        PageButton {
                             id: logoutAll
                             objectName: "logoutAll"
 
                             property bool armed: false
 
                             danger: true
-                            implicitWidth: 150
+                            minimumWidth: 150
                             implicitHeight: 34
                             text: armed ? qsTr("Confirmar") : qsTr("Sair de tudo")
                             onClicked: {
@@ -598,10 +605,10 @@ Item {
 
                     Item { Layout.fillHeight: true }
 
-                    AppButton {
+                    PageButton {
                         objectName: "logout"
                         ghost: true
-                        implicitWidth: 150
+                        minimumWidth: 150
                         implicitHeight: 34
                         text: qsTr("Sair da conta")
                         onClicked: Auth.logout()
@@ -655,10 +662,10 @@ Item {
                             font.pixelSize: 12
                             elide: Text.ElideRight
                         }
-                        AppButton {
+                        PageButton {
                             objectName: "updateButton"
                             ghost: true
-                            implicitWidth: 170
+                            minimumWidth: 170
                             implicitHeight: 34
                             text: Updater.available ? qsTr("Atualizar agora") : qsTr("Procurar atualização")
                             onClicked: {
@@ -805,18 +812,18 @@ Item {
                 Layout.topMargin: 4
                 spacing: 10
 
-                AppButton {
+                PageButton {
                     objectName: "dialogClose"
                     ghost: true
-                    implicitWidth: 110
+                    minimumWidth: 110
                     implicitHeight: 38
                     text: passwordDialog.done ? qsTr("Fechar") : qsTr("Cancelar")
                     onClicked: passwordDialog.close()
                 }
-                AppButton {
+                PageButton {
                     objectName: "dialogSave"
                     visible: !passwordDialog.done
-                    implicitWidth: 140
+                    minimumWidth: 140
                     implicitHeight: 38
                     enabled: passwordDialog.canSend && !passwordDialog.busy
                     text: passwordDialog.busy ? qsTr("Salvando…") : qsTr("Salvar senha")
