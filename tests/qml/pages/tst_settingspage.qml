@@ -33,6 +33,10 @@ TestCase {
         Auth.authenticated = true
     }
 
+    function cleanup() {
+        Bench.translateTo("pt")
+    }
+
     function makePage(section) {
         const backdrop = createTemporaryObject(backdropComponent, testCase, { width: testCase.width, height: testCase.height })
         const page = createTemporaryObject(pageComponent, backdrop, { width: testCase.width, height: testCase.height })
@@ -283,6 +287,33 @@ TestCase {
         compare(option(choice, "en").Accessible.name, "English")
         compare(option(choice, "es").Accessible.name, "Español")
         compare(option(choice, "pt").Accessible.name, "Português")
+    }
+
+    // Once the back end has put a language in force, the page shows it at once.
+    function test_textsFollowTheLanguage_data() {
+        return [
+            { tag: "english", code: "en", signOut: "Sign out", section: "Diagnostics",
+              close: "The route stays on. To quit, use Quit on the tray icon.", email: "no session",
+              status: "Not checked yet this session." },
+            { tag: "spanish", code: "es", signOut: "Cerrar sesión", section: "Diagnóstico",
+              close: "La ruta sigue activa. Para cerrar, usa Salir en el ícono de la bandeja.", email: "sin sesión",
+              status: "Todavía no verificado en esta sesión." },
+        ]
+    }
+
+    function test_textsFollowTheLanguage(data) {
+        AppConfig.closeAction = "tray"
+        const page = makePage(1)
+        verify(Bench.translateTo(data.code))
+        compare(part(page, "signOut").text, data.signOut)
+        compare(option(part(page, "sectionChoice"), 3).Accessible.name, data.section)
+        compare(part(part(page, "closeActionRow"), "hint").text, data.close)
+        compare(part(page, "signedInEmail").text, data.email)
+        compare(part(page, "updateStatus").text, data.status)
+        // The language names stay as they are.
+        compare(option(part(part(page, "languageRow"), "choice"), "pt").Accessible.name, "Português")
+        verify(Bench.translateTo("pt"))
+        compare(part(page, "signOut").text, "Sair")
     }
 
     function test_nextConnectionNoteFollowsTheRoute() {
