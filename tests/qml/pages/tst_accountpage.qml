@@ -561,6 +561,21 @@ TestCase {
         compare(field(dialog, "confirmField").Accessible.name, "Repita a nova senha")
     }
 
+    function test_tabFollowsReadingOrder() {
+        const page = makePage()
+        testCase.Window.window.requestActivate()
+        const first = part(page, "changePassword")
+        first.forceActiveFocus(Qt.TabFocusReason)
+        tryVerify(() => first.activeFocus)
+        const order = []
+        for (let i = 0; i < 6; ++i) {
+            keyClick(Qt.Key_Tab)
+            const focused = testCase.Window.window.activeFocusItem
+            order.push(focused ? focused.objectName : "")
+        }
+        compare(order, ["twoStepSetup", "logoutAll", "logout", "referralLink", "settingsLink", "updateButton"])
+    }
+
     function test_screenshot() {
         Auth.user = { name: "Ana Souza", email: "ana@example.com", public_id: 1042, created_at: "2024-03-05T14:30:00Z",
                       email_verified: true, two_factor_enabled: false }
