@@ -2,6 +2,205 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="pt_BR">
 <context>
+    <name>AccountPage</name>
+    <message>
+        <source>Minha conta</source>
+        <translation>My account</translation>
+    </message>
+    <message>
+        <source>E-mail não verificado</source>
+        <translation>Email not verified</translation>
+    </message>
+    <message>
+        <source>E-mail verificado</source>
+        <translation>Email verified</translation>
+    </message>
+    <message>
+        <source>Duas etapas ativa</source>
+        <translation>Two-step on</translation>
+    </message>
+    <message>
+        <source>Duas etapas desligada</source>
+        <translation>Two-step off</translation>
+    </message>
+    <message>
+        <source>Membro desde</source>
+        <translation>Member since</translation>
+    </message>
+    <message>
+        <source>ID da conta</source>
+        <translation>Account ID</translation>
+    </message>
+    <message>
+        <source>SESSÕES</source>
+        <translation>SESSIONS</translation>
+    </message>
+    <message>
+        <source>conexões pelo Quorvel</source>
+        <translation>connections through Quorvel</translation>
+    </message>
+    <message>
+        <source>TEMPO COM ROTA</source>
+        <translation>TIME ON ROUTE</translation>
+    </message>
+    <message>
+        <source>somando todas as sessões</source>
+        <translation>across all sessions</translation>
+    </message>
+    <message>
+        <source>PING MÉDIO</source>
+        <translation>AVERAGE PING</translation>
+    </message>
+    <message>
+        <source>média das sessões</source>
+        <translation>session average</translation>
+    </message>
+    <message>
+        <source>JOGO MAIS USADO</source>
+        <translation>MOST PLAYED GAME</translation>
+    </message>
+    <message>
+        <source>nenhuma sessão ainda</source>
+        <translation>no sessions yet</translation>
+    </message>
+    <message>
+        <source>1 sessão</source>
+        <translation>1 session</translation>
+    </message>
+    <message>
+        <source>%1 sessões</source>
+        <translation>%1 sessions</translation>
+    </message>
+    <message>
+        <source>SEGURANÇA</source>
+        <translation>SECURITY</translation>
+    </message>
+    <message>
+        <source>Senha</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Ao trocar, os outros aparelhos saem da conta.</source>
+        <translation>Changing it signs out your other devices.</translation>
+    </message>
+    <message>
+        <source>Trocar senha</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>Verificação em duas etapas</source>
+        <translation>Two-step verification</translation>
+    </message>
+    <message>
+        <source>Ativa: o login pede o código do autenticador.</source>
+        <translation>On: sign-in asks for the authenticator code.</translation>
+    </message>
+    <message>
+        <source>Proteja a conta com um código do autenticador.</source>
+        <translation>Protect your account with an authenticator code.</translation>
+    </message>
+    <message>
+        <source>Configurar no site</source>
+        <translation>Set up on the website</translation>
+    </message>
+    <message>
+        <source>Sessões abertas</source>
+        <translation>Open sessions</translation>
+    </message>
+    <message>
+        <source>Clique de novo para confirmar.</source>
+        <translation>Click again to confirm.</translation>
+    </message>
+    <message>
+        <source>Sai da conta neste e em todos os outros aparelhos.</source>
+        <translation>Signs out on this and every other device.</translation>
+    </message>
+    <message>
+        <source>Confirmar</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Sair de tudo</source>
+        <translation>Sign out everywhere</translation>
+    </message>
+    <message>
+        <source>Sair da conta</source>
+        <translation>Sign out</translation>
+    </message>
+    <message>
+        <source>NO SITE DO QUORVEL</source>
+        <translation>ON THE QUORVEL WEBSITE</translation>
+    </message>
+    <message>
+        <source>Indique e ganhe</source>
+        <translation>Refer and earn</translation>
+    </message>
+    <message>
+        <source>Seu link de indicação e as comissões</source>
+        <translation>Your referral link and commissions</translation>
+    </message>
+    <message>
+        <source>Configurações da conta</source>
+        <translation>Account settings</translation>
+    </message>
+    <message>
+        <source>Nome, e-mail e recuperação de senha</source>
+        <translation>Name, email and password recovery</translation>
+    </message>
+    <message>
+        <source>Versão %1 · nova versão %2 disponível</source>
+        <translation>Version %1 · version %2 available</translation>
+    </message>
+    <message>
+        <source>Quorvel versão %1</source>
+        <translation>Quorvel version %1</translation>
+    </message>
+    <message>
+        <source>Atualizar agora</source>
+        <translation>Update now</translation>
+    </message>
+    <message>
+        <source>Procurar atualização</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>Use pelo menos 8 caracteres. Os outros aparelhos vão sair da conta.</source>
+        <translation>Use at least 8 characters. Your other devices will be signed out.</translation>
+    </message>
+    <message>
+        <source>Senha atual</source>
+        <translation>Current password</translation>
+    </message>
+    <message>
+        <source>Nova senha</source>
+        <translation>New password</translation>
+    </message>
+    <message>
+        <source>Repita a nova senha</source>
+        <translation>Repeat the new password</translation>
+    </message>
+    <message>
+        <source>As senhas novas não são iguais.</source>
+        <translation>The new passwords don&apos;t match.</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Salvando…</source>
+        <translation>Saving…</translation>
+    </message>
+    <message>
+        <source>Salvar senha</source>
+        <translation>Save password</translation>
+    </message>
+</context>
+<context>
     <name>ApiClient</name>
     <message>
         <source>Resposta do servidor grande demais.</source>
@@ -1369,6 +1568,229 @@
     <message>
         <source>Dubai</source>
         <translation>Dubai</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPage</name>
+    <message>
+        <source>Verificando...</source>
+        <translation>Checking...</translation>
+    </message>
+    <message>
+        <source>Você está na versão mais recente. Verificado em %1.</source>
+        <translation>You&apos;re on the latest version. Checked at %1.</translation>
+    </message>
+    <message>
+        <source>Versão %1 disponível.</source>
+        <translation>Version %1 available.</translation>
+    </message>
+    <message>
+        <source>Baixando a versão %1 — %2%</source>
+        <translation>Downloading version %1 — %2%</translation>
+    </message>
+    <message>
+        <source>Abrindo o instalador...</source>
+        <translation>Opening the installer...</translation>
+    </message>
+    <message>
+        <source>Ainda não verificado nesta sessão.</source>
+        <translation>Not checked yet this session.</translation>
+    </message>
+    <message>
+        <source>A rota continua ligada. Para encerrar, use Sair no ícone da bandeja.</source>
+        <translation>The route stays on. To quit, use Quit on the tray icon.</translation>
+    </message>
+    <message>
+        <source>Encerra o app e desliga a rota.</source>
+        <translation>Quits the app and turns the route off.</translation>
+    </message>
+    <message>
+        <source>O app pergunta se vai para a bandeja ou se encerra.</source>
+        <translation>The app asks whether to go to the tray or quit.</translation>
+    </message>
+    <message>
+        <source>sem sessão</source>
+        <translation>no session</translation>
+    </message>
+    <message>
+        <source>Preferências</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>Ajustes do aplicativo e do túnel.</source>
+        <translation>App and tunnel settings.</translation>
+    </message>
+    <message>
+        <source>Atualizações</source>
+        <translation>Updates</translation>
+    </message>
+    <message>
+        <source>Inicialização</source>
+        <translation>Startup</translation>
+    </message>
+    <message>
+        <source>Túnel</source>
+        <translation>Tunnel</translation>
+    </message>
+    <message>
+        <source>Diagnóstico</source>
+        <translation>Diagnostics</translation>
+    </message>
+    <message>
+        <source>Sessão</source>
+        <translation>Session</translation>
+    </message>
+    <message>
+        <source>ATUALIZAÇÕES</source>
+        <translation>UPDATES</translation>
+    </message>
+    <message>
+        <source>Versão instalada: %1</source>
+        <translation>Installed version: %1</translation>
+    </message>
+    <message>
+        <source>Verificar agora</source>
+        <translation>Check now</translation>
+    </message>
+    <message>
+        <source>Atualizar agora</source>
+        <translation>Update now</translation>
+    </message>
+    <message>
+        <source>Atualizar automaticamente</source>
+        <translation>Update automatically</translation>
+    </message>
+    <message>
+        <source>Ao abrir, instala a versão nova sozinho (com a rota ligada, espera ela desligar). A cada 6 horas, só avisa.</source>
+        <translation>On launch, installs the new version on its own (with the route on, it waits for it to turn off). Every 6 hours, it only lets you know.</translation>
+    </message>
+    <message>
+        <source>INICIALIZAÇÃO</source>
+        <translation>STARTUP</translation>
+    </message>
+    <message>
+        <source>Idioma</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Automático segue o idioma do Windows</source>
+        <translation>Automatic follows the Windows language</translation>
+    </message>
+    <message>
+        <source>Automático</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>Iniciar com o Windows</source>
+        <translation>Start with Windows</translation>
+    </message>
+    <message>
+        <source>Abre minimizado, só com o ícone na bandeja.</source>
+        <translation>Opens minimized, with only the tray icon.</translation>
+    </message>
+    <message>
+        <source>Ao fechar a janela</source>
+        <translation>When closing the window</translation>
+    </message>
+    <message>
+        <source>Perguntar</source>
+        <translation>Ask</translation>
+    </message>
+    <message>
+        <source>Ir para a bandeja</source>
+        <translation>Go to tray</translation>
+    </message>
+    <message>
+        <source>Fechar o app</source>
+        <translation>Close the app</translation>
+    </message>
+    <message>
+        <source>TÚNEL</source>
+        <translation>TUNNEL</translation>
+    </message>
+    <message>
+        <source>Usar várias rotas ao mesmo tempo (multipath)</source>
+        <translation>Use multiple routes at once (multipath)</translation>
+    </message>
+    <message>
+        <source>Cada pacote do jogo sai por até %1 rotas e vale a que chegar primeiro. Reduz perda e picos; usa mais upload.</source>
+        <translation>Each game packet goes out over up to %1 routes and the first to arrive wins. Reduces loss and spikes; uses more upload.</translation>
+    </message>
+    <message>
+        <source>Reconectar o jogo ao ligar o túnel</source>
+        <translation>Reconnect the game when the tunnel starts</translation>
+    </message>
+    <message>
+        <source>Jogo que já estava conectado (como o World of Warcraft) é desconectado na hora, para entrar de novo já pela rota. Desligado, a conexão atual continua direta até você sair e entrar no jogo.</source>
+        <translation>A game that was already connected (like World of Warcraft) is disconnected right away, so it logs back in through the route. When off, the current connection stays direct until you log out and back into the game.</translation>
+    </message>
+    <message>
+        <source>A mudança vale a partir da próxima conexão.</source>
+        <translation>The change applies from the next connection.</translation>
+    </message>
+    <message>
+        <source>DIAGNÓSTICO</source>
+        <translation>DIAGNOSTICS</translation>
+    </message>
+    <message>
+        <source>Programa do túnel encontrado.</source>
+        <translation>Tunnel program found.</translation>
+    </message>
+    <message>
+        <source>Programa do túnel ausente (bin/sluicer).</source>
+        <translation>Tunnel program missing (bin/sluicer).</translation>
+    </message>
+    <message>
+        <source>Driver de captura (WinDivert) encontrado.</source>
+        <translation>Capture driver (WinDivert) found.</translation>
+    </message>
+    <message>
+        <source>Driver de captura ausente. O túnel precisa do iptables e do dispositivo /dev/net/tun: instale o iptables e carregue o módulo tun.</source>
+        <translation>Capture driver missing. The tunnel needs iptables and the /dev/net/tun device: install iptables and load the tun module.</translation>
+    </message>
+    <message>
+        <source>Nenhum relatório de falha guardado.</source>
+        <translation>No crash reports saved.</translation>
+    </message>
+    <message>
+        <source>%1 relatório(s) de falha guardado(s). Último: %2.</source>
+        <translation>%1 crash report(s) saved. Latest: %2.</translation>
+    </message>
+    <message>
+        <source>Conferir de novo</source>
+        <translation>Check again</translation>
+    </message>
+    <message>
+        <source>Abrir pasta</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>Enviando...</source>
+        <translation>Sending...</translation>
+    </message>
+    <message>
+        <source>Enviar relatórios</source>
+        <translation>Send reports</translation>
+    </message>
+    <message>
+        <source>Apagar</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Os relatórios ficam só neste computador até você clicar em Enviar. Eles não incluem senha nem token de sessão.</source>
+        <translation>Reports stay on this computer only until you click Send. They don&apos;t include your password or session token.</translation>
+    </message>
+    <message>
+        <source>SESSÃO</source>
+        <translation>SESSION</translation>
+    </message>
+    <message>
+        <source>A sessão fica guardada cifrada (AES-256-GCM) com uma chave que só este usuário pode ler.</source>
+        <translation>The session is stored encrypted (AES-256-GCM) with a key only this user can read.</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Sign out</translation>
     </message>
 </context>
 <context>

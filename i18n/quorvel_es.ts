@@ -2,6 +2,205 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_419" sourcelanguage="pt_BR">
 <context>
+    <name>AccountPage</name>
+    <message>
+        <source>Minha conta</source>
+        <translation>Mi cuenta</translation>
+    </message>
+    <message>
+        <source>E-mail não verificado</source>
+        <translation>Correo no verificado</translation>
+    </message>
+    <message>
+        <source>E-mail verificado</source>
+        <translation>Correo verificado</translation>
+    </message>
+    <message>
+        <source>Duas etapas ativa</source>
+        <translation>Dos pasos activada</translation>
+    </message>
+    <message>
+        <source>Duas etapas desligada</source>
+        <translation>Dos pasos desactivada</translation>
+    </message>
+    <message>
+        <source>Membro desde</source>
+        <translation>Miembro desde</translation>
+    </message>
+    <message>
+        <source>ID da conta</source>
+        <translation>ID de la cuenta</translation>
+    </message>
+    <message>
+        <source>SESSÕES</source>
+        <translation>SESIONES</translation>
+    </message>
+    <message>
+        <source>conexões pelo Quorvel</source>
+        <translation>conexiones por Quorvel</translation>
+    </message>
+    <message>
+        <source>TEMPO COM ROTA</source>
+        <translation>TIEMPO CON RUTA</translation>
+    </message>
+    <message>
+        <source>somando todas as sessões</source>
+        <translation>sumando todas las sesiones</translation>
+    </message>
+    <message>
+        <source>PING MÉDIO</source>
+        <translation>PING PROMEDIO</translation>
+    </message>
+    <message>
+        <source>média das sessões</source>
+        <translation>promedio de las sesiones</translation>
+    </message>
+    <message>
+        <source>JOGO MAIS USADO</source>
+        <translation>JUEGO MÁS USADO</translation>
+    </message>
+    <message>
+        <source>nenhuma sessão ainda</source>
+        <translation>ninguna sesión todavía</translation>
+    </message>
+    <message>
+        <source>1 sessão</source>
+        <translation>1 sesión</translation>
+    </message>
+    <message>
+        <source>%1 sessões</source>
+        <translation>%1 sesiones</translation>
+    </message>
+    <message>
+        <source>SEGURANÇA</source>
+        <translation>SEGURIDAD</translation>
+    </message>
+    <message>
+        <source>Senha</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>Ao trocar, os outros aparelhos saem da conta.</source>
+        <translation>Al cambiarla, los otros dispositivos salen de la cuenta.</translation>
+    </message>
+    <message>
+        <source>Trocar senha</source>
+        <translation>Cambiar contraseña</translation>
+    </message>
+    <message>
+        <source>Verificação em duas etapas</source>
+        <translation>Verificación en dos pasos</translation>
+    </message>
+    <message>
+        <source>Ativa: o login pede o código do autenticador.</source>
+        <translation>Activada: el inicio de sesión pide el código del autenticador.</translation>
+    </message>
+    <message>
+        <source>Proteja a conta com um código do autenticador.</source>
+        <translation>Protege tu cuenta con un código del autenticador.</translation>
+    </message>
+    <message>
+        <source>Configurar no site</source>
+        <translation>Configurar en el sitio</translation>
+    </message>
+    <message>
+        <source>Sessões abertas</source>
+        <translation>Sesiones abiertas</translation>
+    </message>
+    <message>
+        <source>Clique de novo para confirmar.</source>
+        <translation>Haz clic de nuevo para confirmar.</translation>
+    </message>
+    <message>
+        <source>Sai da conta neste e em todos os outros aparelhos.</source>
+        <translation>Cierra la sesión en este y en todos los demás dispositivos.</translation>
+    </message>
+    <message>
+        <source>Confirmar</source>
+        <translation>Confirmar</translation>
+    </message>
+    <message>
+        <source>Sair de tudo</source>
+        <translation>Cerrar todas</translation>
+    </message>
+    <message>
+        <source>Sair da conta</source>
+        <translation>Cerrar sesión</translation>
+    </message>
+    <message>
+        <source>NO SITE DO QUORVEL</source>
+        <translation>EN EL SITIO DE QUORVEL</translation>
+    </message>
+    <message>
+        <source>Indique e ganhe</source>
+        <translation>Recomienda y gana</translation>
+    </message>
+    <message>
+        <source>Seu link de indicação e as comissões</source>
+        <translation>Tu enlace de referido y las comisiones</translation>
+    </message>
+    <message>
+        <source>Configurações da conta</source>
+        <translation>Configuración de la cuenta</translation>
+    </message>
+    <message>
+        <source>Nome, e-mail e recuperação de senha</source>
+        <translation>Nombre, correo y recuperación de contraseña</translation>
+    </message>
+    <message>
+        <source>Versão %1 · nova versão %2 disponível</source>
+        <translation>Versión %1 · nueva versión %2 disponible</translation>
+    </message>
+    <message>
+        <source>Quorvel versão %1</source>
+        <translation>Quorvel versión %1</translation>
+    </message>
+    <message>
+        <source>Atualizar agora</source>
+        <translation>Actualizar ahora</translation>
+    </message>
+    <message>
+        <source>Procurar atualização</source>
+        <translation>Buscar actualización</translation>
+    </message>
+    <message>
+        <source>Use pelo menos 8 caracteres. Os outros aparelhos vão sair da conta.</source>
+        <translation>Usa al menos 8 caracteres. Los otros dispositivos saldrán de la cuenta.</translation>
+    </message>
+    <message>
+        <source>Senha atual</source>
+        <translation>Contraseña actual</translation>
+    </message>
+    <message>
+        <source>Nova senha</source>
+        <translation>Nueva contraseña</translation>
+    </message>
+    <message>
+        <source>Repita a nova senha</source>
+        <translation>Repite la nueva contraseña</translation>
+    </message>
+    <message>
+        <source>As senhas novas não são iguais.</source>
+        <translation>Las contraseñas nuevas no coinciden.</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Salvando…</source>
+        <translation>Guardando…</translation>
+    </message>
+    <message>
+        <source>Salvar senha</source>
+        <translation>Guardar contraseña</translation>
+    </message>
+</context>
+<context>
     <name>ApiClient</name>
     <message>
         <source>Resposta do servidor grande demais.</source>
@@ -1369,6 +1568,229 @@
     <message>
         <source>Dubai</source>
         <translation>Dubái</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPage</name>
+    <message>
+        <source>Verificando...</source>
+        <translation>Verificando...</translation>
+    </message>
+    <message>
+        <source>Você está na versão mais recente. Verificado em %1.</source>
+        <translation>Tienes la versión más reciente. Verificado el %1.</translation>
+    </message>
+    <message>
+        <source>Versão %1 disponível.</source>
+        <translation>Versión %1 disponible.</translation>
+    </message>
+    <message>
+        <source>Baixando a versão %1 — %2%</source>
+        <translation>Descargando la versión %1 — %2%</translation>
+    </message>
+    <message>
+        <source>Abrindo o instalador...</source>
+        <translation>Abriendo el instalador...</translation>
+    </message>
+    <message>
+        <source>Ainda não verificado nesta sessão.</source>
+        <translation>Todavía no verificado en esta sesión.</translation>
+    </message>
+    <message>
+        <source>A rota continua ligada. Para encerrar, use Sair no ícone da bandeja.</source>
+        <translation>La ruta sigue activa. Para cerrar, usa Salir en el ícono de la bandeja.</translation>
+    </message>
+    <message>
+        <source>Encerra o app e desliga a rota.</source>
+        <translation>Cierra la app y desactiva la ruta.</translation>
+    </message>
+    <message>
+        <source>O app pergunta se vai para a bandeja ou se encerra.</source>
+        <translation>La app pregunta si va a la bandeja o si se cierra.</translation>
+    </message>
+    <message>
+        <source>sem sessão</source>
+        <translation>sin sesión</translation>
+    </message>
+    <message>
+        <source>Preferências</source>
+        <translation>Preferencias</translation>
+    </message>
+    <message>
+        <source>Ajustes do aplicativo e do túnel.</source>
+        <translation>Ajustes de la aplicación y del túnel.</translation>
+    </message>
+    <message>
+        <source>Atualizações</source>
+        <translation>Actualizaciones</translation>
+    </message>
+    <message>
+        <source>Inicialização</source>
+        <translation>Inicio</translation>
+    </message>
+    <message>
+        <source>Túnel</source>
+        <translation>Túnel</translation>
+    </message>
+    <message>
+        <source>Diagnóstico</source>
+        <translation>Diagnóstico</translation>
+    </message>
+    <message>
+        <source>Sessão</source>
+        <translation>Sesión</translation>
+    </message>
+    <message>
+        <source>ATUALIZAÇÕES</source>
+        <translation>ACTUALIZACIONES</translation>
+    </message>
+    <message>
+        <source>Versão instalada: %1</source>
+        <translation>Versión instalada: %1</translation>
+    </message>
+    <message>
+        <source>Verificar agora</source>
+        <translation>Verificar ahora</translation>
+    </message>
+    <message>
+        <source>Atualizar agora</source>
+        <translation>Actualizar ahora</translation>
+    </message>
+    <message>
+        <source>Atualizar automaticamente</source>
+        <translation>Actualizar automáticamente</translation>
+    </message>
+    <message>
+        <source>Ao abrir, instala a versão nova sozinho (com a rota ligada, espera ela desligar). A cada 6 horas, só avisa.</source>
+        <translation>Al abrir, instala la versión nueva por sí solo (con la ruta activa, espera a que se desactive). Cada 6 horas, solo avisa.</translation>
+    </message>
+    <message>
+        <source>INICIALIZAÇÃO</source>
+        <translation>INICIO</translation>
+    </message>
+    <message>
+        <source>Idioma</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>Automático segue o idioma do Windows</source>
+        <translation>Automático sigue el idioma de Windows</translation>
+    </message>
+    <message>
+        <source>Automático</source>
+        <translation>Automático</translation>
+    </message>
+    <message>
+        <source>Iniciar com o Windows</source>
+        <translation>Iniciar con Windows</translation>
+    </message>
+    <message>
+        <source>Abre minimizado, só com o ícone na bandeja.</source>
+        <translation>Abre minimizado, solo con el ícono en la bandeja.</translation>
+    </message>
+    <message>
+        <source>Ao fechar a janela</source>
+        <translation>Al cerrar la ventana</translation>
+    </message>
+    <message>
+        <source>Perguntar</source>
+        <translation>Preguntar</translation>
+    </message>
+    <message>
+        <source>Ir para a bandeja</source>
+        <translation>Ir a la bandeja</translation>
+    </message>
+    <message>
+        <source>Fechar o app</source>
+        <translation>Cerrar la app</translation>
+    </message>
+    <message>
+        <source>TÚNEL</source>
+        <translation>TÚNEL</translation>
+    </message>
+    <message>
+        <source>Usar várias rotas ao mesmo tempo (multipath)</source>
+        <translation>Usar varias rutas al mismo tiempo (multipath)</translation>
+    </message>
+    <message>
+        <source>Cada pacote do jogo sai por até %1 rotas e vale a que chegar primeiro. Reduz perda e picos; usa mais upload.</source>
+        <translation>Cada paquete del juego sale por hasta %1 rutas y vale el que llegue primero. Reduce pérdida y picos; usa más subida.</translation>
+    </message>
+    <message>
+        <source>Reconectar o jogo ao ligar o túnel</source>
+        <translation>Reconectar el juego al activar el túnel</translation>
+    </message>
+    <message>
+        <source>Jogo que já estava conectado (como o World of Warcraft) é desconectado na hora, para entrar de novo já pela rota. Desligado, a conexão atual continua direta até você sair e entrar no jogo.</source>
+        <translation>Un juego que ya estaba conectado (como World of Warcraft) se desconecta en el momento, para volver a entrar ya por la ruta. Desactivado, la conexión actual sigue directa hasta que salgas y vuelvas a entrar al juego.</translation>
+    </message>
+    <message>
+        <source>A mudança vale a partir da próxima conexão.</source>
+        <translation>El cambio vale a partir de la próxima conexión.</translation>
+    </message>
+    <message>
+        <source>DIAGNÓSTICO</source>
+        <translation>DIAGNÓSTICO</translation>
+    </message>
+    <message>
+        <source>Programa do túnel encontrado.</source>
+        <translation>Programa del túnel encontrado.</translation>
+    </message>
+    <message>
+        <source>Programa do túnel ausente (bin/sluicer).</source>
+        <translation>Falta el programa del túnel (bin/sluicer).</translation>
+    </message>
+    <message>
+        <source>Driver de captura (WinDivert) encontrado.</source>
+        <translation>Driver de captura (WinDivert) encontrado.</translation>
+    </message>
+    <message>
+        <source>Driver de captura ausente. O túnel precisa do iptables e do dispositivo /dev/net/tun: instale o iptables e carregue o módulo tun.</source>
+        <translation>Falta el driver de captura. El túnel necesita iptables y el dispositivo /dev/net/tun: instala iptables y carga el módulo tun.</translation>
+    </message>
+    <message>
+        <source>Nenhum relatório de falha guardado.</source>
+        <translation>Ningún reporte de falla guardado.</translation>
+    </message>
+    <message>
+        <source>%1 relatório(s) de falha guardado(s). Último: %2.</source>
+        <translation>%1 reporte(s) de falla guardado(s). Último: %2.</translation>
+    </message>
+    <message>
+        <source>Conferir de novo</source>
+        <translation>Revisar de nuevo</translation>
+    </message>
+    <message>
+        <source>Abrir pasta</source>
+        <translation>Abrir carpeta</translation>
+    </message>
+    <message>
+        <source>Enviando...</source>
+        <translation>Enviando...</translation>
+    </message>
+    <message>
+        <source>Enviar relatórios</source>
+        <translation>Enviar reportes</translation>
+    </message>
+    <message>
+        <source>Apagar</source>
+        <translation>Borrar</translation>
+    </message>
+    <message>
+        <source>Os relatórios ficam só neste computador até você clicar em Enviar. Eles não incluem senha nem token de sessão.</source>
+        <translation>Los reportes quedan solo en esta computadora hasta que hagas clic en Enviar. No incluyen contraseña ni token de sesión.</translation>
+    </message>
+    <message>
+        <source>SESSÃO</source>
+        <translation>SESIÓN</translation>
+    </message>
+    <message>
+        <source>A sessão fica guardada cifrada (AES-256-GCM) com uma chave que só este usuário pode ler.</source>
+        <translation>La sesión queda guardada cifrada (AES-256-GCM) con una clave que solo este usuario puede leer.</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Cerrar sesión</translation>
     </message>
 </context>
 <context>

@@ -5,8 +5,10 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDesktopServices>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QUrl>
 
 namespace {
 
@@ -125,4 +127,9 @@ void AppShell::onNewConnection()
 void AppShell::quit()
 {
     QCoreApplication::exit(0);
+}
+
+void AppShell::openUrl(const QString& url)
+{
+    QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
 }

@@ -43,6 +43,9 @@ public:
     bool acquireSingleInstance();
 
     Q_INVOKABLE void quit();
+    // Hands an address to the desktop's handler for it (a web address: the
+    // user's browser); whether the browser opened is not known here.
+    Q_INVOKABLE void openUrl(const QString& url);
 
 Q_SIGNALS:
     void showRequested();

@@ -1,9 +1,21 @@
 #include "AppShell.h"
 
+#include <QDesktopServices>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
+
+// Stands for the desktop's browser: keeps every address handed to it.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 class TestAppShell : public QObject {
     Q_OBJECT
@@ -14,6 +26,7 @@ private Q_SLOTS:
     void laterStartInSameProcessIsRefusedAndShows();
     void everyConnectionAsksToShow();
     void listeningInstanceWithoutGuardStillWins();
+    void openUrlHandsTheAddressToTheDesktop();
 
 private:
     static AppShell::Names uniqueNames()
@@ -86,6 +99,18 @@ void TestAppShell::listeningInstanceWithoutGuardStillWins()
     AppShell second(names);
     QVERIFY(!second.acquireSingleInstance());
     QTRY_COMPARE(shown.count(), 1);
+}
+
+void TestAppShell::openUrlHandsTheAddressToTheDesktop()
+{
+    UrlRecorder browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    AppShell shell(uniqueNames());
+    shell.openUrl(QStringLiteral("https://quorvel.test/dashboard/indicacoes?from=app"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+
+    QCOMPARE(browser.opened.size(), 1);
+    QCOMPARE(browser.opened.first().toString(), QStringLiteral("https://quorvel.test/dashboard/indicacoes?from=app"));
 }
 
 QTEST_GUILESS_MAIN(TestAppShell)

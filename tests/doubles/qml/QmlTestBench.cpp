@@ -1,5 +1,6 @@
 #include "QmlTestBench.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -27,4 +28,15 @@ void QmlTestBench::onConnection()
         ++m_connections;
     }
     emit listenerConnectionsChanged();
+}
+
+bool QmlTestBench::translateTo(const QString& code)
+{
+    QCoreApplication::removeTranslator(&m_translator);
+    const bool loaded = code == QStringLiteral("pt")
+                        || (m_translator.load(QStringLiteral(":/i18n/quorvel_%1.qm").arg(code))
+                            && QCoreApplication::installTranslator(&m_translator));
+    if (m_engine)
+        m_engine->retranslate();
+    return loaded;
 }

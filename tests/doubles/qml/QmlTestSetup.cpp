@@ -38,6 +38,7 @@ QmlTestSetup::QmlTestSetup(QmlWarningGuard& guard, const QString& screenshotDir,
 void QmlTestSetup::qmlEngineAvailable(QQmlEngine* engine)
 {
     m_guard.watch(*engine);
+    m_bench.setEngine(engine);
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
 
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Theme", &m_theme);

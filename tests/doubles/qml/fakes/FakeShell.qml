@@ -6,4 +6,5 @@ FakeBase {
 
     function reset() { clearCalls() }
     function quit() { record("quit", arguments) }
+    function openUrl(url) { record("openUrl", arguments) }
 }
