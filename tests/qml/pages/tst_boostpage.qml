@@ -441,6 +441,18 @@ TestCase {
         compare(Boost.callsTo("setCleanChecked"), [["temp", false]])
     }
 
+    function test_tabFollowsReadingOrder() {
+        Boost.cleanItems = [cleanItem("temp", 1, true)]
+        const order = ["freeButton", "deepCleanButton", "scanButton", "cleanButton"].map(name => byName(name))
+        order[0].forceActiveFocus()
+        for (let i = 1; i < order.length; ++i) {
+            keyClick(Qt.Key_Tab)
+            verify(order[i].activeFocus, order[i].objectName + " not reached by Tab")
+        }
+        keyClick(Qt.Key_Space)
+        compare(Boost.callsTo("cleanFiles").length, 1)
+    }
+
     function test_cleanResult() {
         const result = byName("cleanResult")
         verify(!result.visible)
