@@ -373,6 +373,185 @@
     </message>
 </context>
 <context>
+    <name>BoostPage</name>
+    <message>
+        <source>Automática</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Profunda</source>
+        <translation>Deep</translation>
+    </message>
+    <message>
+        <source>Nenhum jogo aberto</source>
+        <translation>No game running</translation>
+    </message>
+    <message>
+        <source>Boost ativo</source>
+        <translation>Boost active</translation>
+    </message>
+    <message>
+        <source>Abra um jogo do catálogo</source>
+        <translation>Open a game from the library</translation>
+    </message>
+    <message>
+        <source>Boost desligado</source>
+        <translation>Boost off</translation>
+    </message>
+    <message>
+        <source>Boost</source>
+        <translation>Boost</translation>
+    </message>
+    <message>
+        <source>Libera memória, dá prioridade ao jogo aberto e limpa o que o PC acumula.</source>
+        <translation>Frees memory, prioritizes the running game and cleans up what your PC piles up.</translation>
+    </message>
+    <message>
+        <source>Memória</source>
+        <translation>Memory</translation>
+    </message>
+    <message>
+        <source>Esvazia a memória parada dos programas. O jogo e o anticheat nunca são tocados.</source>
+        <translation>Empties idle memory from programs. The game and anti-cheat are never touched.</translation>
+    </message>
+    <message>
+        <source>%1 de %2 GB</source>
+        <translation>%1 of %2 GB</translation>
+    </message>
+    <message>
+        <source>Liberando...</source>
+        <translation>Freeing...</translation>
+    </message>
+    <message>
+        <source>Liberar memória</source>
+        <translation>Free memory</translation>
+    </message>
+    <message>
+        <source>Limpeza profunda</source>
+        <translation>Deep clean</translation>
+    </message>
+    <message>
+        <source>Limpar sozinho</source>
+        <translation>Auto clean</translation>
+    </message>
+    <message>
+        <source>Quando a memória passar do limite (no máximo a cada 5 min)</source>
+        <translation>When memory goes over the limit (at most every 5 min)</translation>
+    </message>
+    <message>
+        <source>HISTÓRICO</source>
+        <translation>HISTORY</translation>
+    </message>
+    <message>
+        <source>Nenhuma limpeza ainda</source>
+        <translation>No cleanups yet</translation>
+    </message>
+    <message>
+        <source>Boost do jogo</source>
+        <translation>Game boost</translation>
+    </message>
+    <message>
+        <source>Liga sozinho quando o jogo abre e desfaz tudo quando ele fecha.</source>
+        <translation>Turns on when the game opens and undoes everything when it closes.</translation>
+    </message>
+    <message>
+        <source>Prioridade alta para o jogo</source>
+        <translation>High priority for the game</translation>
+    </message>
+    <message>
+        <source>O processador atende o jogo antes dos outros programas</source>
+        <translation>The CPU serves the game before other programs</translation>
+    </message>
+    <message>
+        <source>Sem economia de energia</source>
+        <translation>No power saving</translation>
+    </message>
+    <message>
+        <source>O Windows não reduz o clock nem joga o jogo nos núcleos lentos</source>
+        <translation>Windows won&apos;t lower clock speeds or push the game onto slow cores</translation>
+    </message>
+    <message>
+        <source>Plano Alto desempenho</source>
+        <translation>High performance plan</translation>
+    </message>
+    <message>
+        <source>Só enquanto joga; o plano anterior volta depois</source>
+        <translation>Only while playing; your previous plan comes back afterward</translation>
+    </message>
+    <message>
+        <source>Liberar memória ao abrir o jogo</source>
+        <translation>Free memory when the game opens</translation>
+    </message>
+    <message>
+        <source>Acalmar apps em segundo plano</source>
+        <translation>Calm background apps</translation>
+    </message>
+    <message>
+        <source>Navegador, launchers e afins com prioridade baixa (Discord e OBS ficam de fora)</source>
+        <translation>Browsers, launchers and the like at low priority (Discord and OBS are excluded)</translation>
+    </message>
+    <message>
+        <source>Preferir núcleos de desempenho</source>
+        <translation>Prefer performance cores</translation>
+    </message>
+    <message>
+        <source>Processadores Intel híbridos (núcleos P e E)</source>
+        <translation>Intel hybrid CPUs (P-cores and E-cores)</translation>
+    </message>
+    <message>
+        <source>Limpeza do PC</source>
+        <translation>PC cleanup</translation>
+    </message>
+    <message>
+        <source>Arquivos que os programas refazem sozinhos. Senhas, favoritos e histórico ficam.</source>
+        <translation>Files that programs rebuild on their own. Passwords, bookmarks and history are kept.</translation>
+    </message>
+    <message>
+        <source>Analisando...</source>
+        <translation>Analyzing...</translation>
+    </message>
+    <message>
+        <source>Analisar</source>
+        <translation>Analyze</translation>
+    </message>
+    <message>
+        <source>Limpando...</source>
+        <translation>Cleaning...</translation>
+    </message>
+    <message>
+        <source>Limpar</source>
+        <translation>Clean</translation>
+    </message>
+    <message>
+        <source>Windows para jogos</source>
+        <translation>Windows for gaming</translation>
+    </message>
+    <message>
+        <source>Ajustes da sua conta; desligue para voltar ao padrão.</source>
+        <translation>Settings for your account; turn off to restore the defaults.</translation>
+    </message>
+    <message>
+        <source>Desligar gravação do Xbox Game Bar</source>
+        <translation>Turn off Xbox Game Bar recording</translation>
+    </message>
+    <message>
+        <source>O Game DVR grava os últimos minutos o tempo todo e custa FPS</source>
+        <translation>Game DVR records the last few minutes all the time and costs FPS</translation>
+    </message>
+    <message>
+        <source>Modo de jogo do Windows</source>
+        <translation>Windows Game Mode</translation>
+    </message>
+    <message>
+        <source>Segura atualizações e tarefas de fundo durante o jogo</source>
+        <translation>Holds back updates and background tasks while you play</translation>
+    </message>
+</context>
+<context>
     <name>BrowserLogin</name>
     <message>
         <source>Google</source>

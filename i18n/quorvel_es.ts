@@ -373,6 +373,185 @@
     </message>
 </context>
 <context>
+    <name>BoostPage</name>
+    <message>
+        <source>Automática</source>
+        <translation>Automática</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Profunda</source>
+        <translation>Profunda</translation>
+    </message>
+    <message>
+        <source>Nenhum jogo aberto</source>
+        <translation>Ningún juego abierto</translation>
+    </message>
+    <message>
+        <source>Boost ativo</source>
+        <translation>Boost activo</translation>
+    </message>
+    <message>
+        <source>Abra um jogo do catálogo</source>
+        <translation>Abre un juego del catálogo</translation>
+    </message>
+    <message>
+        <source>Boost desligado</source>
+        <translation>Boost apagado</translation>
+    </message>
+    <message>
+        <source>Boost</source>
+        <translation>Boost</translation>
+    </message>
+    <message>
+        <source>Libera memória, dá prioridade ao jogo aberto e limpa o que o PC acumula.</source>
+        <translation>Libera memoria, da prioridad al juego abierto y limpia lo que la PC acumula.</translation>
+    </message>
+    <message>
+        <source>Memória</source>
+        <translation>Memoria</translation>
+    </message>
+    <message>
+        <source>Esvazia a memória parada dos programas. O jogo e o anticheat nunca são tocados.</source>
+        <translation>Vacía la memoria inactiva de los programas. El juego y el anticheat nunca se tocan.</translation>
+    </message>
+    <message>
+        <source>%1 de %2 GB</source>
+        <translation>%1 de %2 GB</translation>
+    </message>
+    <message>
+        <source>Liberando...</source>
+        <translation>Liberando...</translation>
+    </message>
+    <message>
+        <source>Liberar memória</source>
+        <translation>Liberar memoria</translation>
+    </message>
+    <message>
+        <source>Limpeza profunda</source>
+        <translation>Limpieza profunda</translation>
+    </message>
+    <message>
+        <source>Limpar sozinho</source>
+        <translation>Limpiar solo</translation>
+    </message>
+    <message>
+        <source>Quando a memória passar do limite (no máximo a cada 5 min)</source>
+        <translation>Cuando la memoria pase del límite (como máximo cada 5 min)</translation>
+    </message>
+    <message>
+        <source>HISTÓRICO</source>
+        <translation>HISTORIAL</translation>
+    </message>
+    <message>
+        <source>Nenhuma limpeza ainda</source>
+        <translation>Ninguna limpieza todavía</translation>
+    </message>
+    <message>
+        <source>Boost do jogo</source>
+        <translation>Boost del juego</translation>
+    </message>
+    <message>
+        <source>Liga sozinho quando o jogo abre e desfaz tudo quando ele fecha.</source>
+        <translation>Se enciende solo cuando el juego abre y deshace todo cuando se cierra.</translation>
+    </message>
+    <message>
+        <source>Prioridade alta para o jogo</source>
+        <translation>Prioridad alta para el juego</translation>
+    </message>
+    <message>
+        <source>O processador atende o jogo antes dos outros programas</source>
+        <translation>El procesador atiende al juego antes que a los otros programas</translation>
+    </message>
+    <message>
+        <source>Sem economia de energia</source>
+        <translation>Sin ahorro de energía</translation>
+    </message>
+    <message>
+        <source>O Windows não reduz o clock nem joga o jogo nos núcleos lentos</source>
+        <translation>Windows no baja la frecuencia ni manda el juego a los núcleos lentos</translation>
+    </message>
+    <message>
+        <source>Plano Alto desempenho</source>
+        <translation>Plan Alto rendimiento</translation>
+    </message>
+    <message>
+        <source>Só enquanto joga; o plano anterior volta depois</source>
+        <translation>Solo mientras juegas; el plan anterior vuelve después</translation>
+    </message>
+    <message>
+        <source>Liberar memória ao abrir o jogo</source>
+        <translation>Liberar memoria al abrir el juego</translation>
+    </message>
+    <message>
+        <source>Acalmar apps em segundo plano</source>
+        <translation>Calmar apps en segundo plano</translation>
+    </message>
+    <message>
+        <source>Navegador, launchers e afins com prioridade baixa (Discord e OBS ficam de fora)</source>
+        <translation>Navegador, launchers y similares con prioridad baja (Discord y OBS quedan fuera)</translation>
+    </message>
+    <message>
+        <source>Preferir núcleos de desempenho</source>
+        <translation>Preferir núcleos de rendimiento</translation>
+    </message>
+    <message>
+        <source>Processadores Intel híbridos (núcleos P e E)</source>
+        <translation>Procesadores Intel híbridos (núcleos P y E)</translation>
+    </message>
+    <message>
+        <source>Limpeza do PC</source>
+        <translation>Limpieza de la PC</translation>
+    </message>
+    <message>
+        <source>Arquivos que os programas refazem sozinhos. Senhas, favoritos e histórico ficam.</source>
+        <translation>Archivos que los programas rehacen solos. Las contraseñas, los favoritos y el historial se quedan.</translation>
+    </message>
+    <message>
+        <source>Analisando...</source>
+        <translation>Analizando...</translation>
+    </message>
+    <message>
+        <source>Analisar</source>
+        <translation>Analizar</translation>
+    </message>
+    <message>
+        <source>Limpando...</source>
+        <translation>Limpiando...</translation>
+    </message>
+    <message>
+        <source>Limpar</source>
+        <translation>Limpiar</translation>
+    </message>
+    <message>
+        <source>Windows para jogos</source>
+        <translation>Windows para juegos</translation>
+    </message>
+    <message>
+        <source>Ajustes da sua conta; desligue para voltar ao padrão.</source>
+        <translation>Ajustes de tu cuenta; apágalos para volver a los valores predeterminados.</translation>
+    </message>
+    <message>
+        <source>Desligar gravação do Xbox Game Bar</source>
+        <translation>Desactivar la grabación de Xbox Game Bar</translation>
+    </message>
+    <message>
+        <source>O Game DVR grava os últimos minutos o tempo todo e custa FPS</source>
+        <translation>Game DVR graba los últimos minutos todo el tiempo y cuesta FPS</translation>
+    </message>
+    <message>
+        <source>Modo de jogo do Windows</source>
+        <translation>Modo de juego de Windows</translation>
+    </message>
+    <message>
+        <source>Segura atualizações e tarefas de fundo durante o jogo</source>
+        <translation>Retiene actualizaciones y tareas en segundo plano mientras juegas</translation>
+    </message>
+</context>
+<context>
     <name>BrowserLogin</name>
     <message>
         <source>Google</source>

@@ -1,0 +1,496 @@
+import QtQuick
+import QtTest
+import Quorvel
+import Quorvel.Core
+import Quorvel.Testing
+
+// The boost page over the fake Boost: the gauge, the clean-up sizes, the
+// history's source labels, the boost card, the buttons' busy states and every
+// switch writing through to the back end and showing what it then holds.
+TestCase {
+    id: testCase
+    name: "BoostPage"
+    when: windowShown
+    visible: true
+    width: 1180
+    height: 760
+
+    Component { id: pageComponent; BoostPage {} }
+
+    property var page: null
+
+    function init() {
+        Fakes.resetAll()
+        page = createTemporaryObject(pageComponent, testCase, { width: testCase.width, height: testCase.height })
+        verify(page !== null)
+    }
+
+    function byName(name, root) {
+        const found = Items.byName(root || page, name)
+        verify(found !== null, "no item named " + name)
+        return found
+    }
+
+    // Every item under root named name, in tree order.
+    function allByName(root, name) {
+        let found = root.objectName === name ? [root] : []
+        for (let i = 0; i < root.children.length; ++i)
+            found = found.concat(allByName(root.children[i], name))
+        return found
+    }
+
+    function historyRows() {
+        const list = byName("history")
+        const rows = []
+        for (let i = 0; i < list.contentItem.children.length; ++i) {
+            const row = list.contentItem.children[i]
+            if (Items.byName(row, "source"))
+                rows.push(row)
+        }
+        return rows.sort((a, b) => a.y - b.y)
+    }
+
+    function near(actual, expected) {
+        return Math.abs(actual.r - expected.r) < 0.04 && Math.abs(actual.g - expected.g) < 0.04
+               && Math.abs(actual.b - expected.b) < 0.04
+    }
+
+    // Lets the layouts place what a change of the back end added.
+    function settle() {
+        waitForRendering(page)
+    }
+
+    function cleanItem(key, mb, checked) {
+        return { key: key, label: "Rótulo " + key, detail: "Detalhe " + key, mb: mb, checked: checked }
+    }
+
+    function test_gaugeColour_data() {
+        return [
+            { tag: "0", load: 0, ink: Theme.cyan },
+            { tag: "69", load: 69, ink: Theme.cyan },
+            { tag: "70", load: 70, ink: Theme.warn },
+            { tag: "84", load: 84, ink: Theme.warn },
+            { tag: "85", load: 85, ink: Theme.danger },
+            { tag: "100", load: 100, ink: Theme.danger },
+        ]
+    }
+
+    function test_gaugeColour(data) {
+        Boost.memoryLoad = data.load
+        const gauge = byName("gauge")
+        verify(Qt.colorEqual(gauge.ink, data.ink), "ink " + gauge.ink)
+        tryCompare(gauge, "value", data.load / 100)
+        compare(byName("loadText").text, data.load + "%")
+    }
+
+    // Points on the arc's centre line: the track's start at the lower left,
+    // its top and its end at the lower right.
+    function arcPoint(angle) {
+        return { x: Math.round(75 + 66 * Math.cos(angle)), y: Math.round(75 + 66 * Math.sin(angle)) }
+    }
+
+    function test_gaugeArc_data() {
+        return [
+            { tag: "0 shows only the start cap", load: 0, start: "ink", top: "track", end: "track" },
+            { tag: "50 reaches the top", load: 50, start: "ink", top: "ink", end: "track" },
+            { tag: "100 fills the track", load: 100, start: "ink", top: "ink", end: "ink" },
+        ]
+    }
+
+    function test_gaugeArc(data) {
+        Boost.memoryLoad = data.load
+        const gauge = byName("gauge")
+        tryCompare(gauge, "value", data.load / 100)
+        // At 50 the arc ends exactly at the top; look just short of it.
+        const points = { start: arcPoint(0.78 * Math.PI), top: arcPoint(1.45 * Math.PI), end: arcPoint(2.2 * Math.PI) }
+        const colours = { ink: gauge.ink, track: Theme.surface3 }
+        wait(50)
+        // The page's picture, since a grab of the canvas alone is cut at the wrong place.
+        const image = grabImage(page)
+        const at = (x, y) => gauge.mapToItem(page, x, y)
+        for (const name of ["start", "top", "end"]) {
+            const point = at(points[name].x, points[name].y)
+            const pixel = image.pixel(point.x, point.y)
+            verify(near(pixel, colours[data[name]]), name + " drawn as " + pixel)
+        }
+        // The open bottom stays clear.
+        const bottom = at(75, 141)
+        verify(near(image.pixel(bottom.x, bottom.y), Theme.surface))
+    }
+
+    function test_memoryFigures_data() {
+        return [
+            { tag: "one decimal", used: 12.34, total: 31.9, load: 39, text: "12.3 de 31.9 GB" },
+            { tag: "rounds up", used: 7.96, total: 16, load: 50, text: "8.0 de 16.0 GB" },
+            { tag: "nothing sampled", used: 0, total: 0, load: 0, text: "0.0 de 0.0 GB" },
+        ]
+    }
+
+    function test_memoryFigures(data) {
+        Boost.memoryUsedGb = data.used
+        Boost.memoryTotalGb = data.total
+        Boost.memoryLoad = data.load
+        compare(byName("memoryText").text, data.text)
+        compare(byName("loadText").text, data.load + "%")
+    }
+
+    function test_cleanSize_data() {
+        return [
+            { tag: "not measured", mb: -1, text: "\u2014", lit: false },
+            { tag: "nothing found", mb: 0, text: "0 MB", lit: false },
+            { tag: "rounds down", mb: 312.4, text: "312 MB", lit: true },
+            { tag: "under a megabyte", mb: 0.4, text: "0 MB", lit: true },
+            { tag: "rounds to 1024 MB", mb: 1023.6, text: "1024 MB", lit: true },
+            { tag: "one gigabyte", mb: 1024, text: "1.0 GB", lit: true },
+            { tag: "one and a half", mb: 1536, text: "1.5 GB", lit: true },
+            { tag: "null", mb: null, text: "\u2014", lit: false },
+            { tag: "text", mb: "312", text: "\u2014", lit: false },
+            { tag: "missing", mb: undefined, text: "\u2014", lit: false },
+        ]
+    }
+
+    function test_cleanSize(data) {
+        Boost.cleanItems = [cleanItem("temp", data.mb, true)]
+        const rows = allByName(page, "cleanItem")
+        compare(rows.length, 1)
+        const size = byName("size", rows[0])
+        compare(size.text, data.text)
+        verify(Qt.colorEqual(size.color, data.lit ? Theme.fg : Theme.fg4), "colour " + size.color)
+    }
+
+    function test_cleanRows() {
+        Boost.cleanItems = [cleanItem("temp", 10, true), cleanItem("browsers", 20, false),
+                            cleanItem("<b>html</b>", 30, true)]
+        settle()
+        const rows = allByName(page, "cleanItem")
+        compare(rows.map(row => byName("label", row).text), ["Rótulo temp", "Rótulo browsers", "Rótulo <b>html</b>"])
+        compare(byName("detail", rows[1]).text, "Detalhe browsers")
+        compare(byName("label", rows[2]).textFormat, Text.PlainText)
+        const ticks = rows.map(row => byName("tick", row))
+        verify(Qt.colorEqual(ticks[0].color, Theme.cyan))
+        verify(Qt.colorEqual(ticks[1].border.color, Theme.line3))
+        compare(ticks[1].color.a, 0)
+        compare(ticks[1].Accessible.name, "Rótulo browsers")
+        compare(ticks[1].Accessible.role, Accessible.CheckBox)
+
+        // The click asks for the other state and leaves the showing to the back end.
+        mouseClick(ticks[0])
+        mouseClick(ticks[1], -2, -2)
+        compare(Boost.callsTo("setCleanChecked"), [["temp", false], ["browsers", true]])
+        verify(Qt.colorEqual(ticks[0].color, Theme.cyan))
+
+        // Only the box answers, not the texts beside it.
+        mouseClick(byName("label", rows[0]))
+        compare(Boost.callsTo("setCleanChecked").length, 2)
+    }
+
+    function test_cleanItemsEmptyOrWrong_data() {
+        return [
+            { tag: "empty", items: [], rows: 0 },
+            { tag: "null", items: null, rows: 0 },
+            { tag: "not a list", items: "temp", rows: 0 },
+            { tag: "a map", items: { key: "temp" }, rows: 0 },
+            { tag: "null entry", items: [null], rows: 1 },
+            { tag: "entry without keys", items: [{}], rows: 1 },
+        ]
+    }
+
+    function test_cleanItemsEmptyOrWrong(data) {
+        Boost.cleanItems = data.items
+        const rows = allByName(page, "cleanItem")
+        compare(rows.length, data.rows)
+        for (const row of rows) {
+            compare(byName("label", row).text, "")
+            compare(byName("size", row).text, "\u2014")
+            mouseClick(byName("tick", row))
+            compare(Boost.callsTo("setCleanChecked"), [["", true]])
+        }
+        verify(byName("scanButton").enabled)
+        verify(!byName("cleanResult").visible)
+        waitForRendering(page)
+    }
+
+    function test_sourceLabel_data() {
+        return [
+            { tag: "auto", source: "auto", shown: "Automática" },
+            { tag: "manual", source: "manual", shown: "Manual" },
+            { tag: "deep", source: "deep", shown: "Profunda" },
+            { tag: "older automatic", source: "Automática", shown: "Automática" },
+            { tag: "older deep", source: "Profunda", shown: "Profunda" },
+            { tag: "unknown", source: "Semanal", shown: "Semanal" },
+            { tag: "html", source: "<i>auto</i>", shown: "<i>auto</i>" },
+            { tag: "empty", source: "", shown: "" },
+            { tag: "null", source: null, shown: "" },
+            { tag: "number", source: 3, shown: "3" },
+        ]
+    }
+
+    function test_sourceLabel(data) {
+        Boost.freeHistory = [{ when: "16/12 21:04", source: data.source, freed: "312 MB" }]
+        tryVerify(() => historyRows().length === 1)
+        const row = historyRows()[0]
+        compare(byName("source", row).text, data.shown)
+        compare(byName("when", row).text, "16/12 21:04")
+        compare(byName("freed", row).text, "312 MB")
+        verify(!byName("historyEmpty").visible)
+    }
+
+    function test_historyOrderAndEmpty_data() {
+        return [
+            { tag: "empty", history: [], rows: 0 },
+            { tag: "null", history: null, rows: 0 },
+            { tag: "not a list", history: 12, rows: 0 },
+            { tag: "entry without keys", history: [{}], rows: 1 },
+            { tag: "newest first kept", history: [{ when: "b", source: "deep", freed: "\u2014" },
+                                                  { when: "a", source: "auto", freed: "1.5 GB" }], rows: 2 },
+        ]
+    }
+
+    function test_historyOrderAndEmpty(data) {
+        Boost.freeHistory = data.history
+        tryVerify(() => historyRows().length === data.rows)
+        compare(byName("historyEmpty").visible, data.rows === 0)
+        if (data.rows === 2)
+            compare(historyRows().map(row => byName("when", row).text), ["b", "a"])
+        waitForRendering(page)
+    }
+
+    function test_boostCard_data() {
+        return [
+            { tag: "on, no game", active: false, enabled: true, running: "", game: "",
+              title: "Nenhum jogo aberto", status: "Abra um jogo do catálogo" },
+            { tag: "off, game running", active: false, enabled: false, running: "Valorant", game: "",
+              title: "Valorant", status: "Boost desligado" },
+            { tag: "off, no game", active: false, enabled: false, running: "", game: "",
+              title: "Nenhum jogo aberto", status: "Boost desligado" },
+            { tag: "active names the boosted game", active: true, enabled: true, running: "Outro", game: "CS2",
+              title: "CS2", status: "Boost ativo" },
+            { tag: "html name", active: true, enabled: true, running: "", game: "<b>Jogo</b>",
+              title: "<b>Jogo</b>", status: "Boost ativo" },
+        ]
+    }
+
+    function test_boostCard(data) {
+        Boost.boostActive = data.active
+        Boost.boostEnabled = data.enabled
+        Boost.boostGame = data.game
+        Detector.runningGame = data.running
+        const title = byName("boostTitle")
+        compare(title.text, data.title)
+        compare(title.textFormat, Text.PlainText)
+        const status = byName("boostStatus")
+        compare(status.text, data.status)
+        verify(Qt.colorEqual(status.color, data.active ? Theme.ok : Theme.fg4))
+        verify(Qt.colorEqual(byName("statusCard").border.color,
+                             data.active ? Qt.rgba(Theme.ok.r, Theme.ok.g, Theme.ok.b, 0.35) : Theme.line))
+        compare(byName("boostSwitch").checked, data.enabled)
+    }
+
+    function test_steps() {
+        compare(allByName(page, "step").length, 0)
+        Boost.boostActive = true
+        Boost.boostSteps = [{ label: "Prioridade alta", state: "Ativo", ok: true },
+                            { label: "Apps em segundo plano", state: "12 acalmados", ok: true },
+                            { label: "Núcleos de desempenho", state: "Indisponível neste PC", ok: false },
+                            null]
+        const steps = allByName(page, "step")
+        compare(steps.map(step => byName("label", step).text),
+                ["Prioridade alta", "Apps em segundo plano", "Núcleos de desempenho", ""])
+        compare(byName("state", steps[1]).text, "12 acalmados")
+        verify(Qt.colorEqual(byName("dot", steps[0]).color, Theme.ok))
+        verify(Qt.colorEqual(byName("state", steps[0]).color, Theme.fg3))
+        verify(Qt.colorEqual(byName("dot", steps[2]).color, Theme.warn))
+        verify(Qt.colorEqual(byName("state", steps[2]).color, Theme.warn))
+        Boost.boostSteps = []
+        compare(allByName(page, "step").length, 0)
+    }
+
+    function test_switchesWriteThrough_data() {
+        return [
+            { tag: "auto free", item: "autoFreeToggle", property: "autoFree" },
+            { tag: "boost", item: "boostSwitch", property: "boostEnabled" },
+            { tag: "priority", item: "highPriorityToggle", property: "highPriority" },
+            { tag: "power", item: "noPowerThrottlingToggle", property: "noPowerThrottling" },
+            { tag: "plan", item: "powerPlanToggle", property: "powerPlan" },
+            { tag: "free on boost", item: "freeOnBoostToggle", property: "freeOnBoost" },
+            { tag: "background", item: "calmBackgroundToggle", property: "calmBackground" },
+            { tag: "cores", item: "performanceCoresToggle", property: "performanceCores" },
+            { tag: "game dvr", item: "gameDvrOffToggle", property: "gameDvrOff" },
+            { tag: "game mode", item: "gameModeOnToggle", property: "gameModeOn" },
+        ]
+    }
+
+    function test_switchesWriteThrough(data) {
+        const holder = byName(data.item)
+        const control = holder.objectName === "boostSwitch" ? holder : byName("switch", holder)
+        verify(control.Accessible.name !== "", "switch without a name")
+
+        mouseClick(control)
+        compare(Boost[data.property], true)
+        compare(control.checked, true)
+        mouseClick(control)
+        compare(Boost[data.property], false)
+
+        // A write the back end does not keep: the switch shows what it holds.
+        Boost[data.property] = true
+        compare(control.checked, true)
+        Boost[data.property] = false
+        compare(control.checked, false)
+    }
+
+    function segmentOptions(control) {
+        const items = []
+        const children = control.children[0].children
+        for (let i = 0; i < children.length; ++i) {
+            if (children[i].selected !== undefined)
+                items.push(children[i])
+        }
+        return items
+    }
+
+    function test_threshold_data() {
+        return [
+            { tag: "75 chosen", stored: 75, selected: [true, false, false] },
+            { tag: "85 chosen", stored: 85, selected: [false, true, false] },
+            { tag: "90 chosen", stored: 90, selected: [false, false, true] },
+            { tag: "60 matches none", stored: 60, selected: [false, false, false] },
+            { tag: "95 matches none", stored: 95, selected: [false, false, false] },
+        ]
+    }
+
+    function test_threshold(data) {
+        Boost.autoFree = true
+        Boost.autoFreeThreshold = data.stored
+        const choice = byName("threshold")
+        const options = segmentOptions(choice)
+        compare(options.map(option => option.selected), data.selected)
+        compare(choice.opacity, 1)
+        mouseClick(options[2])
+        compare(Boost.autoFreeThreshold, 90)
+        mouseClick(options[0])
+        compare(Boost.autoFreeThreshold, 75)
+    }
+
+    function test_thresholdOffWithAutoFree() {
+        Boost.autoFree = false
+        const choice = byName("threshold")
+        compare(choice.opacity, 0.45)
+        verify(!choice.enabled)
+        mouseClick(segmentOptions(choice)[2])
+        compare(Boost.autoFreeThreshold, 85)
+    }
+
+    function test_freeButtons() {
+        const free = byName("freeButton")
+        const deep = byName("deepCleanButton")
+        compare(free.text, "Liberar memória")
+        compare(deep.text, "Limpeza profunda")
+        mouseClick(free)
+        compare(Boost.callsTo("freeMemory").length, 1)
+
+        // The back end answers the click by freeing; further clicks reach nothing.
+        Boost.freeing = true
+        compare(free.text, "Liberando...")
+        compare(deep.text, "Limpeza profunda")
+        verify(!free.enabled)
+        verify(!deep.enabled)
+        mouseClick(free)
+        mouseClick(free)
+        mouseClick(deep)
+        compare(Boost.callsTo("freeMemory").length, 1)
+        compare(Boost.callsTo("deepClean").length, 0)
+
+        Boost.freeing = false
+        Boost.lastFreeText = "1.2 GB liberados · 40 de 52 programas"
+        const result = byName("freeResult")
+        verify(result.visible)
+        compare(result.text, "1.2 GB liberados · 40 de 52 programas")
+        mouseClick(deep)
+        compare(Boost.callsTo("deepClean").length, 1)
+    }
+
+    function test_freeResultHiddenWhileEmpty() {
+        verify(!byName("freeResult").visible)
+    }
+
+    function test_cleanButtons_data() {
+        return [
+            { tag: "idle", scanning: false, cleaning: false, scanText: "Analisar", cleanText: "Limpar", enabled: true },
+            { tag: "scanning", scanning: true, cleaning: false, scanText: "Analisando...", cleanText: "Limpar", enabled: false },
+            { tag: "cleaning", scanning: false, cleaning: true, scanText: "Analisar", cleanText: "Limpando...", enabled: false },
+        ]
+    }
+
+    function test_cleanButtons(data) {
+        Boost.cleanItems = [cleanItem("temp", -1, true)]
+        Boost.scanning = data.scanning
+        Boost.cleaning = data.cleaning
+        const scan = byName("scanButton")
+        const clean = byName("cleanButton")
+        compare(scan.text, data.scanText)
+        compare(clean.text, data.cleanText)
+        compare(scan.enabled, data.enabled)
+        compare(clean.enabled, data.enabled)
+        mouseClick(scan)
+        mouseClick(scan)
+        mouseClick(clean)
+        compare(Boost.callsTo("scanFiles").length, data.enabled ? 2 : 0)
+        compare(Boost.callsTo("cleanFiles").length, data.enabled ? 1 : 0)
+        // The tick boxes answer at any time.
+        mouseClick(byName("tick"))
+        compare(Boost.callsTo("setCleanChecked"), [["temp", false]])
+    }
+
+    function test_tabFollowsReadingOrder() {
+        Boost.cleanItems = [cleanItem("temp", 1, true)]
+        const order = ["freeButton", "deepCleanButton", "scanButton", "cleanButton"].map(name => byName(name))
+        order[0].forceActiveFocus()
+        for (let i = 1; i < order.length; ++i) {
+            keyClick(Qt.Key_Tab)
+            verify(order[i].activeFocus, order[i].objectName + " not reached by Tab")
+        }
+        keyClick(Qt.Key_Space)
+        compare(Boost.callsTo("cleanFiles").length, 1)
+    }
+
+    function test_cleanResult() {
+        const result = byName("cleanResult")
+        verify(!result.visible)
+        Boost.cleanText = "2.4 GB podem ser apagados"
+        verify(result.visible)
+        compare(result.text, "2.4 GB podem ser apagados")
+    }
+
+    function test_screenshot() {
+        Boost.memoryLoad = 63
+        Boost.memoryUsedGb = 20.1
+        Boost.memoryTotalGb = 31.9
+        Boost.lastFreeText = "1.2 GB liberados · 40 de 52 programas"
+        Boost.freeHistory = [{ when: "16/12 21:04", source: "deep", freed: "1.2 GB" },
+                             { when: "16/12 19:40", source: "auto", freed: "312 MB" },
+                             { when: "16/12 18:02", source: "manual", freed: "\u2014" }]
+        Boost.autoFree = true
+        Boost.boostEnabled = true
+        Boost.boostActive = true
+        Boost.boostGame = "Counter-Strike 2"
+        Boost.highPriority = true
+        Boost.noPowerThrottling = true
+        Boost.powerPlan = true
+        Boost.freeOnBoost = true
+        Boost.boostSteps = [{ label: "Prioridade alta", state: "Ativo", ok: true },
+                            { label: "Sem economia de energia", state: "Já estava", ok: true },
+                            { label: "Plano Alto desempenho", state: "Indisponível neste PC", ok: false }]
+        Boost.cleanItems = [cleanItem("temp", 312.4, true), cleanItem("browsers", 1536, true),
+                            cleanItem("discord", 0, false), cleanItem("shaders", -1, true),
+                            cleanItem("crashes", 1023.6, true)]
+        Boost.cleanText = "2.8 GB podem ser apagados"
+        Boost.gameModeOn = true
+        const gauge = byName("gauge")
+        tryCompare(gauge, "value", 0.63)
+        waitForRendering(page)
+        let saved = false
+        const path = Bench.screenshotDir + "/boost-page.png"
+        page.grabToImage(result => saved = result.saveToFile(path))
+        tryVerify(() => saved, 5000, "page not saved to " + path)
+    }
+}
