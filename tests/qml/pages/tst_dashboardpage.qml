@@ -400,6 +400,8 @@ TestCase {
         const shown = covers(page)
         compare(shown.map(cover => cover.gameName), ["<img src=x>", "", "42"])
         compare(shown.map(cover => String(cover.cover)), ["", "", ""])
+        // No game runs: the entry without a name is not taken for it.
+        compare(shown.map(cover => cover.running), [false, false, false])
         waitForRendering(page)
     }
 
