@@ -800,6 +800,65 @@
     </message>
 </context>
 <context>
+    <name>DashboardPage</name>
+    <message>
+        <source>SESSÃO ATIVA</source>
+        <translation>ACTIVE SESSION</translation>
+    </message>
+    <message>
+        <source>ROTA LIGADA EM %1</source>
+        <translation>ROUTE ON FOR %1</translation>
+    </message>
+    <message>
+        <source>JOGO ESCOLHIDO</source>
+        <translation>SELECTED GAME</translation>
+    </message>
+    <message>
+        <source>PRONTO PARA CONECTAR</source>
+        <translation>READY TO CONNECT</translation>
+    </message>
+    <message>
+        <source>Melhor rota agora: %1</source>
+        <translation>Best route now: %1</translation>
+    </message>
+    <message>
+        <source>Aplicativo</source>
+        <translation>App</translation>
+    </message>
+    <message>
+        <source>Rota otimizada</source>
+        <translation>Optimized route</translation>
+    </message>
+    <message>
+        <source>Escolha seu jogo</source>
+        <translation>Choose your game</translation>
+    </message>
+    <message>
+        <source>Nenhuma rota ativa no momento.</source>
+        <translation>No active routes right now.</translation>
+    </message>
+    <message>
+        <source>Carregando as rotas...</source>
+        <translation>Loading routes...</translation>
+    </message>
+    <message>
+        <source>Abrir página do jogo</source>
+        <translation>Open game page</translation>
+    </message>
+    <message>
+        <source>Abrir biblioteca</source>
+        <translation>Open library</translation>
+    </message>
+    <message>
+        <source>Biblioteca</source>
+        <translation>Library</translation>
+    </message>
+    <message>
+        <source>Acesso rápido</source>
+        <translation>Quick access</translation>
+    </message>
+</context>
+<context>
     <name>GameConnectionsPanel</name>
     <message>
         <source>sem eco</source>
@@ -1247,6 +1306,49 @@
     <message>
         <source>Desconectar</source>
         <translation>Disconnect</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkPage</name>
+    <message>
+        <source>Rede local</source>
+        <translation>Local network</translation>
+    </message>
+    <message>
+        <source>Latência da sua rede até os destinos de referência.</source>
+        <translation>Latency from your network to reference targets.</translation>
+    </message>
+    <message>
+        <source>Medindo...</source>
+        <translation>Measuring...</translation>
+    </message>
+    <message>
+        <source>Atualizar</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Latência por destino</source>
+        <translation>Latency by target</translation>
+    </message>
+    <message>
+        <source>INTERFACES ATIVAS  ·  %1</source>
+        <translation>ACTIVE INTERFACES  ·  %1</translation>
+    </message>
+    <message>
+        <source>Nenhuma interface ativa</source>
+        <translation>No active interfaces</translation>
+    </message>
+    <message>
+        <source>SERVIDORES DNS</source>
+        <translation>DNS SERVERS</translation>
+    </message>
+    <message>
+        <source>DNS do sistema não informado</source>
+        <translation>System DNS not reported</translation>
+    </message>
+    <message>
+        <source>Os pings usam ICMP e caem para TCP/443 quando o destino bloqueia eco. Nenhum dado sai da máquina além das próprias sondas.</source>
+        <translation>Pings use ICMP and fall back to TCP/443 when the target blocks echo. No data leaves your machine other than the probes themselves.</translation>
     </message>
 </context>
 <context>

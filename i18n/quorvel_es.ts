@@ -800,6 +800,65 @@
     </message>
 </context>
 <context>
+    <name>DashboardPage</name>
+    <message>
+        <source>SESSÃO ATIVA</source>
+        <translation>SESIÓN ACTIVA</translation>
+    </message>
+    <message>
+        <source>ROTA LIGADA EM %1</source>
+        <translation>RUTA ACTIVADA EN %1</translation>
+    </message>
+    <message>
+        <source>JOGO ESCOLHIDO</source>
+        <translation>JUEGO ELEGIDO</translation>
+    </message>
+    <message>
+        <source>PRONTO PARA CONECTAR</source>
+        <translation>LISTO PARA CONECTAR</translation>
+    </message>
+    <message>
+        <source>Melhor rota agora: %1</source>
+        <translation>Mejor ruta ahora: %1</translation>
+    </message>
+    <message>
+        <source>Aplicativo</source>
+        <translation>Aplicación</translation>
+    </message>
+    <message>
+        <source>Rota otimizada</source>
+        <translation>Ruta optimizada</translation>
+    </message>
+    <message>
+        <source>Escolha seu jogo</source>
+        <translation>Elige tu juego</translation>
+    </message>
+    <message>
+        <source>Nenhuma rota ativa no momento.</source>
+        <translation>No hay rutas activas en este momento.</translation>
+    </message>
+    <message>
+        <source>Carregando as rotas...</source>
+        <translation>Cargando las rutas...</translation>
+    </message>
+    <message>
+        <source>Abrir página do jogo</source>
+        <translation>Abrir página del juego</translation>
+    </message>
+    <message>
+        <source>Abrir biblioteca</source>
+        <translation>Abrir biblioteca</translation>
+    </message>
+    <message>
+        <source>Biblioteca</source>
+        <translation>Biblioteca</translation>
+    </message>
+    <message>
+        <source>Acesso rápido</source>
+        <translation>Acceso rápido</translation>
+    </message>
+</context>
+<context>
     <name>GameConnectionsPanel</name>
     <message>
         <source>sem eco</source>
@@ -1247,6 +1306,49 @@
     <message>
         <source>Desconectar</source>
         <translation>Desconectar</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkPage</name>
+    <message>
+        <source>Rede local</source>
+        <translation>Red local</translation>
+    </message>
+    <message>
+        <source>Latência da sua rede até os destinos de referência.</source>
+        <translation>Latencia de tu red hasta los destinos de referencia.</translation>
+    </message>
+    <message>
+        <source>Medindo...</source>
+        <translation>Midiendo...</translation>
+    </message>
+    <message>
+        <source>Atualizar</source>
+        <translation>Actualizar</translation>
+    </message>
+    <message>
+        <source>Latência por destino</source>
+        <translation>Latencia por destino</translation>
+    </message>
+    <message>
+        <source>INTERFACES ATIVAS  ·  %1</source>
+        <translation>INTERFACES ACTIVAS  ·  %1</translation>
+    </message>
+    <message>
+        <source>Nenhuma interface ativa</source>
+        <translation>Ninguna interfaz activa</translation>
+    </message>
+    <message>
+        <source>SERVIDORES DNS</source>
+        <translation>SERVIDORES DNS</translation>
+    </message>
+    <message>
+        <source>DNS do sistema não informado</source>
+        <translation>DNS del sistema no informado</translation>
+    </message>
+    <message>
+        <source>Os pings usam ICMP e caem para TCP/443 quando o destino bloqueia eco. Nenhum dado sai da máquina além das próprias sondas.</source>
+        <translation>Los pings usan ICMP y recurren a TCP/443 cuando el destino bloquea el eco. Ningún dato sale de tu equipo aparte de las propias sondas.</translation>
     </message>
 </context>
 <context>

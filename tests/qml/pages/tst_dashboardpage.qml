@@ -1,0 +1,428 @@
+import QtQuick
+import QtTest
+import Quorvel
+import Quorvel.Core
+import Quorvel.Testing
+
+TestCase {
+    id: testCase
+    name: "DashboardPage"
+    when: windowShown
+    visible: true
+    width: 1094
+    height: 678
+
+    Component {
+        id: pageComponent
+        DashboardPage { width: testCase.width; height: testCase.height }
+    }
+
+    Component {
+        id: backdropComponent
+        Rectangle { width: testCase.width; height: testCase.height; color: Theme.bg }
+    }
+
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    Item {
+        id: holder
+        width: 1200
+        height: 400
+    }
+
+    readonly property var saoPaulo: ({ id: 7, city: "São Paulo", country: "Brasil", flag: "br", pingMs: 18, totalMs: 31 })
+
+    function init() {
+        Fakes.resetAll()
+    }
+
+    function makePage() {
+        const page = createTemporaryObject(pageComponent, testCase)
+        verify(page !== null)
+        return page
+    }
+
+    function part(page, name) {
+        const item = Items.byName(page, name)
+        verify(item !== null, "no item " + name)
+        return item
+    }
+
+    function spy(target, signalName) {
+        return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
+    }
+
+    function games(count, extra) {
+        const list = []
+        for (let i = 0; i < count; ++i)
+            list.push(Object.assign({ id: i + 1, name: "Game " + i, cover: "", hero: "" }, extra))
+        return list
+    }
+
+    // The covers the shelf shows, in the grid's order.
+    function covers(root) {
+        const grid = part(root, "shelfGrid")
+        const found = []
+        for (let i = 0; i < grid.children.length; ++i) {
+            if (grid.children[i].gameName !== undefined)
+                found.push(grid.children[i])
+        }
+        return found
+    }
+
+    function test_caption_data() {
+        return [
+            { tag: "nothing selected", conn: {}, text: "PRONTO PARA CONECTAR", accent: false },
+            { tag: "game selected", conn: { gameName: "Valorant" }, text: "JOGO ESCOLHIDO", accent: false },
+            { tag: "session on this game", conn: { gameName: "Valorant", connected: true, sessionGame: "Valorant" },
+              text: "SESSÃO ATIVA", accent: true },
+            { tag: "route on for another game", conn: { gameName: "Valorant", connected: true, sessionGame: "Apex Legends" },
+              text: "ROTA LIGADA EM APEX LEGENDS", accent: false },
+            { tag: "route on, nothing selected", conn: { connected: true, sessionGame: "dota 2" },
+              text: "ROTA LIGADA EM DOTA 2", accent: false },
+        ]
+    }
+
+    function test_caption(data) {
+        Object.assign(Conn, data.conn)
+        const page = makePage()
+        const caption = part(page, "caption")
+        compare(caption.text, data.text)
+        compare(Qt.colorEqual(caption.color, Theme.accent), data.accent)
+        compare(Qt.colorEqual(caption.color, Theme.fg4), !data.accent)
+    }
+
+    // What the best-route row says: the session's route and live relay ping on
+    // the game on screen, else the chosen route's estimate to the game.
+    function test_bestRoute_data() {
+        const route = saoPaulo
+        return [
+            { tag: "chosen route, estimate to the game", route: route, conn: { gameName: "Valorant" },
+              text: "Melhor rota agora: São Paulo, Brasil  ·  31 ms", ping: 31 },
+            { tag: "estimate 0 falls back to the relay ping", route: Object.assign({}, route, { totalMs: 0 }),
+              conn: { gameName: "Valorant" }, text: "Melhor rota agora: São Paulo, Brasil  ·  18 ms", ping: 18 },
+            { tag: "nothing measured", route: Object.assign({}, route, { totalMs: -1, pingMs: -1 }),
+              conn: { gameName: "Valorant" }, text: "Melhor rota agora: São Paulo, Brasil", ping: -1 },
+            { tag: "session here, live ping", route: route,
+              conn: { gameName: "Valorant", connected: true, sessionGame: "Valorant", routeLabel: "Miami, EUA", pingMs: 44 },
+              text: "Melhor rota agora: Miami, EUA  ·  44 ms", ping: 44 },
+            { tag: "session here, probe lost", route: route,
+              conn: { gameName: "Valorant", connected: true, sessionGame: "Valorant", routeLabel: "Miami, EUA", pingMs: -1 },
+              text: "Melhor rota agora: Miami, EUA", ping: -1 },
+            { tag: "session for another game", route: route,
+              conn: { gameName: "Valorant", connected: true, sessionGame: "Apex Legends", routeLabel: "Miami, EUA", pingMs: 44 },
+              text: "Melhor rota agora: São Paulo, Brasil  ·  31 ms", ping: 31 },
+            { tag: "route without a country", route: { id: 7, city: "Lima", pingMs: 50, totalMs: -1 },
+              conn: { gameName: "Valorant" }, text: "Melhor rota agora: Lima,   ·  50 ms", ping: 50 },
+        ]
+    }
+
+    function test_bestRoute(data) {
+        Routes.rows = [data.route]
+        Routes.loaded = true
+        Choice.selectedId = 7
+        Object.assign(Conn, data.conn)
+        const page = makePage()
+        verify(page.ready)
+        verify(part(page, "bestRoute").visible)
+        verify(!part(page, "noRoute").visible)
+        compare(part(page, "bestRouteText").text, data.text)
+        compare(page.livePing, data.ping)
+        compare(part(page, "flag").code, data.route.flag === undefined ? "" : data.route.flag)
+    }
+
+    function test_noRoute_data() {
+        return [
+            { tag: "relays loading", loaded: false, rows: [], text: "Carregando as rotas..." },
+            { tag: "empty relay list", loaded: true, rows: [], text: "Nenhuma rota ativa no momento." },
+            { tag: "chosen route not listed", loaded: true, rows: [{ id: 3, city: "Lima", country: "Peru", totalMs: 40 }],
+              text: "Nenhuma rota ativa no momento." },
+        ]
+    }
+
+    function test_noRoute(data) {
+        Routes.rows = data.rows
+        Routes.loaded = data.loaded
+        Choice.selectedId = 7
+        // A session on the game on screen does not bring the row back.
+        Object.assign(Conn, { gameName: "Valorant", connected: true, sessionGame: "Valorant", routeLabel: "Miami, EUA", pingMs: 20 })
+        const page = makePage()
+        verify(!page.ready)
+        verify(!part(page, "bestRoute").visible)
+        const noRoute = part(page, "noRoute")
+        verify(noRoute.visible)
+        compare(noRoute.text, data.text)
+        compare(part(page, "pingCompare").estimateMs, -1)
+    }
+
+    // The relay list's revision makes the chosen route's figures follow new
+    // measurements, and a choice that lands in the list shows at once.
+    function test_followsRelayList() {
+        Routes.loaded = true
+        Choice.selectedId = 7
+        Conn.gameName = "Valorant"
+        const page = makePage()
+        verify(!page.ready)
+        Routes.rows = [Object.assign({}, saoPaulo)]
+        verify(page.ready)
+        compare(part(page, "pingCompare").estimateMs, 31)
+        Routes.rows[0].totalMs = 60
+        Routes.revision += 1
+        compare(part(page, "bestRouteText").text, "Melhor rota agora: São Paulo, Brasil  ·  60 ms")
+        compare(part(page, "pingCompare").estimateMs, 60)
+        Choice.selectedId = 8
+        verify(!page.ready)
+    }
+
+    function test_emptyBackEnd() {
+        const page = makePage()
+        waitForRendering(page)
+        compare(part(page, "caption").text, "PRONTO PARA CONECTAR")
+        compare(part(page, "title").text, "Escolha seu jogo")
+        compare(page.heroCover, "")
+        verify(!part(page, "pingCompare").visible)
+        const open = part(page, "openButton")
+        compare(open.text, "Abrir biblioteca")
+        verify(!part(page, "libraryButton").visible)
+        compare(covers(page).length, 0)
+
+        const routes = spy(page, "goRoutes")
+        const library = spy(page, "goGames")
+        mouseClick(open)
+        compare(library.count, 1)
+        compare(routes.count, 0)
+    }
+
+    function test_heroButtons() {
+        Conn.gameName = "Valorant"
+        const page = makePage()
+        const routes = spy(page, "goRoutes")
+        const library = spy(page, "goGames")
+        const open = part(page, "openButton")
+        compare(open.text, "Abrir página do jogo")
+        compare(open.Accessible.name, "Abrir página do jogo")
+        mouseClick(open)
+        compare(routes.count, 1)
+        compare(library.count, 0)
+        const libraryButton = part(page, "libraryButton")
+        verify(libraryButton.visible)
+        compare(libraryButton.text, "Biblioteca")
+        mouseClick(libraryButton)
+        compare(library.count, 1)
+        compare(routes.count, 1)
+    }
+
+    // Tab follows reading order: the hero's buttons, then the covers row by row.
+    function test_tabOrder() {
+        Conn.gameName = "Valorant"
+        Games.entries = games(3)
+        const page = makePage()
+        waitForRendering(page)
+        const open = part(page, "openButton")
+        open.forceActiveFocus()
+        keyClick(Qt.Key_Tab)
+        verify(part(page, "libraryButton").activeFocus)
+        const shown = covers(page)
+        for (let i = 0; i < shown.length; ++i) {
+            keyClick(Qt.Key_Tab)
+            verify(shown[i].activeFocus, "cover " + i)
+            compare(shown[i].Accessible.name, "Game " + i)
+        }
+    }
+
+    function test_heroArt_data() {
+        const art = "qrc:/qt/qml/Quorvel/assets/covers/"
+        const quick = [{ id: 1, name: "Apex Legends", cover: art + "brave.jpg", hero: art + "apex-legends.jpg" },
+                       { id: 2, name: "Valorant", cover: art + "roblox.jpg", hero: "" },
+                       { id: 3, name: "Dota 2", cover: "", hero: "" }]
+        return [
+            { tag: "chosen game's hero", game: "Apex Legends", entries: quick, art: art + "apex-legends.jpg", opacity: 0.9 },
+            { tag: "chosen game's cover", game: "Valorant", entries: quick, art: art + "roblox.jpg", opacity: 0.9 },
+            { tag: "chosen game without art", game: "Dota 2", entries: quick, art: "", opacity: 0.9 },
+            { tag: "not in the catalogue", game: "Unknown", entries: quick, art: art + "apex-legends.jpg", opacity: 0.9 },
+            { tag: "no game", game: "", entries: quick, art: art + "apex-legends.jpg", opacity: 0.6 },
+            { tag: "first entry has only a cover", game: "", entries: quick.slice(1), art: art + "roblox.jpg", opacity: 0.6 },
+            { tag: "nothing at all", game: "Unknown", entries: [], art: "", opacity: 0.9 },
+        ]
+    }
+
+    function test_heroArt(data) {
+        Games.entries = data.entries
+        Conn.gameName = data.game
+        const page = makePage()
+        compare(page.heroCover, data.art)
+        const image = part(page, "heroImage")
+        compare(image.opacity, data.opacity)
+        if (data.game !== "")
+            compare(part(page, "title").text, data.game)
+        // Missing art fails quietly; the test's warning guard would catch otherwise.
+        waitForRendering(page)
+    }
+
+    // The grid from the shelf's own size: at the minimum window width and
+    // at heights on both sides of a second row.
+    function test_shelfArithmetic_data() {
+        return [
+            { tag: "one row", width: 1054, height: 200, rows: 1, coverW: 133, coverH: 200, cols: 7 },
+            { tag: "two rows", width: 1054, height: 330, rows: 2, coverW: 105, coverH: 158, cols: 8 },
+            { tag: "lower than a row", width: 1054, height: 120, rows: 1, coverW: 80, coverH: 120, cols: 11 },
+            { tag: "narrow", width: 100, height: 200, rows: 1, coverW: 133, coverH: 200, cols: 1 },
+        ]
+    }
+
+    function test_shelfArithmetic(data) {
+        Games.entries = games(60)
+        const page = makePage()
+        const shelf = part(page, "shelf")
+        // Out of the page's layout, the shelf takes the size under test.
+        shelf.parent = holder
+        shelf.width = data.width
+        shelf.height = data.height
+        compare(shelf.rows, data.rows)
+        compare(shelf.coverH, data.coverH)
+        compare(shelf.coverW, data.coverW)
+        compare(shelf.cols, data.cols)
+        const shown = covers(shelf)
+        compare(shown.length, data.cols * data.rows)
+        compare(shown[0].width, data.coverW)
+        compare(shown[0].height, data.coverH)
+        compare(shown.map(cover => cover.gameName), games(data.cols * data.rows).map(game => game.name))
+    }
+
+    // Fewer entries than cells: row by row from the left, centred as a grid.
+    function test_fewerEntriesThanCells() {
+        Games.entries = games(10)
+        const page = makePage()
+        const shelf = part(page, "shelf")
+        shelf.parent = holder
+        shelf.width = 1054
+        shelf.height = 330
+        const shown = covers(shelf)
+        compare(shown.length, 10)
+        waitForRendering(page)
+        tryCompare(shown[7], "y", 0)
+        compare(shown[0].x, 0)
+        compare(shown[7].x, 7 * (105 + 14))
+        compare(shown[8].x, 0)
+        compare(shown[8].y, 158 + 14)
+        compare(shown[9].x, 105 + 14)
+    }
+
+    function test_shelfFillsTheWindow() {
+        Games.entries = games(60)
+        const page = makePage()
+        const shelf = part(page, "shelf")
+        waitForRendering(page)
+        compare(shelf.width, 1054)
+        verify(shelf.height >= 150)
+        compare(covers(page).length, shelf.cols * shelf.rows)
+        const hero = part(page, "hero")
+        compare(hero.height, Math.max(190, Math.min(250, page.height * 0.32)))
+        verify(part(page, "pingCompare").width >= 300)
+    }
+
+    function test_coverBadges_data() {
+        return [
+            { tag: "app", entry: { isApp: true, hasProfile: true }, badge: "Aplicativo" },
+            { tag: "profile", entry: { isApp: false, hasProfile: true }, badge: "Rota otimizada" },
+            { tag: "plain", entry: { isApp: false, hasProfile: false }, badge: "" },
+            { tag: "keys missing", entry: {}, badge: "" },
+            { tag: "wrong types", entry: { isApp: "yes", hasProfile: 1 }, badge: "" },
+        ]
+    }
+
+    function test_coverBadges(data) {
+        Games.entries = [Object.assign({ id: 1, name: "Valorant", cover: "" }, data.entry)]
+        const page = makePage()
+        compare(covers(page)[0].badge, data.badge)
+    }
+
+    function test_runningCover() {
+        Games.entries = games(3)
+        Detector.runningGame = "Game 1"
+        const page = makePage()
+        compare(covers(page).map(cover => cover.running), [false, true, false])
+        Detector.runningGame = ""
+        compare(covers(page).map(cover => cover.running), [false, false, false])
+    }
+
+    // The click navigates at once and selects afterwards, the game under the
+    // pointer when it was pressed, even though the selection reorders the list.
+    function test_coverClickSelectsAfterNavigating() {
+        Games.entries = games(4)
+        const page = makePage()
+        let selectedAtNavigation = -1
+        page.goRoutes.connect(() => selectedAtNavigation = Conn.callsTo("selectGame").length)
+        // As the back end does: the selected game moves to the front.
+        const moveToFront = () => {
+            const name = Conn.callsTo("selectGame").slice(-1)[0][0]
+            Games.entries = Games.entries.filter(game => game.name === name)
+                    .concat(Games.entries.filter(game => game.name !== name))
+            Games.quickRevision += 1
+        }
+        Conn.callsChanged.connect(moveToFront)
+        try {
+            const routes = spy(page, "goRoutes")
+            waitForRendering(page)
+            mouseClick(covers(page)[2])
+            compare(routes.count, 1)
+            compare(selectedAtNavigation, 0)
+            tryVerify(() => Conn.callsTo("selectGame").length === 1)
+            compare(Conn.callsTo("selectGame")[0], ["Game 2"])
+            compare(covers(page)[0].gameName, "Game 2")
+        } finally {
+            Conn.callsChanged.disconnect(moveToFront)
+        }
+    }
+
+    // Outside text shows as sent; entries of the wrong shape show nothing
+    // rather than "undefined".
+    function test_badInput() {
+        Conn.gameName = "<b>Bold</b> & <i>co</i>"
+        Games.entries = [{ id: 1, name: "<img src=x>", cover: null, hero: 5 },
+                         { id: 2 },
+                         { id: 3, name: 42, isApp: null }]
+        Routes.loaded = true
+        Routes.rows = [{ id: 7, city: "<u>Rio</u>", country: null, flag: "../x", pingMs: "12", totalMs: NaN }]
+        Choice.selectedId = 7
+        const page = makePage()
+        const title = part(page, "title")
+        compare(title.text, "<b>Bold</b> & <i>co</i>")
+        compare(title.textFormat, Text.PlainText)
+        const row = part(page, "bestRouteText")
+        compare(row.text, "Melhor rota agora: <u>Rio</u>, ")
+        compare(row.textFormat, Text.PlainText)
+        compare(part(page, "caption").text, "JOGO ESCOLHIDO")
+        compare(page.heroCover, "")
+        const shown = covers(page)
+        compare(shown.map(cover => cover.gameName), ["<img src=x>", "", "42"])
+        compare(shown.map(cover => String(cover.cover)), ["", "", ""])
+        // No game runs: the entry without a name is not taken for it.
+        compare(shown.map(cover => cover.running), [false, false, false])
+        waitForRendering(page)
+    }
+
+    function test_screenshot() {
+        const slugs = ["apex-legends", "valorant", "cs2", "fortnite", "dota-2", "league-of-legends", "overwatch-2",
+                       "pubg", "rust", "roblox", "rocket-league", "warframe", "discord", "dayz", "rainbow-six-siege",
+                       "world-of-warcraft", "gta-v-fivem", "cod-warzone"]
+        Games.entries = slugs.map((slug, i) => ({ id: i + 1, name: "Game " + slug, hasProfile: i % 3 === 0, isApp: slug === "discord",
+                                                  cover: "qrc:/qt/qml/Quorvel/assets/covers/" + slug + ".jpg" }))
+        Games.entries[0].name = "Apex Legends"
+        Conn.gameName = "Apex Legends"
+        Routes.loaded = true
+        Routes.rows = [saoPaulo]
+        Choice.selectedId = 7
+        Detector.runningGame = "Game cs2"
+        const backdrop = createTemporaryObject(backdropComponent, testCase)
+        const page = pageComponent.createObject(backdrop)
+        tryCompare(part(page, "heroImage"), "status", Image.Ready)
+        tryVerify(() => covers(page).every(cover => cover.coverReady))
+        wait(600)
+        // The window's own frame: a grab of the item alone leaves out its layers.
+        grabImage(backdrop).save(Bench.screenshotDir + "/page-dashboard.png")
+    }
+}
