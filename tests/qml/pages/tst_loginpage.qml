@@ -134,7 +134,11 @@ TestCase {
         mouseClick(button)
         press(page, "passField")
         compare(Auth.callsTo("login").length, 1)
-        // The mode link stays usable while busy.
+        // The links stay usable while busy; Auth itself ignores a browser
+        // start then.
+        part(page, "siteLink").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        compare(Auth.callsTo("loginWithBrowser"), [[""]])
         mouseClick(part(page, "modeLink"))
         verify(page.registerMode)
         compare(part(page, "mainButton").text, "Aguarde...")
