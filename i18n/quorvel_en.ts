@@ -1265,10 +1265,6 @@
 <context>
     <name>LoginPage</name>
     <message>
-        <source>Entre na sua conta para continuar.</source>
-        <translation>Sign in to your account to continue.</translation>
-    </message>
-    <message>
         <source>Conectando...</source>
         <translation>Connecting...</translation>
     </message>
@@ -1287,6 +1283,94 @@
     <message>
         <source>Entrar</source>
         <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>Criar conta</source>
+        <translation>Create account</translation>
+    </message>
+    <message>
+        <source>Novo usuário Quorvel</source>
+        <translation>New Quorvel user</translation>
+    </message>
+    <message>
+        <source>Acesse sua conta Quorvel</source>
+        <translation>Sign in to your Quorvel account</translation>
+    </message>
+    <message>
+        <source>Usuário</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>nome de usuário</source>
+        <translation>username</translation>
+    </message>
+    <message>
+        <source>voce@exemplo.com</source>
+        <translation>you@example.com</translation>
+    </message>
+    <message>
+        <source>Código do autenticador</source>
+        <translation>Authenticator code</translation>
+    </message>
+    <message>
+        <source>Sua conta tem verificação em duas etapas. Abra o aplicativo autenticador e digite o código de 6 dígitos.</source>
+        <translation>Your account has two-step verification. Open your authenticator app and enter the 6-digit code.</translation>
+    </message>
+    <message>
+        <source>Já tenho conta</source>
+        <translation>I already have an account</translation>
+    </message>
+    <message>
+        <source>Criar uma conta</source>
+        <translation>Create an account</translation>
+    </message>
+    <message>
+        <source>Prefere entrar pelo site? &lt;a href=&quot;site&quot;&gt;Abrir o login no navegador&lt;/a&gt;</source>
+        <translation>Prefer to sign in on the website? &lt;a href=&quot;site&quot;&gt;Open sign-in in the browser&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Abrir o login no navegador</source>
+        <translation>Open sign-in in the browser</translation>
+    </message>
+    <message>
+        <source>Continue no navegador</source>
+        <translation>Continue in your browser</translation>
+    </message>
+    <message>
+        <source>Abrimos o site do Quorvel. Entre na sua conta e confirme que o código abaixo é o mesmo que aparece lá. O aplicativo entra sozinho em seguida.</source>
+        <translation>We opened the Quorvel website. Sign in to your account and check that the code below matches the one shown there. The app signs in on its own right after.</translation>
+    </message>
+    <message>
+        <source>Esperando a confirmação no site...</source>
+        <translation>Waiting for confirmation on the website...</translation>
+    </message>
+    <message>
+        <source>Abrir o navegador de novo</source>
+        <translation>Open the browser again</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Sem conexão com o servidor</source>
+        <translation>No connection to the server</translation>
+    </message>
+    <message>
+        <source>O Quorvel precisa do servidor para confirmar a sua conta. Verifique a internet; estamos tentando de novo.</source>
+        <translation>Quorvel needs the server to confirm your account. Check your internet; we're retrying.</translation>
+    </message>
+    <message>
+        <source>Confirmando a sua sessão com o servidor.</source>
+        <translation>Confirming your session with the server.</translation>
+    </message>
+    <message>
+        <source>Tentar agora</source>
+        <translation>Try now</translation>
+    </message>
+    <message>
+        <source>Entrar com outra conta</source>
+        <translation>Use another account</translation>
     </message>
 </context>
 <context>

@@ -1265,10 +1265,6 @@
 <context>
     <name>LoginPage</name>
     <message>
-        <source>Entre na sua conta para continuar.</source>
-        <translation>Inicia sesión en tu cuenta para continuar.</translation>
-    </message>
-    <message>
         <source>Conectando...</source>
         <translation>Conectando...</translation>
     </message>
@@ -1287,6 +1283,94 @@
     <message>
         <source>Entrar</source>
         <translation>Iniciar sesión</translation>
+    </message>
+    <message>
+        <source>Criar conta</source>
+        <translation>Crear cuenta</translation>
+    </message>
+    <message>
+        <source>Novo usuário Quorvel</source>
+        <translation>Nuevo usuario de Quorvel</translation>
+    </message>
+    <message>
+        <source>Acesse sua conta Quorvel</source>
+        <translation>Accede a tu cuenta de Quorvel</translation>
+    </message>
+    <message>
+        <source>Usuário</source>
+        <translation>Usuario</translation>
+    </message>
+    <message>
+        <source>nome de usuário</source>
+        <translation>nombre de usuario</translation>
+    </message>
+    <message>
+        <source>voce@exemplo.com</source>
+        <translation>tu@ejemplo.com</translation>
+    </message>
+    <message>
+        <source>Código do autenticador</source>
+        <translation>Código del autenticador</translation>
+    </message>
+    <message>
+        <source>Sua conta tem verificação em duas etapas. Abra o aplicativo autenticador e digite o código de 6 dígitos.</source>
+        <translation>Tu cuenta tiene verificación en dos pasos. Abre la aplicación de autenticación e ingresa el código de 6 dígitos.</translation>
+    </message>
+    <message>
+        <source>Já tenho conta</source>
+        <translation>Ya tengo cuenta</translation>
+    </message>
+    <message>
+        <source>Criar uma conta</source>
+        <translation>Crear una cuenta</translation>
+    </message>
+    <message>
+        <source>Prefere entrar pelo site? &lt;a href=&quot;site&quot;&gt;Abrir o login no navegador&lt;/a&gt;</source>
+        <translation>¿Prefieres iniciar sesión en el sitio? &lt;a href=&quot;site&quot;&gt;Abrir el inicio de sesión en el navegador&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Abrir o login no navegador</source>
+        <translation>Abrir el inicio de sesión en el navegador</translation>
+    </message>
+    <message>
+        <source>Continue no navegador</source>
+        <translation>Continúa en el navegador</translation>
+    </message>
+    <message>
+        <source>Abrimos o site do Quorvel. Entre na sua conta e confirme que o código abaixo é o mesmo que aparece lá. O aplicativo entra sozinho em seguida.</source>
+        <translation>Abrimos el sitio de Quorvel. Inicia sesión en tu cuenta y confirma que el código de abajo es el mismo que aparece allí. La aplicación entrará sola enseguida.</translation>
+    </message>
+    <message>
+        <source>Esperando a confirmação no site...</source>
+        <translation>Esperando la confirmación en el sitio...</translation>
+    </message>
+    <message>
+        <source>Abrir o navegador de novo</source>
+        <translation>Abrir el navegador de nuevo</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Sem conexão com o servidor</source>
+        <translation>Sin conexión con el servidor</translation>
+    </message>
+    <message>
+        <source>O Quorvel precisa do servidor para confirmar a sua conta. Verifique a internet; estamos tentando de novo.</source>
+        <translation>Quorvel necesita el servidor para confirmar tu cuenta. Revisa tu conexión a internet; lo estamos intentando de nuevo.</translation>
+    </message>
+    <message>
+        <source>Confirmando a sua sessão com o servidor.</source>
+        <translation>Confirmando tu sesión con el servidor.</translation>
+    </message>
+    <message>
+        <source>Tentar agora</source>
+        <translation>Intentar ahora</translation>
+    </message>
+    <message>
+        <source>Entrar com outra conta</source>
+        <translation>Usar otra cuenta</translation>
     </message>
 </context>
 <context>

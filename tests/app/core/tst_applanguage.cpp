@@ -13,9 +13,9 @@
 
 namespace {
 
-const char SourceText[] = "Entre na sua conta para continuar.";
-const char EnglishText[] = "Sign in to your account to continue.";
-const char SpanishText[] = "Inicia sesión en tu cuenta para continuar.";
+const char SourceText[] = "Acesse sua conta Quorvel";
+const char EnglishText[] = "Sign in to your Quorvel account";
+const char SpanishText[] = "Accede a tu cuenta de Quorvel";
 
 QSettings store()
 {

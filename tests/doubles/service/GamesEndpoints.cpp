@@ -1,5 +1,6 @@
 #include "GamesEndpoints.h"
 
+#include "CoverEndpoints.h"
 #include "RecordedRequest.h"
 #include "ServiceStandIn.h"
 
@@ -38,6 +39,7 @@ GamesEndpoints *GamesEndpoints::install(ServiceStandIn &standIn)
     auto *endpoints = new GamesEndpoints(standIn);
     standIn.setDefaultHandler("GET", GamesPath,
                               [endpoints](const RecordedRequest &request) { return endpoints->answer(request); });
+    CoverEndpoints::install(standIn);
     return endpoints;
 }
 
@@ -48,13 +50,15 @@ QJsonObject GamesEndpoints::game(int id, const QString &name, const QString &cov
                        {QStringLiteral("cover_url"), coverUrl}};
 }
 
+// Every address of the list is a cover the stand-in serves; the games the
+// build drew no cover for come without one.
 QJsonArray GamesEndpoints::sampleGames()
 {
     return QJsonArray{
-        game(1, QStringLiteral("Valorant"), QStringLiteral("/media/covers/valorant.jpg")),
-        game(2, QStringLiteral("Counter-Strike 2"), QStringLiteral("/media/covers/cs2.jpg")),
-        game(3, QStringLiteral("Grand Theft Auto V")),
-        game(4, QStringLiteral("Minecraft"), QStringLiteral("/media/covers/minecraft.jpg")),
+        game(1, QStringLiteral("Valorant"), CoverEndpoints::coverPath(QStringLiteral("valorant"))),
+        game(2, QStringLiteral("Counter-Strike 2"), CoverEndpoints::coverPath(QStringLiteral("cs2"))),
+        game(3, QStringLiteral("Grand Theft Auto V"), CoverEndpoints::coverPath(QStringLiteral("gta-v-fivem"))),
+        game(4, QStringLiteral("Minecraft")),
         game(5, QStringLiteral("Escape from Tarkov")),
     };
 }

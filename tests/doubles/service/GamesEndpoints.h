@@ -13,6 +13,8 @@ class ServiceStandIn;
 // The service's game list: GET /api/games answers a bare JSON array of
 // {"id", "name", "cover_url"}, where "cover_url" is an absolute or a
 // relative address, or empty. Like the service it asks for no sign-in.
+// Installing it also serves the drawn covers (CoverEndpoints) that the
+// sample list's addresses name.
 // The list starts with sampleGames(); tests set their own, or make the next
 // request fail in one of the ways the catalogue has to survive.
 class GamesEndpoints : public QObject
