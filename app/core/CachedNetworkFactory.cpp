@@ -1,5 +1,6 @@
 #include "CachedNetworkFactory.h"
 
+#include "LoopbackImageAccess.h"
 #include "ProductFolders.h"
 
 #include <QNetworkAccessManager>
@@ -17,7 +18,9 @@ CachedNetworkFactory::CachedNetworkFactory(QString cacheFolder)
 
 QNetworkAccessManager* CachedNetworkFactory::create(QObject* parent)
 {
-    auto* manager = new QNetworkAccessManager(parent);
+    auto* manager = LoopbackImageAccess::isWanted()
+        ? new LoopbackImageAccess(QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/assets/icon.png")), parent)
+        : new QNetworkAccessManager(parent);
     auto* cache = new QNetworkDiskCache(manager);
     cache->setCacheDirectory(m_cacheFolder);
     cache->setMaximumCacheSize(maximumCacheBytes);

@@ -4,7 +4,8 @@
 #include <QString>
 
 // Gives every network access manager of the QML engine a disk cache, so covers
-// and other images are fetched once and then come from disk.
+// and other images are fetched once and then come from disk. A run kept on
+// this machine gets LoopbackImageAccess instead of the plain manager.
 //
 // The engine calls create() from its loader threads, several at once; the
 // factory only reads its folder, fixed at construction.

@@ -28,6 +28,8 @@ public:
         env.insert(QStringLiteral("QUORVEL_API_URL"), QStringLiteral("http://127.0.0.1:9"));
         // A sign-in measures the network page's reference resolvers: loopback too.
         env.insert(QStringLiteral("QUORVEL_REFERENCE_HOSTS"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
+        // The catalogue's covers live on a public host.
+        env.insert(QStringLiteral("QUORVEL_LOOPBACK_ONLY"), QStringLiteral("1"));
         env.remove(QStringLiteral("QUORVEL_LANG"));
         return env;
     }
