@@ -32,7 +32,7 @@ Item {
         case "iniciando": return qsTr("iniciando")
         case "parado": return qsTr("parado")
         }
-        return String(state)
+        return Figures.text(state)
     }
 
     function routePart() {
