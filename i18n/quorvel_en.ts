@@ -743,6 +743,113 @@
     </message>
 </context>
 <context>
+    <name>ConnectionsPage</name>
+    <message>
+        <source>ativo</source>
+        <translation>active</translation>
+    </message>
+    <message>
+        <source>erro</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>iniciando</source>
+        <translation>starting</translation>
+    </message>
+    <message>
+        <source>parado</source>
+        <translation>stopped</translation>
+    </message>
+    <message>
+        <source>Multipath: %1</source>
+        <translation>Multipath: %1</translation>
+    </message>
+    <message>
+        <source>Rota única</source>
+        <translation>Single route</translation>
+    </message>
+    <message>
+        <source>%1 · prioridade de pacotes ativa</source>
+        <translation>%1 · packet priority on</translation>
+    </message>
+    <message>
+        <source>Ligando o túnel... confirme o pedido de administrador do Windows.</source>
+        <translation>Starting the tunnel... confirm the Windows administrator prompt.</translation>
+    </message>
+    <message>
+        <source>Perfil: %1</source>
+        <translation>Profile: %1</translation>
+    </message>
+    <message>
+        <source>Escolha um jogo na biblioteca para habilitar o túnel.</source>
+        <translation>Pick a game in the library to enable the tunnel.</translation>
+    </message>
+    <message>
+        <source>Conexões</source>
+        <translation>Connections</translation>
+    </message>
+    <message>
+        <source>Sessão atual e conexões anteriores.</source>
+        <translation>Current session and previous connections.</translation>
+    </message>
+    <message>
+        <source>ATIVA</source>
+        <translation>ACTIVE</translation>
+    </message>
+    <message>
+        <source>NENHUMA</source>
+        <translation>NONE</translation>
+    </message>
+    <message>
+        <source>Nenhuma conexão ativa</source>
+        <translation>No active connection</translation>
+    </message>
+    <message>
+        <source>Ping</source>
+        <translation>Ping</translation>
+    </message>
+    <message>
+        <source>Média</source>
+        <translation>Average</translation>
+    </message>
+    <message>
+        <source>Jitter</source>
+        <translation>Jitter</translation>
+    </message>
+    <message>
+        <source>Perda</source>
+        <translation>Loss</translation>
+    </message>
+    <message>
+        <source>Tempo</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>JOGO FORA DA ROTA</source>
+        <translation>GAME OFF ROUTE</translation>
+    </message>
+    <message>
+        <source>TÚNEL: %1</source>
+        <translation>TUNNEL: %1</translation>
+    </message>
+    <message>
+        <source>Abrir central</source>
+        <translation>Open hub</translation>
+    </message>
+    <message>
+        <source>Sessões anteriores</source>
+        <translation>Previous sessions</translation>
+    </message>
+    <message>
+        <source>sem dados</source>
+        <translation>no data</translation>
+    </message>
+    <message>
+        <source>Nenhuma sessão registrada</source>
+        <translation>No sessions recorded</translation>
+    </message>
+</context>
+<context>
     <name>Countries</name>
     <message>
         <source>América do Sul</source>
@@ -1245,6 +1352,45 @@
     <message>
         <source>O túnel parou de responder.</source>
         <translation>The tunnel stopped responding.</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryPage</name>
+    <message>
+        <source>Histórico</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Latência, variação e perda por sessão.</source>
+        <translation>Latency, jitter and loss per session.</translation>
+    </message>
+    <message>
+        <source>ROTA</source>
+        <translation>ROUTE</translation>
+    </message>
+    <message>
+        <source>INÍCIO</source>
+        <translation>START</translation>
+    </message>
+    <message>
+        <source>MÉDIA</source>
+        <translation>AVERAGE</translation>
+    </message>
+    <message>
+        <source>JITTER</source>
+        <translation>JITTER</translation>
+    </message>
+    <message>
+        <source>PERDA</source>
+        <translation>LOSS</translation>
+    </message>
+    <message>
+        <source>Seu histórico começa aqui</source>
+        <translation>Your history starts here</translation>
+    </message>
+    <message>
+        <source>As partidas registradas aparecerão nesta lista.</source>
+        <translation>Recorded matches will appear in this list.</translation>
     </message>
 </context>
 <context>

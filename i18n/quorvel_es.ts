@@ -743,6 +743,113 @@
     </message>
 </context>
 <context>
+    <name>ConnectionsPage</name>
+    <message>
+        <source>ativo</source>
+        <translation>activo</translation>
+    </message>
+    <message>
+        <source>erro</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>iniciando</source>
+        <translation>iniciando</translation>
+    </message>
+    <message>
+        <source>parado</source>
+        <translation>detenido</translation>
+    </message>
+    <message>
+        <source>Multipath: %1</source>
+        <translation>Multirruta: %1</translation>
+    </message>
+    <message>
+        <source>Rota única</source>
+        <translation>Ruta única</translation>
+    </message>
+    <message>
+        <source>%1 · prioridade de pacotes ativa</source>
+        <translation>%1 · prioridad de paquetes activa</translation>
+    </message>
+    <message>
+        <source>Ligando o túnel... confirme o pedido de administrador do Windows.</source>
+        <translation>Iniciando el túnel... confirma la solicitud de administrador de Windows.</translation>
+    </message>
+    <message>
+        <source>Perfil: %1</source>
+        <translation>Perfil: %1</translation>
+    </message>
+    <message>
+        <source>Escolha um jogo na biblioteca para habilitar o túnel.</source>
+        <translation>Elige un juego en la biblioteca para habilitar el túnel.</translation>
+    </message>
+    <message>
+        <source>Conexões</source>
+        <translation>Conexiones</translation>
+    </message>
+    <message>
+        <source>Sessão atual e conexões anteriores.</source>
+        <translation>Sesión actual y conexiones anteriores.</translation>
+    </message>
+    <message>
+        <source>ATIVA</source>
+        <translation>ACTIVA</translation>
+    </message>
+    <message>
+        <source>NENHUMA</source>
+        <translation>NINGUNA</translation>
+    </message>
+    <message>
+        <source>Nenhuma conexão ativa</source>
+        <translation>Ninguna conexión activa</translation>
+    </message>
+    <message>
+        <source>Ping</source>
+        <translation>Ping</translation>
+    </message>
+    <message>
+        <source>Média</source>
+        <translation>Promedio</translation>
+    </message>
+    <message>
+        <source>Jitter</source>
+        <translation>Jitter</translation>
+    </message>
+    <message>
+        <source>Perda</source>
+        <translation>Pérdida</translation>
+    </message>
+    <message>
+        <source>Tempo</source>
+        <translation>Tiempo</translation>
+    </message>
+    <message>
+        <source>JOGO FORA DA ROTA</source>
+        <translation>JUEGO FUERA DE LA RUTA</translation>
+    </message>
+    <message>
+        <source>TÚNEL: %1</source>
+        <translation>TÚNEL: %1</translation>
+    </message>
+    <message>
+        <source>Abrir central</source>
+        <translation>Abrir central</translation>
+    </message>
+    <message>
+        <source>Sessões anteriores</source>
+        <translation>Sesiones anteriores</translation>
+    </message>
+    <message>
+        <source>sem dados</source>
+        <translation>sin datos</translation>
+    </message>
+    <message>
+        <source>Nenhuma sessão registrada</source>
+        <translation>No hay sesiones registradas</translation>
+    </message>
+</context>
+<context>
     <name>Countries</name>
     <message>
         <source>América do Sul</source>
@@ -1245,6 +1352,45 @@
     <message>
         <source>O túnel parou de responder.</source>
         <translation>El túnel dejó de responder.</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryPage</name>
+    <message>
+        <source>Histórico</source>
+        <translation>Historial</translation>
+    </message>
+    <message>
+        <source>Latência, variação e perda por sessão.</source>
+        <translation>Latencia, variación y pérdida por sesión.</translation>
+    </message>
+    <message>
+        <source>ROTA</source>
+        <translation>RUTA</translation>
+    </message>
+    <message>
+        <source>INÍCIO</source>
+        <translation>INICIO</translation>
+    </message>
+    <message>
+        <source>MÉDIA</source>
+        <translation>PROMEDIO</translation>
+    </message>
+    <message>
+        <source>JITTER</source>
+        <translation>JITTER</translation>
+    </message>
+    <message>
+        <source>PERDA</source>
+        <translation>PÉRDIDA</translation>
+    </message>
+    <message>
+        <source>Seu histórico começa aqui</source>
+        <translation>Tu historial empieza aquí</translation>
+    </message>
+    <message>
+        <source>As partidas registradas aparecerão nesta lista.</source>
+        <translation>Las partidas registradas aparecerán en esta lista.</translation>
     </message>
 </context>
 <context>
