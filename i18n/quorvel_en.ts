@@ -1265,6 +1265,161 @@
     </message>
 </context>
 <context>
+    <name>RoutesPage</name>
+    <message>
+        <source>CAMINHO DA CONEXÃO</source>
+        <translation>CONNECTION PATH</translation>
+    </message>
+    <message>
+        <source>%1/%2 rotas em uso</source>
+        <translation>%1/%2 routes in use</translation>
+    </message>
+    <message>
+        <source>rota em uso por %1</source>
+        <translation>route in use by %1</translation>
+    </message>
+    <message>
+        <source>nenhuma rota em uso</source>
+        <translation>no route in use</translation>
+    </message>
+    <message>
+        <source>%1 ms no total</source>
+        <translation>%1 ms in total</translation>
+    </message>
+    <message>
+        <source>Seu PC</source>
+        <translation>Your PC</translation>
+    </message>
+    <message>
+        <source>medindo...</source>
+        <translation>measuring...</translation>
+    </message>
+    <message>
+        <source>sem medição</source>
+        <translation>not measured</translation>
+    </message>
+    <message>
+        <source>sem rota</source>
+        <translation>no route</translation>
+    </message>
+    <message>
+        <source>relay · %1 caminhos</source>
+        <translation>relay · %1 paths</translation>
+    </message>
+    <message>
+        <source>relay</source>
+        <translation>relay</translation>
+    </message>
+    <message>
+        <source>calculando...</source>
+        <translation>calculating...</translation>
+    </message>
+    <message>
+        <source>sem jogo</source>
+        <translation>no game</translation>
+    </message>
+    <message>
+        <source>Servidor do jogo</source>
+        <translation>Game server</translation>
+    </message>
+    <message>
+        <source>última chamada</source>
+        <translation>last call</translation>
+    </message>
+    <message>
+        <source>ROTAS DISPONÍVEIS</source>
+        <translation>AVAILABLE ROUTES</translation>
+    </message>
+    <message>
+        <source>Automático (melhor rota) · o app escolhe a melhor</source>
+        <translation>Automatic (best route) · the app picks the best</translation>
+    </message>
+    <message>
+        <source>Voltar para automático</source>
+        <translation>Back to automatic</translation>
+    </message>
+    <message>
+        <source>Nenhuma rota ativa no momento</source>
+        <translation>No active routes right now</translation>
+    </message>
+    <message>
+        <source>Carregando rotas...</source>
+        <translation>Loading routes...</translation>
+    </message>
+    <message>
+        <source>medindo</source>
+        <translation>measuring</translation>
+    </message>
+    <message>
+        <source>ESCOLHIDA</source>
+        <translation>CHOSEN</translation>
+    </message>
+    <message>
+        <source>MELHOR</source>
+        <translation>BEST</translation>
+    </message>
+    <message>
+        <source>relay %1 ms + jogo %2 ms</source>
+        <translation>relay %1 ms + game %2 ms</translation>
+    </message>
+    <message>
+        <source>Em breve: %1</source>
+        <translation>Coming soon: %1</translation>
+    </message>
+    <message>
+        <source>agora</source>
+        <translation>now</translation>
+    </message>
+    <message>
+        <source>SERVIDOR DO JOGO</source>
+        <translation>GAME SERVER</translation>
+    </message>
+    <message>
+        <source>Em uso</source>
+        <translation>In use</translation>
+    </message>
+    <message>
+        <source>nenhum servidor ativo</source>
+        <translation>no active server</translation>
+    </message>
+    <message>
+        <source>aguardando o jogo</source>
+        <translation>waiting for the game</translation>
+    </message>
+    <message>
+        <source>Última conexão</source>
+        <translation>Last connection</translation>
+    </message>
+    <message>
+        <source>nenhuma neste jogo</source>
+        <translation>none for this game</translation>
+    </message>
+    <message>
+        <source>nenhum jogo selecionado</source>
+        <translation>no game selected</translation>
+    </message>
+    <message>
+        <source>Relay</source>
+        <translation>Relay</translation>
+    </message>
+    <message>
+        <source>há %1 min</source>
+        <translation>%1 min ago</translation>
+    </message>
+    <message>
+        <source>há %1 h</source>
+        <translation>%1 h ago</translation>
+    </message>
+    <message>
+        <source>há %1 dia</source>
+        <translation>%1 day ago</translation>
+    </message>
+    <message>
+        <source>há %1 dias</source>
+        <translation>%1 days ago</translation>
+    </message>
+</context>
+<context>
     <name>Sidebar</name>
     <message>
         <source>Início</source>

@@ -1265,6 +1265,161 @@
     </message>
 </context>
 <context>
+    <name>RoutesPage</name>
+    <message>
+        <source>CAMINHO DA CONEXÃO</source>
+        <translation>RUTA DE LA CONEXIÓN</translation>
+    </message>
+    <message>
+        <source>%1/%2 rotas em uso</source>
+        <translation>%1/%2 rutas en uso</translation>
+    </message>
+    <message>
+        <source>rota em uso por %1</source>
+        <translation>ruta en uso por %1</translation>
+    </message>
+    <message>
+        <source>nenhuma rota em uso</source>
+        <translation>ninguna ruta en uso</translation>
+    </message>
+    <message>
+        <source>%1 ms no total</source>
+        <translation>%1 ms en total</translation>
+    </message>
+    <message>
+        <source>Seu PC</source>
+        <translation>Tu PC</translation>
+    </message>
+    <message>
+        <source>medindo...</source>
+        <translation>midiendo...</translation>
+    </message>
+    <message>
+        <source>sem medição</source>
+        <translation>sin medición</translation>
+    </message>
+    <message>
+        <source>sem rota</source>
+        <translation>sin ruta</translation>
+    </message>
+    <message>
+        <source>relay · %1 caminhos</source>
+        <translation>relay · %1 caminos</translation>
+    </message>
+    <message>
+        <source>relay</source>
+        <translation>relay</translation>
+    </message>
+    <message>
+        <source>calculando...</source>
+        <translation>calculando...</translation>
+    </message>
+    <message>
+        <source>sem jogo</source>
+        <translation>sin juego</translation>
+    </message>
+    <message>
+        <source>Servidor do jogo</source>
+        <translation>Servidor del juego</translation>
+    </message>
+    <message>
+        <source>última chamada</source>
+        <translation>última llamada</translation>
+    </message>
+    <message>
+        <source>ROTAS DISPONÍVEIS</source>
+        <translation>RUTAS DISPONIBLES</translation>
+    </message>
+    <message>
+        <source>Automático (melhor rota) · o app escolhe a melhor</source>
+        <translation>Automático (mejor ruta) · la app elige la mejor</translation>
+    </message>
+    <message>
+        <source>Voltar para automático</source>
+        <translation>Volver a automático</translation>
+    </message>
+    <message>
+        <source>Nenhuma rota ativa no momento</source>
+        <translation>No hay rutas activas en este momento</translation>
+    </message>
+    <message>
+        <source>Carregando rotas...</source>
+        <translation>Cargando rutas...</translation>
+    </message>
+    <message>
+        <source>medindo</source>
+        <translation>midiendo</translation>
+    </message>
+    <message>
+        <source>ESCOLHIDA</source>
+        <translation>ELEGIDA</translation>
+    </message>
+    <message>
+        <source>MELHOR</source>
+        <translation>MEJOR</translation>
+    </message>
+    <message>
+        <source>relay %1 ms + jogo %2 ms</source>
+        <translation>relay %1 ms + juego %2 ms</translation>
+    </message>
+    <message>
+        <source>Em breve: %1</source>
+        <translation>Próximamente: %1</translation>
+    </message>
+    <message>
+        <source>agora</source>
+        <translation>ahora</translation>
+    </message>
+    <message>
+        <source>SERVIDOR DO JOGO</source>
+        <translation>SERVIDOR DEL JUEGO</translation>
+    </message>
+    <message>
+        <source>Em uso</source>
+        <translation>En uso</translation>
+    </message>
+    <message>
+        <source>nenhum servidor ativo</source>
+        <translation>ningún servidor activo</translation>
+    </message>
+    <message>
+        <source>aguardando o jogo</source>
+        <translation>esperando el juego</translation>
+    </message>
+    <message>
+        <source>Última conexão</source>
+        <translation>Última conexión</translation>
+    </message>
+    <message>
+        <source>nenhuma neste jogo</source>
+        <translation>ninguna en este juego</translation>
+    </message>
+    <message>
+        <source>nenhum jogo selecionado</source>
+        <translation>ningún juego seleccionado</translation>
+    </message>
+    <message>
+        <source>Relay</source>
+        <translation>Relay</translation>
+    </message>
+    <message>
+        <source>há %1 min</source>
+        <translation>hace %1 min</translation>
+    </message>
+    <message>
+        <source>há %1 h</source>
+        <translation>hace %1 h</translation>
+    </message>
+    <message>
+        <source>há %1 dia</source>
+        <translation>hace %1 día</translation>
+    </message>
+    <message>
+        <source>há %1 dias</source>
+        <translation>hace %1 días</translation>
+    </message>
+</context>
+<context>
     <name>Sidebar</name>
     <message>
         <source>Início</source>
