@@ -383,6 +383,18 @@ TestCase {
         compare(found.map(row => row.isSelected), [true, false])
     }
 
+    function test_backToAutomaticByKeyboard() {
+        setUp({ rows: [saoPaulo, miami], selectedId: 2 })
+        Choice.automatic = false
+        const page = makePage()
+        const link = item(page, "backToAutomatic")
+        compare(link.Accessible.role, Accessible.Link)
+        compare(link.Accessible.name, "Voltar para automático")
+        link.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        verify(Choice.automatic)
+    }
+
     function test_clickFixesTheRoute() {
         setUp({ rows: [saoPaulo, miami], selectedId: 1 })
         Routes.bestId = 1
