@@ -1418,6 +1418,178 @@
         <source>há %1 dias</source>
         <translation>hace %1 días</translation>
     </message>
+    <message>
+        <source>Em uso: %1. Você escolheu %2: desligue e conecte de novo para trocar.</source>
+        <translation>En uso: %1. Elegiste %2: desconecta y vuelve a conectar para cambiar.</translation>
+    </message>
+    <message>
+        <source>A conexão está ativa e o desempenho é atualizado em tempo real.</source>
+        <translation>La conexión está activa y el rendimiento se actualiza en tiempo real.</translation>
+    </message>
+    <message>
+        <source>Escolha um jogo para o app medir cada rota até o servidor dele.</source>
+        <translation>Elige un juego para que la app mida cada ruta hasta su servidor.</translation>
+    </message>
+    <message>
+        <source>Rota ligada em %1. Conectar aqui troca para este jogo.</source>
+        <translation>Ruta activa en %1. Conectar aquí la cambia a este juego.</translation>
+    </message>
+    <message>
+        <source>Rota ligada em %1. Abra este jogo para ligar a rota nele.</source>
+        <translation>Ruta activa en %1. Abre este juego para activar la ruta en él.</translation>
+    </message>
+    <message>
+        <source>%1 está aberto: escolha a rota e conecte.</source>
+        <translation>%1 está abierto: elige la ruta y conéctate.</translation>
+    </message>
+    <message>
+        <source>Abra %1 para ligar a rota: ela só funciona com o jogo aberto.</source>
+        <translation>Abre %1 para activar la ruta: solo funciona con el juego abierto.</translation>
+    </message>
+    <message>
+        <source>Instável</source>
+        <translation>Inestable</translation>
+    </message>
+    <message>
+        <source>Regular</source>
+        <translation>Regular</translation>
+    </message>
+    <message>
+        <source>Boa</source>
+        <translation>Buena</translation>
+    </message>
+    <message>
+        <source>Ótima</source>
+        <translation>Excelente</translation>
+    </message>
+    <message>
+        <source>ÚLTIMOS JOGOS</source>
+        <translation>JUEGOS RECIENTES</translation>
+    </message>
+    <message>
+        <source>AUTO</source>
+        <translation>AUTO</translation>
+    </message>
+    <message>
+        <source>Os jogos que você escolher aparecem aqui.</source>
+        <translation>Los juegos que elijas aparecen aquí.</translation>
+    </message>
+    <message>
+        <source>Abrir biblioteca</source>
+        <translation>Abrir biblioteca</translation>
+    </message>
+    <message>
+        <source>Conectado</source>
+        <translation>Conectado</translation>
+    </message>
+    <message>
+        <source>Jogo aberto</source>
+        <translation>Juego abierto</translation>
+    </message>
+    <message>
+        <source>Conecta ao abrir</source>
+        <translation>Se conecta al abrir</translation>
+    </message>
+    <message>
+        <source>Conexão manual</source>
+        <translation>Conexión manual</translation>
+    </message>
+    <message>
+        <source>Conectar ao abrir o jogo</source>
+        <translation>Conectar al abrir el juego</translation>
+    </message>
+    <message>
+        <source>Tirar da lista</source>
+        <translation>Quitar de la lista</translation>
+    </message>
+    <message>
+        <source>ROTAS DO JOGO</source>
+        <translation>RUTAS DEL JUEGO</translation>
+    </message>
+    <message>
+        <source>Rotas</source>
+        <translation>Rutas</translation>
+    </message>
+    <message>
+        <source>desligado no geral (topo)</source>
+        <translation>desactivado en general (arriba)</translation>
+    </message>
+    <message>
+        <source>desligado neste jogo</source>
+        <translation>desactivado en este juego</translation>
+    </message>
+    <message>
+        <source>ligado neste jogo</source>
+        <translation>activado en este juego</translation>
+    </message>
+    <message>
+        <source>Melhor rota</source>
+        <translation>Mejor ruta</translation>
+    </message>
+    <message>
+        <source>Escolher rota</source>
+        <translation>Elegir ruta</translation>
+    </message>
+    <message>
+        <source>Abra o jogo para ligar a rota</source>
+        <translation>Abre el juego para activar la ruta</translation>
+    </message>
+    <message>
+        <source>Desligar</source>
+        <translation>Desconectar</translation>
+    </message>
+    <message>
+        <source>Conectar</source>
+        <translation>Conectar</translation>
+    </message>
+    <message>
+        <source>DESEMPENHO DA PARTIDA</source>
+        <translation>RENDIMIENTO DE LA PARTIDA</translation>
+    </message>
+    <message>
+        <source>PING MÉDIO</source>
+        <translation>PING PROMEDIO</translation>
+    </message>
+    <message>
+        <source>até o relay, média da partida</source>
+        <translation>hasta el relay, promedio de la partida</translation>
+    </message>
+    <message>
+        <source>você → relay → servidor da última chamada</source>
+        <translation>tú → relay → servidor de la última llamada</translation>
+    </message>
+    <message>
+        <source>você → relay → jogo, média da partida</source>
+        <translation>tú → relay → juego, promedio de la partida</translation>
+    </message>
+    <message>
+        <source>ESTABILIDADE</source>
+        <translation>ESTABILIDAD</translation>
+    </message>
+    <message>
+        <source>variação %1 ms · perda %2%</source>
+        <translation>variación %1 ms · pérdida %2%</translation>
+    </message>
+    <message>
+        <source>PING NOS PIORES MOMENTOS</source>
+        <translation>PING EN LOS PEORES MOMENTOS</translation>
+    </message>
+    <message>
+        <source>95% da partida ficou abaixo disso</source>
+        <translation>El 95% de la partida quedó por debajo de esto</translation>
+    </message>
+    <message>
+        <source>Medindo a partida...</source>
+        <translation>Midiendo la partida...</translation>
+    </message>
+    <message>
+        <source>A rota está ligada em %1: o gráfico da partida aparece lá.</source>
+        <translation>La ruta está activa en %1: el gráfico de la partida aparece allí.</translation>
+    </message>
+    <message>
+        <source>Conecte um jogo para acompanhar o ping da partida.</source>
+        <translation>Conecta un juego para seguir el ping de la partida.</translation>
+    </message>
 </context>
 <context>
     <name>Sidebar</name>

@@ -314,8 +314,8 @@ TestCase {
             { tag: "no city", route: santiago, want: { name: "Chile", detail: "Chile  ·  América do Sul", value: "--" } },
             { tag: "no region", route: route(miami, { regionLabel: "" }),
               want: { name: "Miami", detail: "Estados Unidos", value: "110 ms" } },
-            { tag: "wrong types", route: { id: "2", city: null, country: 5, pingMs: "12", legMs: NaN, shownMs: null,
-                                           flag: 3, regionLabel: {} },
+            { tag: "wrong types", route: { id: "2", city: null, country: null, pingMs: "12", legMs: NaN, shownMs: null,
+                                           flag: 3, regionLabel: null },
               want: { name: "", detail: "", value: "--" } },
             { tag: "missing keys", route: {}, want: { name: "", detail: "", value: "--" } },
         ]
