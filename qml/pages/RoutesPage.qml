@@ -139,7 +139,10 @@ Item {
     function connectSelected() {
         if (!page.hasSelected)
             return
-        const label = page.text(page.selected.city) + ", " + page.text(page.selected.country)
+        // A route without a city (or country) is named by the part it has,
+        // not by a stray comma.
+        const label = [page.text(page.selected.city), page.text(page.selected.country)]
+            .filter(part => part !== "").join(", ")
         Conn.connectTo(page.selected.id, label, page.text(page.selected.host), page.figure(page.selected.udpPort))
     }
 

@@ -144,7 +144,7 @@ TestCase {
             { tag: "connects the chosen route", setup: () => { withRoutes(); gameOpen("Valorant") },
               connect: [[7, "Lisboa, Portugal", "10.0.0.7", 4500]], disconnects: 0 },
             { tag: "switches from another game", setup: () => { withRoutes(madrid.id); gameOpen("Valorant"); routeOn("Dota 2", 7) },
-              connect: [[9, ", Espanha", "10.0.0.9", 4600]], disconnects: 0 },
+              connect: [[9, "Espanha", "10.0.0.9", 4600]], disconnects: 0 },
             { tag: "turns off the game that holds it",
               setup: () => { withRoutes(); gameOpen("Valorant"); routeOn("Valorant", 7) },
               connect: [], disconnects: 1 },
