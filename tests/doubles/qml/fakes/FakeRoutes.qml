@@ -24,7 +24,7 @@ FakeBase {
     }
 
     function byId(id) {
-        const row = rows.find(route => route.id === id)
+        const row = rows.find(route => route !== null && typeof route === "object" && route.id === id)
         return row === undefined ? ({}) : row
     }
 
