@@ -8,6 +8,7 @@ set(harness_definitions
     QUORVEL_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 
 quorvel_qt_test(tst_appshell SOURCES tst_appshell.cpp LIBS quorvel_core Qt6::Network)
+quorvel_qt_test(tst_loopbackimageaccess SOURCES tst_loopbackimageaccess.cpp LIBS quorvel_core Qt6::Network)
 quorvel_qt_test(tst_quitsignalnotifier SOURCES tst_quitsignalnotifier.cpp LIBS quorvel_core)
 quorvel_qt_test(tst_entry SOURCES tst_entry.cpp HarnessProcess.h LIBS quorvel_core LABELS integration)
 quorvel_qt_test(tst_instance_otheruser SOURCES tst_instance_otheruser.cpp HarnessProcess.h LABELS "integration;root")

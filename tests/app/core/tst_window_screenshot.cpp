@@ -37,14 +37,17 @@ void TestWindowScreenshot::windowIsDrawn()
     const QImage image(path);
     QVERIFY(!image.isNull());
     QVERIFY(image.width() >= 960 && image.height() >= 640);
-    // The theme's background with the title and hint drawn on it: more than one colour.
+    // The sign-in page over its wall of covers: many colours, and the dark
+    // shade behind the form at the left.
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); y += 4) {
         for (int x = 0; x < image.width(); x += 4)
             colours.insert(image.pixel(x, y));
     }
     QVERIFY2(colours.size() > 2, "the window was drawn blank");
-    QVERIFY(colours.contains(qRgb(0x05, 0x06, 0x0a)));
+    const QRgb shade = image.pixel(8, image.height() / 2);
+    QVERIFY2(qRed(shade) < 0x20 && qGreen(shade) < 0x20 && qBlue(shade) < 0x30,
+        qPrintable(QStringLiteral("the form's side is not dark: #%1").arg(shade & 0xffffff, 6, 16, QLatin1Char('0'))));
 }
 
 QTEST_GUILESS_MAIN(TestWindowScreenshot)
