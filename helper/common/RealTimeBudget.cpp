@@ -28,6 +28,7 @@ void RealTimeBudget::leaveWhenSpent(std::int64_t nowMicros)
     if (m_realTime && nowMicros - m_burstStartMicros > BurstLimitMicros) {
         m_policy->leave();
         m_realTime = false;
+        m_sleepsWhenLeft = m_policy->sleeps();
         ++m_demotions;
     }
 }
@@ -37,9 +38,14 @@ void RealTimeBudget::afterWait(std::int64_t waitStartedMicros)
     const std::int64_t now = m_clock.steadyMicros();
     if (now - waitStartedMicros < RestMicros)
         return;
+    if (m_realTime) {
+        m_burstStartMicros = now;
+        return;
+    }
+    if (!m_allowed || m_policy->sleeps() == m_sleepsWhenLeft)
+        return;
     m_burstStartMicros = now;
-    if (m_allowed && !m_realTime)
-        m_realTime = m_policy->enter();
+    m_realTime = m_policy->enter();
 }
 
 void RealTimeBudget::end()

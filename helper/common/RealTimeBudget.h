@@ -11,13 +11,16 @@ namespace sluicer {
 // at once when one arrives, however busy the machine, but holds the policy
 // only in bursts. Once the thread has worked for BurstLimitMicros without
 // resting (every wait in between ended at once, as under a flood), it goes
-// back to ordinary time sharing and competes like any other thread; the first
-// wait that lasts RestMicros or longer shows the flood is over, and the next
-// packet is again taken in real time.
+// back to ordinary time sharing and competes like any other thread. It takes
+// the policy again after a wait that lasted RestMicros or longer and in which
+// it really slept: only a sleep clears the kernel's count of real-time running
+// (the process's ceiling), and a thread in time sharing is often held up that
+// long under load without having slept.
 //
 // The loop calls beforeWait() just before it waits and afterWait() with what
-// that returned just after: two clock reads a packet, a system call only when
-// the policy changes. One thread; allocates nothing.
+// that returned just after: two clock reads a packet; a system call only when
+// the policy changes, and one per long wait while it is given back. One
+// thread; allocates nothing.
 class RealTimeBudget {
 public:
     static constexpr std::int64_t BurstLimitMicros = 2000;
@@ -50,6 +53,7 @@ private:
     bool m_realTime = false;
     std::int64_t m_burstStartMicros = 0;
     std::uint64_t m_demotions = 0;
+    std::uint64_t m_sleepsWhenLeft = 0;
 };
 
 } // namespace sluicer

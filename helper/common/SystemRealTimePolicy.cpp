@@ -14,4 +14,9 @@ void SystemRealTimePolicy::leave()
     platform::ThreadScheduling::leaveRealTime();
 }
 
+std::uint64_t SystemRealTimePolicy::sleeps()
+{
+    return platform::ThreadScheduling::voluntarySwitches();
+}
+
 } // namespace sluicer

@@ -12,6 +12,7 @@ public:
 
     bool enter() override;
     void leave() override;
+    std::uint64_t sleeps() override;
 };
 
 } // namespace sluicer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 namespace platform {
 
@@ -18,6 +19,8 @@ public:
     static bool leaveRealTime();
     // Whether the calling thread runs under a real-time policy now.
     static bool isRealTime();
+    // How often the calling thread has given the processor up by waiting.
+    static std::uint64_t voluntarySwitches();
 
     // The kernel kills the process when one of its real-time threads runs for
     // limit without once blocking: a thread that should have given the

@@ -26,6 +26,14 @@ bool ThreadScheduling::isRealTime()
     return policy == SCHED_FIFO || policy == SCHED_RR;
 }
 
+std::uint64_t ThreadScheduling::voluntarySwitches()
+{
+    rusage usage {};
+    if (::getrusage(RUSAGE_THREAD, &usage) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(usage.ru_nvcsw);
+}
+
 bool ThreadScheduling::limitRealTimeRun(std::chrono::microseconds limit)
 {
     // Soft and hard alike: past the soft limit alone the kernel sends SIGXCPU,

@@ -29,24 +29,32 @@ public:
         return allowed;
     }
     void leave() override { calls.push_back("leave"); }
+    std::uint64_t sleeps() override { return sleepCount; }
 
     bool allowed = true;
+    std::uint64_t sleepCount = 0;
     std::vector<std::string> calls;
 };
 
-// A loop's turn: wait waitedUs, then work workedUs before the next wait.
+// A loop's turn: wait waitedUs, then work workedUs before the next wait. A
+// wait of RestMicros or more is a sleep unless heldUp says it was time the
+// thread spent runnable behind others.
 struct Turn {
     std::int64_t waitedUs;
     std::int64_t workedUs;
+    bool heldUp = false;
 };
 
 class RealTimeBudgetTest : public ::testing::Test {
 protected:
-    void run(RealTimeBudget& budget, const std::vector<Turn>& turns)
+    void run(RealTimeBudget& budget, const std::vector<Turn>& turns) { run(budget, turns, m_policy); }
+    void run(RealTimeBudget& budget, const std::vector<Turn>& turns, RecordingPolicy& policy)
     {
         for (const Turn& turn : turns) {
             const std::int64_t started = budget.beforeWait();
             advanceUs(turn.waitedUs);
+            if (turn.waitedUs >= RealTimeBudget::RestMicros && !turn.heldUp)
+                ++policy.sleepCount;
             budget.afterWait(started);
             advanceUs(turn.workedUs);
         }
@@ -84,6 +92,22 @@ TEST_F(RealTimeBudgetTest, AFloodGivesThePolicyBackOnceAndTheFirstRestTakesItAga
     EXPECT_EQ(m_policy.calls, (std::vector<std::string>{"enter", "leave", "enter"}));
 }
 
+// Only a sleep clears the kernel's count of real-time running: a thread held
+// up behind others in time sharing for as long must stay there, or the flood
+// would add burst to burst up to the process's ceiling.
+TEST_F(RealTimeBudgetTest, ALongWaitWithoutASleepDoesNotTakeThePolicyBack)
+{
+    RealTimeBudget budget(&m_policy, m_clock);
+    budget.begin();
+    run(budget, std::vector<Turn>(300, Turn{1, 9}));
+    ASSERT_FALSE(budget.isRealTime());
+    run(budget, {Turn{5000, 10, true}, Turn{1, 9}, Turn{3000, 10, true}});
+    EXPECT_FALSE(budget.isRealTime());
+    run(budget, {Turn{RealTimeBudget::RestMicros, 10}});
+    EXPECT_TRUE(budget.isRealTime());
+    EXPECT_EQ(budget.demotions(), 1u);
+}
+
 TEST_F(RealTimeBudgetTest, TheLimitCountsWorkSinceTheLastRestNotSinceTheStart)
 {
     struct Case {
@@ -105,7 +129,7 @@ TEST_F(RealTimeBudgetTest, TheLimitCountsWorkSinceTheLastRestNotSinceTheStart)
         RecordingPolicy policy;
         RealTimeBudget budget(&policy, m_clock);
         budget.begin();
-        run(budget, c.turns);
+        run(budget, c.turns, policy);
         EXPECT_EQ(budget.isRealTime(), c.realTime) << c.name;
     }
 }

@@ -339,11 +339,16 @@ TEST_P(SluicerUdpPathTest, AFloodItCannotCarryLeavesTheProcessorToOthersAndItRun
     // Nothing listens on that port of the server: the flood leaves no record.
     for (const auto& flood : floods)
         flood->tell(std::string("flood ") + GameNetwork::Server + " 27029 4000");
-    ASSERT_TRUE(waitUntil([&] { return std::stoull(statLineFromNow()["packets"]) > 1000; }, 5s))
-        << "the flood did not start; sluicer wrote: " << sluicerErrors();
+    // 0 once sluicer has stopped writing them.
+    const auto packets = [this] {
+        StatFields stat = statLineFromNow();
+        return stat.contains("packets") ? std::stoull(stat["packets"]) : 0ULL;
+    };
+    ASSERT_TRUE(waitUntil([&] { return packets() > 1000 || !isAlive(sluicer); }, 5s) && isAlive(sluicer))
+        << "the flood did not start, or sluicer ended; it wrote: " << sluicerErrors();
     const std::chrono::milliseconds wall = 1500ms;
     const std::chrono::microseconds got = witnessTime(cpu, wall);
-    const std::uint64_t packetsAfter = std::stoull(statLineFromNow()["packets"]);
+    const std::uint64_t packetsAfter = packets();
     // Under a thread that kept real-time scheduling the kernel would leave it
     // a twentieth at most.
     EXPECT_GT(got.count(), std::chrono::duration_cast<std::chrono::microseconds>(wall).count() / 10)
@@ -355,7 +360,7 @@ TEST_P(SluicerUdpPathTest, AFloodItCannotCarryLeavesTheProcessorToOthersAndItRun
     // take their time over the flood's backlog, which is not sluicer's.)
     for (const auto& flood : floods)
         EXPECT_TRUE(flood->lines().nextStartingWith("flooded "));
-    EXPECT_GE(std::stoull(statLineFromNow()["packets"]), packetsAfter);
+    EXPECT_GE(packets(), packetsAfter);
     EXPECT_TRUE(isAlive(sluicer));
 }
 
