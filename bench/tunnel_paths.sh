@@ -33,9 +33,11 @@
 # killed outright is swept up by the next one.
 set -euo pipefail
 
-sluicer="" probe="" node="" seconds=4 step_ms=500 searches=3 logs="" niceness=-20
+sluicer="" probe="" node="" seconds=4 step_ms=500 searches=3 logs="" niceness=-20 load=0 realtime=1
 while [ $# -gt 0 ]; do
   case "$1" in
+    --load) load=1; shift ;;
+    --no-realtime) realtime=0; shift ;;
     --logs) logs=$2; shift 2 ;;
     --nice) niceness=$2; shift 2 ;;
     --sluicer) sluicer=$2; shift 2 ;;
@@ -48,7 +50,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 if [ -z "$sluicer" ] || [ -z "$probe" ] || [ -z "$node" ]; then
-  echo "usage: $0 --sluicer PATH --probe PATH --node PATH [--seconds S] [--step-ms MS] [--searches N] [--logs DIR] [--nice N]" >&2
+  echo "usage: $0 --sluicer PATH --probe PATH --node PATH [--seconds S] [--step-ms MS] [--searches N] [--logs DIR] [--nice N] [--load] [--no-realtime]" >&2
   exit 2
 fi
 [ "$(id -u)" -eq 0 ] || { echo "the benchmark needs root (namespaces, sluicer)" >&2; exit 2; }
@@ -236,7 +238,11 @@ start_sluicer() {
   stats=$(grep -m1 '^stats ' "$work/app-$label.out" | cut -d' ' -f2-)
   local engine=()
   [ -z "${engine_of[$label]:-}" ] || engine=(--engine "${engine_of[$label]}")
-  nice -n "$niceness" ip netns exec "$(ns "$role")" "$work/bin/sluicer" "${engine[@]}" --pipe "$pipe" --ranges 27015-27030 \
+  # Without the right to real-time scheduling sluicer's waiting threads stay
+  # in time sharing: the comparison row for that lever.
+  local limits=()
+  [ "$realtime" = 1 ] || limits=(setpriv --bounding-set -sys_nice)
+  nice -n "$niceness" "${limits[@]}" ip netns exec "$(ns "$role")" "$work/bin/sluicer" "${engine[@]}" --pipe "$pipe" --ranges 27015-27030 \
     --status-file "${status_files[$label]}" --stats-file "$stats" --parent-pid "$app_pid" \
     >"$work/sluicer-$label.out" 2>"$work/sluicer-$label.err" &
   local sluicer_pid=$!
@@ -365,7 +371,9 @@ print_tables() {
   echo
   echo "$(date -u +%Y-%m-%d), $(nproc) CPUs, Linux $(uname -r), load average $(cut -d' ' -f1-3 /proc/loadavg)," \
     "wireguard-go $(wireguard-go --version 2>/dev/null | head -1 | awk '{print $2}'), $seconds s per latency run," \
-    "$step_ms ms rate steps, $searches searches, niceness $niceness"
+    "$step_ms ms rate steps, $searches searches, niceness $niceness," \
+    "$([ "$load" = 1 ] && echo "one busy process per CPU" || echo "no load of its own")," \
+    "$([ "$realtime" = 1 ] && echo "real-time waits" || echo "without real-time scheduling")"
   echo
   echo "One-way latency game → server (µs), and what the path adds to the direct one:"
   echo
@@ -456,6 +464,13 @@ start_sluicer exit+2 gentries --entry "198.18.3.2:$entry1_port" --entry "198.18.
 start_sluicer frame gframe
 set_up_wireguard
 sleep 1 # the entry relays acknowledge; wireguard-go shakes hands during the probe's warm-up
+if [ "$load" = 1 ]; then
+  # One busy process per processor at ordinary priority, for the loaded row.
+  for _ in $(seq "$(nproc)"); do
+    (while :; do :; done) &
+    started+=("$!")
+  done
+fi
 
 echo "measuring: latency on all paths at once, then each path's loss-free rate"
 measure

@@ -514,17 +514,22 @@ void RouteNetnsTest::windowShowsTheRouteFollowingTheGame()
                                  return QString::fromStdString(probe.query).startsWith(asked);
                              }),
                              LongWaitMs);
-    QTest::qWait(5000); // statistics lines, the game's figures and pings on the panel
+    // The routes page, where the player turns the route off and on.
+    window.write("click navRoutes\n");
+    QTRY_VERIFY_WITH_TIMEOUT(said(QStringLiteral("clicked navRoutes 1")), LongWaitMs);
+    QTest::qWait(5000); // statistics lines, the game's figures and pings on the page
 
     const QString folder = QStringLiteral(QUORVEL_SCREENSHOT_DIR);
     QVERIFY(QDir().mkpath(folder));
-    const QString screenshot = folder + QStringLiteral("/route-session-panel.png");
+    const QString screenshot = folder + QStringLiteral("/routes-page-route-on.png");
     window.write(("screenshot " + screenshot + "\n").toUtf8());
     QTRY_VERIFY_WITH_TIMEOUT(said(QStringLiteral("screenshot saved")), LongWaitMs);
 
     // Off by hand: the game goes straight to its server again, and the route
     // stays off while it plays; on again by hand, through the exit relay.
-    window.write("click disconnectButton\n");
+    lines.removeAll(QStringLiteral("clicked connectButton 1"));
+    window.write("click connectButton\n");
+    QTRY_VERIFY_WITH_TIMEOUT(said(QStringLiteral("clicked connectButton 1")), LongWaitMs);
     const int direct = m_lab->datagramsFrom(RouteLab::gameHostAddress());
     QTRY_VERIFY2_WITH_TIMEOUT(m_lab->datagramsFrom(RouteLab::gameHostAddress()) > direct + 5,
                               transcript().constData(), LongWaitMs);
