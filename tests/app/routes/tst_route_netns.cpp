@@ -483,6 +483,8 @@ void RouteNetnsTest::windowShowsTheRouteFollowingTheGame()
     environment.insert(QStringLiteral("QUORVEL_HARNESS_LOGIN_EMAIL"), AuthEndpoints::demoEmail());
     environment.insert(QStringLiteral("QUORVEL_HARNESS_LOGIN_PASSWORD"), AuthEndpoints::demoPassword());
     environment.insert(QStringLiteral("QUORVEL_HARNESS_AUTOCONNECT"), QStringLiteral("1"));
+    // The catalogue's covers live on a public host.
+    environment.insert(QStringLiteral("QUORVEL_LOOPBACK_ONLY"), QStringLiteral("1"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariableIsEmpty("DISPLAY")
                                                               ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
     environment.remove(QStringLiteral("QUORVEL_LANG"));
