@@ -8,9 +8,9 @@
 # --route (root only): Quorvel runs on the game host of the route lab, network
 # namespaces with relays, a game server and the service stand-in
 # (quorvel-route-lab). The game starts once Quorvel is signed in and its
-# window up, so the home page's route panel shows the route following it: the
-# game detected and selected, the route turned on by itself, the game's server
-# and latencies, and the target the relays measure toward.
+# window up, so the routes page shows the route following it: the game
+# detected and selected, the route turned on by itself, the game's server and
+# latencies, and the path through the relay.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORVEL_BUILD_DIR:-$root/build}"
