@@ -3,6 +3,7 @@
 #include "ApiClient.h"
 #include "CatalogueFile.h"
 #include "FeaturedGames.h"
+#include "GameAssets.h"
 #include "GameProfiles.h"
 #include "GuardedCallback.h"
 #include "SearchText.h"
@@ -13,17 +14,6 @@
 
 #include <algorithm>
 #include <limits>
-
-// The pictures and the catalogue file live in a static library; naming its
-// initialiser keeps them in every program that links the catalogue.
-static void registerGameAssets()
-{
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(game_assets);
-        return true;
-    }();
-    Q_UNUSED(registered)
-}
 
 namespace {
 
@@ -65,7 +55,7 @@ GameModel::GameModel(ApiClient* api, QObject* parent)
     , m_catalogueFile(CatalogueFile::resourcePath())
     , m_secondsNow([] { return QDateTime::currentSecsSinceEpoch(); })
 {
-    registerGameAssets();
+    GameAssets::ensureRegistered();
     loadUsage();
 }
 

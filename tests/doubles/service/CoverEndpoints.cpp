@@ -1,22 +1,12 @@
 #include "CoverEndpoints.h"
 
+#include "GameAssets.h"
 #include "RecordedRequest.h"
 #include "ScriptedReply.h"
 #include "ServiceStandIn.h"
 
 #include <QFile>
 #include <QRegularExpression>
-
-// The drawn covers live in the games' static asset library; naming its
-// initialiser keeps them in every program that links the stand-in.
-static void registerGameAssets()
-{
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(game_assets);
-        return true;
-    }();
-    Q_UNUSED(registered)
-}
 
 namespace {
 
@@ -34,7 +24,7 @@ bool isCoverName(const QString &name)
 
 void CoverEndpoints::install(ServiceStandIn &standIn)
 {
-    registerGameAssets();
+    GameAssets::ensureRegistered();
     standIn.setDefaultHandler("GET", CoversFolder + QLatin1Char('*'), &CoverEndpoints::answer);
 }
 
