@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quorvel
 import Quorvel.Core
+import "OutsideValues.js" as OutsideValues
 
 // The user's window on the system boost: memory load and frees, the game
 // boost and its tweaks, the PC clean-up and the gaming settings of Windows.
@@ -20,11 +21,7 @@ Item {
 
     // A back-end list as an array; anything else shows as no rows.
     function listOf(value) {
-        if (Array.isArray(value))
-            return value
-        if (value && typeof value === "object" && typeof value.length === "number")
-            return Array.from(value)
-        return []
+        return OutsideValues.list(value)
     }
 
     // One key of a back-end map as text; a missing entry or key reads empty.

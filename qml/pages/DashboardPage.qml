@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Quorvel
 import Quorvel.Core
+import "OutsideValues.js" as OutsideValues
 
 // The start page: the selected game in a hero banner with its best route and
 // the ping with and without it, and a shelf of quick-access covers sized to
@@ -43,18 +44,9 @@ Item {
         return value !== null && typeof value === "object" && typeof value.length !== "number" ? value : ({})
     }
 
-    function listOrEmpty(value) {
-        return value !== null && typeof value === "object" && typeof value.length === "number"
-                ? Array.prototype.slice.call(value) : []
-    }
-
-    function textOf(value) {
-        return typeof value === "string" ? value : typeof value === "number" ? String(value) : ""
-    }
-
-    function figureOf(value) {
-        return typeof value === "number" && isFinite(value) && value >= 0 ? Math.round(value) : -1
-    }
+    function listOrEmpty(value) { return OutsideValues.list(value) }
+    function textOf(value) { return OutsideValues.text(value) }
+    function figureOf(value) { return OutsideValues.figure(value) }
 
     function urlOf(value) {
         return typeof value === "string" ? value : ""

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quorvel
 import Quorvel.Core
+import "OutsideValues.js" as OutsideValues
 
 // The latency to three public resolvers, the active interfaces and the
 // system's DNS servers, as Net last read them; showing the page measures
@@ -19,19 +20,9 @@ Item {
     readonly property var interfaces: listOf(Net.interfaces)
     readonly property var dnsServers: listOf(Net.dnsServers)
 
-    // A string list comes from the back end as a sequence, not an Array.
-    function listOf(value) {
-        return value !== null && typeof value === "object" && typeof value.length === "number"
-                ? Array.prototype.slice.call(value) : []
-    }
-
-    function figureOf(value) {
-        return typeof value === "number" && isFinite(value) && value >= 0 ? Math.round(value) : -1
-    }
-
-    function textOf(value) {
-        return typeof value === "string" ? value : typeof value === "number" ? String(value) : ""
-    }
+    function listOf(value) { return OutsideValues.list(value) }
+    function figureOf(value) { return OutsideValues.figure(value) }
+    function textOf(value) { return OutsideValues.text(value) }
 
     function addressLine(entry) {
         const address = textOf(entry.address)

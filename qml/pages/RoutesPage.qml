@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Quorvel
 import Quorvel.Core
+import "OutsideValues.js" as OutsideValues
 
 // The selected game's routes: the recent games at the left; at the right the
 // route controls, how the match goes, the path through the relay and the
@@ -87,8 +88,7 @@ Item {
     }
 
     function list(value) {
-        return value !== null && typeof value === "object" && typeof value.length === "number"
-               ? Array.prototype.slice.call(value) : []
+        return OutsideValues.list(value)
     }
 
     function msText(ms) {
