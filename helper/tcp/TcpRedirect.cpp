@@ -295,8 +295,12 @@ bool TcpRedirect::admitNewPort(CaptureHandle& capture, unsigned char* packet, co
         capture.passOn(info);
         return false;
     }
+    // A connection deleted at the start is gone from the owner table, yet its
+    // segments already on the way still come here: the port was the game's,
+    // and passing them on would carry data past the reset.
     const bool resetAllowed = m_settings.resetExisting
-        && m_matcher.portBelongsToGame(gamePort, platform::PortProtocol::Tcp, true, false);
+        && (m_tables.wasReset(gamePort)
+            || m_matcher.portBelongsToGame(gamePort, platform::PortProtocol::Tcp, true, false));
     const bool finOrRst = (flags & (TcpSegments::Fin | TcpSegments::Rst)) != 0;
     switch (m_tables.existingConnectionPolicy(gamePort, pureSyn, finOrRst, m_clock.steadyMillis(), resetAllowed)) {
     case ExistingPolicy::Nat:

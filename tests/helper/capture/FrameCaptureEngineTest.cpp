@@ -580,14 +580,16 @@ TEST_F(FrameEngineTest, TheInjectionDeviceGivesOnlyTheForwardersAnswers)
     m_log->hold(FrameLayer::InjectionDevice, frameOf(frameBytes(gameTcp(ForwarderPort), true), true));
     for (int tries = 0; tries < 400 && handled().empty(); ++tries)
         std::this_thread::sleep_for(5ms);
+    // The frame dispatched is itself an ARP frame, so dispatch() may return
+    // once it went on, before its marker: wait for both.
     dispatch(7, frameOf(arp(), false));
+    const std::vector<FrameLayerLog::Sent> sent = m_log->awaitSends(2);
 
     const std::vector<Handled> seen = handled();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].protocol, 't');
     EXPECT_EQ(load16(seen[0].packet, 20), ForwarderPort);
     EXPECT_TRUE(seen[0].info.outbound);
-    const std::vector<FrameLayerLog::Sent> sent = m_log->sends();
     EXPECT_TRUE(std::none_of(sent.begin(), sent.end(),
         [](const FrameLayerLog::Sent& s) { return s.adapter == FrameLayer::InjectionDevice; }));
     EXPECT_EQ(sent.size(), 2u) << "only the two markers went on";

@@ -443,6 +443,22 @@ TEST_F(TcpRedirectTest, StartResetsOnlyTheGamesConnectionsToRemoteServersOnTheRa
     EXPECT_EQ(statistics().tcpResetCode, 0u);
 }
 
+// The game wrote just before its connection was deleted at the start: the
+// segment reaches the redirect after the owner table forgot the port.
+TEST_F(TcpRedirectTest, ASegmentOfAConnectionDeletedAtTheStartIsResetNotPassedOn)
+{
+    gameRuns();
+    m_busyPorts = {{50001, GamePid}};
+    m_connections.connections = {connection(50001, Server, ServerPort, GamePid)};
+    makeRedirect({"game"}, true);
+    ASSERT_EQ(m_destroyed, std::vector<std::uint16_t>{50001});
+
+    gameSends(PshAck, 1, 50001);
+    EXPECT_TRUE(m_captured.passed().empty()) << "data went on past the reset";
+    EXPECT_EQ(m_captured.consumed(), std::vector<std::uint32_t>{1});
+    EXPECT_EQ(m_captured.injected().size(), 2u);
+}
+
 TEST_F(TcpRedirectTest, ResetFailuresAndUnreadableTablesLeaveTheirCode)
 {
     gameRuns();

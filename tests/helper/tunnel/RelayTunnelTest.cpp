@@ -318,8 +318,8 @@ TEST_F(RelayTunnelTimingTest, ARefusedExitGetsOneHelloThenEndsTheRun)
     EXPECT_FALSE(m_runFlag.isFatal());
     m_clock.advanceMs(1000); // the next repeated hello, refused 2000 ms after the first refusal
     m_tunnel->timerPass();
-    ASSERT_TRUE(eventually([this] { return m_runFlag.isFatal(); }));
-    EXPECT_FALSE(m_runFlag.isRunning());
+    // The fatal mark comes first, the stop after the error line: wait for both.
+    ASSERT_TRUE(eventually([this] { return m_runFlag.isFatal() && !m_runFlag.isRunning(); }));
     const std::vector<std::string> errors = m_output.errors();
     EXPECT_EQ(std::count(errors.begin(), errors.end(), "ERR_TICKET_EXPIRED"), 1);
 }
