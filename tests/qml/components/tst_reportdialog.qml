@@ -298,9 +298,13 @@ TestCase {
 
     function test_closingClearsTheScreenshot(data) {
         const dialog = openedDialog()
-        if (data.how === "escape")
+        if (data.how === "escape") {
+            // Keys reach the dialog only once its window is active, which a
+            // display without a window manager may not grant by itself.
+            testCase.Window.window.requestActivate()
+            tryVerify(() => dialog.activeFocus)
             keyClick(Qt.Key_Escape)
-        else
+        } else
             mouseClick(part(dialog, data.how))
         tryVerify(() => !dialog.visible)
         compare(Reporter.callsTo("clearScreenshot").length, 1)

@@ -362,9 +362,11 @@ TestCase {
     function test_dialogCloses(data) {
         const page = createPage()
         const dialog = openDialog(page, "")
-        if (data.escape)
+        if (data.escape) {
+            testCase.Window.window.requestActivate()
+            tryVerify(() => dialog.activeFocus)
             keyClick(Qt.Key_Escape)
-        else
+        } else
             mouseClick(testCase, 10, 10)
         tryVerify(() => !dialog.visible)
         compare(posts().length, 0)
