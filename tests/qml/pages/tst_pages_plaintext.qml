@@ -56,28 +56,10 @@ TestCase {
         return { id: 1, name: name, cover: "", hero: "", used: true, hasProfile: true }
     }
 
-    // Every item under root, the contents of its open popups included.
-    function itemsUnder(root) {
-        const found = []
-        const walk = item => {
-            found.push(item)
-            const resources = item.resources || []
-            for (let i = 0; i < resources.length; ++i) {
-                const popup = resources[i]
-                if (popup && popup.contentItem !== undefined && popup.opened !== undefined && popup.visible)
-                    walk(popup.contentItem)
-            }
-            for (let i = 0; i < item.children.length; ++i)
-                walk(item.children[i])
-        }
-        walk(root)
-        return found
-    }
-
     // The text item, at or under the objectName path (each name looked up
     // inside the one before), that shows needle.
     function shownItem(page, path, needle) {
-        const under = scopes => [].concat(...scopes.map(scope => itemsUnder(scope)))
+        const under = scopes => [].concat(...scopes.map(scope => Items.under(scope)))
         let scopes = [page]
         for (const name of path)
             scopes = under(scopes).filter(item => item.objectName === name)
@@ -233,7 +215,7 @@ TestCase {
         verify(shown !== null, "no " + path.join("/") + " shows the value")
         compare(shown.textFormat, Text.PlainText)
         // Nothing else on the page reads it as markup either.
-        for (const item of itemsUnder(page)) {
+        for (const item of Items.under(page)) {
             if (typeof item.text === "string" && item.text.indexOf("<img") >= 0 && item.textFormat !== undefined)
                 compare(item.textFormat, Text.PlainText, "markup read in " + item + " " + item.objectName)
         }
