@@ -211,8 +211,9 @@ TestCase {
         waitForRendering(page)
         const needle = data.shown ? data.shown(value) : value
         const path = typeof data.shows === "function" ? data.shows(value) : data.shows
+        // A list's rows may come a frame after the page.
+        tryVerify(() => shownItem(page, path, needle) !== null, 2000, "no " + path.join("/") + " shows the value")
         const shown = shownItem(page, path, needle)
-        verify(shown !== null, "no " + path.join("/") + " shows the value")
         compare(shown.textFormat, Text.PlainText)
         // Nothing else on the page reads it as markup either.
         for (const item of Items.under(page)) {
