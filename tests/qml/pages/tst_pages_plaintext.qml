@@ -63,7 +63,8 @@ TestCase {
         let scopes = [page]
         for (const name of path)
             scopes = under(scopes).filter(item => item.objectName === name)
-        const texts = under(scopes).filter(item => item.textFormat !== undefined && typeof item.text === "string" && item.text.indexOf(needle) >= 0)
+        const texts = under(scopes).filter(item => item.textFormat !== undefined && typeof item.text === "string"
+                                                   && item.text.indexOf(needle) >= 0)
         return texts.length > 0 ? texts[0] : null
     }
 
