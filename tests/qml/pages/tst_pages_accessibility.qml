@@ -164,11 +164,15 @@ TestCase {
             { tag: "settings, diagnostics", page: settingsPage, prepare: page => page.pickSection(3) },
             { tag: "settings, session", page: settingsPage, prepare: page => page.pickSection(4) },
             { tag: "boost", page: boostPage },
-        ]
+        ].concat([["login", loginPage], ["dashboard", dashboardPage], ["routes", routesPage], ["games", gamesPage],
+                  ["connections", connectionsPage], ["history", historyPage], ["network", networkPage],
+                  ["account", accountPage], ["boost", boostPage]]
+                 .map(([tag, page]) => ({ tag: tag + ", empty back end", page: page, bare: true })))
     }
 
     function test_everyPressableSpeaks(data) {
-        fillAll()
+        if (!data.bare)
+            fillAll()
         if (data.fill)
             data.fill()
         const page = makePage(data.page)
