@@ -591,6 +591,7 @@ Item {
                 label: qsTr("Nome do jogo")
                 placeholder: qsTr("Ex.: Marvel Rivals")
                 field.maximumLength: 80
+                field.Accessible.name: label
                 onSubmitted: requestDialog.send()
             }
 
@@ -602,6 +603,7 @@ Item {
                 label: qsTr("Observação (opcional)")
                 placeholder: qsTr("Loja, plataforma ou link do jogo")
                 field.maximumLength: 300
+                field.Accessible.name: label
                 onSubmitted: requestDialog.send()
             }
 

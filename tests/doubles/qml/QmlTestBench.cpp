@@ -1,5 +1,6 @@
 #include "QmlTestBench.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHostAddress>
@@ -39,4 +40,9 @@ bool QmlTestBench::translateTo(const QString& code)
     if (m_engine)
         m_engine->retranslate();
     return loaded;
+}
+
+void QmlTestBench::setAccessibilityActive(bool active)
+{
+    QAccessible::setActive(active);
 }

@@ -11,7 +11,8 @@
 // people to look at (screenshots), and a loopback listener that counts the
 // connections made to it, to show that a text which looks like HTML with an
 // image aimed at it fetched nothing; and the shipped translations, to show
-// that a page's texts follow a change of language at once.
+// that a page's texts follow a change of language at once; and the switch
+// that makes the controls speak as they do to an assistive tool.
 // Registered for QML as the singleton Bench of Quorvel.Testing.
 class QmlTestBench : public QObject {
     Q_OBJECT
@@ -32,6 +33,9 @@ public:
     // Puts the shipped translation of code ("en", "es"; "pt" is the source)
     // in force and retranslates the engine; false when it cannot be loaded.
     Q_INVOKABLE bool translateTo(const QString& code);
+    // Turns on (or off) what the presence of a screen reader turns on: the
+    // controls then carry the roles an assistive tool reads from them.
+    Q_INVOKABLE void setAccessibilityActive(bool active);
 
 Q_SIGNALS:
     void listenerConnectionsChanged();

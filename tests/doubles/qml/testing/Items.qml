@@ -14,4 +14,23 @@ QtObject {
         }
         return null
     }
+
+    // Every item under root, root first, the contents of its open popups
+    // included (a popup hangs off its declaring item, not among its children).
+    function under(root) {
+        const found = []
+        const walk = item => {
+            found.push(item)
+            const resources = item.resources || []
+            for (let i = 0; i < resources.length; ++i) {
+                const popup = resources[i]
+                if (popup && popup.contentItem !== undefined && popup.opened !== undefined && popup.visible)
+                    walk(popup.contentItem)
+            }
+            for (let i = 0; i < item.children.length; ++i)
+                walk(item.children[i])
+        }
+        walk(root)
+        return found
+    }
 }
