@@ -499,11 +499,11 @@ void HelperRun::captureUntilStopped()
         if (received == CaptureHandle::Received::Packet)
             m_flows->handleOutboundUdp(*m_capture, packet.data(), length, info, batch.get());
         if (batch && !m_capture->hasReadyPacket())
-            batch->flush();
+            m_tunnel->flushSendBatch(*batch);
     }
     budget.end();
     if (batch)
-        batch->flush();
+        m_tunnel->flushSendBatch(*batch);
 }
 
 int HelperRun::stopInOrder()
