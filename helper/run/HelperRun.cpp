@@ -499,11 +499,11 @@ void HelperRun::captureUntilStopped()
         if (received == CaptureHandle::Received::Packet)
             m_flows->handleOutboundUdp(*m_capture, packet.data(), length, info, batch.get());
         if (batch && !m_capture->hasReadyPacket())
-            m_tunnel->flushSendBatch(*batch);
+            batch->flush();
     }
     budget.end();
     if (batch)
-        m_tunnel->flushSendBatch(*batch);
+        batch->flush();
 }
 
 int HelperRun::stopInOrder()

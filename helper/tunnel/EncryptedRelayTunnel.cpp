@@ -26,9 +26,6 @@ constexpr std::size_t LargestWrapped = WrapOverhead + RelayWire::Overhead + Rela
 constexpr std::size_t MaxPolledPaths = 64;
 constexpr std::chrono::milliseconds PollFailurePause{5};
 constexpr std::chrono::milliseconds LongestBackoff{250};
-// How long the capture thread waits for the entry thread when its queue is
-// full: a sleep, so that a real-time thread never spins on its helper.
-constexpr std::chrono::microseconds EntryRoomPause{100};
 
 void writeAddress(unsigned char* bytes, std::uint32_t address, std::uint16_t port)
 {
@@ -63,7 +60,7 @@ EncryptedRelayTunnel::EncryptedRelayTunnel(RunFlag& runFlag, RunFiles& runFiles,
 
 EncryptedRelayTunnel::~EncryptedRelayTunnel()
 {
-    if (m_receiveThread.joinable() || m_timerThread.joinable() || m_entryThread.joinable()) {
+    if (m_receiveThread.joinable() || m_timerThread.joinable()) {
         m_runFlag.requestStop();
         stopThreads();
     }
@@ -89,8 +86,6 @@ bool EncryptedRelayTunnel::openPaths(RelayPlan plan)
         path->setSocket(std::move(socket));
     }
     m_sharedSend = makeBatch(1);
-    if (m_paths.size() > 1)
-        m_entryCopies = std::make_unique<EntryCopyQueue>(EntryCopyDepth);
     return !m_paths.empty();
 }
 
@@ -110,8 +105,6 @@ void EncryptedRelayTunnel::startThreads()
     m_receiveThread = std::thread([this] { receiveLoop(); });
     if (m_options.runTimerThread)
         m_timerThread = std::thread([this] { timerLoop(); });
-    if (m_entryCopies)
-        m_entryThread = std::thread([this] { entryLoop(); });
 }
 
 void EncryptedRelayTunnel::greetAll()
@@ -139,8 +132,6 @@ void EncryptedRelayTunnel::stopThreads()
         m_timerThread.join();
     if (m_receiveThread.joinable())
         m_receiveThread.join();
-    if (m_entryThread.joinable())
-        m_entryThread.join();
 }
 
 // Goodbye to every relay, then the sockets, keys and tickets go.
@@ -193,17 +184,7 @@ std::unique_ptr<RelaySendBatch> EncryptedRelayTunnel::makeBatch(std::size_t dept
 
 std::unique_ptr<RelaySendBatch> EncryptedRelayTunnel::makeSendBatch()
 {
-    std::unique_ptr<RelaySendBatch> batch = makeBatch(CaptureBatchDepth);
-    if (m_entryCopies && !m_handOffBatch)
-        m_handOffBatch = batch.get();
-    return batch;
-}
-
-void EncryptedRelayTunnel::flushSendBatch(RelaySendBatch& batch)
-{
-    batch.flush();
-    if (&batch == m_handOffBatch)
-        m_entryCopies->publish();
+    return makeBatch(CaptureBatchDepth);
 }
 
 void EncryptedRelayTunnel::tunnelSend(std::uint32_t destination, std::uint16_t port, const unsigned char* payload,
@@ -225,13 +206,8 @@ void EncryptedRelayTunnel::queueSend(RelaySendBatch& batch, std::uint32_t destin
         return;
     const std::size_t exitLength = RelayWire::Overhead + RelayWire::AddressSize + length;
     const bool fits = exitLength + WrapOverhead <= RelaySendBatch::SlotSize;
-    const bool handsOff = &batch == m_handOffBatch && selector == AllPaths;
     if (batch.isFull() || !fits)
-        flushSendBatch(batch);
-    // A packet too long for the queue goes with its copies inline, once the
-    // entry thread has sent every copy before it.
-    while (handsOff && !fits && !m_entryCopies->isEmpty() && m_runFlag.isRunning())
-        std::this_thread::sleep_for(EntryRoomPause);
+        batch.flush();
     unsigned char* exitPacket = fits ? batch.slot(0) : batch.largeExit();
     unsigned char* exitPlaintext = exitPacket + RelayWire::HeaderSize;
     writeAddress(exitPlaintext, destination, port);
@@ -250,69 +226,19 @@ void EncryptedRelayTunnel::queueSend(RelaySendBatch& batch, std::uint32_t destin
     };
     if (selector <= 0)
         send(0, exitPacket, sealed);
-    if (handsOff && fits) {
-        handOff(batch, exitPacket, sealed);
-        return;
-    }
     for (std::size_t k = 1; k < m_paths.size(); ++k) {
-        if ((selector >= 0 && static_cast<std::size_t>(selector) != k) || m_paths[k]->socketFd() < 0)
+        RelayPath& entry = *m_paths[k];
+        if ((selector >= 0 && static_cast<std::size_t>(selector) != k) || entry.socketFd() < 0)
             continue;
         unsigned char* wrapped = fits ? batch.slot(k) : batch.largeWrapped();
-        const std::size_t wrappedLength = wrapForEntry(k, exitPacket, sealed, wrapped);
-        if (wrappedLength > 0)
-            send(k, wrapped, wrappedLength);
-    }
-}
-
-std::size_t EncryptedRelayTunnel::wrapForEntry(std::size_t k, const unsigned char* exitPacket, std::size_t length,
-    unsigned char* wrapped)
-{
-    unsigned char* wrappedPlaintext = wrapped + RelayWire::HeaderSize;
-    writeAddress(wrappedPlaintext, m_exitAddress, m_exitPort);
-    std::memcpy(wrappedPlaintext + RelayWire::AddressSize, exitPacket, length);
-    return m_paths[k]->sealIfLive(RelayWire::KindData, wrappedPlaintext, RelayWire::AddressSize + length, wrapped);
-}
-
-// A full queue: this datagram's exit copy leaves and what was staged is
-// published, then the capture thread sleeps until the entry thread made room.
-// The capture queue holds the game's packets meanwhile.
-void EncryptedRelayTunnel::handOff(RelaySendBatch& batch, const unsigned char* exitPacket, std::size_t length)
-{
-    if (m_entryCopies->stage(exitPacket, length))
-        return;
-    flushSendBatch(batch);
-    while (!m_entryCopies->stage(exitPacket, length) && m_runFlag.isRunning())
-        std::this_thread::sleep_for(EntryRoomPause);
-}
-
-// The entry thread: each published packet wrapped for every live entry path,
-// a batch of them sent with one sendmmsg per path, then released.
-void EncryptedRelayTunnel::entryLoop()
-{
-    platform::CrashDumpWriter::prepareThread();
-    std::vector<int> sockets;
-    for (std::size_t k = 0; k < m_paths.size(); ++k)
-        sockets.push_back(k == 0 ? -1 : m_paths[k]->socketFd());
-    RelaySendBatch out(std::move(sockets), CaptureBatchDepth, LargestWrapped);
-    while (m_runFlag.isRunning()) {
-        const std::size_t ready = std::min(m_entryCopies->available(), CaptureBatchDepth);
-        if (ready == 0) {
-            m_entryCopies->wait(m_runFlag.wakeFd(), m_options.receiveWait);
+        unsigned char* wrappedPlaintext = wrapped + RelayWire::HeaderSize;
+        writeAddress(wrappedPlaintext, m_exitAddress, m_exitPort);
+        std::memcpy(wrappedPlaintext + RelayWire::AddressSize, exitPacket, sealed);
+        const std::size_t wrappedLength
+            = entry.sealIfLive(RelayWire::KindData, wrappedPlaintext, RelayWire::AddressSize + sealed, wrapped);
+        if (wrappedLength == 0)
             continue;
-        }
-        for (std::size_t i = 0; i < ready; ++i) {
-            std::size_t length = 0;
-            const unsigned char* exitPacket = m_entryCopies->packet(i, length);
-            for (std::size_t k = 1; k < m_paths.size(); ++k) {
-                if (m_paths[k]->socketFd() < 0)
-                    continue;
-                const std::size_t wrappedLength = wrapForEntry(k, exitPacket, length, out.slot(k));
-                if (wrappedLength > 0)
-                    out.queue(k, wrappedLength);
-            }
-        }
-        out.flush();
-        m_entryCopies->release(ready);
+        send(k, wrapped, wrappedLength);
     }
 }
 

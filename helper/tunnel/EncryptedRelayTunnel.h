@@ -5,7 +5,6 @@
 #include "common/RunFlag.h"
 #include "report/HelperOutput.h"
 #include "report/RunFiles.h"
-#include "tunnel/EntryCopyQueue.h"
 #include "tunnel/RelayCounters.h"
 #include "tunnel/RelayPath.h"
 #include "tunnel/RelayReceiveBatch.h"
@@ -30,10 +29,7 @@ namespace sluicer {
 // every live entry relay, all copies carrying the same exit sequence number.
 // The capture thread queues into a batch of its own (makeSendBatch) and sends
 // what one capture read produced with one sendmmsg per path; other senders
-// share one batch, under a lock, that is flushed at once. With entry relays,
-// the capture thread sends the exit relay's copies alone and hands the sealed
-// packets, once sent, to the entry thread, which wraps and sends the others:
-// three copies a datagram would otherwise bound the capture thread's rate.
+// share one batch, under a lock, that is flushed at once.
 //
 // Receiving (the relay receive thread): every datagram waiting on a ready
 // socket is read (recvmmsg, into buffers the thread made at start) and taken
@@ -68,9 +64,6 @@ public:
     static constexpr std::uint64_t KeepaliveIntervalMs = 2000;
     // A capture read's worth of datagrams per path.
     static constexpr std::size_t CaptureBatchDepth = 32;
-    // Sealed packets waiting for their entry copies: a few milliseconds of a
-    // flood.
-    static constexpr std::size_t EntryCopyDepth = 1024;
     // Datagrams per read of a relay socket, and reads of one socket in a row
     // before the others and the stop flag get their turn.
     static constexpr std::size_t ReceiveBatchDepth = 32;
@@ -88,7 +81,6 @@ public:
         tunnelSend(destination, port, payload, length, AllPaths);
     }
     std::unique_ptr<RelaySendBatch> makeSendBatch() override;
-    void flushSendBatch(RelaySendBatch& batch) override;
     void queueGameDatagram(RelaySendBatch& batch, std::uint32_t destination, std::uint16_t port,
         const unsigned char* payload, std::size_t length) override
     {
@@ -124,10 +116,6 @@ public:
 private:
     void receiveLoop();
     void timerLoop();
-    void entryLoop();
-    void handOff(RelaySendBatch& batch, const unsigned char* exitPacket, std::size_t length);
-    std::size_t wrapForEntry(std::size_t k, const unsigned char* exitPacket, std::size_t length,
-        unsigned char* wrapped);
     void drain(std::size_t index, RelayReceiveBatch& batch, int& failures);
     bool parseFromRelay(const unsigned char* packet, std::size_t length, RelayWire::Header& header);
     void handleExitPacket(std::size_t arrival, unsigned char* packet, std::size_t length);
@@ -157,14 +145,8 @@ private:
     std::mutex m_sharedSendLock;
     std::unique_ptr<RelaySendBatch> m_sharedSend; // for senders without a batch; made by openPaths
 
-    // Made by openPaths with entry paths; the one batch that hands off is the
-    // first makeSendBatch made (one writer).
-    std::unique_ptr<EntryCopyQueue> m_entryCopies;
-    const RelaySendBatch* m_handOffBatch = nullptr;
-
     std::thread m_receiveThread;
     std::thread m_timerThread;
-    std::thread m_entryThread;
 };
 
 } // namespace sluicer

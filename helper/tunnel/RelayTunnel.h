@@ -36,8 +36,6 @@ public:
     // flushes it before it waits for more; nullptr when this tunnel sends
     // every datagram at once. After openPaths.
     virtual std::unique_ptr<RelaySendBatch> makeSendBatch() { return nullptr; }
-    // Sends what `batch` holds; the capture thread's way to flush its batch.
-    virtual void flushSendBatch(RelaySendBatch& batch) { batch.flush(); }
     // sendGameDatagram into `batch`: the datagram leaves at its flush at the latest.
     virtual void queueGameDatagram(RelaySendBatch&, std::uint32_t address, std::uint16_t port,
         const unsigned char* payload, std::size_t length)

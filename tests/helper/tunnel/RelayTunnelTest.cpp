@@ -219,7 +219,7 @@ TEST_F(RelayTunnelTest, ABatchCarriesEveryDatagramOnceOnEveryPathWhateverItsSize
     for (const std::string& payload : payloads)
         m_tunnel->queueGameDatagram(*batch, m_game.address(), m_game.port(),
             reinterpret_cast<const unsigned char*>(payload.data()), payload.size());
-    m_tunnel->flushSendBatch(*batch);
+    batch->flush();
     const auto total = static_cast<int>(payloads.size());
     ASSERT_TRUE(eventually([&] {
         return m_entries[0]->seen().wrapped == total && m_entries[1]->seen().wrapped == total
