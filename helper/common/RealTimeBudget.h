@@ -17,14 +17,22 @@ namespace sluicer {
 // (the process's ceiling), and a thread in time sharing is often held up that
 // long under load without having slept.
 //
+// A wait of RestMicros is taken for a rest without asking the kernel, but a
+// thread can be held up that long without sleeping (a slow read of a full
+// batch on a busy machine): once every SleepCheckMicros in real time it asks
+// whether it really slept since the last check, and gives the policy back if
+// not, so that the kernel's count never nears the process's ceiling however
+// the waits are timed.
+//
 // The loop calls beforeWait() just before it waits and afterWait() with what
 // that returned just after: two clock reads a packet; a system call only when
-// the policy changes, and one per long wait while it is given back. One
-// thread; allocates nothing.
+// the policy changes, once per check period, and one per long wait while it
+// is given back. One thread; allocates nothing.
 class RealTimeBudget {
 public:
     static constexpr std::int64_t BurstLimitMicros = 2000;
     static constexpr std::int64_t RestMicros = 50;
+    static constexpr std::int64_t SleepCheckMicros = 50'000;
 
     // Without a policy the thread stays in time sharing.
     RealTimeBudget(RealTimePolicy* policy, const Clock& clock);
@@ -46,6 +54,8 @@ public:
 
 private:
     void leaveWhenSpent(std::int64_t nowMicros);
+    void leave();
+    void startCheckPeriod(std::int64_t nowMicros, std::uint64_t sleeps);
 
     RealTimePolicy* m_policy;
     const Clock& m_clock;
@@ -54,6 +64,8 @@ private:
     std::int64_t m_burstStartMicros = 0;
     std::uint64_t m_demotions = 0;
     std::uint64_t m_sleepsWhenLeft = 0;
+    std::int64_t m_checkStartMicros = 0;
+    std::uint64_t m_sleepsAtCheck = 0;
 };
 
 } // namespace sluicer

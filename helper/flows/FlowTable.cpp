@@ -9,10 +9,20 @@ std::shared_ptr<UdpFlow> FlowTable::findKnown(const FlowKey& key)
     if (found == m_flows.end())
         return nullptr;
     const std::shared_ptr<UdpFlow>& flow = found->second;
-    std::shared_ptr<UdpFlow>& answersTo = m_byRemote[remoteKey(flow->remoteAddress, flow->remotePort)];
-    if (answersTo != flow)
-        answersTo = flow;
+    if (!flow->hasAnswers)
+        takeAnswers(flow);
     return flow;
+}
+
+void FlowTable::takeAnswers(const std::shared_ptr<UdpFlow>& flow)
+{
+    std::shared_ptr<UdpFlow>& answersTo = m_byRemote[remoteKey(flow->remoteAddress, flow->remotePort)];
+    if (answersTo == flow)
+        return;
+    if (answersTo)
+        answersTo->hasAnswers = false;
+    answersTo = flow;
+    flow->hasAnswers = true;
 }
 
 std::shared_ptr<UdpFlow> FlowTable::findByRemote(std::uint32_t remoteAddress, std::uint16_t remotePort) const

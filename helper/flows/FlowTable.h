@@ -24,13 +24,13 @@ public:
     };
 
     // The known flow, its server's answers now going to it; empty when the
-    // key is unknown. One look under the lock, and the reverse map is written
-    // only when another flow had the answers.
+    // key is unknown. One look under the lock; the reverse map is looked at
+    // and written only when another flow had the answers.
     std::shared_ptr<UdpFlow> findKnown(const FlowKey& key);
     // The known flow, or a new one made by `make` when there is room; either
     // way the server's answers now go to it.
     template<typename Make>
-    Created findOrCreate(const FlowKey& key, std::uint32_t remoteAddress, std::uint16_t remotePort, Make&& make);
+    Created findOrCreate(const FlowKey& key, Make&& make);
     std::shared_ptr<UdpFlow> findByRemote(std::uint32_t remoteAddress, std::uint16_t remotePort) const;
     // Removes flows idle for longer than IdleMillis at `now` (steady ms).
     std::size_t expire(std::int64_t now);
@@ -43,14 +43,16 @@ private:
         return (std::uint64_t{address} << 16) | port;
     }
 
+    // The server's answers go to `flow` from now on. Under m_lock.
+    void takeAnswers(const std::shared_ptr<UdpFlow>& flow);
+
     mutable std::mutex m_lock;
     std::unordered_map<FlowKey, std::shared_ptr<UdpFlow>, FlowKeyHash> m_flows;
     std::unordered_map<std::uint64_t, std::shared_ptr<UdpFlow>> m_byRemote;
 };
 
 template<typename Make>
-FlowTable::Created FlowTable::findOrCreate(const FlowKey& key, std::uint32_t remoteAddress, std::uint16_t remotePort,
-    Make&& make)
+FlowTable::Created FlowTable::findOrCreate(const FlowKey& key, Make&& make)
 {
     Created created;
     const std::lock_guard guard(m_lock);
@@ -63,7 +65,7 @@ FlowTable::Created FlowTable::findOrCreate(const FlowKey& key, std::uint32_t rem
         created.isNew = true;
         m_flows.emplace(key, created.flow);
     }
-    m_byRemote[remoteKey(remoteAddress, remotePort)] = created.flow;
+    takeAnswers(created.flow);
     return created;
 }
 

@@ -61,6 +61,7 @@ struct UdpFlow {
     std::atomic<std::int64_t> lastActivityMillis{0}; // steady ms
     std::atomic<std::uint64_t> packets{0};            // outbound packets tunnelled
     std::atomic<bool> voice{false};
+    bool hasAnswers = false; // its server's answers come to it; the flow table's lock guards it
 };
 
 } // namespace sluicer

@@ -76,7 +76,7 @@ std::shared_ptr<UdpFlow> UdpFlows::getOrCreateFlow(CaptureHandle& capture, const
     m_readyMicros.compare_exchange_strong(unset, steadyNow);
     const bool isNew = steadyNow - m_readyMicros.load() >= NewFlowAfterReadyMicros;
     const std::int64_t now = m_clock.steadyMillis();
-    FlowTable::Created created = m_table.findOrCreate(key, parsed.destination, parsed.destinationPortRaw(), [&] {
+    FlowTable::Created created = m_table.findOrCreate(key, [&] {
         auto flow = std::make_shared<UdpFlow>();
         flow->localAddress = parsed.source;
         flow->localPort = parsed.sourcePortRaw();

@@ -228,14 +228,14 @@ void EncryptedRelayTunnel::queueSend(RelaySendBatch& batch, std::uint32_t destin
         send(0, exitPacket, sealed);
     for (std::size_t k = 1; k < m_paths.size(); ++k) {
         RelayPath& entry = *m_paths[k];
-        if ((selector >= 0 && static_cast<std::size_t>(selector) != k) || entry.isDead() || entry.socketFd() < 0)
+        if ((selector >= 0 && static_cast<std::size_t>(selector) != k) || entry.socketFd() < 0)
             continue;
         unsigned char* wrapped = fits ? batch.slot(k) : batch.largeWrapped();
         unsigned char* wrappedPlaintext = wrapped + RelayWire::HeaderSize;
         writeAddress(wrappedPlaintext, m_exitAddress, m_exitPort);
         std::memcpy(wrappedPlaintext + RelayWire::AddressSize, exitPacket, sealed);
         const std::size_t wrappedLength
-            = entry.seal(RelayWire::KindData, wrappedPlaintext, RelayWire::AddressSize + sealed, wrapped);
+            = entry.sealIfLive(RelayWire::KindData, wrappedPlaintext, RelayWire::AddressSize + sealed, wrapped);
         if (wrappedLength == 0)
             continue;
         send(k, wrapped, wrappedLength);
@@ -247,7 +247,7 @@ void EncryptedRelayTunnel::queueSend(RelaySendBatch& batch, std::uint32_t destin
 void EncryptedRelayTunnel::receiveLoop()
 {
     platform::CrashDumpWriter::prepareThread();
-    std::vector<unsigned char> buffer(RelayWire::ReceiveBufferSize);
+    RelayReceiveBatch batch(ReceiveBatchDepth, RelayWire::ReceiveBufferSize);
     std::vector<pollfd> watched;
     std::vector<std::size_t> owners;
     for (std::size_t i = 0; i < m_paths.size() && watched.size() < MaxPolledPaths; ++i) {
@@ -274,7 +274,7 @@ void EncryptedRelayTunnel::receiveLoop()
         }
         for (std::size_t i = 0; i < owners.size(); ++i) {
             if (watched[i].revents != 0)
-                readOne(owners[i], buffer.data(), failures);
+                drain(owners[i], batch, failures);
         }
         // A socket that keeps failing must not spin a core.
         if (failures > 0)
@@ -283,25 +283,35 @@ void EncryptedRelayTunnel::receiveLoop()
     budget.end();
 }
 
-ssize_t EncryptedRelayTunnel::receiveDatagram(int fd, unsigned char* buffer, std::size_t size)
+int EncryptedRelayTunnel::receiveDatagrams(int fd, mmsghdr* messages, unsigned count)
 {
-    return ::recv(fd, buffer, size, MSG_DONTWAIT);
+    return ::recvmmsg(fd, messages, count, MSG_DONTWAIT, nullptr);
 }
 
-void EncryptedRelayTunnel::readOne(std::size_t index, unsigned char* buffer, int& failures)
+// Each datagram is handled before the next read reuses its buffer. A read that
+// fills the batch is followed by another: a burst is taken after one wake-up.
+void EncryptedRelayTunnel::drain(std::size_t index, RelayReceiveBatch& batch, int& failures)
 {
-    const ssize_t received = m_options.receive(m_paths[index]->socketFd(), buffer, RelayWire::ReceiveBufferSize);
-    if (received < 0) {
-        if (!isQuietReceiveError(errno))
-            ++failures;
-        return;
+    const int fd = m_paths[index]->socketFd();
+    const auto depth = static_cast<unsigned>(batch.depth());
+    for (int read = 0; read < DrainReads; ++read) {
+        const int received = m_options.receive(fd, batch.messages(), depth);
+        if (received < 0) {
+            if (!isQuietReceiveError(errno))
+                ++failures;
+            return;
+        }
+        failures = 0;
+        for (int k = 0; k < received; ++k) {
+            const auto slot = static_cast<std::size_t>(k);
+            if (index == 0)
+                handleExitPacket(0, batch.packet(slot), batch.length(slot));
+            else
+                handleEntryPacket(index, batch.packet(slot), batch.length(slot));
+        }
+        if (static_cast<unsigned>(received) < depth)
+            return;
     }
-    failures = 0;
-    const auto length = static_cast<std::size_t>(received);
-    if (index == 0)
-        handleExitPacket(0, buffer, length);
-    else
-        handleEntryPacket(index, buffer, length);
 }
 
 // Step 1 of accepting: a relay's header, on a packet long enough to hold a tag.

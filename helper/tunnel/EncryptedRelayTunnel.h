@@ -7,6 +7,7 @@
 #include "report/RunFiles.h"
 #include "tunnel/RelayCounters.h"
 #include "tunnel/RelayPath.h"
+#include "tunnel/RelayReceiveBatch.h"
 #include "tunnel/RelaySendBatch.h"
 #include "tunnel/RelayTunnel.h"
 
@@ -30,9 +31,11 @@ namespace sluicer {
 // what one capture read produced with one sendmmsg per path; other senders
 // share one batch, under a lock, that is flushed at once.
 //
-// Receiving (the relay receive thread): size and magic, session by id, replay
-// window, open, and only then the window moves and the packet takes effect.
-// Entry relays hand back complete exit packets, which take the same road.
+// Receiving (the relay receive thread): every datagram waiting on a ready
+// socket is read (recvmmsg, into buffers the thread made at start) and taken
+// in arrival order: size and magic, session by id, replay window, open, and
+// only then the window moves and the packet takes effect. Entry relays hand
+// back complete exit packets, which take the same road.
 //
 // Timers (the relay timer thread, every 200 ms; see EncryptedRelayTunnelTimers.cpp):
 // expiry, hello retry, keepalives and time pings.
@@ -41,18 +44,18 @@ namespace sluicer {
 // moves only the rejected and repeat counters.
 class EncryptedRelayTunnel : public RelayTunnel {
 public:
-    // Reads one waiting datagram from a relay socket without blocking: its
-    // length, or -1 with errno set.
-    using Receive = std::function<ssize_t(int fd, unsigned char* buffer, std::size_t size)>;
-    static ssize_t receiveDatagram(int fd, unsigned char* buffer, std::size_t size);
+    // Reads up to `count` waiting datagrams from a relay socket without
+    // blocking: how many, or -1 with errno set.
+    using Receive = std::function<int(int fd, mmsghdr* messages, unsigned count)>;
+    static int receiveDatagrams(int fd, mmsghdr* messages, unsigned count);
 
     struct Options {
         // Tests drive timerPass() themselves, on a hand-moved clock.
         bool runTimerThread = true;
         std::chrono::milliseconds timerInterval{200};
         std::chrono::milliseconds receiveWait{250};
-        // Tests put a failing socket in place of recv(2) here.
-        Receive receive = receiveDatagram;
+        // Tests put a failing socket in place of recvmmsg(2) here.
+        Receive receive = receiveDatagrams;
         // The receive thread's real-time scheduling; none without it.
         RealTimePolicy* realTimePolicy = nullptr;
     };
@@ -61,6 +64,10 @@ public:
     static constexpr std::uint64_t KeepaliveIntervalMs = 2000;
     // A capture read's worth of datagrams per path.
     static constexpr std::size_t CaptureBatchDepth = 32;
+    // Datagrams per read of a relay socket, and reads of one socket in a row
+    // before the others and the stop flag get their turn.
+    static constexpr std::size_t ReceiveBatchDepth = 32;
+    static constexpr int DrainReads = 8;
 
     EncryptedRelayTunnel(RunFlag& runFlag, RunFiles& runFiles, HelperOutput& output, const Clock& clock,
         Options options);
@@ -109,7 +116,7 @@ public:
 private:
     void receiveLoop();
     void timerLoop();
-    void readOne(std::size_t index, unsigned char* buffer, int& failures);
+    void drain(std::size_t index, RelayReceiveBatch& batch, int& failures);
     bool parseFromRelay(const unsigned char* packet, std::size_t length, RelayWire::Header& header);
     void handleExitPacket(std::size_t arrival, unsigned char* packet, std::size_t length);
     void handleEntryPacket(std::size_t index, unsigned char* packet, std::size_t length);

@@ -32,7 +32,6 @@ PacketSealer::~PacketSealer()
 
 bool PacketSealer::importKey(std::span<const unsigned char, KeySize> key)
 {
-    const std::lock_guard guard(m_lock);
     const EVP_CIPHER* cipher = sharedCipher();
     if (!cipher)
         return false;
@@ -55,7 +54,6 @@ bool PacketSealer::importKey(std::span<const unsigned char, KeySize> key)
 
 void PacketSealer::destroyKey()
 {
-    const std::lock_guard guard(m_lock);
     // Freeing a context cleanses its key schedule.
     EVP_CIPHER_CTX_free(m_sealContext);
     EVP_CIPHER_CTX_free(m_openContext);
@@ -66,7 +64,6 @@ void PacketSealer::destroyKey()
 
 bool PacketSealer::hasKey() const
 {
-    const std::lock_guard guard(m_lock);
     return m_hasKey;
 }
 
@@ -77,7 +74,6 @@ std::size_t PacketSealer::seal(std::uint8_t type, std::uint8_t kind, const Relay
     if (direction == 0)
         return 0;
     RelayWire::writeRelayHeader(output, {type, kind, sessionId, sequence});
-    const std::lock_guard guard(m_lock);
     if (!m_hasKey)
         return 0;
     if (!encrypt(RelayWire::makeNonce(direction, sequence), output, RelayWire::HeaderSize, plaintext, length,
@@ -91,7 +87,6 @@ std::size_t PacketSealer::sealHello(const RelayWire::SessionId& sessionId, std::
 {
     RelayWire::writeRelayHeader(output, {RelayWire::ToRelay, RelayWire::KindHello, sessionId, sequence});
     std::copy(ticket.begin(), ticket.end(), output + RelayWire::HeaderSize);
-    const std::lock_guard guard(m_lock);
     if (!m_hasKey)
         return 0;
     constexpr std::size_t Authenticated = RelayWire::HeaderSize + RelayWire::TicketSize;
@@ -110,7 +105,6 @@ bool PacketSealer::open(const unsigned char* packet, std::size_t length, RelayWi
     const std::uint32_t direction = RelayWire::directionOf(header.type);
     if (direction == 0)
         return false;
-    const std::lock_guard guard(m_lock);
     if (!m_hasKey)
         return false;
     const std::size_t cipherLength = length - RelayWire::Overhead;
@@ -121,7 +115,7 @@ bool PacketSealer::open(const unsigned char* packet, std::size_t length, RelayWi
     return true;
 }
 
-// Ciphertext at `output`, the tag right after it. Caller holds m_lock.
+// Ciphertext at `output`, the tag right after it.
 bool PacketSealer::encrypt(const RelayWire::Nonce& nonce, const unsigned char* aad, std::size_t aadLength,
     const unsigned char* plaintext, std::size_t length, unsigned char* output)
 {
@@ -142,7 +136,7 @@ bool PacketSealer::encrypt(const RelayWire::Nonce& nonce, const unsigned char* a
 }
 
 // `input` holds the ciphertext followed by its tag; success only when the tag
-// verifies. Caller holds m_lock.
+// verifies.
 bool PacketSealer::decrypt(const RelayWire::Nonce& nonce, const unsigned char* aad, std::size_t aadLength,
     const unsigned char* input, std::size_t length, unsigned char* output)
 {

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <span>
 
 typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
@@ -17,8 +16,8 @@ namespace sluicer {
 // plaintext may already sit where the ciphertext goes (output + 20 when
 // sealing, packet + 20 when opening).
 //
-// Every use takes the sealer's own lock; a relay path takes its path lock
-// first.
+// Not safe for concurrent use: its owner serialises every call (a relay path
+// under its path lock), so a packet takes one lock, not two nested ones.
 class PacketSealer {
 public:
     static constexpr std::size_t KeySize = 32;
@@ -55,7 +54,6 @@ private:
     bool decrypt(const RelayWire::Nonce& nonce, const unsigned char* aad, std::size_t aadLength,
         const unsigned char* input, std::size_t length, unsigned char* output);
 
-    mutable std::mutex m_lock;
     EVP_CIPHER_CTX* m_sealContext = nullptr;
     EVP_CIPHER_CTX* m_openContext = nullptr;
     bool m_hasKey = false;

@@ -40,6 +40,19 @@ std::size_t RelayPath::seal(std::uint8_t kind, const unsigned char* plaintext, s
     unsigned char* output)
 {
     const std::lock_guard guard(m_lock);
+    return sealLocked(kind, plaintext, length, output);
+}
+
+std::size_t RelayPath::sealIfLive(std::uint8_t kind, const unsigned char* plaintext, std::size_t length,
+    unsigned char* output)
+{
+    const std::lock_guard guard(m_lock);
+    return m_dead ? 0 : sealLocked(kind, plaintext, length, output);
+}
+
+std::size_t RelayPath::sealLocked(std::uint8_t kind, const unsigned char* plaintext, std::size_t length,
+    unsigned char* output)
+{
     if (!m_hasSession)
         return 0;
     const std::uint64_t sequence = m_nextSequence++;

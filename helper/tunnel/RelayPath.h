@@ -13,8 +13,8 @@ namespace sluicer {
 
 // One relay of the tunnel: its connected socket and its session (id, key,
 // ticket, expiry), with the bookkeeping of hellos, refusals and expiry.
-// The path lock guards every session field and is always taken before the
-// sealer's own lock. The socket is set before the relay threads start and
+// The path lock guards every session field and the sealer, which has no lock
+// of its own: sealing a packet takes this one lock once. The socket is set before the relay threads start and
 // closed after they were joined; sends happen outside both locks.
 //
 //   no key -> installed -> hello pending -> acknowledged
@@ -51,6 +51,10 @@ public:
 
     // One packet with the next sequence number into `output`; 0 without key.
     std::size_t seal(std::uint8_t kind, const unsigned char* plaintext, std::size_t length, unsigned char* output);
+    // The same for a game datagram's copy, in one look: 0 too once the path is
+    // dead, and then no sequence number is taken.
+    std::size_t sealIfLive(std::uint8_t kind, const unsigned char* plaintext, std::size_t length,
+        unsigned char* output);
     // The hello; notes it as pending since nowTick.
     std::size_t sealHello(unsigned char* output, std::uint64_t nowTick);
 
@@ -72,6 +76,9 @@ public:
     void closeSession();
 
 private:
+    std::size_t sealLocked(std::uint8_t kind, const unsigned char* plaintext, std::size_t length,
+        unsigned char* output);
+
     const std::int32_t m_serverId;
     const bool m_isExit;
     const std::uint32_t m_address;

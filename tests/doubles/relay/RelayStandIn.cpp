@@ -393,9 +393,11 @@ void RelayStandIn::flushDue()
         }
         ::sendto(m_socket, next.packet.data(), next.packet.size(), 0, reinterpret_cast<const sockaddr*>(&next.to),
             sizeof next.to);
+        ++m_seen.sentBack;
         if (m_held) {
             ::sendto(m_socket, m_held->packet.data(), m_held->packet.size(), 0,
                 reinterpret_cast<const sockaddr*>(&m_held->to), sizeof m_held->to);
+            ++m_seen.sentBack;
             m_held.reset();
         }
     }

@@ -48,6 +48,7 @@ public:
         int closes = 0;
         int wrapped = 0;       // packets an entry relay passed on to its exit relay
         int rejected = 0;      // anything that did not open
+        int sentBack = 0;      // packets sent to sluicer (acknowledgements, answers, copies and forgeries)
         int helloTos = -1;     // the TOS byte of the last hello, which always comes from sluicer itself
     };
 

@@ -108,6 +108,38 @@ TEST_F(RealTimeBudgetTest, ALongWaitWithoutASleepDoesNotTakeThePolicyBack)
     EXPECT_EQ(budget.demotions(), 1u);
 }
 
+// A flood read in batches slower than a rest: every wait looks like one, but
+// the thread was only held up and never slept, so the kernel's count of
+// real-time running grows towards the process's ceiling, where it would end
+// sluicer. The policy goes back within two check periods; with real sleeps in
+// the same waits it stays.
+TEST_F(RealTimeBudgetTest, WaitsThatNeverSleepGiveThePolicyBackWithinTwoChecks)
+{
+    for (const bool sleeping : {false, true}) {
+        RecordingPolicy policy;
+        RealTimeBudget budget(&policy, m_clock);
+        budget.begin();
+        const Turn slowRead{RealTimeBudget::RestMicros + 50, 1000, !sleeping};
+        std::int64_t inRealTimeUs = 0;
+        for (int turn = 0; turn < 2000 && budget.isRealTime(); ++turn) {
+            run(budget, {slowRead}, policy);
+            inRealTimeUs += slowRead.waitedUs + slowRead.workedUs;
+        }
+        if (sleeping) {
+            EXPECT_TRUE(budget.isRealTime());
+            EXPECT_EQ(budget.demotions(), 0u);
+            continue;
+        }
+        EXPECT_FALSE(budget.isRealTime());
+        EXPECT_LE(inRealTimeUs, 2 * RealTimeBudget::SleepCheckMicros);
+        // Held up again, it does not take the policy back; a sleep does.
+        run(budget, {Turn{RealTimeBudget::RestMicros, 10, true}}, policy);
+        EXPECT_FALSE(budget.isRealTime());
+        run(budget, {Turn{RealTimeBudget::RestMicros, 10}}, policy);
+        EXPECT_TRUE(budget.isRealTime());
+    }
+}
+
 TEST_F(RealTimeBudgetTest, TheLimitCountsWorkSinceTheLastRestNotSinceTheStart)
 {
     struct Case {

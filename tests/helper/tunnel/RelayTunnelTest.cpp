@@ -61,7 +61,9 @@ protected:
         m_tunnel->setDataSink([this](std::uint32_t, std::uint16_t, const unsigned char* payload, std::size_t length,
                                   std::size_t) {
             const std::lock_guard guard(m_answersLock);
-            ++m_answers[std::string(reinterpret_cast<const char*>(payload), length)];
+            const std::string answer(reinterpret_cast<const char*>(payload), length);
+            ++m_answers[answer];
+            m_answerOrder.push_back(answer);
         });
         ASSERT_TRUE(m_tunnel->openPaths(std::move(plan)));
         m_tunnel->startThreads();
@@ -95,6 +97,12 @@ protected:
         return m_answers;
     }
 
+    std::vector<std::string> answerOrder()
+    {
+        const std::lock_guard guard(m_answersLock);
+        return m_answerOrder;
+    }
+
     bool established()
     {
         return eventually([this] { return m_tunnel->exitPathEstablished(); });
@@ -124,6 +132,7 @@ protected:
     EncryptedRelayTunnel::Receive m_receive; // empty: the sockets' own
     std::mutex m_answersLock;
     std::map<std::string, int> m_answers;
+    std::vector<std::string> m_answerOrder;
 };
 
 // The same, on a clock the test moves.
@@ -251,9 +260,9 @@ TEST_F(RelayTunnelTest, APersistentReceiveErrorBacksOffInsteadOfSpinning)
 {
     std::atomic<bool> failing{true};
     std::atomic<long> attempts{0};
-    m_receive = [&](int fd, unsigned char* buffer, std::size_t size) -> ssize_t {
+    m_receive = [&](int fd, mmsghdr* messages, unsigned count) {
         if (!failing)
-            return EncryptedRelayTunnel::receiveDatagram(fd, buffer, size);
+            return EncryptedRelayTunnel::receiveDatagrams(fd, messages, count);
         ++attempts;
         errno = ENOBUFS;
         return -1;
@@ -271,6 +280,45 @@ TEST_F(RelayTunnelTest, APersistentReceiveErrorBacksOffInsteadOfSpinning)
     EXPECT_EQ(m_tunnel->counters().rejected(), 0U);
     // Reading again, the thread picks up what waited.
     EXPECT_TRUE(established());
+}
+
+// The receive thread is held at its first read of the burst until every
+// answer waits on the exit relay's socket, more than one read holds: all of
+// them are then taken in full reads (not one per wake-up), in the order they
+// came.
+TEST_F(RelayTunnelTest, ABurstOfAnswersIsReadInFullBatchesAndTakenInOrder)
+{
+    std::atomic<bool> holding{false};
+    std::atomic<bool> released{false};
+    std::mutex readsLock;
+    std::vector<int> reads; // what each read took once the burst waited
+    m_receive = [&](int fd, mmsghdr* messages, unsigned count) {
+        if (!holding)
+            return EncryptedRelayTunnel::receiveDatagrams(fd, messages, count);
+        while (!released)
+            std::this_thread::sleep_for(1ms);
+        const int taken = EncryptedRelayTunnel::receiveDatagrams(fd, messages, count);
+        const std::lock_guard guard(readsLock);
+        reads.push_back(taken);
+        return taken;
+    };
+    start(0);
+    ASSERT_TRUE(established());
+    const int sentBefore = m_exit->seen().sentBack;
+    const int burst = static_cast<int>(EncryptedRelayTunnel::ReceiveBatchDepth) + 8;
+    std::vector<std::string> expected;
+    holding = true;
+    for (int i = 0; i < burst; ++i) {
+        sendGame("burst " + std::to_string(i));
+        expected.push_back("echo:burst " + std::to_string(i));
+    }
+    ASSERT_TRUE(eventually([&] { return m_exit->seen().sentBack == sentBefore + burst; }));
+    released = true;
+    ASSERT_TRUE(eventually([&] { return answerOrder().size() == expected.size(); }));
+    EXPECT_EQ(answerOrder(), expected);
+    const std::lock_guard guard(readsLock);
+    EXPECT_EQ(reads, (std::vector<int>{static_cast<int>(EncryptedRelayTunnel::ReceiveBatchDepth), 8}));
+    EXPECT_EQ(m_tunnel->counters().first(0), static_cast<std::uint64_t>(burst));
 }
 
 TEST_F(RelayTunnelTest, CloseSaysGoodbyeToEveryRelay)
