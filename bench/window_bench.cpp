@@ -98,10 +98,15 @@ QString verdict(bool met)
 
 // --- start ------------------------------------------------------------------
 
+// The harness's stamps on the way to the first frame: main() entered, the
+// application and its controllers made, the window's QML loaded.
+const QStringList Phases = {QStringLiteral("main"), QStringLiteral("composed"), QStringLiteral("loaded")};
+
 struct StartTimes {
-    // The window loaded: "ready" read by the launcher.
-    QList<double> readyMs;
+    QMap<QString, QList<double>> phaseMs;
     QList<double> firstMs;
+    // The saved session verified: "authenticated=1" read by the launcher.
+    QList<double> signedInMs;
     QList<double> dashboardMs;
 };
 
@@ -160,26 +165,71 @@ QProcessEnvironment StartBench::environment() const
     return env;
 }
 
+// The first line starting with each prefix, and when the launcher read it.
+class StampedLines {
+public:
+    explicit StampedLines(QProcess& process)
+        : m_process(process)
+    {
+    }
+    // The line's text, empty when it never came.
+    QString waitFor(const QString& prefix, int timeoutMs = LongWaitMs);
+    qint64 readAt(const QString& prefix) const { return m_readAt.value(prefix, -1); }
+    QString all() const { return m_lines.join(QLatin1Char('\n')); }
+
+private:
+    QProcess& m_process;
+    QStringList m_lines;
+    QList<qint64> m_times;
+    QHash<QString, qint64> m_readAt;
+};
+
+QString StampedLines::waitFor(const QString& prefix, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        while (m_process.canReadLine()) {
+            m_lines.append(QString::fromUtf8(m_process.readLine()).trimmed());
+            m_times.append(monotonicNs());
+        }
+        for (qsizetype line = 0; line < m_lines.size(); ++line) {
+            if (m_lines[line].startsWith(prefix)) {
+                m_readAt.insert(prefix, m_times[line]);
+                return m_lines[line];
+            }
+        }
+        if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+            return {};
+        m_process.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 50)));
+    }
+}
+
 bool StartBench::timeOneStart(bool withDashboard, StartTimes& times)
 {
     HarnessProcess run(environment());
+    StampedLines lines(run.process());
     const qint64 launched = monotonicNs();
     m_account->start(run, m_harness);
-    const QString ready = run.waitForLine(QStringLiteral("ready "), LongWaitMs);
-    const qint64 readyAt = monotonicNs();
-    const QString first = run.waitForLine(QStringLiteral("frame first "), LongWaitMs);
-    const QString dashboard = withDashboard ? run.waitForLine(QStringLiteral("frame dashboard "), LongWaitMs)
-                                            : QString();
+    QStringList phases;
+    for (const QString& phase : Phases)
+        phases.append(lines.waitFor(QStringLiteral("phase %1 ").arg(phase)));
+    const QString first = lines.waitFor(QStringLiteral("frame first "));
+    const QString signedIn = withDashboard ? lines.waitFor(QStringLiteral("authenticated=1")) : QString();
+    const QString dashboard = withDashboard ? lines.waitFor(QStringLiteral("frame dashboard ")) : QString();
     run.process().write("quit\n");
     run.waitForExit(LongWaitMs);
     const auto since = [launched](const QString& line) { return (line.section(' ', 2).toLongLong() - launched) / 1e6; };
-    if (ready.isEmpty() || first.isEmpty() || (withDashboard && dashboard.isEmpty()))
-        return fail(QStringLiteral("no frame came:\n") + run.lines().join(QLatin1Char('\n'))
+    const auto readSince = [&](const QString& prefix) { return (lines.readAt(prefix) - launched) / 1e6; };
+    if (phases.contains(QString()) || first.isEmpty() || (withDashboard && (signedIn.isEmpty() || dashboard.isEmpty())))
+        return fail(QStringLiteral("no frame came:\n") + lines.all()
                     + QString::fromLocal8Bit(run.process().readAllStandardError()));
-    times.readyMs.append((readyAt - launched) / 1e6);
+    for (qsizetype phase = 0; phase < Phases.size(); ++phase)
+        times.phaseMs[Phases[phase]].append(since(phases[phase]));
     times.firstMs.append(since(first));
-    if (withDashboard)
+    if (withDashboard) {
+        times.signedInMs.append(readSince(QStringLiteral("authenticated=1")));
         times.dashboardMs.append(since(dashboard));
+    }
     return true;
 }
 
@@ -188,6 +238,14 @@ bool StartBench::saveSession()
     HarnessProcess tool(environment());
     m_account->start(tool, m_demoSession);
     return tool.waitForExit(LongWaitMs) == 0 || fail(QStringLiteral("the demo account could not sign in"));
+}
+
+QString phaseMedians(const StartTimes& times)
+{
+    QStringList words;
+    for (const QString& phase : Phases)
+        words.append(QStringLiteral("%1 %2 ms").arg(phase).arg(median(times.phaseMs.value(phase)), 0, 'f', 0));
+    return words.join(QStringLiteral(", "));
 }
 
 bool runStarts(int starts)
@@ -218,13 +276,15 @@ bool runStarts(int starts)
     }
     const double firstFrame = median(signedOut.firstMs);
     out() << "start: load average after " << loadAverage() << "\n"
-          << "start: window loaded (\"ready\"), signed out: median "
-          << QString::number(median(signedOut.readyMs), 'f', 0) << " ms (" << listed(signedOut.readyMs) << ")\n"
+          << "start: signed out, medians: " << phaseMedians(signedOut) << "\n"
           << "start: first frame, signed out: median " << QString::number(firstFrame, 'f', 0) << " ms ("
           << listed(signedOut.firstMs) << "), target < " << TargetFirstFrameMs << " ms: "
           << verdict(firstFrame < TargetFirstFrameMs) << "\n"
+          << "start: saved session, medians: " << phaseMedians(signedIn) << "\n"
           << "start: first frame, saved session: median " << QString::number(median(signedIn.firstMs), 'f', 0)
           << " ms (" << listed(signedIn.firstMs) << ")\n"
+          << "start: session verified (\"authenticated=1\"): median "
+          << QString::number(median(signedIn.signedInMs), 'f', 0) << " ms (" << listed(signedIn.signedInMs) << ")\n"
           << "start: dashboard's first frame, saved session: median "
           << QString::number(median(signedIn.dashboardMs), 'f', 0) << " ms (" << listed(signedIn.dashboardMs) << ")"
           << Qt::endl;

@@ -190,6 +190,14 @@ qint64 monotonicNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// "phase <name> <ns>" on the same clock, where the start-up benchmark splits
+// the time to the first frame.
+void stampPhase(const char* name)
+{
+    if (qEnvironmentVariable("QUORVEL_HARNESS_FRAMES") == QLatin1String("1"))
+        say(QStringLiteral("phase %1 %2").arg(QLatin1String(name)).arg(monotonicNs()));
+}
+
 // The window's child, so that the commands find it.
 struct FrameTiming : QObject {
     std::atomic<qint64> frames{0};
@@ -204,6 +212,7 @@ void timeFrames(QQuickWindow* window)
 {
     if (qEnvironmentVariable("QUORVEL_HARNESS_FRAMES") != QLatin1String("1"))
         return;
+    stampPhase("loaded");
     auto* timing = new FrameTiming;
     timing->setObjectName(QStringLiteral("harnessFrameTiming"));
     timing->setParent(window);
@@ -340,6 +349,7 @@ void onWindowLoaded(Composition& composition, QQmlApplicationEngine& engine)
 
 int main(int argc, char* argv[])
 {
+    stampPhase("main");
     // Anything our own QML says (an unknown name, a binding or type error)
     // becomes a line the tests fail on.
     static const QtMessageHandler defaultHandler = qInstallMessageHandler(nullptr);
@@ -360,6 +370,7 @@ int main(int argc, char* argv[])
         return environment;
     };
     options.composed = [](Composition& composition) {
+        stampPhase("composed");
         if (qEnvironmentVariable("QUORVEL_HARNESS_AUTOCONNECT") != QLatin1String("1"))
             composition.autoConnect().setEnabled(false);
     };
