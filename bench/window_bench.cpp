@@ -105,7 +105,8 @@ const QStringList Phases = {QStringLiteral("main"), QStringLiteral("composed"), 
 struct StartTimes {
     QMap<QString, QList<double>> phaseMs;
     QList<double> firstMs;
-    // The saved session verified: "authenticated=1" read by the launcher.
+    // "authenticated=1" read by the launcher: the saved session verified and
+    // the window's own handlers of it run, the shell with its pages made.
     QList<double> signedInMs;
     QList<double> dashboardMs;
 };
@@ -283,7 +284,7 @@ bool runStarts(int starts)
           << "start: saved session, medians: " << phaseMedians(signedIn) << "\n"
           << "start: first frame, saved session: median " << QString::number(median(signedIn.firstMs), 'f', 0)
           << " ms (" << listed(signedIn.firstMs) << ")\n"
-          << "start: session verified (\"authenticated=1\"): median "
+          << "start: signed in, shell made (\"authenticated=1\"): median "
           << QString::number(median(signedIn.signedInMs), 'f', 0) << " ms (" << listed(signedIn.signedInMs) << ")\n"
           << "start: dashboard's first frame, saved session: median "
           << QString::number(median(signedIn.dashboardMs), 'f', 0) << " ms (" << listed(signedIn.dashboardMs) << ")"
