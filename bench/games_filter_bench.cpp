@@ -104,8 +104,29 @@ void clearAndRetype(benchmark::State& state)
     runKeystrokes(state, {QString(), QStringLiteral("r")});
 }
 
+// The catalogue made again, as at a start and at each sign-in: the file's rows
+// (read once a run) with the featured games, each name held against the game
+// profiles and given its search keys.
+void assembleCatalogue(benchmark::State& state)
+{
+    static std::map<int, QString> written;
+    const int rows = static_cast<int>(state.range(0));
+    if (rows != ShippedCatalogue && !written.count(rows))
+        written[rows] = files().write(CatalogueFixture::syntheticRows(rows));
+    for (auto _ : state) {
+        GameModel games(nullptr);
+        if (rows != ShippedCatalogue)
+            games.setCatalogueFile(written[rows]);
+        games.reload();
+        benchmark::DoNotOptimize(games.count());
+    }
+    if (rows == ShippedCatalogue)
+        state.SetLabel("shipped catalogue");
+}
+
 } // namespace
 
+BENCHMARK(assembleCatalogue)->Arg(ShippedCatalogue)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(typing)->Arg(ShippedCatalogue)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(oneLetter)->Arg(ShippedCatalogue)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(clearAndRetype)->Arg(ShippedCatalogue)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);

@@ -116,19 +116,52 @@ struct NormalisedName {
     QString padded;
 };
 
+// A name a game may be known by, in the forms it is compared in, and the
+// profile it leads to. Made once: a catalogue holds thousands of names, each
+// compared with every candidate.
+struct Candidate {
+    QString norm;
+    // " <norm> ", sought as whole words in a multi-word game name.
+    QString wordsForm;
+    // "<name>:", the only place a one-word candidate matches in a longer name.
+    QString colonForm;
+    QString profileKey;
+};
+
+Candidate candidate(const QString& name, const QString& profileKey)
+{
+    const QString norm = normalizeSearchText(name);
+    return Candidate{norm, QLatin1Char(' ') + norm + QLatin1Char(' '), name + QLatin1Char(':'), profileKey};
+}
+
+// The aliases first, then each profile's name and key, in that order.
+const QList<Candidate>& candidates()
+{
+    static const QList<Candidate> list = [] {
+        QList<Candidate> made;
+        for (const Alias& alias : aliases())
+            made.append(candidate(alias.first, alias.second));
+        for (const GameProfile& profile : builtInGameProfiles()) {
+            made.append(candidate(profile.name, profile.key));
+            made.append(candidate(profile.key, profile.key));
+        }
+        return made;
+    }();
+    return list;
+}
+
 // A candidate matches a whole normalised name; a multi-word candidate also
 // matches as whole words inside it; a one-word candidate only before a colon
 // ("Fortnite: Battle Royale"), so "Valorant Beta" stays unmatched.
-bool candidateMatches(const QString& candidate, const NormalisedName& game)
+bool candidateMatches(const Candidate& candidate, const NormalisedName& game)
 {
-    const QString n = normalizeSearchText(candidate);
-    if (n.isEmpty())
+    if (candidate.norm.isEmpty())
         return false;
-    if (n == game.norm)
+    if (candidate.norm == game.norm)
         return true;
-    if (n.contains(QLatin1Char(' ')))
-        return game.padded.contains(QLatin1Char(' ') + n + QLatin1Char(' '));
-    return game.trimmed.startsWith(candidate + QLatin1Char(':'), Qt::CaseInsensitive);
+    if (candidate.norm.contains(QLatin1Char(' ')))
+        return game.padded.contains(candidate.wordsForm);
+    return game.trimmed.startsWith(candidate.colonForm, Qt::CaseInsensitive);
 }
 
 const GameProfile* exactMatch(const QString& trimmed, const QString& lower)
@@ -147,13 +180,9 @@ const GameProfile* normalisedMatch(const QString& game, const QString& trimmed)
 {
     const QString norm = normalizeSearchText(game);
     const NormalisedName name{trimmed, norm, QLatin1Char(' ') + norm + QLatin1Char(' ')};
-    for (const Alias& alias : aliases()) {
-        if (candidateMatches(alias.first, name))
-            return profileByKey(alias.second);
-    }
-    for (const GameProfile& profile : builtInGameProfiles()) {
-        if (candidateMatches(profile.name, name) || candidateMatches(profile.key, name))
-            return &profile;
+    for (const Candidate& candidate : candidates()) {
+        if (candidateMatches(candidate, name))
+            return profileByKey(candidate.profileKey);
     }
     return nullptr;
 }

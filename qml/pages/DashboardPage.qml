@@ -284,7 +284,19 @@ Item {
             readonly property int coverW: Math.round(coverH / 1.5)
             readonly property int cols: Math.max(1, Math.floor((width + gap) / (coverW + gap)))
             // Before the layout gives the shelf a height there is nothing to show.
-            readonly property var cells: coverH > 0 ? page.quickList.slice(0, cols * rows) : []
+            readonly property var wanted: coverH > 0 ? page.quickList.slice(0, cols * rows) : []
+            // What the covers show. The list is made anew while the layout
+            // settles and whenever the catalogue reloads, and each new list
+            // would make every cover again: only a change of what they show does.
+            property var cells: []
+
+            function keep(list) {
+                if (JSON.stringify(list) !== JSON.stringify(cells))
+                    cells = list
+            }
+
+            onWantedChanged: keep(wanted)
+            Component.onCompleted: keep(wanted)
 
             Grid {
                 objectName: "shelfGrid"

@@ -16,7 +16,10 @@
 // empty process table. Likewise the route turns on by itself for a running
 // game only when QUORVEL_HARNESS_AUTOCONNECT is 1; otherwise the automatic
 // route is switched off before anything starts. QUORVEL_HARNESS_LOGIN_EMAIL and _PASSWORD sign in as the
-// user would on the window.
+// user would on the window, and save the session unless QUORVEL_HARNESS_LOGIN_REMEMBER is 0. With QUORVEL_HARNESS_FRAMES=1 the window's frames are timed for the start-up
+// benchmark: "frame first <ns>" at the first frame on screen and "frame dashboard <ns>" at the first that shows
+// the dashboard, on CLOCK_MONOTONIC (the launcher's clock too); "frames" answers "frames <count>" so far.
+// "minimize" and "hide" put the window away as a window manager or the tray would.
 #include "AppConfig.h"
 #include "AppShell.h"
 #include "AuthController.h"
@@ -37,7 +40,9 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include <unistd.h>
@@ -84,7 +89,8 @@ void followSignIn(Composition& composition)
     });
     const QString email = qEnvironmentVariable("QUORVEL_HARNESS_LOGIN_EMAIL");
     if (!email.isEmpty())
-        auth.login(email, qEnvironmentVariable("QUORVEL_HARNESS_LOGIN_PASSWORD"));
+        auth.login(email, qEnvironmentVariable("QUORVEL_HARNESS_LOGIN_PASSWORD"),
+                   qEnvironmentVariable("QUORVEL_HARNESS_LOGIN_REMEMBER") != QLatin1String("0"));
 }
 
 QString visibilityWord(QWindow::Visibility visibility)
@@ -177,8 +183,80 @@ void sendReport(Composition& composition, QQuickWindow* window, const QString& d
     reporter.send(QStringLiteral("other"), description, QString(), false, true);
 }
 
+qint64 monotonicNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// "phase <name> <ns>" on the same clock, where the start-up benchmark splits
+// the time to the first frame.
+void stampPhase(const char* name)
+{
+    if (qEnvironmentVariable("QUORVEL_HARNESS_FRAMES") == QLatin1String("1"))
+        say(QStringLiteral("phase %1 %2").arg(QLatin1String(name)).arg(monotonicNs()));
+}
+
+// The window's child, so that the commands find it.
+struct FrameTiming : QObject {
+    std::atomic<qint64> frames{0};
+    std::atomic<bool> dashboardSynced{false};
+    std::atomic<bool> dashboardShown{false};
+};
+
+// Both run on the render thread. While the scene is synchronised the GUI
+// thread waits, so the items can be read there; the swap right after is the
+// frame that shows what was synchronised.
+void timeFrames(QQuickWindow* window)
+{
+    if (qEnvironmentVariable("QUORVEL_HARNESS_FRAMES") != QLatin1String("1"))
+        return;
+    stampPhase("loaded");
+    auto* timing = new FrameTiming;
+    timing->setObjectName(QStringLiteral("harnessFrameTiming"));
+    timing->setParent(window);
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [window, timing] {
+            if (timing->dashboardSynced)
+                return;
+            const QQuickItem* page = itemNamed(window->contentItem(), QStringLiteral("dashboardPage"));
+            timing->dashboardSynced = page && page->isVisible();
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [timing] {
+            const qint64 now = monotonicNs();
+            if (timing->frames.fetch_add(1) == 0)
+                say(QStringLiteral("frame first %1").arg(now));
+            if (timing->dashboardSynced && !timing->dashboardShown.exchange(true))
+                say(QStringLiteral("frame dashboard %1").arg(now));
+        },
+        Qt::DirectConnection);
+}
+
+bool runWindowStateCommand(const QString& command, QQuickWindow* window)
+{
+    if (command == QLatin1String("minimize")) {
+        window->showMinimized();
+    } else if (command == QLatin1String("hide")) {
+        window->hide();
+    } else if (command == QLatin1String("frames")) {
+        const auto* timing = static_cast<const FrameTiming*>(window->findChild<QObject*>(
+            QStringLiteral("harnessFrameTiming"), Qt::FindDirectChildrenOnly));
+        say(QStringLiteral("frames %1").arg(timing ? timing->frames.load() : -1));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void runCommand(const QString& line, Composition& composition, QQuickWindow* window)
 {
+    if (runWindowStateCommand(line.trimmed(), window))
+        return;
     const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString command = words.value(0);
     if (command == QLatin1String("close"))
@@ -252,6 +330,7 @@ void onWindowLoaded(Composition& composition, QQmlApplicationEngine& engine)
     if (window) {
         followVisibility(window);
         readCommands(composition, window);
+        timeFrames(window);
     }
     QObject::connect(&composition.shell(), &AppShell::showRequested, [window] {
         say(QStringLiteral("show-requested visible=%1").arg(window && window->isVisible() ? 1 : 0));
@@ -270,6 +349,7 @@ void onWindowLoaded(Composition& composition, QQmlApplicationEngine& engine)
 
 int main(int argc, char* argv[])
 {
+    stampPhase("main");
     // Anything our own QML says (an unknown name, a binding or type error)
     // becomes a line the tests fail on.
     static const QtMessageHandler defaultHandler = qInstallMessageHandler(nullptr);
@@ -290,6 +370,7 @@ int main(int argc, char* argv[])
         return environment;
     };
     options.composed = [](Composition& composition) {
+        stampPhase("composed");
         if (qEnvironmentVariable("QUORVEL_HARNESS_AUTOCONNECT") != QLatin1String("1"))
             composition.autoConnect().setEnabled(false);
     };
