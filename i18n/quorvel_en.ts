@@ -2688,6 +2688,10 @@
         <source>Conexão automática desligada</source>
         <translation>Auto-connect off</translation>
     </message>
+    <message>
+        <source>Conexão automática</source>
+        <translation>Auto-connect</translation>
+    </message>
 </context>
 <context>
     <name>TunnelPlan</name>

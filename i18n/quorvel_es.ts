@@ -2688,6 +2688,10 @@
         <source>Conexão automática desligada</source>
         <translation>Conexión automática desactivada</translation>
     </message>
+    <message>
+        <source>Conexão automática</source>
+        <translation>Conexión automática</translation>
+    </message>
 </context>
 <context>
     <name>TunnelPlan</name>

@@ -260,6 +260,7 @@ Popup {
             }
             AppSwitch {
                 objectName: "rememberSwitch"
+                Accessible.name: qsTr("Lembrar minha escolha")
                 checked: dialog.remember
                 onToggled: value => dialog.remember = value
             }

@@ -279,6 +279,7 @@ Popup {
             }
             AppSwitch {
                 objectName: "attachmentSwitch"
+                Accessible.name: card.title
                 enabled: card.available
                 checked: card.checked && card.available
                 onToggled: value => card.toggled(value)

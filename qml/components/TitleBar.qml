@@ -28,6 +28,8 @@ Rectangle {
 
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton
+        // Only a pointer drags the window: a screen reader has nothing to press here.
+        Accessible.ignored: true
         // Without a window manager (as under Xvfb) there is no system move:
         // the bar then follows the pointer's travel itself.
         property bool selfMove: false
@@ -165,6 +167,7 @@ Rectangle {
             }
             AppSwitch {
                 objectName: "autoSwitch"
+                Accessible.name: qsTr("Conexão automática")
                 anchors.verticalCenter: parent.verticalCenter
                 width: 32
                 height: 18

@@ -10,7 +10,7 @@
 #     tst_relaywiring, tst_routewiring, and the "gui" and "e2e" tests;
 #   a QML or JavaScript engine: tst_applanguage, tst_apiclient;
 #   the whole program or its entry harness (window, QML, every library):
-#     tst_entry, tst_instance_otheruser, tst_boost_wiring, tst_route_netns,
+#     tst_entry, tst_instance_otheruser, tst_boost_wiring, tst_route_netns, tst_window_tour,
 #     tst_signin_restart, tst_update_endtoend, tst_deepclean_e2e, and the
 #     screenshot tests;
 #   a crash on purpose, which the sanitizer's own handler would take over:

@@ -3,14 +3,17 @@
 // waits for ("ready ...", "show-requested", "deep-clean ...", "authenticated=<0|1>",
 // "auth-error <text>", "qml-warning <text>", "tray-host <0|1>", "window shown|minimized|hidden" at each change of the
 // window's visibility, "dragged <dx> <dy>", "boost active=<0|1> game=<name>", "update state=<word> error=<text>",
-// "update progress <fraction>", "update about-to-install"). Commands on standard input, one a
+// "update progress <fraction>", "update about-to-install", "capture state=<word>" at each
+// change of the capture's state, "desktop-open <url>" for each address handed to the desktop,
+// which opens nothing). Commands on standard input, one a
 // line, act as the user or the system would: "close" (a request to close the
 // window), "show" (what a second start asks), "drag <dx> <dy>" (a left-button
 // drag on the title bar), "click <objectName>" (a left click in the middle of
-// the first item of that name; "clicked <objectName> <0|1>" says whether it
-// was there), "screenshot <path>", "report <description>" (the report flow of
+// the first shown item of that name, as TourCommands.h finds it; "clicked
+// <objectName> <0|1>" says whether it was there), "screenshot <path>", "report <description>" (the report flow of
 // the window, sent with its screenshot: "report-sent <id>" or "report-error
-// <text>"), "update-cancel" (the update bar's cancel) and "quit". The boost sees the
+// <text>"), "update-cancel" (the update bar's cancel), "quit", and those of
+// TourCommands.h ("type", "key", "text", "press", "a11y"). The boost sees the
 // machine only when QUORVEL_HARNESS_BOOST is 1, so runs of other tests never
 // boost the stand-in games that tests beside them start; otherwise it sees an
 // empty process table. Likewise the route turns on by itself for a running
@@ -25,8 +28,12 @@
 #include "AuthController.h"
 #include "BoostController.h"
 #include "BugReporter.h"
+#include "CaptureController.h"
 #include "Composition.h"
+#include "DesktopOpenRecorder.h"
 #include "Entry.h"
+#include "HarnessOutput.h"
+#include "TourCommands.h"
 #include "UpdateController.h"
 #include "boost/LinuxBoostSystem.h"
 
@@ -41,7 +48,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <atomic>
-#include <cstdio>
 #include <ctime>
 #include <memory>
 
@@ -50,12 +56,6 @@
 Q_IMPORT_QML_PLUGIN(QuorvelPlugin)
 
 namespace {
-
-void say(const QString& line)
-{
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
 
 int recordingDeepClean(const QStringList& arguments)
 {
@@ -133,25 +133,14 @@ void dragTitleBar(QQuickWindow* window, QPoint travel)
     say(QStringLiteral("dragged %1 %2").arg(moved.x()).arg(moved.y()));
 }
 
-// Along the visual tree, where loaded items hang too.
-QQuickItem* itemNamed(QQuickItem* root, const QString& name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = itemNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 void clickItem(QQuickWindow* window, const QString& name)
 {
-    QQuickItem* item = itemNamed(window->contentItem(), name);
-    if (item && item->isVisible())
+    // Found before the click, which may well hide it.
+    QQuickItem* item = tourcommands::shownItemNamed(window->contentItem(), name);
+    if (item)
         QTest::mouseClick(window, Qt::LeftButton, {},
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    say(QStringLiteral("clicked %1 %2").arg(name).arg(item && item->isVisible() ? 1 : 0));
+    say(QStringLiteral("clicked %1 %2").arg(name).arg(item ? 1 : 0));
 }
 
 void saveScreenshot(QQuickWindow* window, const QString& path)
@@ -259,6 +248,8 @@ void runCommand(const QString& line, Composition& composition, QQuickWindow* win
         return;
     const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString command = words.value(0);
+    if (tourcommands::run(line, window))
+        return;
     if (command == QLatin1String("close"))
         window->close();
     else if (command == QLatin1String("show"))
@@ -321,9 +312,18 @@ void followUpdater(Composition& composition)
                      [] { say(QStringLiteral("update about-to-install")); });
 }
 
+void followCapture(Composition& composition)
+{
+    CaptureController& capture = composition.capture();
+    QObject::connect(&capture, &CaptureController::stateChanged, &capture,
+                     [&capture] { say(QStringLiteral("capture state=") + capture.state()); });
+}
+
 void onWindowLoaded(Composition& composition, QQmlApplicationEngine& engine)
 {
+    DesktopOpenRecorder::install();
     followSignIn(composition);
+    followCapture(composition);
     followUpdater(composition);
     followBoost(composition);
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());

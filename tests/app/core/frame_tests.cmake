@@ -1,5 +1,6 @@
 # The program's entry with test doubles: the process-level tests run it.
-qt_add_executable(quorvel_entry_harness entry_harness.cpp)
+qt_add_executable(quorvel_entry_harness entry_harness.cpp HarnessOutput.h TourCommands.h TourCommands.cpp
+    AccessibilitySweep.h AccessibilitySweep.cpp DesktopOpenRecorder.h DesktopOpenRecorder.cpp)
 target_link_libraries(quorvel_entry_harness PRIVATE quorvel_app quorvel_qml quorvel_qmlplugin quorvel_i18n Qt6::Test)
 quorvel_warnings(quorvel_entry_harness)
 

@@ -1,0 +1,525 @@
+// The whole window walked through as a player would, on the route lab's game
+// host (root): the entry harness as the application beside the real sluicer,
+// against the service and relay stand-ins. The sign-in page's panels, the
+// route turned on for the lab's game, every page in the three languages and
+// every dialog, each step saved as a screenshot for review; probes read a few
+// state texts, a screen reader's view finds every control named, and any
+// warning from our QML fails the tour.
+#include "RouteLab.h"
+#include "SettingsSandbox.h"
+#include "TourWindow.h"
+
+#include "AuthEndpoints.h"
+#include "SuggestionEndpoints.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+// Long enough for a loaded machine; a wait this long means it never happened.
+constexpr int LongWaitMs = 30000;
+
+const QString TwoFactorEmail = QStringLiteral("duo@quorvel.test");
+const QString TwoFactorPassword = QStringLiteral("duo-password-1");
+const QString TwoFactorUser = QStringLiteral("Duo");
+const QString TwoFactorCode = QStringLiteral("246810");
+
+enum Language { Portuguese, English, Spanish };
+
+struct Expected {
+    QString portuguese;
+    QString english;
+    QString spanish;
+
+    QString in(Language language) const
+    {
+        return language == Portuguese ? portuguese : language == English ? english : spanish;
+    }
+};
+
+// A state text an item of the page shows, while the route is on.
+struct Probe {
+    QString item;
+    Expected text;
+};
+
+struct Page {
+    QString nav;
+    QString name;
+    QList<Probe> probes;
+    // The page's sections, each shown on its own through the page's choice.
+    QList<Expected> sections;
+};
+
+// Every page through the rail, in the rail's order, with what it says about
+// the route that is on. Items missing from a page's probes are looked for on
+// that page only.
+const QList<Page>& pages()
+{
+    static const QList<Page> table = {
+        {QStringLiteral("navHome"), QStringLiteral("home"),
+         {{QStringLiteral("caption"), {QStringLiteral("SESSÃO ATIVA"), QStringLiteral("ACTIVE SESSION"),
+                                       QStringLiteral("SESIÓN ACTIVA")}}}},
+        {QStringLiteral("navGames"), QStringLiteral("games"), {}},
+        {QStringLiteral("navRoutes"), QStringLiteral("routes"),
+         {{QStringLiteral("headerCaption"), {QStringLiteral("ROTAS DO JOGO"), QStringLiteral("GAME ROUTES"),
+                                             QStringLiteral("RUTAS DEL JUEGO")}},
+          {QStringLiteral("connectButton"), {QStringLiteral("Desligar"), QStringLiteral("Turn off"),
+                                             QStringLiteral("Desconectar")}}}},
+        {QStringLiteral("navBoost"), QStringLiteral("boost"),
+         {{QStringLiteral("title"), {QStringLiteral("Boost"), QStringLiteral("Boost"), QStringLiteral("Boost")}}}},
+        {QStringLiteral("navSessions"), QStringLiteral("sessions"),
+         {{QStringLiteral("title"), {QStringLiteral("Conexões"), QStringLiteral("Connections"),
+                                     QStringLiteral("Conexiones")}},
+          {QStringLiteral("sessionPill"), {QStringLiteral("ATIVA"), QStringLiteral("ACTIVE"), QStringLiteral("ACTIVA")}},
+          {QStringLiteral("tunnelPill"), {QStringLiteral("TÚNEL: ATIVO"), QStringLiteral("TUNNEL: ACTIVE"),
+                                          QStringLiteral("TÚNEL: ACTIVO")}}}},
+        {QStringLiteral("navHistory"), QStringLiteral("history"),
+         {{QStringLiteral("title"), {QStringLiteral("Histórico"), QStringLiteral("History"),
+                                     QStringLiteral("Historial")}}}},
+        {QStringLiteral("navNetwork"), QStringLiteral("network"),
+         {{QStringLiteral("title"), {QStringLiteral("Rede local"), QStringLiteral("Local network"),
+                                     QStringLiteral("Red local")}}}},
+        {QStringLiteral("navSettings"), QStringLiteral("settings"),
+         {{QStringLiteral("title"), {QStringLiteral("Preferências"), QStringLiteral("Preferences"),
+                                     QStringLiteral("Preferencias")}}},
+         {{QStringLiteral("Atualizações"), QStringLiteral("Updates"), QStringLiteral("Actualizaciones")},
+          {QStringLiteral("Inicialização"), QStringLiteral("Startup"), QStringLiteral("Inicio")},
+          {QStringLiteral("Túnel"), QStringLiteral("Tunnel"), QStringLiteral("Túnel")},
+          {QStringLiteral("Diagnóstico"), QStringLiteral("Diagnostics"), QStringLiteral("Diagnóstico")},
+          {QStringLiteral("Sessão"), QStringLiteral("Session"), QStringLiteral("Sesión")}}},
+        {QStringLiteral("navAccount"), QStringLiteral("account"),
+         {{QStringLiteral("title"), {QStringLiteral("Minha conta"), QStringLiteral("My account"),
+                                     QStringLiteral("Mi cuenta")}},
+          {QStringLiteral("email"), {TwoFactorEmail, TwoFactorEmail, TwoFactorEmail}}}},
+    };
+    return table;
+}
+
+// The title bar's route status, the same on every page.
+const Expected HeaderStatus{QStringLiteral("Conectado · "), QStringLiteral("Connected · "),
+                            QStringLiteral("Conectado · ")};
+
+QString languageTag(Language language)
+{
+    return language == Portuguese ? QStringLiteral("pt") : language == English ? QStringLiteral("en")
+                                                                                : QStringLiteral("es");
+}
+
+bool anyRequestUnder(const ServiceStandIn& service, const QString& prefix)
+{
+    const QList<RecordedRequest> requests = service.requests();
+    return std::any_of(requests.begin(), requests.end(),
+                       [&](const RecordedRequest& request) { return request.path().startsWith(prefix); });
+}
+
+} // namespace
+
+class WindowTourTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit WindowTourTest(const SettingsSandbox& sandbox)
+        : m_sandbox(sandbox)
+    {
+    }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void tourOfTheWindow();
+
+private:
+    QProcessEnvironment environment() const;
+    void startWindow();
+    void endWindow();
+
+    // The steps of the tour, in order.
+    void signInPanels();
+    void reconnectAndSignIn();
+    void chooseTheGameAndTurnTheRouteOn();
+    void visitEveryPage(Language language);
+    void openEveryDialog();
+    void changeLanguage(const QString& startupSection, const QString& language, const QString& settingsTitle);
+
+    // Commands to the window, each failing the test when the window does not answer as asked.
+    void shot(const QString& name);
+    void sweep(const QString& where);
+    void click(const QString& name);
+    void press(const QString& accessibleName);
+    void pressWithin(const QString& scope, const QString& accessibleName);
+    void type(const QString& name, const QString& text);
+    void key(const QString& name);
+    std::optional<QString> probe(const QString& name);
+    bool awaitShown(const QString& name);
+    bool awaitProbe(const QString& name, const QString& text);
+
+    const SettingsSandbox& m_sandbox;
+    std::unique_ptr<RouteLab> m_lab;
+    QTemporaryDir m_installed;
+    std::unique_ptr<TourWindow> m_window;
+    int m_shots = 0;
+    QStringList m_unnamed;
+    QStringList m_warnings;
+};
+
+void WindowTourTest::initTestCase()
+{
+    if (::geteuid() != 0)
+        QSKIP("the route lab makes network namespaces and sluicer captures as root");
+    m_lab = std::make_unique<RouteLab>(
+        RouteLab::Options{.gameStandIn = QStringLiteral(QUORVEL_GAME_STANDIN), .gameEchoes = true});
+    QVERIFY2(m_lab->start(), qPrintable(m_lab->errorString()));
+    m_lab->endpoints().auth().addAccount(TwoFactorEmail, TwoFactorPassword, TwoFactorUser);
+    m_lab->endpoints().auth().requireTwoFactor(TwoFactorEmail, TwoFactorCode);
+    // The application finds sluicer beside itself, as installed.
+    QVERIFY(m_installed.isValid() && QDir(m_installed.path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(QFile::copy(QStringLiteral(QUORVEL_ENTRY_HARNESS), m_installed.filePath(QStringLiteral("quorvel"))));
+    QVERIFY(QFile::copy(QFileInfo(QStringLiteral(QUORVEL_APP_FOLDER "/bin/sluicer")).canonicalFilePath(),
+                        m_installed.filePath(QStringLiteral("bin/sluicer"))));
+    QVERIFY(QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR)));
+}
+
+void WindowTourTest::cleanupTestCase()
+{
+    endWindow();
+    m_lab.reset();
+}
+
+QProcessEnvironment WindowTourTest::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUORVEL_API_URL"), m_lab->serviceUrl());
+    const QString home = m_sandbox.path(QStringLiteral("tour-home"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("QUORVEL_HARNESS_SUFFIX"), QStringLiteral("tour%1").arg(::getpid()));
+    // The network page measures addresses on the game host's own loopback.
+    environment.insert(QStringLiteral("QUORVEL_REFERENCE_HOSTS"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
+    // The catalogue's covers live on a public host.
+    environment.insert(QStringLiteral("QUORVEL_LOOPBACK_ONLY"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariableIsEmpty("DISPLAY")
+                                                              ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
+    // The language on "automatic" follows the system's: the tour starts in Portuguese.
+    environment.remove(QStringLiteral("QUORVEL_LANG"));
+    environment.remove(QStringLiteral("LC_ALL"));
+    environment.remove(QStringLiteral("LC_MESSAGES"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("pt_BR.UTF-8"));
+    environment.remove(QStringLiteral("QUORVEL_HARNESS_AUTOCONNECT"));
+    environment.remove(QStringLiteral("QUORVEL_HARNESS_LOGIN_EMAIL"));
+    return environment;
+}
+
+void WindowTourTest::startWindow()
+{
+    endWindow();
+    m_window = std::make_unique<TourWindow>(m_installed.filePath(QStringLiteral("quorvel")), environment());
+    QVERIFY2(!m_window->awaitLine(QStringLiteral("ready ")).isEmpty(), m_window->transcript().constData());
+}
+
+// Whatever our QML said in this run is kept for the verdict at the end.
+void WindowTourTest::endWindow()
+{
+    if (!m_window)
+        return;
+    m_window->quit();
+    m_warnings += m_window->linesStartingWith(QStringLiteral("qml-warning "));
+    m_window.reset();
+}
+
+void WindowTourTest::shot(const QString& name)
+{
+    QCOMPARE(m_window->ask("settle", QStringLiteral("settled ")), QStringLiteral("settled 1"));
+    const QString path = QStringLiteral(QUORVEL_SCREENSHOT_DIR "/tour-%1-%2.png").arg(++m_shots, 2, 10, QLatin1Char('0')).arg(name);
+    QCOMPARE(m_window->ask("screenshot " + path.toUtf8(), QStringLiteral("screenshot ")),
+             QStringLiteral("screenshot saved"));
+}
+
+// Unnamed controls are gathered for the end, so one run lists them all.
+void WindowTourTest::sweep(const QString& where)
+{
+    const qsizetype from = m_window->lineCount();
+    QVERIFY2(!m_window->ask("a11y", QStringLiteral("a11y-done ")).isEmpty(), m_window->transcript().constData());
+    for (const QString& line : m_window->linesStartingWith(QStringLiteral("a11y-missing "), from))
+        m_unnamed.append(where + QStringLiteral(": ") + line.mid(13));
+}
+
+void WindowTourTest::click(const QString& name)
+{
+    const QString answer = m_window->ask("click " + name.toUtf8(), QStringLiteral("clicked ") + name + QLatin1Char(' '));
+    QVERIFY2(answer == QStringLiteral("clicked %1 1").arg(name), m_window->transcript().constData());
+}
+
+void WindowTourTest::press(const QString& accessibleName)
+{
+    const QString answer = m_window->ask("press " + accessibleName.toUtf8(), QStringLiteral("pressed "));
+    QVERIFY2(answer == QStringLiteral("pressed 1 ") + accessibleName, m_window->transcript().constData());
+}
+
+void WindowTourTest::pressWithin(const QString& scope, const QString& accessibleName)
+{
+    const QString answer = m_window->ask(("press-in " + scope + QLatin1Char(' ') + accessibleName).toUtf8(),
+                                         QStringLiteral("pressed "));
+    QVERIFY2(answer == QStringLiteral("pressed 1 ") + accessibleName, m_window->transcript().constData());
+}
+
+void WindowTourTest::type(const QString& name, const QString& text)
+{
+    const QString answer = m_window->ask(("type " + name + QLatin1Char(' ') + text).toUtf8(), QStringLiteral("typed ") + name);
+    QVERIFY2(answer == QStringLiteral("typed %1 1").arg(name), m_window->transcript().constData());
+}
+
+void WindowTourTest::key(const QString& name)
+{
+    QCOMPARE(m_window->ask("key " + name.toUtf8(), QStringLiteral("keyed ")), QStringLiteral("keyed ") + name);
+}
+
+// The text of the first shown item of that name; nothing when none is shown.
+std::optional<QString> WindowTourTest::probe(const QString& name)
+{
+    const QString line = m_window->ask("text " + name.toUtf8(), QStringLiteral("text"));
+    const QString prefix = QStringLiteral("text ") + name;
+    if (line != prefix && !line.startsWith(prefix + QLatin1Char(' ')))
+        return std::nullopt;
+    return line.mid(prefix.size() + 1);
+}
+
+bool WindowTourTest::awaitShown(const QString& name)
+{
+    return QTest::qWaitFor([&] { return probe(name).has_value(); }, LongWaitMs);
+}
+
+bool WindowTourTest::awaitProbe(const QString& name, const QString& text)
+{
+    return QTest::qWaitFor([&] { return probe(name).value_or(QString()).contains(text); }, LongWaitMs);
+}
+
+void WindowTourTest::tourOfTheWindow()
+{
+    const std::vector<std::function<void()>> steps = {
+        [this] { signInPanels(); },
+        [this] { reconnectAndSignIn(); },
+        [this] { chooseTheGameAndTurnTheRouteOn(); },
+        [this] { visitEveryPage(Portuguese); },
+        [this] { openEveryDialog(); },
+        [this] { changeLanguage(QStringLiteral("Inicialização"), QStringLiteral("English"), QStringLiteral("Preferences")); },
+        [this] { visitEveryPage(English); },
+        [this] { changeLanguage(QStringLiteral("Startup"), QStringLiteral("Español"), QStringLiteral("Preferencias")); },
+        [this] { visitEveryPage(Spanish); },
+    };
+    for (const std::function<void()>& step : steps) {
+        step();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    endWindow();
+    QVERIFY2(m_unnamed.isEmpty(), qPrintable(m_unnamed.join(QLatin1Char('\n'))));
+    QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join(QLatin1Char('\n'))));
+}
+
+// The form with a wrong password, the browser's wait (the address goes to
+// the desktop, which opens nothing), and the authenticator step, through
+// which the account signs in and is remembered.
+void WindowTourTest::signInPanels()
+{
+    startWindow();
+    QVERIFY(awaitShown(QStringLiteral("emailField")));
+    shot(QStringLiteral("login-form"));
+    sweep(QStringLiteral("sign-in form"));
+
+    type(QStringLiteral("emailField"), AuthEndpoints::demoEmail());
+    type(QStringLiteral("passField"), QStringLiteral("not-the-password"));
+    const qsizetype beforeWrong = m_window->lineCount();
+    key(QStringLiteral("Return"));
+    QVERIFY2(!m_window->awaitLine(QStringLiteral("auth-error "), beforeWrong).isEmpty(), m_window->transcript().constData());
+    QVERIFY(!probe(QStringLiteral("error")).value_or(QString()).isEmpty());
+    shot(QStringLiteral("login-wrong-password"));
+
+    const qsizetype beforeBrowser = m_window->lineCount();
+    click(QStringLiteral("google"));
+    const QString opened = m_window->awaitLine(QStringLiteral("desktop-open "), beforeBrowser);
+    QVERIFY2(opened.contains(m_lab->serviceUrl() + QStringLiteral("/auth/browser/")), m_window->transcript().constData());
+    QVERIFY(awaitShown(QStringLiteral("browserPanel")));
+    shot(QStringLiteral("login-browser-wait"));
+    sweep(QStringLiteral("browser wait"));
+    click(QStringLiteral("cancelBrowserButton"));
+    QVERIFY(awaitShown(QStringLiteral("emailField")));
+    QVERIFY2(!anyRequestUnder(m_lab->service(), QStringLiteral("/auth/browser/")), "the browser page was fetched");
+
+    type(QStringLiteral("emailField"), TwoFactorEmail);
+    type(QStringLiteral("passField"), TwoFactorPassword);
+    click(QStringLiteral("mainButton"));
+    QVERIFY(awaitShown(QStringLiteral("codeField")));
+    shot(QStringLiteral("login-two-factor"));
+    sweep(QStringLiteral("two-factor step"));
+    type(QStringLiteral("codeField"), TwoFactorCode);
+    const qsizetype beforeCode = m_window->lineCount();
+    key(QStringLiteral("Return"));
+    QVERIFY2(!m_window->awaitLine(QStringLiteral("authenticated=1"), beforeCode).isEmpty(),
+             m_window->transcript().constData());
+    endWindow();
+}
+
+// The remembered session while the service fails its check, then the
+// service back and the check asked again from the panel.
+void WindowTourTest::reconnectAndSignIn()
+{
+    ServiceStandIn& service = m_lab->service();
+    service.script("GET", QStringLiteral("/api/auth/verify"), ScriptedReply::error(503, QStringLiteral("maintenance")),
+                   ServiceStandIn::Repeat::Always);
+    service.clearRecord();
+    startWindow();
+    QVERIFY(awaitShown(QStringLiteral("reconnectPanel")));
+    QTRY_VERIFY_WITH_TIMEOUT(!service.requestsTo("GET", QStringLiteral("/api/auth/verify")).isEmpty(), LongWaitMs);
+    shot(QStringLiteral("login-reconnect"));
+    sweep(QStringLiteral("reconnect panel"));
+    service.clearScripts();
+    const qsizetype before = m_window->lineCount();
+    click(QStringLiteral("retryButton"));
+    QVERIFY2(!m_window->awaitLine(QStringLiteral("authenticated=1"), before).isEmpty(), m_window->transcript().constData());
+}
+
+// The lab's game chosen on the games page, and the route turned on from the
+// routes page until the capture runs.
+void WindowTourTest::chooseTheGameAndTurnTheRouteOn()
+{
+    QVERIFY2(m_lab->startGame(), qPrintable(m_lab->errorString()));
+    click(QStringLiteral("navGames"));
+    shot(QStringLiteral("games-before-choice"));
+    const QString game = QString::fromLatin1(RouteLab::GameTitle);
+    type(QStringLiteral("searchField"), game);
+    QVERIFY(QTest::qWaitFor([&] { return m_window->ask("press " + game.toUtf8(), QStringLiteral("pressed ")) == QStringLiteral("pressed 1 ") + game; },
+                            LongWaitMs));
+    QVERIFY(awaitProbe(QStringLiteral("gameName"), game));
+    QVERIFY(QTest::qWaitFor([&] { return m_window->ask("enabled connectButton", QStringLiteral("enabled ")) == QLatin1String("enabled connectButton 1"); },
+                            LongWaitMs));
+    const qsizetype before = m_window->lineCount();
+    click(QStringLiteral("connectButton"));
+    QVERIFY2(!m_window->awaitLine(QStringLiteral("capture state=ativo"), before, 2 * LongWaitMs).isEmpty(),
+             m_window->transcript().constData());
+    QVERIFY(awaitProbe(QStringLiteral("connectButton"), QStringLiteral("Desligar")));
+}
+
+void WindowTourTest::visitEveryPage(Language language)
+{
+    const QString tag = languageTag(language);
+    for (const Page& page : pages()) {
+        click(page.nav);
+        QVERIFY2(awaitProbe(QStringLiteral("routeText"), HeaderStatus.in(language)),
+                 qPrintable(page.name + QLatin1Char(' ') + probe(QStringLiteral("routeText")).value_or(QStringLiteral("-"))));
+        for (const Probe& expected : page.probes) {
+            QVERIFY2(awaitProbe(expected.item, expected.text.in(language)),
+                     qPrintable(QStringLiteral("%1 %2: \"%3\", not \"%4\"")
+                                    .arg(page.name, expected.item,
+                                         probe(expected.item).value_or(QStringLiteral("(not shown)")),
+                                         expected.text.in(language))));
+        }
+        shot(tag + QLatin1Char('-') + page.name);
+        sweep(tag + QLatin1Char(' ') + page.name);
+        for (qsizetype i = 0; i < page.sections.size(); ++i) {
+            const Expected& section = page.sections.at(i);
+            pressWithin(QStringLiteral("sectionChoice"), section.in(language));
+            shot(QStringLiteral("%1-%2-section-%3").arg(tag, page.name).arg(i + 1));
+            sweep(QStringLiteral("%1 %2 %3").arg(tag, page.name, section.in(language)));
+        }
+    }
+}
+
+// The window's own dialogs (closing, the report) and the pages' (a game
+// suggestion, the password form, the sign-out everywhere confirmation);
+// the report and the suggestion reach the service.
+void WindowTourTest::openEveryDialog()
+{
+    m_window->tell("close");
+    QVERIFY(awaitShown(QStringLiteral("quitChoice")));
+    shot(QStringLiteral("dialog-close"));
+    sweep(QStringLiteral("close dialog"));
+    key(QStringLiteral("Escape"));
+    QTRY_VERIFY_WITH_TIMEOUT(!probe(QStringLiteral("quitChoice")).has_value(), LongWaitMs);
+
+    ServiceStandIn& service = m_lab->service();
+    click(QStringLiteral("navReport"));
+    QVERIFY(awaitShown(QStringLiteral("sendButton")));
+    shot(QStringLiteral("dialog-report"));
+    sweep(QStringLiteral("report dialog"));
+    click(QStringLiteral("category_high_ping"));
+    const QString description = QStringLiteral("O ping subiu no meio da partida no servidor do laboratório.");
+    type(QStringLiteral("description"), description);
+    click(QStringLiteral("sendButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(!service.requestsTo("POST", QStringLiteral("/api/reports")).isEmpty(), LongWaitMs);
+    QVERIFY(service.requestsTo("POST", QStringLiteral("/api/reports")).constFirst().body().contains(description.toUtf8()));
+    QVERIFY(awaitShown(QStringLiteral("sentPage")));
+    shot(QStringLiteral("dialog-report-sent"));
+    sweep(QStringLiteral("report sent"));
+    click(QStringLiteral("sentCloseButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(!probe(QStringLiteral("sentPage")).has_value(), LongWaitMs);
+
+    const QString missing = QStringLiteral("Jogo Que Falta");
+    click(QStringLiteral("navGames"));
+    type(QStringLiteral("searchField"), missing);
+    QVERIFY(awaitShown(QStringLiteral("suggestButton")));
+    shot(QStringLiteral("games-nothing-found"));
+    sweep(QStringLiteral("games nothing found"));
+    // The empty panel's button sends the search as it stands; the header's
+    // request opens the dialog, which adds a note.
+    SuggestionEndpoints& suggestions = *m_lab->endpoints().suggestions();
+    click(QStringLiteral("suggestButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(suggestions.suggestions().size(), 1, LongWaitMs);
+    QCOMPARE(suggestions.suggestions().constFirst().value(QStringLiteral("name")).toString(), missing);
+    shot(QStringLiteral("games-suggestion-sent"));
+    click(QStringLiteral("requestButton"));
+    QVERIFY(awaitShown(QStringLiteral("requestSend")));
+    QCOMPARE(probe(QStringLiteral("nameField")).value_or(QString()), missing);
+    const QString note = QStringLiteral("Jogo de corrida da Steam.");
+    type(QStringLiteral("noteField"), note);
+    shot(QStringLiteral("dialog-suggestion"));
+    sweep(QStringLiteral("suggestion dialog"));
+    click(QStringLiteral("requestSend"));
+    QTRY_COMPARE_WITH_TIMEOUT(suggestions.suggestions().size(), 2, LongWaitMs);
+    QCOMPARE(suggestions.suggestions().constLast().value(QStringLiteral("note")).toString(), note);
+    shot(QStringLiteral("dialog-suggestion-sent"));
+    click(QStringLiteral("requestClose"));
+    QTRY_VERIFY_WITH_TIMEOUT(!probe(QStringLiteral("requestClose")).has_value(), LongWaitMs);
+    type(QStringLiteral("searchField"), QString());
+
+    click(QStringLiteral("navAccount"));
+    click(QStringLiteral("changePassword"));
+    QVERIFY(awaitShown(QStringLiteral("dialogSave")));
+    shot(QStringLiteral("dialog-password"));
+    sweep(QStringLiteral("password dialog"));
+    click(QStringLiteral("dialogClose"));
+    QTRY_VERIFY_WITH_TIMEOUT(!probe(QStringLiteral("dialogSave")).has_value(), LongWaitMs);
+    // The first click only arms the sign-out everywhere; the tour goes on signed in.
+    const QString unarmed = probe(QStringLiteral("logoutAll")).value_or(QString());
+    click(QStringLiteral("logoutAll"));
+    QVERIFY(QTest::qWaitFor([&] { return probe(QStringLiteral("logoutAll")).value_or(unarmed) != unarmed; }, LongWaitMs));
+    shot(QStringLiteral("account-sign-out-everywhere-armed"));
+    sweep(QStringLiteral("sign-out everywhere armed"));
+}
+
+// Through the settings page's own control, the window changing as it stands.
+void WindowTourTest::changeLanguage(const QString& startupSection, const QString& language, const QString& settingsTitle)
+{
+    click(QStringLiteral("navSettings"));
+    pressWithin(QStringLiteral("sectionChoice"), startupSection);
+    pressWithin(QStringLiteral("languageRow"), language);
+    QVERIFY2(awaitProbe(QStringLiteral("title"), settingsTitle),
+             qPrintable(probe(QStringLiteral("title")).value_or(QStringLiteral("(not shown)"))));
+}
+
+QUORVEL_SANDBOXED_TEST_MAIN(WindowTourTest, QGuiApplication)
+#include "tst_window_tour.moc"
