@@ -210,8 +210,8 @@ void timeFrames(QQuickWindow* window)
         [window, timing] {
             if (timing->dashboardSynced)
                 return;
-            const QQuickItem* page = itemNamed(window->contentItem(), QStringLiteral("dashboardPage"));
-            timing->dashboardSynced = page && page->isVisible();
+            timing->dashboardSynced
+                = tourcommands::shownItemNamed(window->contentItem(), QStringLiteral("dashboardPage")) != nullptr;
         },
         Qt::DirectConnection);
     QObject::connect(
