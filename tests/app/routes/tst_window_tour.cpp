@@ -374,6 +374,18 @@ void WindowTourTest::signInPanels()
     endWindow();
 }
 
+// Each check of the saved session the service heard, with whether its token
+// is still live: what a failed reconnection is read against.
+static QByteArray verificationsSeen(const AuthEndpoints& auth, const ServiceStandIn& service)
+{
+    QByteArray seen = "\nverifications:";
+    for (const RecordedRequest& request : service.requestsTo("GET", QStringLiteral("/api/auth/verify"))) {
+        const QByteArray token = request.header("authorization").mid(7);
+        seen += "\n  " + token.left(10) + (auth.isLive(QString::fromLatin1(token)) ? " live" : " not live");
+    }
+    return seen;
+}
+
 // The remembered session while the service fails its check, then the
 // service back and the check asked again from the panel.
 void WindowTourTest::reconnectAndSignIn()
@@ -390,7 +402,8 @@ void WindowTourTest::reconnectAndSignIn()
     service.clearScripts();
     const qsizetype before = m_window->lineCount();
     click(QStringLiteral("retryButton"));
-    QVERIFY2(!m_window->awaitLine(QStringLiteral("authenticated=1"), before).isEmpty(), m_window->transcript().constData());
+    const bool signedIn = !m_window->awaitLine(QStringLiteral("authenticated=1"), before).isEmpty();
+    QVERIFY2(signedIn, (m_window->transcript() + verificationsSeen(m_lab->endpoints().auth(), service)).constData());
 }
 
 // The lab's game chosen on the games page, and the route turned on from the

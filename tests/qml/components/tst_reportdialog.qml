@@ -299,10 +299,7 @@ TestCase {
     function test_closingClearsTheScreenshot(data) {
         const dialog = openedDialog()
         if (data.how === "escape") {
-            // Keys reach the dialog only once its window is active, which a
-            // display without a window manager may not grant by itself.
-            testCase.Window.window.requestActivate()
-            tryVerify(() => dialog.activeFocus)
+            Items.takeKeyboard(testCase, dialog)
             keyClick(Qt.Key_Escape)
         } else
             mouseClick(part(dialog, data.how))

@@ -299,8 +299,7 @@ TestCase {
     function test_enterMovesThroughTheForm() {
         const page = makePage()
         const dialog = openDialog(page)
-        testCase.Window.window.requestActivate()
-        tryVerify(() => field(dialog, "currentField").activeFocus)
+        Items.takeKeyboard(testCase, field(dialog, "currentField"))
         keyClick("o")
         keyClick(Qt.Key_Return)
         verify(field(dialog, "newField").activeFocus)
@@ -380,8 +379,7 @@ TestCase {
             Auth.passwordChangeFinished(true, "Senha alterada.")
             mouseClick(part(dialog.contentItem, "dialogClose"))
         } else if (data.how === "escape") {
-            testCase.Window.window.requestActivate()
-            tryVerify(() => field(dialog, "currentField").activeFocus)
+            Items.takeKeyboard(testCase, field(dialog, "currentField"))
             keyClick(Qt.Key_Escape)
         } else if (data.how === "outside") {
             mouseClick(testCase, 5, 5)
@@ -563,10 +561,9 @@ TestCase {
 
     function test_tabFollowsReadingOrder() {
         const page = makePage()
-        testCase.Window.window.requestActivate()
         const first = part(page, "changePassword")
         first.forceActiveFocus(Qt.TabFocusReason)
-        tryVerify(() => first.activeFocus)
+        Items.takeKeyboard(testCase, first)
         const order = []
         for (let i = 0; i < 6; ++i) {
             keyClick(Qt.Key_Tab)

@@ -363,8 +363,7 @@ TestCase {
         const page = createPage()
         const dialog = openDialog(page, "")
         if (data.escape) {
-            testCase.Window.window.requestActivate()
-            tryVerify(() => dialog.activeFocus)
+            Items.takeKeyboard(testCase, dialog)
             keyClick(Qt.Key_Escape)
         } else
             mouseClick(testCase, 10, 10)

@@ -294,10 +294,10 @@ TestCase {
     function test_tabOrder(data) {
         fillAll()
         const page = makePage(data.page)
-        testCase.Window.window.requestActivate()
         const scope = data.prepare ? data.prepare(page) : page
         const first = Items.under(scope).find(item => item.objectName === data.order[0])
         focusInto(first)
+        Items.takeKeyboard(testCase, first.field !== undefined ? first.field : first)
         tryVerify(() => focusedName(page) === data.order[0], 1000, "no focus on " + data.order[0])
         const forward = [focusedName(page)]
         for (let i = 1; i <= data.order.length; ++i) {
@@ -368,11 +368,10 @@ TestCase {
     function test_keys(data) {
         fillAll()
         const page = makePage(data.page)
-        testCase.Window.window.requestActivate()
         const target = data.focus(page)
         focusInto(target)
         const inner = target.field !== undefined ? target.field : target
-        tryVerify(() => inner.activeFocus, 1000, "no focus")
+        Items.takeKeyboard(testCase, inner)
         if (data.ready)
             tryVerify(() => data.ready(page), 1000, "not ready")
         keyClick(data.key)

@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQml
+import QtQuick
 
 // Finding the parts of a component under test.
 QtObject {
@@ -32,5 +33,16 @@ QtObject {
         }
         walk(root)
         return found
+    }
+
+    // Keys reach an item only while its window is active. A display without a
+    // window manager hands activation to whichever window asked last, and the
+    // suites running beside this one ask too: ask again until the item holds
+    // the focus.
+    function takeKeyboard(testCase, item) {
+        testCase.tryVerify(() => {
+            testCase.Window.window.requestActivate()
+            return item.activeFocus
+        }, 5000, "the window never got the keyboard")
     }
 }
