@@ -444,10 +444,6 @@ Popup {
                                         anchors.left: parent.left
                                         anchors.right: parent.right
                                         text: card.modelData.title
-                                        // The longest titles are a few pixels wider than
-                                        // a tile: shrink a little before cutting them.
-                                        fontSizeMode: Text.HorizontalFit
-                                        minimumPixelSize: 10
                                         elide: Text.ElideRight
                                         color: Theme.fg
                                         font.family: Theme.fontSans
