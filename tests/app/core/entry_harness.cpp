@@ -23,6 +23,7 @@
 // benchmark: "frame first <ns>" at the first frame on screen and "frame dashboard <ns>" at the first that shows
 // the dashboard, on CLOCK_MONOTONIC (the launcher's clock too); "frames" answers "frames <count>" so far.
 // "minimize" and "hide" put the window away as a window manager or the tray would.
+// QUORVEL_HARNESS_PROC_ROOT points the boost's /proc at a fixture (a meminfo, no process).
 #include "AppConfig.h"
 #include "AppShell.h"
 #include "AuthController.h"
@@ -363,7 +364,12 @@ int main(int argc, char* argv[])
     options.deepCleanMode = recordingDeepClean;
     options.windowLoaded = onWindowLoaded;
     options.boostEnvironment = [] {
-        static platform::LinuxBoostSystem nothing({"/nonexistent", "/nonexistent", "/nonexistent"});
+        // A fixture's /proc (QUORVEL_HARNESS_PROC_ROOT: a meminfo and no
+        // process) gives the boost page figures without the machine's processes.
+        static const std::string procRoot = qEnvironmentVariableIsEmpty("QUORVEL_HARNESS_PROC_ROOT")
+            ? std::string("/nonexistent")
+            : qEnvironmentVariable("QUORVEL_HARNESS_PROC_ROOT").toStdString();
+        static platform::LinuxBoostSystem nothing({procRoot, "/nonexistent", "/nonexistent"});
         BoostEnvironment environment;
         if (qEnvironmentVariable("QUORVEL_HARNESS_BOOST") != QLatin1String("1"))
             environment.system = &nothing;

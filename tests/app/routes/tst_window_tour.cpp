@@ -80,7 +80,9 @@ const QList<Page>& pages()
           {QStringLiteral("connectButton"), {QStringLiteral("Desligar"), QStringLiteral("Turn off"),
                                              QStringLiteral("Desconectar")}}}},
         {QStringLiteral("navBoost"), QStringLiteral("boost"),
-         {{QStringLiteral("title"), {QStringLiteral("Boost"), QStringLiteral("Boost"), QStringLiteral("Boost")}}}},
+         {{QStringLiteral("title"), {QStringLiteral("Boost"), QStringLiteral("Boost"), QStringLiteral("Boost")}},
+          // The fixture's meminfo: 12 of 16 GiB in use.
+          {QStringLiteral("loadText"), {QStringLiteral("75%"), QStringLiteral("75%"), QStringLiteral("75%")}}}},
         {QStringLiteral("navSessions"), QStringLiteral("sessions"),
          {{QStringLiteral("title"), {QStringLiteral("Conexões"), QStringLiteral("Connections"),
                                      QStringLiteral("Conexiones")}},
@@ -191,6 +193,12 @@ void WindowTourTest::initTestCase()
     QVERIFY(QFile::copy(QFileInfo(QStringLiteral(QUORVEL_APP_FOLDER "/bin/sluicer")).canonicalFilePath(),
                         m_installed.filePath(QStringLiteral("bin/sluicer"))));
     QVERIFY(QDir().mkpath(QStringLiteral(QUORVEL_SCREENSHOT_DIR)));
+    // The boost reads this machine's memory from a fixture, and no process.
+    QVERIFY(QDir(m_installed.path()).mkpath(QStringLiteral("proc")));
+    QFile meminfo(m_installed.filePath(QStringLiteral("proc/meminfo")));
+    QVERIFY(meminfo.open(QIODevice::WriteOnly)
+            && meminfo.write("MemTotal:       16777216 kB\nMemFree:         1048576 kB\n"
+                             "MemAvailable:    4194304 kB\n") > 0);
 }
 
 void WindowTourTest::cleanupTestCase()
@@ -212,6 +220,7 @@ QProcessEnvironment WindowTourTest::environment() const
     environment.insert(QStringLiteral("QUORVEL_REFERENCE_HOSTS"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
     // The catalogue's covers live on a public host.
     environment.insert(QStringLiteral("QUORVEL_LOOPBACK_ONLY"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QUORVEL_HARNESS_PROC_ROOT"), m_installed.filePath(QStringLiteral("proc")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariableIsEmpty("DISPLAY")
                                                               ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
     // The language on "automatic" follows the system's: the tour starts in Portuguese.
