@@ -27,11 +27,4 @@ quorvel_qt_test(tst_report_screenshot SOURCES tst_report_screenshot.cpp HarnessP
 target_compile_definitions(tst_report_screenshot PRIVATE ${harness_definitions})
 add_dependencies(tst_report_screenshot quorvel_entry_harness)
 
-# The program keeps the signed-in session under the account's own home, not
-# $HOME: every run of it as root shares one saved session, so the runs that
-# sign in, or restore and clear what another left, take turns.
-foreach(t tst_entry tst_window_screenshot tst_window_shell tst_report_screenshot)
-    if(TEST ${t})
-        set_property(TEST ${t} APPEND PROPERTY RESOURCE_LOCK root_saved_session)
-    endif()
-endforeach()
+quorvel_shares_root_session(tst_entry tst_window_screenshot tst_window_shell tst_report_screenshot)

@@ -31,11 +31,4 @@ if(TEST tst_route_netns)
     set_tests_properties(tst_route_netns PROPERTIES RESOURCE_LOCK live_game_processes TIMEOUT 300)
 endif()
 
-# The program keeps the signed-in session under the account's own home, not
-# $HOME: every run of it as root shares one saved session, so the runs that
-# sign in, or restore and clear what another left, take turns.
-foreach(t tst_route_netns)
-    if(TEST ${t})
-        set_property(TEST ${t} APPEND PROPERTY RESOURCE_LOCK root_saved_session)
-    endif()
-endforeach()
+quorvel_shares_root_session(tst_route_netns)

@@ -20,13 +20,8 @@ if(TEST tst_window_tour)
     set_tests_properties(tst_window_tour PROPERTIES RESOURCE_LOCK live_game_processes TIMEOUT 300)
 endif()
 
-# The program keeps the signed-in session under the account's own home, not
-# $HOME: every run of it as root shares one saved session, so the runs that
-# sign in, or restore and clear what another left, take turns.
-foreach(t tst_window_tour)
-    if(TEST ${t})
-        set_property(TEST ${t} APPEND PROPERTY RESOURCE_LOCK root_saved_session)
-        # It types into its window, as the QML suites do.
-        set_property(TEST ${t} APPEND PROPERTY RESOURCE_LOCK keyboard_focus)
-    endif()
-endforeach()
+quorvel_shares_root_session(tst_window_tour)
+# It types into its window, as the QML suites do.
+if(TEST tst_window_tour)
+    set_property(TEST tst_window_tour APPEND PROPERTY RESOURCE_LOCK keyboard_focus)
+endif()

@@ -12,11 +12,4 @@ target_compile_definitions(tst_update_endtoend PRIVATE
     TEST_INSTALLER="$<TARGET_FILE:quorvel-test-installer>")
 add_dependencies(tst_update_endtoend quorvel_entry_harness quorvel-service-standin quorvel-test-installer)
 
-# The program keeps the signed-in session under the account's own home, not
-# $HOME: every run of it as root shares one saved session, so the runs that
-# sign in, or restore and clear what another left, take turns.
-foreach(t tst_update_endtoend)
-    if(TEST ${t})
-        set_property(TEST ${t} APPEND PROPERTY RESOURCE_LOCK root_saved_session)
-    endif()
-endforeach()
+quorvel_shares_root_session(tst_update_endtoend)
