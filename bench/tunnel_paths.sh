@@ -20,12 +20,18 @@
 # ends of wireguard-go and of the relay stand-ins, per datagram carried.
 #
 #   bench/tunnel_paths.sh --sluicer PATH --probe PATH --node PATH [--seconds S] [--step-ms MS]
-#       [--searches N] [--logs DIR] [--nice N]
+#       [--searches N] [--logs DIR] [--nice N] [--load] [--no-realtime] [--realtime-relays]
 #
-# --logs keeps every program's output and the probe's steps in DIR. Every
+# --logs keeps every program's output, the probe's steps and every latency
+# sample (one line a datagram: size, path, sequence, µs) in DIR. Every
 # program on a path (sluicer, the relays, wireguard-go, the probe) runs at
 # niceness N, -20 unless told: on a machine busy with other work, a path's
 # latency is otherwise mostly the time its threads wait for a processor.
+# --load adds one busy process per CPU at ordinary priority; --no-realtime
+# starts sluicer without the right to real-time scheduling;
+# --realtime-relays runs the relay stand-ins in SCHED_FIFO (wireguard-go's
+# ends stay as they are), which takes their wake-ups out of sluicer's tail to
+# show what sluicer itself adds: not a row to judge the targets by.
 #
 # Needs root, ip, wg and wireguard-go (scripts/install-deps.sh). Everything it
 # makes (namespaces, the benchmark's user, its processes, wireguard-go's
@@ -33,11 +39,12 @@
 # killed outright is swept up by the next one.
 set -euo pipefail
 
-sluicer="" probe="" node="" seconds=4 step_ms=500 searches=3 logs="" niceness=-20 load=0 realtime=1
+sluicer="" probe="" node="" seconds=4 step_ms=500 searches=3 logs="" niceness=-20 load=0 realtime=1 relay_sched=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --load) load=1; shift ;;
     --no-realtime) realtime=0; shift ;;
+    --realtime-relays) relay_sched=(chrt -f 1); shift ;;
     --logs) logs=$2; shift 2 ;;
     --nice) niceness=$2; shift 2 ;;
     --sluicer) sluicer=$2; shift 2 ;;
@@ -50,7 +57,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 if [ -z "$sluicer" ] || [ -z "$probe" ] || [ -z "$node" ]; then
-  echo "usage: $0 --sluicer PATH --probe PATH --node PATH [--seconds S] [--step-ms MS] [--searches N] [--logs DIR] [--nice N] [--load] [--no-realtime]" >&2
+  echo "usage: $0 --sluicer PATH --probe PATH --node PATH [--seconds S] [--step-ms MS] [--searches N] [--logs DIR] [--nice N] [--load] [--no-realtime] [--realtime-relays]" >&2
   exit 2
 fi
 [ "$(id -u)" -eq 0 ] || { echo "the benchmark needs root (namespaces, sluicer)" >&2; exit 2; }
@@ -208,7 +215,7 @@ declare -A cpu_pids
 # pid. Sets relay_port.
 start_relay() {
   local role=$1 address=$2 kind=$3
-  nice -n "$niceness" ip netns exec "$(ns "$role")" "$work/bin/node" relay --role "$kind" --address "$address" \
+  "${relay_sched[@]}" nice -n "$niceness" ip netns exec "$(ns "$role")" "$work/bin/node" relay --role "$kind" --address "$address" \
     --secret-file "$work/secret" >"$work/$role.out" 2>"$work/$role.err" &
   started+=($!)
   cpu_pids[relay-$role]=$!
@@ -312,7 +319,7 @@ measure() {
     --path "direct,$(ns gdirect),198.18.1.2" --path "exit,$(ns gexit),198.18.2.2" \
     --path "exit+2,$(ns gentries),198.18.2.2" --path "wireguard-go,$(ns gwg),198.19.0.1" \
     --path "frame,$(ns gframe),198.18.2.2" \
-    --seconds "$seconds" --step-ms "$step_ms" --searches "$searches" \
+    --seconds "$seconds" --step-ms "$step_ms" --searches "$searches" --samples "$work/samples" \
     --cpu "sluicer-exit,exit,${sluicer_pids[exit]}" --cpu "sluicer-exit+2,exit+2,${sluicer_pids[exit+2]}" \
     --cpu "sluicer-frame,frame,${sluicer_pids[frame]}" \
     --cpu "wireguard-go-game,wireguard-go,${cpu_pids[wireguard-go-gwg]}" \
@@ -373,7 +380,7 @@ print_tables() {
     "wireguard-go $(wireguard-go --version 2>/dev/null | head -1 | awk '{print $2}'), $seconds s per latency run," \
     "$step_ms ms rate steps, $searches searches, niceness $niceness," \
     "$([ "$load" = 1 ] && echo "one busy process per CPU" || echo "no load of its own")," \
-    "$([ "$realtime" = 1 ] && echo "real-time waits" || echo "without real-time scheduling")"
+    "$([ "$realtime" = 1 ] && echo "real-time waits" || echo "without real-time scheduling")$([ ${#relay_sched[@]} -gt 0 ] && echo ", relay stand-ins in real time")"
   echo
   echo "One-way latency game → server (µs), and what the path adds to the direct one:"
   echo

@@ -41,6 +41,11 @@
 // milliseconds that a thousand datagrams at 128 Hz cost. One line per
 // process: "cpu name=N paths=L datagrams=D stat_us=.. run_us=.." (microseconds
 // over the whole run).
+//
+// With --samples FILE every datagram of the measured latency runs is written
+// there, one line each: "SIZE LABEL SEQUENCE LATENCY_US". The paths send the
+// same sequence number in the same period, so a stall that several paths
+// share shows as one sequence slow on all of them.
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
@@ -140,6 +145,7 @@ struct Options {
     int searches = 3;
     double start = 1000;
     double ceiling = 400'000;
+    std::string samples;
 };
 
 // "WORD,WORD,A.B.C.D", as --path and --kill-gap take it.
@@ -237,6 +243,8 @@ std::optional<Options> parse(int argc, char** argv)
             o.start = std::stod(value);
         } else if (name == "--ceiling") {
             o.ceiling = std::stod(value);
+        } else if (name == "--samples") {
+            o.samples = value;
         } else if (name == "--sizes") {
             o.sizes.clear();
             std::istringstream list(value);
@@ -519,6 +527,7 @@ public:
         drain();
         addCpuUsed(before, cpuTimes());
         const std::vector<Arrival> arrivals = m_receiver.take();
+        writeSamples(arrivals, step, count, size);
         const std::string s = std::to_string(size);
         for (std::size_t k = 0; k < m_senders.size(); ++k) {
             StepResult result = collect(arrivals, static_cast<std::uint32_t>(k), step, count);
@@ -617,6 +626,18 @@ private:
             }
             used.statMicros += after[w].statMicros - before[w].statMicros;
             used.runMicros += after[w].runMicros - before[w].runMicros;
+        }
+    }
+
+    void writeSamples(const std::vector<Arrival>& arrivals, std::uint32_t step, std::uint32_t count, std::size_t size)
+    {
+        if (m_options.samples.empty())
+            return;
+        std::ofstream out(m_options.samples, std::ios::app);
+        for (const Arrival& a : arrivals) {
+            if (a.step == step && a.sequence < count && a.path < m_options.paths.size())
+                out << size << ' ' << m_options.paths[a.path].label << ' ' << a.sequence << ' ' << micros(a.latencyNs)
+                    << '\n';
         }
     }
 

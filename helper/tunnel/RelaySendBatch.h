@@ -17,6 +17,13 @@ namespace sluicer {
 // datagram's direct copy always leaves before its wrapped ones; within a
 // path the packets keep the order they were queued in. A packet too long for
 // a slot is built in the large buffers and sent on its own, after a flush.
+//
+// Consecutive packets of one length on a path leave as one segmented send
+// (UDP_SEGMENT): the kernel carries them through its stack as one buffer and
+// cuts them into the same datagrams only at the end, which under a burst is
+// most of what a send costs. The relay receives ordinary datagrams. Where
+// the route cannot segment, the run goes again packet by packet, and a path
+// whose device cannot at all stops trying.
 class RelaySendBatch {
 public:
     // A game datagram of usual size, sealed and wrapped for an entry relay.
@@ -48,8 +55,20 @@ public:
     // retried: the next packet or keepalive tries again.
     void flush();
 
+    // Most packets one segmented send carries, and most bytes: within what
+    // every kernel with segmentation takes, and one IP packet's length.
+    static constexpr std::size_t MostSegments = 64;
+    static constexpr std::size_t MostSegmentedBytes = 60000;
+
 private:
+    struct SegmentSize {
+        alignas(cmsghdr) unsigned char bytes[CMSG_SPACE(sizeof(std::uint16_t))];
+    };
+
     static void sendAll(int socket, mmsghdr* messages, std::size_t count);
+    void sendPath(std::size_t path);
+    std::size_t gatherRuns(std::size_t path);
+    void sendRuns(std::size_t path, std::size_t runs);
 
     std::vector<int> m_sockets;
     std::size_t m_depth;
@@ -57,6 +76,10 @@ private:
     std::vector<iovec> m_vectors;       // one per slot
     std::vector<mmsghdr> m_messages;    // one per slot
     std::vector<std::size_t> m_counts;  // queued packets per path
+    std::vector<mmsghdr> m_runs;        // per path as m_messages: one per run of equal lengths
+    std::vector<std::size_t> m_runFirst; // the slot each run starts at
+    std::vector<SegmentSize> m_segmentSizes; // one per run
+    std::vector<bool> m_segmenting;     // per path: its route has not refused a segmented send
     std::size_t m_queued = 0;
     bool m_full = false;
     std::vector<unsigned char> m_largeExit;

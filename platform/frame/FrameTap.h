@@ -21,6 +21,8 @@ namespace platform {
 class FrameTap {
 public:
     enum class Kind { Capture, Injection };
+    // Frames a capture adapter holds before it drops.
+    static constexpr std::uint32_t CaptureQueueFrames = 4096;
 
     struct Opened {
         std::unique_ptr<FrameTap> tap;

@@ -63,6 +63,13 @@ FrameTap::Opened FrameTap::open(const std::string& name, Kind kind, std::uint32_
         if (!writeKernelSetting(conf + "rp_filter", "2"))
             return failed("rp_filter", errno);
     }
+    if (kind == Kind::Capture) {
+        // The tun driver holds 500 frames for the reader unless told: a
+        // game's burst that meets a reader held up for a moment should find
+        // the room the divert engine's queue gives it. Smaller still works.
+        request.ifr_qlen = static_cast<int>(CaptureQueueFrames);
+        (void)::ioctl(control.get(), SIOCSIFTXQLEN, &request);
+    }
     if (::ioctl(control.get(), SIOCGIFHWADDR, &request) != 0)
         return failed("tap address", errno);
     std::memcpy(tap->m_mac.data(), request.ifr_hwaddr.sa_data, tap->m_mac.size());

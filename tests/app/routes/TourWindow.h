@@ -51,7 +51,7 @@ public:
     QString awaitLine(const QString& prefix, qsizetype from = 0, int timeoutMs = AnswerMs)
     {
         QString found;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 for (qsizetype i = from; i < m_lines.size() && found.isEmpty(); ++i) {
                     if (m_lines.at(i).startsWith(prefix))

@@ -61,7 +61,7 @@ struct Page {
     QString name;
     QList<Probe> probes;
     // The page's sections, each shown on its own through the page's choice.
-    QList<Expected> sections;
+    QList<Expected> sections = {};
 };
 
 // Every page through the rail, in the rail's order, with what it says about
@@ -183,7 +183,7 @@ void WindowTourTest::initTestCase()
     if (::geteuid() != 0)
         QSKIP("the route lab makes network namespaces and sluicer captures as root");
     m_lab = std::make_unique<RouteLab>(
-        RouteLab::Options{.gameStandIn = QStringLiteral(QUORVEL_GAME_STANDIN), .gameEchoes = true});
+        RouteLab::Options{.gameStandIn = QStringLiteral(QUORVEL_GAME_STANDIN), .stateFile = {}, .gameEchoes = true});
     QVERIFY2(m_lab->start(), qPrintable(m_lab->errorString()));
     m_lab->endpoints().auth().addAccount(TwoFactorEmail, TwoFactorPassword, TwoFactorUser);
     m_lab->endpoints().auth().requireTwoFactor(TwoFactorEmail, TwoFactorCode);

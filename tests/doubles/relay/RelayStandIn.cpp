@@ -22,12 +22,17 @@ constexpr unsigned char EchoKind = 0x83;
 constexpr unsigned char ControlKind = 0x8F;
 constexpr int PortAttempts = 32;
 
-std::uint64_t sequenceOf(const Bytes& packet)
+std::uint64_t sequenceAt(const unsigned char* packet)
 {
     std::uint64_t value = 0;
     for (std::size_t i = 12; i < 20; ++i)
         value = (value << 8) | packet[i];
     return value;
+}
+
+std::uint64_t sequenceOf(const Bytes& packet)
+{
+    return sequenceAt(packet.data());
 }
 
 Bytes nonceFor(unsigned char direction, std::uint64_t sequence)
@@ -220,28 +225,27 @@ void RelayStandIn::receiveClientDatagrams(ClientBatch& batch)
             if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_TOS)
                 tos = *CMSG_DATA(c);
         }
-        const Bytes& buffer = batch.buffers[k];
-        onClientDatagram(Bytes(buffer.begin(), buffer.begin() + messages[k].msg_len), batch.from[k], tos);
+        onClientDatagram(batch.buffers[k].data(), messages[k].msg_len, batch.from[k], tos);
     }
 }
 
-void RelayStandIn::onClientDatagram(const Bytes& packet, const sockaddr_in& from, int tos)
+void RelayStandIn::onClientDatagram(const unsigned char* packet, std::size_t length, const sockaddr_in& from, int tos)
 {
-    if (packet.size() < 36 || packet[0] != 0xCA || packet[1] != 0xFE || packet[2] != 0x04) {
+    if (length < 36 || packet[0] != 0xCA || packet[1] != 0xFE || packet[2] != 0x04) {
         ++m_seen.rejected;
         return;
     }
     if (packet[3] == HelloKind) {
-        onHello(packet, from, tos);
+        onHello(Bytes(packet, packet + length), from, tos);
         return;
     }
-    const Bytes sessionId(packet.begin() + 4, packet.begin() + 12);
+    const Bytes sessionId(packet + 4, packet + 12);
     const auto found = m_sessions.find(sessionId);
     if (found == m_sessions.end()) {
         ++m_seen.rejected;
         return;
     }
-    onSealed(found->second, packet, from);
+    onSealed(found->second, packet, length, from);
 }
 
 void RelayStandIn::onHello(const Bytes& packet, const sockaddr_in& from, int tos)
@@ -263,7 +267,10 @@ void RelayStandIn::onHello(const Bytes& packet, const sockaddr_in& from, int tos
         session.sessionId = sessionId;
         session.upstream = udpSocket(m_address);
     }
-    session.key = *key;
+    if (session.key != *key) {
+        session.key = *key;
+        session.opener = std::make_shared<GcmOpener>(*key);
+    }
     rememberClient(session, from);
     if (m_refusing) {
         emit(seal(session, ControlKind, {1, 0}), from);
@@ -273,15 +280,15 @@ void RelayStandIn::onHello(const Bytes& packet, const sockaddr_in& from, int tos
         emit(seal(session, AckKind, {}), from);
 }
 
-void RelayStandIn::onSealed(Session& session, const Bytes& packet, const sockaddr_in& from)
+void RelayStandIn::onSealed(Session& session, const unsigned char* packet, std::size_t length, const sockaddr_in& from)
 {
-    const std::uint64_t sequence = sequenceOf(packet);
-    const std::optional<Bytes> plaintext = RelayCrypto::gcmOpen(session.key, nonceFor(1, sequence),
-        Bytes(packet.begin(), packet.begin() + 20), Bytes(packet.begin() + 20, packet.end()));
-    if (!plaintext) {
+    const std::uint64_t sequence = sequenceAt(packet);
+    const Bytes nonce = nonceFor(1, sequence);
+    if (!session.opener || !session.opener->open(nonce.data(), packet, 20, packet + 20, length - 20, m_plaintext)) {
         ++m_seen.rejected;
         return;
     }
+    const Bytes* plaintext = &m_plaintext;
     rememberClient(session, from);
     switch (packet[3]) {
     case DataKind:
@@ -313,7 +320,7 @@ void RelayStandIn::onSealed(Session& session, const Bytes& packet, const sockadd
 void RelayStandIn::onExitData(Session& session, std::uint64_t sequence, const Bytes& plaintext)
 {
     // The same exit packet comes once directly and once through every entry relay.
-    if (!session.seenSequences.insert(sequence).second) {
+    if (!session.seenSequences.firstTime(sequence)) {
         ++m_seen.duplicates;
         return;
     }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "GcmOpener.h"
 #include "NatTable.h"
 #include "RelayStreamServer.h"
+#include "SequenceWindow.h"
 #include "TicketMint.h"
 
 #include <chrono>
@@ -11,7 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -80,8 +81,9 @@ private:
         RelayCrypto::Bytes sessionId;
         RelayCrypto::Bytes key;
         std::vector<sockaddr_in> clients; // every address heard from
+        std::shared_ptr<GcmOpener> opener; // made with the key
         std::uint64_t nextSequence = 1;
-        std::set<std::uint64_t> seenSequences;
+        SequenceWindow seenSequences;
         int upstream = -1;
     };
     struct Outgoing {
@@ -100,9 +102,9 @@ private:
 
     void serve();
     void receiveClientDatagrams(ClientBatch& batch);
-    void onClientDatagram(const RelayCrypto::Bytes& packet, const sockaddr_in& from, int tos);
+    void onClientDatagram(const unsigned char* packet, std::size_t length, const sockaddr_in& from, int tos);
     void onHello(const RelayCrypto::Bytes& packet, const sockaddr_in& from, int tos);
-    void onSealed(Session& session, const RelayCrypto::Bytes& packet, const sockaddr_in& from);
+    void onSealed(Session& session, const unsigned char* packet, std::size_t length, const sockaddr_in& from);
     void onExitData(Session& session, std::uint64_t sequence, const RelayCrypto::Bytes& plaintext);
     void onUpstreamDatagram(Session& session);
     RelayCrypto::Bytes seal(Session& session, unsigned char kind, const RelayCrypto::Bytes& plaintext);
@@ -127,6 +129,7 @@ private:
     NatTable m_nat;
     Seen m_seen;
     std::deque<Outgoing> m_outgoing;
+    RelayCrypto::Bytes m_plaintext; // the serving thread's, for the packet at hand
     std::optional<Outgoing> m_held;
     std::thread m_thread;
 };

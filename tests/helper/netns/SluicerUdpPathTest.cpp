@@ -55,7 +55,7 @@ bool pinThreads(pid_t pid, int cpu)
 {
     cpu_set_t set;
     CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
+    CPU_SET(static_cast<std::size_t>(cpu), &set);
     DIR* tasks = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
     if (!tasks)
         return false;
@@ -76,7 +76,7 @@ std::chrono::microseconds witnessTime(int cpu, std::chrono::milliseconds wall)
     if (child == 0) {
         cpu_set_t set;
         CPU_ZERO(&set);
-        CPU_SET(cpu, &set);
+        CPU_SET(static_cast<std::size_t>(cpu), &set);
         ::sched_setaffinity(0, sizeof set, &set);
         const auto end = std::chrono::steady_clock::now() + wall;
         while (std::chrono::steady_clock::now() < end) {
@@ -165,6 +165,38 @@ TEST_P(SluicerUdpPathTest, ABurstAtTheStartOfAFlowStaysInTheTunnel)
     EXPECT_EQ(direct, 0) << "datagrams of the game went past the tunnel";
     EXPECT_EQ(tunnelled, Burst);
     EXPECT_EQ(stat["packets"], std::to_string(tunnelled));
+}
+
+// A burst that meets sluicer held up (here stopped outright) waits in its
+// capture and goes through the tunnel once sluicer runs on: as long as the
+// capture has room, none of it is dropped or let past the tunnel. It is more
+// than a capture adapter holds unless told otherwise (about a thousand
+// frames, with the queue in front of it).
+TEST_P(SluicerUdpPathTest, ABurstThatMeetsAStoppedSluicerWaitsForItAndGoesThroughTheTunnel)
+{
+    constexpr int Burst = 3000;
+    const auto game = startGame();
+    ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
+    game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 first");
+    ASSERT_TRUE(fromExitRelay(awaitDatagram(GameNetwork::GamePort, "first-0")));
+
+    m_sluicer->process().signal(SIGSTOP);
+    game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 " + std::to_string(Burst) + " held");
+    std::this_thread::sleep_for(300ms);
+    m_sluicer->process().signal(SIGCONT);
+    const auto held = [this] {
+        std::vector<GameServer::Arrival> arrivals = m_network.server().datagrams(GameNetwork::GamePort);
+        std::erase_if(arrivals, [](const GameServer::Arrival& a) { return !a.payload.starts_with("held-"); });
+        return arrivals;
+    };
+    waitUntil([&] { return held().size() >= Burst; }, 5s);
+
+    int tunnelled = 0;
+    int direct = 0;
+    for (const GameServer::Arrival& arrival : held())
+        ++(fromExitRelay(arrival.from) ? tunnelled : direct);
+    EXPECT_EQ(direct, 0) << "datagrams of the game went past the tunnel";
+    EXPECT_EQ(tunnelled, Burst) << "the capture dropped some of the burst";
 }
 
 // Traffic to a port outside the ranges, and a stranger's traffic to the
