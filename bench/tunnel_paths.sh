@@ -416,8 +416,7 @@ print_tables() {
       "$(cpu_per_datagram "$name" run_us) |"
   done
   echo
-  echo "Targets (sluicer's added latency at most a quarter of wireguard-go's at p50 and a sixth at p99,"
-  echo "0.15 on the frame path;"
+  echo "Targets (sluicer's added latency at most a quarter of wireguard-go's at p50 and 0.15 of it at p99;"
   echo "its loss-free rate at least twice wireguard-go's; its processor time per datagram on the game host at"
   echo "most a fifth of wireguard-go's there, by the threads' run time):"
   echo
@@ -426,8 +425,7 @@ print_tables() {
   for label in exit exit+2 frame; do
     for key in "${keys[@]}"; do
       local divisor=4
-      [[ $key == p99* ]] && divisor=6
-      [[ $key == p99* && $label == frame ]] && divisor=6.667
+      [[ $key == p99* ]] && divisor=6.667
       awk -v l="$label" -v k="$key" -v s="$(field "$label" "$key")" -v w="$(field wireguard-go "$key")" \
         -v d="$(field direct "$key")" -v div="$divisor" 'BEGIN {
           sa = s - d; wa = w - d; bound = wa / div
