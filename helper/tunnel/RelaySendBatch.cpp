@@ -15,7 +15,6 @@ RelaySendBatch::RelaySendBatch(std::vector<int> sockets, std::size_t depth, std:
     , m_messages(m_sockets.size() * m_depth)
     , m_counts(m_sockets.size(), 0)
     , m_runs(m_messages.size())
-    , m_runFirst(m_messages.size())
     , m_segmentSizes(m_messages.size())
     , m_segmenting(m_sockets.size(), true)
     , m_largeExit(largeSize)
@@ -111,7 +110,6 @@ std::size_t RelaySendBatch::gatherRuns(std::size_t path)
             message.msg_control = m_segmentSizes[k].bytes;
             message.msg_controllen = sizeof m_segmentSizes[k].bytes;
         }
-        m_runFirst[k] = start;
         start = next;
     }
     return runs;
@@ -139,7 +137,9 @@ void RelaySendBatch::sendRuns(std::size_t path, std::size_t runs)
         if (failed.msg_iovlen > 1) {
             if (errno == EIO || errno == EOPNOTSUPP || errno == ENOPROTOOPT)
                 m_segmenting[path] = false;
-            sendAll(socket, &m_messages[m_runFirst[first + done]], failed.msg_iovlen);
+            // A run's vectors are its slots' own, so its first vector names its first slot.
+            const auto slot = static_cast<std::size_t>(failed.msg_iov - m_vectors.data());
+            sendAll(socket, &m_messages[slot], failed.msg_iovlen);
         }
         ++done;
     }

@@ -77,7 +77,6 @@ private:
     std::vector<mmsghdr> m_messages;    // one per slot
     std::vector<std::size_t> m_counts;  // queued packets per path
     std::vector<mmsghdr> m_runs;        // per path as m_messages: one per run of equal lengths
-    std::vector<std::size_t> m_runFirst; // the slot each run starts at
     std::vector<SegmentSize> m_segmentSizes; // one per run
     std::vector<bool> m_segmenting;     // per path: its route has not refused a segmented send
     std::size_t m_queued = 0;

@@ -11,7 +11,7 @@ target_include_directories(quorvel-route-session-driver PRIVATE ${CMAKE_SOURCE_D
 quorvel_warnings(quorvel-route-session-driver)
 
 quorvel_qt_test(tst_route_netns
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_route_netns.cpp
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_route_netns.cpp ${CMAKE_CURRENT_LIST_DIR}/LabWindowEnvironment.h
         ${CMAKE_CURRENT_LIST_DIR}/LabSession.h ${CMAKE_CURRENT_LIST_DIR}/LabSession.cpp
     LIBS quorvel_app quorvel_route_lab platform_elevated Qt6::Network
     LABELS "netns;root")

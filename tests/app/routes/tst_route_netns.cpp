@@ -2,6 +2,7 @@
 // namespaces (root): the whole composition on the game host, signed in to
 // the service stand-in, with the real sluicer carrying the game stand-in's
 // datagrams to its server through the exit relay.
+#include "LabWindowEnvironment.h"
 #include "CompositionRig.h"
 #include "LabSession.h"
 #include "RouteLab.h"
@@ -256,7 +257,7 @@ void RouteNetnsTest::initTestCase()
 {
     if (::geteuid() != 0)
         QSKIP("the route lab makes network namespaces and sluicer captures as root");
-    m_lab = std::make_unique<RouteLab>(RouteLab::Options{.gameStandIn = QStringLiteral(QUORVEL_GAME_STANDIN), .gameEchoes = true});
+    m_lab = std::make_unique<RouteLab>(RouteLab::Options{.gameStandIn = QStringLiteral(QUORVEL_GAME_STANDIN), .stateFile = {}, .gameEchoes = true});
     QVERIFY2(m_lab->start(), qPrintable(m_lab->errorString()));
     QVERIFY2(m_lab->startGame(), qPrintable(m_lab->errorString()));
 }
@@ -473,21 +474,11 @@ void RouteNetnsTest::windowShowsTheRouteFollowingTheGame()
     QVERIFY(QFile::copy(QStringLiteral(QUORVEL_ENTRY_HARNESS), program));
     QVERIFY(QFile::copy(helperPath(), installed.filePath(QStringLiteral("bin/sluicer"))));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUORVEL_API_URL"), m_lab->serviceUrl());
-    const QString home = m_sandbox.path(QStringLiteral("window-home"));
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    environment.insert(QStringLiteral("QUORVEL_HARNESS_SUFFIX"), QStringLiteral("route%1").arg(::getpid()));
+    QProcessEnvironment environment = labWindowEnvironment(m_lab->serviceUrl(),
+        m_sandbox.path(QStringLiteral("window-home")), QStringLiteral("route%1").arg(::getpid()));
     environment.insert(QStringLiteral("QUORVEL_HARNESS_LOGIN_EMAIL"), AuthEndpoints::demoEmail());
     environment.insert(QStringLiteral("QUORVEL_HARNESS_LOGIN_PASSWORD"), AuthEndpoints::demoPassword());
     environment.insert(QStringLiteral("QUORVEL_HARNESS_AUTOCONNECT"), QStringLiteral("1"));
-    // The catalogue's covers live on a public host.
-    environment.insert(QStringLiteral("QUORVEL_LOOPBACK_ONLY"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariableIsEmpty("DISPLAY")
-                                                              ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
-    environment.remove(QStringLiteral("QUORVEL_LANG"));
     QProcess window;
     window.setProcessEnvironment(environment);
     window.setProcessChannelMode(QProcess::ForwardedErrorChannel);

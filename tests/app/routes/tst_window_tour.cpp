@@ -5,6 +5,7 @@
 // every dialog, each step saved as a screenshot for review; probes read a few
 // state texts, a screen reader's view finds every control named, and any
 // warning from our QML fails the tour.
+#include "LabWindowEnvironment.h"
 #include "RouteLab.h"
 #include "SettingsSandbox.h"
 #include "TourWindow.h"
@@ -209,22 +210,12 @@ void WindowTourTest::cleanupTestCase()
 
 QProcessEnvironment WindowTourTest::environment() const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUORVEL_API_URL"), m_lab->serviceUrl());
-    const QString home = m_sandbox.path(QStringLiteral("tour-home"));
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    environment.insert(QStringLiteral("QUORVEL_HARNESS_SUFFIX"), QStringLiteral("tour%1").arg(::getpid()));
+    QProcessEnvironment environment = labWindowEnvironment(m_lab->serviceUrl(),
+        m_sandbox.path(QStringLiteral("tour-home")), QStringLiteral("tour%1").arg(::getpid()));
     // The network page measures addresses on the game host's own loopback.
     environment.insert(QStringLiteral("QUORVEL_REFERENCE_HOSTS"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
-    // The catalogue's covers live on a public host.
-    environment.insert(QStringLiteral("QUORVEL_LOOPBACK_ONLY"), QStringLiteral("1"));
     environment.insert(QStringLiteral("QUORVEL_HARNESS_PROC_ROOT"), m_installed.filePath(QStringLiteral("proc")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariableIsEmpty("DISPLAY")
-                                                              ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
     // The language on "automatic" follows the system's: the tour starts in Portuguese.
-    environment.remove(QStringLiteral("QUORVEL_LANG"));
     environment.remove(QStringLiteral("LC_ALL"));
     environment.remove(QStringLiteral("LC_MESSAGES"));
     environment.insert(QStringLiteral("LANG"), QStringLiteral("pt_BR.UTF-8"));

@@ -4,6 +4,7 @@
 # a profile's game. Screenshots of every step land in build/screenshots.
 quorvel_qt_test(tst_window_tour
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_window_tour.cpp ${CMAKE_CURRENT_LIST_DIR}/TourWindow.h
+        ${CMAKE_CURRENT_LIST_DIR}/LabWindowEnvironment.h
     LIBS quorvel_route_lab Qt6::Network Qt6::Gui
     LABELS "netns;root;e2e")
 target_include_directories(tst_window_tour PRIVATE ${CMAKE_SOURCE_DIR}/tests/app/core

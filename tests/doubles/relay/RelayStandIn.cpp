@@ -288,24 +288,24 @@ void RelayStandIn::onSealed(Session& session, const unsigned char* packet, std::
         ++m_seen.rejected;
         return;
     }
-    const Bytes* plaintext = &m_plaintext;
+    const Bytes& plaintext = m_plaintext;
     rememberClient(session, from);
     switch (packet[3]) {
     case DataKind:
-        if (plaintext->size() < 6) {
+        if (plaintext.size() < 6) {
             ++m_seen.rejected;
         } else if (m_role == Role::Entry) {
             ++m_seen.wrapped;
-            const sockaddr_in exitRelay = endpointFrom(plaintext->data());
-            ::sendto(session.upstream, plaintext->data() + 6, plaintext->size() - 6, 0,
+            const sockaddr_in exitRelay = endpointFrom(plaintext.data());
+            ::sendto(session.upstream, plaintext.data() + 6, plaintext.size() - 6, 0,
                 reinterpret_cast<const sockaddr*>(&exitRelay), sizeof exitRelay);
         } else {
-            onExitData(session, sequence, *plaintext);
+            onExitData(session, sequence, plaintext);
         }
         break;
     case PingKind:
         ++m_seen.timePings;
-        emit(seal(session, EchoKind, *plaintext), from);
+        emit(seal(session, EchoKind, plaintext), from);
         break;
     case CloseKind:
         ++m_seen.closes;
