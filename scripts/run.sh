@@ -72,8 +72,9 @@ api_url="$(head -n1 "$work/service.url")"
 echo "service stand-in: $api_url"
 grep -m1 '^demo account:' "$work/service.log" || true
 
-# Only when no session is saved yet: the demo account signs in and its session
-# is saved, so Quorvel opens signed in. A saved session is never replaced.
+# Only when no session is saved yet, or the stand-in refuses the saved one:
+# the demo account signs in and its session is saved, so Quorvel opens signed
+# in. A session the stand-in knows is never replaced.
 QUORVEL_API_URL="$api_url" "$build/tests/doubles/demo-session/quorvel-demo-session" \
     || echo "the demo account could not sign in; sign in on the window instead" >&2
 

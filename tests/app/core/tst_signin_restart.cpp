@@ -167,6 +167,24 @@ void TestSignInRestart::signedInSurvivesRestarts()
              qPrintable(transcript));
     QCOMPARE(standIn.liveTokens(), tokens);
     checkSessionFile(account, tokens);
+
+    // A stand-in that never issued the saved session (its state is another
+    // file): the run command's tool replaces the session it refuses, and
+    // Quorvel opens signed in to it.
+    QVERIFY(standIn.stop());
+    StandInProcess fresh(folder.filePath(QStringLiteral("fresh-state.json")));
+    apiUrl = fresh.start();
+    QVERIFY2(!apiUrl.isEmpty(), qPrintable(fresh.errors()));
+    HarnessProcess replacing(environmentOf(account, apiUrl));
+    account.start(replacing, m_demoSession);
+    QCOMPARE(replacing.waitForExit(ProcessTimeoutMs), 0);
+    const QStringList freshTokens = fresh.liveTokens();
+    QCOMPARE(freshTokens.size(), 1);
+    QVERIFY(!tokens.contains(freshTokens.front()));
+    checkSessionFile(account, freshTokens);
+    QVERIFY2(runUntilSignedIn(account, m_harness, environmentOf(account, apiUrl), &transcript),
+             qPrintable(transcript));
+    QCOMPARE(fresh.liveTokens(), freshTokens);
 }
 
 QTEST_GUILESS_MAIN(TestSignInRestart)

@@ -5,12 +5,15 @@
 //   QUORVEL_API_URL=http://127.0.0.1:<port> quorvel-demo-session
 //
 // A saved session that is already there is left alone, whoever it belongs
-// to, and nothing is sent. Only a stand-in on this computer is asked: the
-// demo account exists nowhere else.
+// to, unless the stand-in refuses it: one it never issued (saved against
+// another service, or before its state file went) would only open Quorvel
+// signed out, since the application clears a refused session at start. Only
+// a stand-in on this computer is asked: the demo account exists nowhere else.
 // Exits with 0 once a session is saved or when one was there, 1 when the
 // sign-in or the save fails, 2 without a loopback QUORVEL_API_URL.
 
 #include "ApiClient.h"
+#include "ApiResponse.h"
 #include "AppConfig.h"
 #include "AuthController.h"
 #include "AuthEndpoints.h"
@@ -29,6 +32,8 @@ constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
 const char ApiUrlVariable[] = "QUORVEL_API_URL";
+// The saved session's token, under the key the application saves it with.
+const char SavedTokenKey[] = "token";
 
 bool isStandInAddress(const QString& url)
 {
@@ -52,6 +57,27 @@ bool signInDemoAccount(AuthController& auth, QTextStream& err)
     return auth.authenticated();
 }
 
+// The stand-in's answer to the check the application makes of a saved
+// session at start: true only when it refuses the token (401 or 403), which
+// is when the application would clear it. No answer, or one that cannot be
+// read as a token, is no refusal.
+bool standInRefuses(ApiClient& api, const QVariantMap& saved)
+{
+    const QString token = saved.value(QLatin1String(SavedTokenKey)).toString();
+    if (token.isEmpty())
+        return false;
+    int status = 0;
+    QEventLoop loop;
+    api.setToken(token);
+    api.get(QStringLiteral("/api/auth/verify"), [&](const ApiResponse& response) {
+        status = response.status;
+        loop.quit();
+    });
+    loop.exec();
+    api.setToken({});
+    return status == 401 || status == 403;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -72,12 +98,18 @@ int main(int argc, char* argv[])
         err << "this account has no data folder for a saved session" << Qt::endl;
         return ExitFailed;
     }
+    ApiClient api(&config);
     if (QFile::exists(store.filePath())) {
-        out << "a saved session is already in " << store.filePath() << "; left as it is" << Qt::endl;
-        return 0;
+        if (!standInRefuses(api, store.load())) {
+            out << "a saved session is already in " << store.filePath() << "; left as it is" << Qt::endl;
+            return 0;
+        }
+        out << "the stand-in refuses the session saved in " << store.filePath()
+            << " (saved against another service, or before the stand-in's state went); the demo account signs in"
+            << Qt::endl;
+        store.clear();
     }
 
-    ApiClient api(&config);
     AuthController auth(&api, &store);
     if (!signInDemoAccount(auth, err))
         return ExitFailed;
