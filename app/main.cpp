@@ -1,6 +1,6 @@
-#include "CrashHandler.h"
-#include "DeepCleanMode.h"
-#include "Entry.h"
+#include "boost/DeepCleanMode.h"
+#include "composition/Entry.h"
+#include "diagnostics/CrashHandler.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 

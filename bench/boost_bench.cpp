@@ -1,6 +1,6 @@
 #include "ProcessFiller.h"
-#include "PcCleaner.h"
-#include "SystemBoost.h"
+#include "boost/PcCleaner.h"
+#include "boost/SystemBoost.h"
 
 #include "boost/LinuxBoostSystem.h"
 

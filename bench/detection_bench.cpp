@@ -1,5 +1,5 @@
-#include "GameDetector.h"
 #include "ProcessFiller.h"
+#include "games/GameDetector.h"
 #include "processes/ProcessSnapshot.h"
 
 #include <QCoreApplication>

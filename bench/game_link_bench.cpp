@@ -1,5 +1,5 @@
-#include "GameLink.h"
 #include "ProcessFiller.h"
+#include "gameserver/GameLink.h"
 #include "processes/ProgramNameWalk.h"
 #include "processes/ProgramNames.h"
 #include "processes/TcpConnections.h"

@@ -4,8 +4,8 @@
 // catalogues of 4000 and 40000 made-up rows.
 // Google Benchmark; `ctest -L bench -R games_filter`.
 #include "CatalogueFixture.h"
-#include "GameFilter.h"
-#include "GameModel.h"
+#include "games/GameFilter.h"
+#include "games/GameModel.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -2,7 +2,7 @@
 // hours: the sample itself, then the live chart, the session chart, the
 // session's average and its worst ping, as the page reads them after each
 // statsChanged.
-#include "SessionStatistics.h"
+#include "session/SessionStatistics.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 find_package(benchmark REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 add_executable(bench_stream ${CMAKE_CURRENT_LIST_DIR}/stream_bench.cpp)
-target_link_libraries(bench_stream PRIVATE quorvel_tunnel OpenSSL::Crypto benchmark::benchmark)
+target_link_libraries(bench_stream PRIVATE quorvel_relaystream OpenSSL::Crypto benchmark::benchmark)
 quorvel_warnings(bench_stream)
 add_test(NAME bench_stream COMMAND bench_stream --benchmark_min_time=0.5)
 set_tests_properties(bench_stream PROPERTIES LABELS bench TIMEOUT 600)

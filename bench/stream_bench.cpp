@@ -3,9 +3,9 @@
 // largest frame), beside OpenSSL's own AES-256-GCM doing the same work on a
 // pre-keyed context, the floor that the frame functions add their locking,
 // length checks and nonce building to.
-#include "StreamFrames.h"
-#include "StreamKey.h"
-#include "StreamProtocol.h"
+#include "relaystream/StreamFrames.h"
+#include "relaystream/StreamKey.h"
+#include "relaystream/StreamProtocol.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>

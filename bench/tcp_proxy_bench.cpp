@@ -4,10 +4,10 @@
 // and reads its share at once), and the round trip of 64 bytes (p50, p99).
 // Prints one line per figure; bench/README.md keeps them.
 #include "EchoServer.h"
-#include "GameTcpProxy.h"
 #include "QueryServerStandIn.h"
 #include "RelayStreamServer.h"
 #include "TicketMint.h"
+#include "tcpproxy/GameTcpProxy.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -7,13 +7,13 @@
 // The installer server and the manifest endpoint run on a thread of their own,
 // so their work is not counted as the GUI thread's. Prints one line per figure;
 // bench/README.md keeps them.
-#include "AppConfig.h"
-#include "InstallerLauncher.h"
 #include "InstallerServer.h"
 #include "ServiceStandIn.h"
-#include "Sha256.h"
-#include "UpdateController.h"
 #include "UpdateEndpoints.h"
+#include "settings/AppConfig.h"
+#include "updates/InstallerLauncher.h"
+#include "updates/Sha256.h"
+#include "updates/UpdateController.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,16 +4,35 @@
 # library links that folder's library: a wrong include fails the build.
 #
 #   quorvel_folder_library(<target> SOURCES ... [USES <targets>] [PRIVATE_USES <targets>])
+#
+# The Qt-free layers' form: strict warnings, no moc.
 function(quorvel_folder_library target)
     cmake_parse_arguments(L "" "" "SOURCES;USES;PRIVATE_USES" ${ARGN})
+    add_library(${target} STATIC ${L_SOURCES})
+    quorvel_folder_view(${target})
+    target_link_libraries(${target} PUBLIC ${L_USES} PRIVATE ${L_PRIVATE_USES})
+    quorvel_strict_warnings(${target})
+endfunction()
+
+#   quorvel_qt_folder_library(<target> SOURCES ... [USES <targets>] [PRIVATE_USES <targets>])
+#
+# The application's form: a Qt library (moc, resources) with the application's warnings.
+function(quorvel_qt_folder_library target)
+    cmake_parse_arguments(L "" "" "SOURCES;USES;PRIVATE_USES" ${ARGN})
+    qt_add_library(${target} STATIC ${L_SOURCES})
+    quorvel_folder_view(${target})
+    target_link_libraries(${target} PUBLIC ${L_USES} PRIVATE ${L_PRIVATE_USES})
+    quorvel_warnings(${target})
+endfunction()
+
+# The include view of the current folder, published by target: a folder in the
+# build tree that holds a link named after the source folder and nothing else.
+function(quorvel_folder_view target)
     get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
     set(view "${CMAKE_BINARY_DIR}/include-views/${target}")
     file(MAKE_DIRECTORY "${view}")
     file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${view}/${folder}" SYMBOLIC)
-    add_library(${target} STATIC ${L_SOURCES})
     target_include_directories(${target} PUBLIC "${view}")
-    target_link_libraries(${target} PUBLIC ${L_USES} PRIVATE ${L_PRIVATE_USES})
-    quorvel_strict_warnings(${target})
 endfunction()
 
 # A header of a folder that another folder may use without linking the rest of

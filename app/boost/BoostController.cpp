@@ -1,6 +1,6 @@
-#include "BoostController.h"
+#include "boost/BoostController.h"
 
-#include "DeepCleanResult.h"
+#include "boost/DeepCleanResult.h"
 
 #include "base/CurrentUser.h"
 #include "base/KnownFolders.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BoostEnvironment.h"
-#include "BoostStepResult.h"
-#include "PcCleaner.h"
-#include "SystemBoost.h"
+#include "boost/BoostEnvironment.h"
+#include "boost/BoostStepResult.h"
+#include "boost/PcCleaner.h"
+#include "boost/SystemBoost.h"
 
 #include <QDateTime>
 #include <QObject>

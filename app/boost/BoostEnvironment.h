@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PcCleaner.h"
+#include "boost/PcCleaner.h"
 
 #include "desktop/ElevationLauncher.h"
 

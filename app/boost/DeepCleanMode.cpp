@@ -1,7 +1,7 @@
-#include "DeepCleanMode.h"
+#include "boost/DeepCleanMode.h"
 
-#include "DeepCleanResult.h"
-#include "SystemBoost.h"
+#include "boost/DeepCleanResult.h"
+#include "boost/SystemBoost.h"
 
 #include "boost/DeepCleanFolder.h"
 

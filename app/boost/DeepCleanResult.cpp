@@ -1,4 +1,4 @@
-#include "DeepCleanResult.h"
+#include "boost/DeepCleanResult.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "PcCleaner.h"
+#include "boost/PcCleaner.h"
 
 #include "base/CurrentUser.h"
 #include "boost/CleanupTree.h"

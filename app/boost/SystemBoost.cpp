@@ -1,4 +1,4 @@
-#include "SystemBoost.h"
+#include "boost/SystemBoost.h"
 
 #include "boost/LinuxBoostSystem.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BoostOptions.h"
-#include "BoostStepResult.h"
+#include "boost/BoostOptions.h"
+#include "boost/BoostStepResult.h"
 
 #include "boost/BoostSystem.h"
 

@@ -1,4 +1,4 @@
-#include "CatalogueFile.h"
+#include "games/CatalogueFile.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "Countries.h"
+#include "games/Countries.h"
 
-#include "SearchText.h"
+#include "games/SearchText.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "FeaturedGames.h"
+#include "games/FeaturedGames.h"
 
-#include "SearchText.h"
+#include "games/SearchText.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
-#include "GameDetector.h"
+#include "games/GameDetector.h"
 
-#include "GameProfiles.h"
+#include "games/GameProfiles.h"
 
 #include <QMap>
 #include <QMutex>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DetectedGame.h"
-#include "ProcessInfo.h"
-#include "SteamLibrary.h"
+#include "games/DetectedGame.h"
+#include "games/ProcessInfo.h"
+#include "games/SteamLibrary.h"
 
 #include <QList>
 #include <QObject>

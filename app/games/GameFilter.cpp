@@ -1,7 +1,7 @@
-#include "GameFilter.h"
+#include "games/GameFilter.h"
 
-#include "GameModel.h"
-#include "SearchText.h"
+#include "games/GameModel.h"
+#include "games/SearchText.h"
 
 #include <algorithm>
 #include <array>

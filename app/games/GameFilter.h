@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GameSearch.h"
+#include "games/GameSearch.h"
 
 #include <QSortFilterProxyModel>
 #include <QString>

@@ -1,12 +1,12 @@
-#include "GameModel.h"
+#include "games/GameModel.h"
 
-#include "ApiClient.h"
-#include "CatalogueFile.h"
-#include "FeaturedGames.h"
-#include "GameAssets.h"
-#include "GameProfiles.h"
-#include "GuardedCallback.h"
-#include "SearchText.h"
+#include "artwork/GameAssets.h"
+#include "games/CatalogueFile.h"
+#include "games/FeaturedGames.h"
+#include "games/GameProfiles.h"
+#include "games/SearchText.h"
+#include "service/ApiClient.h"
+#include "service/GuardedCallback.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GameEntry.h"
-#include "GameSearch.h"
-#include "UsageTable.h"
+#include "games/GameEntry.h"
+#include "games/GameSearch.h"
+#include "games/UsageTable.h"
 
 #include <QAbstractListModel>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "GameProfiles.h"
+#include "games/GameProfiles.h"
 
-#include "SearchText.h"
+#include "games/SearchText.h"
 
 #include <QHash>
 #include <QPair>

@@ -1,6 +1,6 @@
-#include "GameSearch.h"
+#include "games/GameSearch.h"
 
-#include "SearchText.h"
+#include "games/SearchText.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GameEntry.h"
+#include "games/GameEntry.h"
 
 #include <QHash>
 #include <QString>

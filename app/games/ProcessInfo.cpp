@@ -1,7 +1,7 @@
-#include "ProcessInfo.h"
+#include "games/ProcessInfo.h"
 
+#include "games/SteamLibrary.h"
 #include "processes/ProcessSnapshot.h"
-#include "SteamLibrary.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "SteamLibrary.h"
+#include "games/SteamLibrary.h"
 
 #include "base/CurrentUser.h"
 #include "base/WholeFile.h"

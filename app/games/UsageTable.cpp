@@ -1,7 +1,7 @@
-#include "UsageTable.h"
+#include "games/UsageTable.h"
 
-#include "AppConfig.h"
-#include "SearchText.h"
+#include "games/SearchText.h"
+#include "settings/AppConfig.h"
 
 #include <QSettings>
 #include <QStringList>

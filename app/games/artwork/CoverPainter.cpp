@@ -1,4 +1,4 @@
-#include "CoverPainter.h"
+#include "artwork/CoverPainter.h"
 
 #include <QFont>
 #include <QFontMetrics>

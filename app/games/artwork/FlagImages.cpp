@@ -1,4 +1,4 @@
-#include "FlagImages.h"
+#include "artwork/FlagImages.h"
 
 #include <QDir>
 #include <QPainter>

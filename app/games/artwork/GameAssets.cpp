@@ -1,4 +1,4 @@
-#include "GameAssets.h"
+#include "artwork/GameAssets.h"
 
 #include <QtGlobal>
 

@@ -8,10 +8,10 @@
 // and OUT_FOLDER/game_assets.qrc. Exits with 1 when an image cannot be made,
 // 2 on bad usage.
 
-#include "Countries.h"
-#include "CoverPainter.h"
-#include "FeaturedGames.h"
-#include "FlagImages.h"
+#include "artwork/CoverPainter.h"
+#include "artwork/FlagImages.h"
+#include "games/Countries.h"
+#include "games/FeaturedGames.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 // QUORVEL_HARNESS_RECORD names a file for one line of what was done;
 // QUORVEL_HARNESS_SWAP_TO swaps the deep-clean folder for a link to that
 // folder in the middle of the work.
-#include "DeepCleanMode.h"
 #include "FakeBoostSystem.h"
+#include "boost/DeepCleanMode.h"
 
 #include <QDir>
 #include <QFile>

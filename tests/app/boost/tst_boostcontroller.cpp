@@ -1,7 +1,7 @@
 // The boost page's back end against a machine in a table, settings in a
 // sandbox, an injected clock and clean-up folders in a fixture tree.
-#include "BoostController.h"
 #include "FakeBoostSystem.h"
+#include "boost/BoostController.h"
 
 #include <QThread>
 #include "SettingsSandbox.h"

@@ -3,7 +3,7 @@
 // test's children, never the machine's process table. Run as root and once
 // as an unprivileged user (setpriv), where raising a priority is refused and
 // a nice value that could not be put back is never changed.
-#include "SystemBoost.h"
+#include "boost/SystemBoost.h"
 
 #include "NormalPriority.h"
 #include "SpawnedProgram.h"

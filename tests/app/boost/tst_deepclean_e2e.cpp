@@ -1,9 +1,9 @@
 // The deep clean end to end: the controller writes the token, a stand-in
 // launcher (refusing, running the copy as the same user, or running nothing)
 // starts the deep-clean harness, and the controller reads the result back.
-#include "BoostController.h"
 #include "FakeBoostSystem.h"
 #include "SettingsSandbox.h"
+#include "boost/BoostController.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The elevated copy's checks: every malformed command line or token file
 // returns 3 with nothing done; the work runs behind a recording machine.
-#include "DeepCleanMode.h"
-#include "DeepCleanResult.h"
 #include "FakeBoostSystem.h"
+#include "boost/DeepCleanMode.h"
+#include "boost/DeepCleanResult.h"
 
 #include <QDir>
 #include <QFile>

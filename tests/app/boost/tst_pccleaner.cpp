@@ -1,6 +1,6 @@
 // Clean-up categories, measuring and deleting in fixture trees the test makes;
 // never in real user folders.
-#include "PcCleaner.h"
+#include "boost/PcCleaner.h"
 
 #include <QDir>
 #include <QFile>

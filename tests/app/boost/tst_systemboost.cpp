@@ -1,6 +1,6 @@
 // The game boost and the memory operations against a machine in a table.
 #include "FakeBoostSystem.h"
-#include "SystemBoost.h"
+#include "boost/SystemBoost.h"
 
 #include <QtTest>
 

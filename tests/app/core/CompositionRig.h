@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppShell.h"
-#include "Composition.h"
+#include "composition/Composition.h"
+#include "shell/AppShell.h"
 
 #include <QByteArray>
 #include <QUuid>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ApiClient.h"
-#include "AppConfig.h"
 #include "ReportingEndpoints.h"
 #include "ServiceStandIn.h"
+#include "service/ApiClient.h"
+#include "settings/AppConfig.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

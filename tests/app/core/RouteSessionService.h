@@ -1,9 +1,9 @@
 #pragma once
 
 #include "AuthEndpoints.h"
-#include "Composition.h"
 #include "ServiceStandIn.h"
 #include "TunnelEndpoints.h"
+#include "composition/Composition.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>

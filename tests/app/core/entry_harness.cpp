@@ -24,19 +24,19 @@
 // the dashboard, on CLOCK_MONOTONIC (the launcher's clock too); "frames" answers "frames <count>" so far.
 // "minimize" and "hide" put the window away as a window manager or the tray would.
 // QUORVEL_HARNESS_PROC_ROOT points the boost's /proc at a fixture (a meminfo, no process).
-#include "AppConfig.h"
-#include "AppShell.h"
-#include "AuthController.h"
-#include "BoostController.h"
-#include "BugReporter.h"
-#include "CaptureController.h"
-#include "Composition.h"
 #include "DesktopOpenRecorder.h"
-#include "Entry.h"
 #include "HarnessOutput.h"
 #include "TourCommands.h"
-#include "UpdateController.h"
+#include "account/AuthController.h"
+#include "boost/BoostController.h"
 #include "boost/LinuxBoostSystem.h"
+#include "composition/Composition.h"
+#include "composition/Entry.h"
+#include "diagnostics/BugReporter.h"
+#include "settings/AppConfig.h"
+#include "shell/AppShell.h"
+#include "sluicer/CaptureController.h"
+#include "updates/UpdateController.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>

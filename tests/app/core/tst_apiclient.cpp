@@ -1,11 +1,11 @@
 // The REST client against the service stand-in: what every request carries,
 // how each kind of reply becomes an ApiResponse, when the session counts as
 // rejected, the script callbacks, waiting at quit, redirects and oversized bodies.
-#include "ApiClient.h"
-#include "AppConfig.h"
-#include "DeviceIdentity.h"
 #include "ServiceStandIn.h"
 #include "SettingsSandbox.h"
+#include "service/ApiClient.h"
+#include "service/DeviceIdentity.h"
+#include "settings/AppConfig.h"
 
 #include <QCoreApplication>
 #include <QJSEngine>

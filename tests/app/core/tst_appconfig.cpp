@@ -1,6 +1,6 @@
-#include "AppConfig.h"
-#include "desktop/AutostartStore.h"
 #include "SettingsSandbox.h"
+#include "desktop/AutostartStore.h"
+#include "settings/AppConfig.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "AppLanguage.h"
 #include "SettingsSandbox.h"
+#include "settings/AppLanguage.h"
 
 #include <QCoreApplication>
 #include <QLocale>

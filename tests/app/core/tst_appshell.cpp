@@ -1,4 +1,4 @@
-#include "AppShell.h"
+#include "shell/AppShell.h"
 
 #include <QDesktopServices>
 #include <QLocalSocket>

@@ -1,12 +1,12 @@
-#include "ApiClient.h"
-#include "AppConfig.h"
-#include "AuthController.h"
 #include "AuthEndpoints.h"
-#include "desktop/DataProtection.h"
-#include "DeviceIdentity.h"
 #include "ServiceStandIn.h"
-#include "SessionStore.h"
 #include "SettingsSandbox.h"
+#include "account/AuthController.h"
+#include "account/SessionStore.h"
+#include "desktop/DataProtection.h"
+#include "service/ApiClient.h"
+#include "service/DeviceIdentity.h"
+#include "settings/AppConfig.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "CachedNetworkFactory.h"
 #include "ServiceStandIn.h"
+#include "shell/CachedNetworkFactory.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>

@@ -1,7 +1,7 @@
-#include "DebugReporter.h"
-#include "KeyValueLine.h"
 #include "ReportingRig.h"
 #include "SettingsSandbox.h"
+#include "service/DebugReporter.h"
+#include "service/KeyValueLine.h"
 
 #include <QRegularExpression>
 #include <QTest>

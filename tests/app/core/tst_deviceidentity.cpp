@@ -1,6 +1,6 @@
 // The device identity's pure steps: which values count, how a value is hashed,
 // how the id follows from the hashes, and that the cached identity is stable.
-#include "DeviceIdentity.h"
+#include "service/DeviceIdentity.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
-#include "AppShell.h"
 #include "HarnessProcess.h"
+#include "shell/AppShell.h"
 
 #include <QFile>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "desktop/AutostartStore.h"
-#include "LegacyMigration.h"
 #include "SettingsSandbox.h"
+#include "desktop/AutostartStore.h"
+#include "shell/LegacyMigration.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // A run kept on this machine: images off loopback come from the stand-in,
 // and nothing leaves for a public address.
-#include "LoopbackImageAccess.h"
+#include "shell/LoopbackImageAccess.h"
 
 #include <QNetworkReply>
 #include <QSignalSpy>

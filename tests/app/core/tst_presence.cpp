@@ -1,6 +1,6 @@
-#include "PresenceHeartbeat.h"
 #include "ReportingRig.h"
 #include "SettingsSandbox.h"
+#include "service/PresenceHeartbeat.h"
 
 #include <QTest>
 

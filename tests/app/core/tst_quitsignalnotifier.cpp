@@ -1,4 +1,4 @@
-#include "QuitSignalNotifier.h"
+#include "shell/QuitSignalNotifier.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
+#include "account/SessionStore.h"
 #include "desktop/DataProtection.h"
-#include "SessionStore.h"
 
 #include <QDir>
 #include <QFile>

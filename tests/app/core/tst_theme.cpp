@@ -1,5 +1,5 @@
 #include "SettingsSandbox.h"
-#include "Theme.h"
+#include "settings/Theme.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>

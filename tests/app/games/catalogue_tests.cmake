@@ -16,18 +16,18 @@ quorvel_qt_test(tst_gamesearch
 quorvel_qt_test(tst_gamemodel
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamemodel.cpp ${CMAKE_CURRENT_LIST_DIR}/CatalogueFixture.h
             ${CMAKE_CURRENT_LIST_DIR}/ServiceRig.h
-    LIBS quorvel_games quorvel_service_double Qt6::Network)
+    LIBS quorvel_games quorvel_service quorvel_settings quorvel_service_double Qt6::Network)
 target_include_directories(tst_gamemodel PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
 
 quorvel_qt_test(tst_quickaccess
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_quickaccess.cpp ${CMAKE_CURRENT_LIST_DIR}/CatalogueFixture.h
-    LIBS quorvel_games)
+    LIBS quorvel_games quorvel_settings)
 target_include_directories(tst_quickaccess PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
 
 quorvel_qt_test(tst_gamefilter
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamefilter.cpp ${CMAKE_CURRENT_LIST_DIR}/CatalogueFixture.h
             ${CMAKE_CURRENT_LIST_DIR}/ServiceRig.h
-    LIBS quorvel_games quorvel_service_double Qt6::Network)
+    LIBS quorvel_games quorvel_service quorvel_settings quorvel_service_double Qt6::Network)
 target_include_directories(tst_gamefilter PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
 
 quorvel_qt_test(tst_gameassets

@@ -3,7 +3,7 @@
 // guards the data itself, so that a regeneration or a hand edit that breaks
 // the format, repeats a game, lets a non-game in, loses a title the program
 // names itself or bends an image address fails the build.
-#include "CatalogueFile.h"
+#include "games/CatalogueFile.h"
 
 #include <QFile>
 #include <QHash>

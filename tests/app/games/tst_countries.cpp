@@ -1,6 +1,6 @@
-#include "Countries.h"
-#include "SearchText.h"
 #include "ShippedLanguage.h"
+#include "games/Countries.h"
+#include "games/SearchText.h"
 
 #include <QCoreApplication>
 #include <QtTest>

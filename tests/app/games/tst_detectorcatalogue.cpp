@@ -1,8 +1,8 @@
 #include "CatalogueFixture.h"
-#include "GameDetector.h"
-#include "GameModel.h"
-#include "GameProfiles.h"
 #include "SettingsSandbox.h"
+#include "games/GameDetector.h"
+#include "games/GameModel.h"
+#include "games/GameProfiles.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

@@ -2,9 +2,9 @@
 // program: a 2:3 JPEG cover for every featured entry, a flag for every code
 // the relay list can hand out, and the catalogue file where the catalogue
 // reads it.
-#include "CatalogueFile.h"
-#include "Countries.h"
-#include "FeaturedGames.h"
+#include "games/CatalogueFile.h"
+#include "games/Countries.h"
+#include "games/FeaturedGames.h"
 
 #include <QDir>
 #include <QFile>

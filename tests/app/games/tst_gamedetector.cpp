@@ -1,7 +1,7 @@
-#include "GameDetector.h"
-#include "SearchText.h"
 #include "SpawnedProgram.h"
-#include "SteamLibrary.h"
+#include "games/GameDetector.h"
+#include "games/SearchText.h"
+#include "games/SteamLibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>

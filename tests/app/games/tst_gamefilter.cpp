@@ -1,10 +1,10 @@
 // The games page's view: paging, the switches, ordering by score and how it
 // follows a reassembled catalogue.
 #include "CatalogueFixture.h"
-#include "GameFilter.h"
-#include "GameModel.h"
 #include "ServiceRig.h"
 #include "SettingsSandbox.h"
+#include "games/GameFilter.h"
+#include "games/GameModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>

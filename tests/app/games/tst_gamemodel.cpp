@@ -2,9 +2,9 @@
 // the service's list, merging, the lookups, and every bad input the sources
 // can hand it.
 #include "CatalogueFixture.h"
-#include "GameModel.h"
 #include "ServiceRig.h"
 #include "SettingsSandbox.h"
+#include "games/GameModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "GameProfiles.h"
+#include "games/GameProfiles.h"
 
 #include <QRegularExpression>
 #include <QSet>

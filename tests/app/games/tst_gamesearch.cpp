@@ -1,6 +1,6 @@
 #include "CatalogueFixture.h"
-#include "GameSearch.h"
-#include "SearchText.h"
+#include "games/GameSearch.h"
+#include "games/SearchText.h"
 
 #include <QtTest>
 

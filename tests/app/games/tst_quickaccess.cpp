@@ -1,10 +1,10 @@
 // Quick access, recent games and the usage behind them: what noting and
 // forgetting a game does, the lists built from it, and the stored table,
 // malformed or oversized.
-#include "AppConfig.h"
 #include "CatalogueFixture.h"
-#include "GameModel.h"
 #include "SettingsSandbox.h"
+#include "games/GameModel.h"
+#include "settings/AppConfig.h"
 
 #include <QGuiApplication>
 #include <QSettings>

@@ -1,4 +1,4 @@
-#include "SearchText.h"
+#include "games/SearchText.h"
 
 #include <QtTest>
 

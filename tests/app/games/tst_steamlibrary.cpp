@@ -1,5 +1,5 @@
 #include "SettingsSandbox.h"
-#include "SteamLibrary.h"
+#include "games/SteamLibrary.h"
 
 #include <QCoreApplication>
 #include <QSettings>

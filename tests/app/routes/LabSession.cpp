@@ -1,8 +1,8 @@
 #include "LabSession.h"
 
-#include "AppConfig.h"
-#include "Composition.h"
-#include "RouteChoice.h"
+#include "composition/Composition.h"
+#include "relays/RouteChoice.h"
+#include "settings/AppConfig.h"
 
 #include <QSettings>
 #include <QVariantMap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DebugReporter.h"
+#include "service/DebugReporter.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

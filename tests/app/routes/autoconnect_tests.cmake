@@ -2,7 +2,7 @@
 # service stand-in on loopback; its quitting case has the fake sluicer ready.
 quorvel_qt_test(tst_autoconnect
     SOURCES tst_autoconnect.cpp QueuedEvents.h ../tunnel/TicketRig.h ../tunnel/CaptureRig.h
-    LIBS quorvel_routes quorvel_service_double quorvel_test_system Qt6::Network
+    LIBS quorvel_games quorvel_gameserver quorvel_relays quorvel_service quorvel_session quorvel_settings quorvel_sluicer quorvel_tickets quorvel_service_double quorvel_test_system Qt6::Network
     LABELS integration)
 target_include_directories(tst_autoconnect PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../core
                            ${CMAKE_CURRENT_SOURCE_DIR}/../tunnel)

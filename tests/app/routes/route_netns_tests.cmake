@@ -6,14 +6,14 @@
 qt_add_executable(quorvel-route-session-driver
     ${CMAKE_CURRENT_LIST_DIR}/route_session_driver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LabSession.h ${CMAKE_CURRENT_LIST_DIR}/LabSession.cpp)
-target_link_libraries(quorvel-route-session-driver PRIVATE quorvel_app Qt6::Network)
+target_link_libraries(quorvel-route-session-driver PRIVATE quorvel_composition quorvel_relays quorvel_settings Qt6::Network)
 target_include_directories(quorvel-route-session-driver PRIVATE ${CMAKE_SOURCE_DIR}/tests/app/core)
 quorvel_warnings(quorvel-route-session-driver)
 
 quorvel_qt_test(tst_route_netns
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_route_netns.cpp ${CMAKE_CURRENT_LIST_DIR}/LabWindowEnvironment.h
         ${CMAKE_CURRENT_LIST_DIR}/LabSession.h ${CMAKE_CURRENT_LIST_DIR}/LabSession.cpp
-    LIBS quorvel_app quorvel_route_lab platform_elevated Qt6::Network
+    LIBS quorvel_composition quorvel_relays quorvel_settings quorvel_route_lab platform_elevated Qt6::Network
     LABELS "netns;root")
 target_include_directories(tst_route_netns PRIVATE ${CMAKE_SOURCE_DIR}/tests/app/core
     ${CMAKE_SOURCE_DIR}/tests/helper/netns)

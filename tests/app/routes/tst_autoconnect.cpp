@@ -5,17 +5,17 @@
 // and what lifts it, turning it off, the watchdog, stored names, and quitting.
 #include "TicketRig.h"
 
-#include "AppConfig.h"
-#include "AutoConnect.h"
 #include "CaptureRig.h"
-#include "ConnectionController.h"
 #include "ConnectionEndpoints.h"
-#include "DebugReporter.h"
-#include "GameDetector.h"
 #include "HistoryEndpoints.h"
 #include "QueuedEvents.h"
-#include "RouteChoice.h"
-#include "RouteModel.h"
+#include "games/GameDetector.h"
+#include "gameserver/AutoConnect.h"
+#include "relays/RouteChoice.h"
+#include "relays/RouteModel.h"
+#include "service/DebugReporter.h"
+#include "session/ConnectionController.h"
+#include "settings/AppConfig.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -5,20 +5,20 @@
 // record, and a start cancelled while its reply is in flight.
 #include "TicketRig.h"
 
-#include "CaptureController.h"
 #include "CaptureRig.h"
-#include "ConnectionController.h"
 #include "ConnectionEndpoints.h"
-#include "DebugReporter.h"
-#include "GameDetector.h"
-#include "GameModel.h"
 #include "GamesEndpoints.h"
 #include "HistoryEndpoints.h"
 #include "QueuedEvents.h"
-#include "HistoryModel.h"
-#include "PingEngine.h"
-#include "RouteModel.h"
-#include "TunnelDenialText.h"
+#include "games/GameDetector.h"
+#include "games/GameModel.h"
+#include "history/HistoryModel.h"
+#include "latency/PingEngine.h"
+#include "relays/RouteModel.h"
+#include "service/DebugReporter.h"
+#include "session/ConnectionController.h"
+#include "session/TunnelDenialText.h"
+#include "sluicer/CaptureController.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 // The direct probe job's order over recording probes, and the UDP echo and
 // TCP handshake probes against loopback peers and refused inputs.
-#include "DirectProbes.h"
+#include "gameserver/DirectProbes.h"
 
 #include "UdpEchoPeer.h"
 

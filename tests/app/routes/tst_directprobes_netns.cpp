@@ -1,7 +1,7 @@
 // The direct probes against hosts in network namespaces of the test's own
 // (root): a listening port, a refused port, an echo peer, an address that
 // never answers, and the whole job falling back from ICMP to TCP.
-#include "DirectProbes.h"
+#include "gameserver/DirectProbes.h"
 
 #include "ProbeNetwork.h"
 #include "UdpEchoPeer.h"

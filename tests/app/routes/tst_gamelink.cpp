@@ -1,9 +1,9 @@
 // The running game's connections and latency over fake process and TCP
 // sources, a scripted session and capture, a hand-moved clock, and direct and
 // relay probes the test answers itself.
-#include "DebugReporter.h"
-#include "GameDetector.h"
-#include "GameLink.h"
+#include "games/GameDetector.h"
+#include "gameserver/GameLink.h"
+#include "service/DebugReporter.h"
 
 #include <QSignalSpy>
 #include <QThreadPool>

@@ -5,13 +5,13 @@
 // tickets from the service stand-in; region hosts resolve from a script.
 #include "TicketRig.h"
 
-#include "DebugReporter.h"
-#include "GameRegions.h"
-#include "GameTarget.h"
 #include "RelayProbeServer.h"
-#include "RouteModel.h"
 #include "ScriptedHostResolver.h"
 #include "ShippedLanguage.h"
+#include "gameserver/GameRegions.h"
+#include "gameserver/GameTarget.h"
+#include "relays/RouteModel.h"
+#include "service/DebugReporter.h"
 
 #include <QCoreApplication>
 #include <QSettings>

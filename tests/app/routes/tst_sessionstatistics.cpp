@@ -1,7 +1,7 @@
 // The session's figures from its ping samples: the window figures (average,
 // jitter, loss) over the last 240 samples, the live history, the session's
 // chart points, average and worst ping over its last 14400 samples.
-#include "SessionStatistics.h"
+#include "session/SessionStatistics.h"
 
 #include <QtTest>
 

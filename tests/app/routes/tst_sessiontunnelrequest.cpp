@@ -1,8 +1,8 @@
 // The game's side of a session's tunnel request: a profile game, a game
 // known only by its install folders, a game with neither, and the number of
 // paths asked for.
-#include "GameProfiles.h"
-#include "SessionTunnelRequest.h"
+#include "games/GameProfiles.h"
+#include "session/SessionTunnelRequest.h"
 
 #include <QtTest>
 

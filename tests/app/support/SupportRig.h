@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ApiClient.h"
-#include "AppConfig.h"
 #include "ServiceStandIn.h"
 #include "SettingsSandbox.h"
 #include "SupportEndpoints.h"
+#include "service/ApiClient.h"
+#include "settings/AppConfig.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AppConfig.h"
-#include "InstallerLauncher.h"
 #include "ServiceStandIn.h"
-#include "SystemInstallerLauncher.h"
-#include "UpdateController.h"
 #include "UpdateEndpoints.h"
+#include "settings/AppConfig.h"
+#include "updates/InstallerLauncher.h"
+#include "updates/SystemInstallerLauncher.h"
+#include "updates/UpdateController.h"
 
 #include <QDir>
 #include <QSemaphore>

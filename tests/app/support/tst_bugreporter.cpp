@@ -1,10 +1,10 @@
 // Problem reports against the service stand-in: the payload and its length
 // rules, the screenshot, the programs gathered off the GUI thread, the
 // replies of the post and of the user's earlier reports, and the snapshot.
-#include "BugReporter.h"
-#include "DebugReporter.h"
-#include "DiagnosticSnapshot.h"
 #include "SupportRig.h"
+#include "diagnostics/BugReporter.h"
+#include "diagnostics/DiagnosticSnapshot.h"
+#include "service/DebugReporter.h"
 
 #include <QImage>
 #include <QJsonDocument>

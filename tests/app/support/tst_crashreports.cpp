@@ -1,7 +1,7 @@
 // Crash reports against the service stand-in: pruning, counting, the upload
 // run with its skips and failures, and what counts as a dump.
-#include "CrashReports.h"
 #include "SupportRig.h"
+#include "diagnostics/CrashReports.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The resume of a deferred install once the route session is idle: after
 // 1500 ms, once, and not when the session comes back on meanwhile. Times are
 // read off the armed timer's interval, never measured.
-#include "IdleResume.h"
+#include "updates/IdleResume.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The network page's controller in namespaces of the test's own: which
 // interfaces it lists, the DNS servers it reads, and the three reference
 // latencies measured against peers that answer, drop echoes or stay silent.
-#include "NetworkInfo.h"
+#include "diagnostics/NetworkInfo.h"
 
 #include "NetworkNamespaces.h"
 #include "ProbeNetwork.h"

@@ -1,8 +1,8 @@
 // The report's list of programs: the endpoint rules, the group, sort and cap
 // step over fixed input, and one run over the real system with children of
 // the test's own holding sockets.
-#include "OsDescription.h"
-#include "ProcessReport.h"
+#include "diagnostics/OsDescription.h"
+#include "diagnostics/ProcessReport.h"
 
 #include "ProbeNetwork.h"
 

@@ -1,10 +1,10 @@
 // Manifests as the update check reads them: the signed body, the fields of an
 // accepted manifest, version numbers, allowed addresses and installer names.
 #include "ManifestSigner.h"
-#include "SignedManifest.h"
-#include "UpdateController.h"
-#include "UpdateSignatures.h"
-#include "VersionNumber.h"
+#include "updates/SignedManifest.h"
+#include "updates/UpdateController.h"
+#include "updates/UpdateSignatures.h"
+#include "updates/VersionNumber.h"
 
 #include <QJsonDocument>
 #include <QtTest>

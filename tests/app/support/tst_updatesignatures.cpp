@@ -1,7 +1,7 @@
 // The signature routines: strict base64url, the key form, ECDSA P-256 against
 // vectors signed by the Python signer, and the thumbprint list.
 #include "ManifestSigner.h"
-#include "UpdateSignatures.h"
+#include "updates/UpdateSignatures.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -5,8 +5,8 @@
 // for the run folder, a recording elevation tool, free ports for the proxy, a
 // clock the test moves, and the controller built on all of that.
 
-#include "CaptureController.h"
 #include "TemporaryHome.h"
+#include "sluicer/CaptureController.h"
 
 #include <QByteArrayList>
 #include <QDeadlineTimer>

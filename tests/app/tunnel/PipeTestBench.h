@@ -4,8 +4,8 @@
 // of the test client in folders of their own, the pipe itself, and client
 // processes whose output the tests read.
 
-#include "HelperPipe.h"
 #include "SpawnedProgram.h"
+#include "sluicer/HelperPipe.h"
 
 #include <QByteArray>
 #include <QProcess>

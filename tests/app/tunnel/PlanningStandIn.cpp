@@ -10,15 +10,15 @@
 // httpPort,region,country". Prints, one per line: "argument <arg>" for each
 // of sluicer's arguments, then "planned"; later "connected", "renewed <n>"
 // for every renewal piped, "broken", or "failed <text>" when the plan fails.
-#include "ApiClient.h"
-#include "AppConfig.h"
-#include "HelperArguments.h"
-#include "HelperMessages.h"
-#include "HelperPipe.h"
 #include "ServiceStandIn.h"
-#include "TicketManager.h"
 #include "TunnelEndpoints.h"
-#include "TunnelPlanner.h"
+#include "service/ApiClient.h"
+#include "session/TunnelPlanner.h"
+#include "settings/AppConfig.h"
+#include "sluicer/HelperArguments.h"
+#include "sluicer/HelperMessages.h"
+#include "sluicer/HelperPipe.h"
+#include "tickets/TicketManager.h"
 
 #include "StandInProgram.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PingProbes.h"
+#include "latency/PingProbes.h"
 
 #include <QHash>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GameTcpProxy.h"
 #include "QueryServerStandIn.h"
-#include "TunnelTicket.h"
+#include "tcpproxy/GameTcpProxy.h"
+#include "tickets/TunnelTicket.h"
 
 #include <QHostAddress>
 #include <QTcpServer>

@@ -19,9 +19,9 @@
 //   counts         "counts <accepted> <relayed> <failed> <active> <destinations>"
 //                  (destinations joined by commas, "-" for none)
 //   exit           end
-#include "GameTcpProxy.h"
-#include "HelperPipe.h"
-#include "TunnelTicket.h"
+#include "sluicer/HelperPipe.h"
+#include "tcpproxy/GameTcpProxy.h"
+#include "tickets/TunnelTicket.h"
 
 #include "StandInProgram.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RouteModel.h"
 #include "TicketRig.h"
+#include "relays/RouteModel.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HostResolver.h"
+#include "latency/HostResolver.h"
 
 #include <QHash>
 #include <QHostAddress>

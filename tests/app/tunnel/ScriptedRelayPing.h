@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RelayScanWorker.h"
+#include "relays/RelayScanWorker.h"
 
 #include <QHash>
 #include <QList>

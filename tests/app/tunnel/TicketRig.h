@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ApiClient.h"
-#include "AppConfig.h"
 #include "ServiceStandIn.h"
 #include "SettingsSandbox.h"
-#include "TicketManager.h"
 #include "TunnelEndpoints.h"
+#include "service/ApiClient.h"
+#include "settings/AppConfig.h"
+#include "tickets/TicketManager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -4,7 +4,7 @@
 set(netns_dir ${CMAKE_SOURCE_DIR}/tests/helper/netns)
 
 qt_add_executable(quorvel-planning-standin ${CMAKE_CURRENT_LIST_DIR}/PlanningStandIn.cpp)
-target_link_libraries(quorvel-planning-standin PRIVATE quorvel_tunnel quorvel_service_double Qt6::Network)
+target_link_libraries(quorvel-planning-standin PRIVATE quorvel_service quorvel_session quorvel_settings quorvel_sluicer quorvel_tickets quorvel_service_double Qt6::Network)
 quorvel_warnings(quorvel-planning-standin)
 
 quorvel_gtest(app_tunnel_planning_netns_test

@@ -3,13 +3,13 @@
 # in the three languages.
 quorvel_qt_test(tst_helpertexts
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_helpertexts.cpp
-    LIBS quorvel_tunnel quorvel_i18n)
+    LIBS quorvel_sluicer quorvel_i18n)
 target_include_directories(tst_helpertexts PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
 
 quorvel_qt_test(tst_runfile
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_runfile.cpp ${CMAKE_CURRENT_LIST_DIR}/RunFolderFixture.h
-    LIBS quorvel_tunnel)
+    LIBS quorvel_sluicer)
 
 quorvel_qt_test(tst_helperwatch
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_helperwatch.cpp ${CMAKE_CURRENT_LIST_DIR}/RunFolderFixture.h
-    LIBS quorvel_tunnel)
+    LIBS quorvel_sluicer)

@@ -4,6 +4,6 @@
 # network.
 quorvel_qt_test(tst_streamprotocol
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_streamprotocol.cpp
-    LIBS quorvel_tunnel)
+    LIBS quorvel_common quorvel_relaystream)
 target_compile_definitions(tst_streamprotocol PRIVATE
     STREAM_VECTORS_FILE="${CMAKE_CURRENT_LIST_DIR}/stream_vectors/stream_vectors.txt")

@@ -1,12 +1,12 @@
 // CaptureController against the fake sluicer, started directly or through a
 // recording elevation tool and the real launcher, in a throw-away home.
 #include "CaptureRig.h"
-#include "CaptureTexts.h"
-#include "HelperArguments.h"
-#include "HelperTexts.h"
-#include "HelperWatch.h"
+#include "sluicer/CaptureTexts.h"
+#include "sluicer/HelperArguments.h"
+#include "sluicer/HelperTexts.h"
+#include "sluicer/HelperWatch.h"
 
-#include "DebugReporter.h"
+#include "service/DebugReporter.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,10 +1,10 @@
 // The pieces CaptureController is made of that need no process: statistics
 // lines merged into the stats map, sluicer's output cut into lines, the TCP
 // note and where sluicer is found.
-#include "CaptureTexts.h"
-#include "HelperOutputLines.h"
-#include "SluicerLocator.h"
-#include "StatLineMerge.h"
+#include "sluicer/CaptureTexts.h"
+#include "sluicer/HelperOutputLines.h"
+#include "sluicer/SluicerLocator.h"
+#include "sluicer/StatLineMerge.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The choice of entry relays over candidate lists the tests build.
-#include "EntryRelayChoice.h"
+#include "session/EntryRelayChoice.h"
 
 #include <QtTest>
 

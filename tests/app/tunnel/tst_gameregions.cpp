@@ -1,5 +1,5 @@
-#include "GameRegions.h"
 #include "ShippedLanguage.h"
+#include "gameserver/GameRegions.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

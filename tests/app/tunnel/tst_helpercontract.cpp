@@ -1,8 +1,8 @@
 // The application's pipe lines and sluicer's command line, read back by
 // sluicer's own readers: what the writers produce must be what sluicer takes.
-#include "HelperArguments.h"
-#include "HelperMessages.h"
-#include "TunnelRequest.h"
+#include "sluicer/HelperArguments.h"
+#include "sluicer/HelperMessages.h"
+#include "tickets/TunnelRequest.h"
 
 #include "pipe/ConfigMessage.h"
 #include "pipe/RenewMessage.h"

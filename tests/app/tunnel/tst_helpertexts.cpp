@@ -1,5 +1,5 @@
-#include "HelperTexts.h"
-#include "HelperWatch.h"
+#include "sluicer/HelperTexts.h"
+#include "sluicer/HelperWatch.h"
 
 #include "ShippedLanguage.h"
 

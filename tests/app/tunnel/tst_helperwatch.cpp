@@ -1,8 +1,8 @@
-#include "HelperRunWatch.h"
-#include "HelperTexts.h"
-#include "HelperWatch.h"
 #include "RunFolderFixture.h"
-#include "WatchTimer.h"
+#include "sluicer/HelperRunWatch.h"
+#include "sluicer/HelperTexts.h"
+#include "sluicer/HelperWatch.h"
+#include "sluicer/WatchTimer.h"
 
 #include <QSignalSpy>
 #include <QtTest>

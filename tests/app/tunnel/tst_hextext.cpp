@@ -1,7 +1,7 @@
 // Hex text of session ids, keys and pipe names, and the random bytes behind
 // the pipe name and the stream nonces.
-#include "HexText.h"
-#include "RandomBytes.h"
+#include "common/HexText.h"
+#include "common/RandomBytes.h"
 
 #include <QtTest>
 

@@ -4,12 +4,12 @@
 // failed fetches that keep the rows, game names from the catalogue, and the
 // summary.
 #include "CatalogueFixture.h"
-#include "GameModel.h"
 #include "GamesEndpoints.h"
 #include "HistoryEndpoints.h"
-#include "HistoryModel.h"
 #include "SettingsSandbox.h"
 #include "TicketRig.h"
+#include "games/GameModel.h"
+#include "history/HistoryModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // Dotted IPv4 text: which texts pass, and the canonical form that every
 // accepted text travels on in, since "010" would be read as octal downstream.
-#include "Ipv4Text.h"
+#include "common/Ipv4Text.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The latency probes on loopback: what they give for ports, names and
 // connects that this host can show without namespaces of its own.
-#include "LatencyProbes.h"
+#include "latency/LatencyProbes.h"
 
 #include <QTcpServer>
 #include <QTest>

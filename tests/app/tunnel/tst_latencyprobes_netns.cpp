@@ -3,8 +3,8 @@
 // answered with an ICMP error; connects to listening, refused and silent
 // ports; pingHost falling back to the connect; the ping engine with the
 // real probes.
-#include "LatencyProbes.h"
-#include "PingEngine.h"
+#include "latency/LatencyProbes.h"
+#include "latency/PingEngine.h"
 
 #include "ProbeNetwork.h"
 

@@ -3,8 +3,8 @@
 // thread, restarts and stops replace or end the thread, intervals are
 // clamped, and a thread that outlives the engine's wait posts nothing, runs
 // no further cycle and deletes itself once it ends.
-#include "PingEngine.h"
 #include "ProbeDesk.h"
+#include "latency/PingEngine.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

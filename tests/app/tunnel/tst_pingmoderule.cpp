@@ -3,7 +3,7 @@
 // they are asked, and the samples that must come out. Every scripted answer
 // must be used, and no probe may be asked beyond its script, so a row also
 // pins which probes each cycle runs.
-#include "PingModeRule.h"
+#include "latency/PingModeRule.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The planner's texts and the texts for the service's refusal codes, in the
 // source language and the two shipped translations.
-#include "TunnelDenialText.h"
-#include "TunnelPlanner.h"
+#include "session/TunnelDenialText.h"
+#include "session/TunnelPlanner.h"
 
 #include "ShippedLanguage.h"
 

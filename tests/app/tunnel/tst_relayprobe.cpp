@@ -1,7 +1,7 @@
 // The relay probe: its URL and reply rules, and whole probes against the
 // relay stand-in's probe port with tickets the service stand-in mints for it.
-#include "RelayProbe.h"
 #include "TicketRig.h"
+#include "tickets/RelayProbe.h"
 
 #include "RelayProbeServer.h"
 

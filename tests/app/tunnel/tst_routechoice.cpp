@@ -2,10 +2,10 @@
 // the settings, automatic or fixed, a fixed route that left the list, what a
 // fresh settings store reads back, and `changed` only when the selection or
 // the automatic flag moved (or a new relay list arrived).
-#include "AppConfig.h"
-#include "RouteChoice.h"
 #include "RouteListRig.h"
 #include "SettingsSandbox.h"
+#include "relays/RouteChoice.h"
+#include "settings/AppConfig.h"
 
 #include <QCoreApplication>
 #include <QSettings>

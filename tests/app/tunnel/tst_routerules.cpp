@@ -2,9 +2,9 @@
 // against route, gain and readiness, each over tables that include pending
 // (-2) and unknown (-1) values, which must never count as measurements; then
 // the public IPv4 test and the live game-server text.
-#include "Ipv4Text.h"
-#include "LiveServer.h"
-#include "RouteRules.h"
+#include "common/Ipv4Text.h"
+#include "gameserver/LiveServer.h"
+#include "relays/RouteRules.h"
 
 #include <QtTest>
 

@@ -4,9 +4,9 @@
 // while its worker measures, whether the worker ends within the wait or
 // outlives it.
 #include "RouteListRig.h"
-#include "RouteScanner.h"
 #include "ScriptedRelayPing.h"
 #include "SettingsSandbox.h"
+#include "relays/RouteScanner.h"
 
 #include <QCoreApplication>
 #include <QFile>

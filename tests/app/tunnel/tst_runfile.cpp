@@ -1,5 +1,5 @@
-#include "RunFile.h"
 #include "RunFolderFixture.h"
+#include "sluicer/RunFile.h"
 
 #include <QDir>
 #include <QtTest>

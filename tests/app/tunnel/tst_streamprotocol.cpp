@@ -1,12 +1,12 @@
 // The relay stream's handshake and frames against known answers computed with
 // python3-cryptography (stream_vectors/make_vectors.py), and against every
 // tampering a hostile relay or path can do to the reply or a frame.
-#include "HexText.h"
-#include "StreamCrypto.h"
-#include "StreamFrames.h"
-#include "StreamHandshake.h"
-#include "StreamKey.h"
-#include "StreamProtocol.h"
+#include "common/HexText.h"
+#include "relaystream/StreamCrypto.h"
+#include "relaystream/StreamFrames.h"
+#include "relaystream/StreamHandshake.h"
+#include "relaystream/StreamKey.h"
+#include "relaystream/StreamProtocol.h"
 
 #include <QFile>
 #include <QMap>

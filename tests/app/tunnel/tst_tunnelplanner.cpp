@@ -5,7 +5,7 @@
 #include "TicketRig.h"
 
 #include "ScriptedHostResolver.h"
-#include "TunnelPlanner.h"
+#include "session/TunnelPlanner.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
 // Tunnel records: the 56-byte ticket blob, the service's ticket items (every
 // check, the defaults, and numbers out of range), ticket validity, the
 // routing list's elements and the records travelling through queued signals.
-#include "HexText.h"
-#include "TicketBlob.h"
-#include "TunnelPath.h"
-#include "TunnelRequest.h"
-#include "TunnelTicket.h"
+#include "common/HexText.h"
+#include "tickets/TicketBlob.h"
+#include "tickets/TunnelPath.h"
+#include "tickets/TunnelRequest.h"
+#include "tickets/TunnelTicket.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

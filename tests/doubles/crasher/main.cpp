@@ -6,7 +6,7 @@
 //   worker     a null dereference on a worker thread
 //   two        null dereferences on two threads at once
 // Exits 0 only when it failed to crash.
-#include "CrashHandler.h"
+#include "diagnostics/CrashHandler.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -12,12 +12,12 @@
 // Exits with 0 once a session is saved or when one was there, 1 when the
 // sign-in or the save fails, 2 without a loopback QUORVEL_API_URL.
 
-#include "ApiClient.h"
-#include "ApiResponse.h"
-#include "AppConfig.h"
-#include "AuthController.h"
 #include "AuthEndpoints.h"
-#include "SessionStore.h"
+#include "account/AuthController.h"
+#include "account/SessionStore.h"
+#include "service/ApiClient.h"
+#include "service/ApiResponse.h"
+#include "settings/AppConfig.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

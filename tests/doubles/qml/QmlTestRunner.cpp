@@ -2,7 +2,7 @@
 
 #include "QmlTestSetup.h"
 #include "QmlWarningGuard.h"
-#include "Theme.h"
+#include "settings/Theme.h"
 
 #include <QApplication>
 #include <QQuickStyle>

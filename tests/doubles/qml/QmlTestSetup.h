@@ -2,7 +2,7 @@
 
 #include "QmlTestBench.h"
 #include "QmlWarningGuard.h"
-#include "Theme.h"
+#include "settings/Theme.h"
 
 #include <QObject>
 

@@ -1,9 +1,9 @@
 #include "CoverEndpoints.h"
 
-#include "GameAssets.h"
 #include "RecordedRequest.h"
 #include "ScriptedReply.h"
 #include "ServiceStandIn.h"
+#include "artwork/GameAssets.h"
 
 #include <QFile>
 #include <QRegularExpression>

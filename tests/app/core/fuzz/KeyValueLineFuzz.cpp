@@ -2,7 +2,7 @@
 // it gives comes from a word of the line (a non-empty key without blanks or
 // '=', a whole number only from digits); fields written back as a line read
 // back as the same fields.
-#include "KeyValueLine.h"
+#include "service/KeyValueLine.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -5,7 +5,7 @@
 // fuzzer reaches the session reader past the tag. A session read back and
 // saved again must read the same: whatever a damaged file gives, the next
 // save writes it unchanged.
-#include "SavedSessionCodec.h"
+#include "account/SavedSessionCodec.h"
 #include "desktop/DataProtection.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // libFuzzer target: the catalogue file reader on arbitrary bytes. It gives no
 // more rows than the array has elements, and rows written back as the file's
 // own JSON read back as the same rows.
-#include "CatalogueFile.h"
+#include "games/CatalogueFile.h"
 
 #include <QByteArray>
 #include <QJsonArray>

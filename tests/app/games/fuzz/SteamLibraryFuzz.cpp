@@ -3,7 +3,7 @@
 // twice (ignoring case) and is no longer than its text; a refused manifest
 // leaves its outputs untouched and an accepted one names a folder that stays
 // inside "common"; the compared path form is its own normal form.
-#include "SteamLibrary.h"
+#include "games/SteamLibrary.h"
 
 #include <QByteArray>
 #include <QSet>

@@ -12,7 +12,7 @@
 //     same r), and never over a changed text.
 #include "FuzzEdit.h"
 #include "FuzzSigningKey.h"
-#include "UpdateSignatures.h"
+#include "updates/UpdateSignatures.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -8,8 +8,8 @@
 // three failures; an accepted one leaves the error text alone.
 #include "FuzzEdit.h"
 #include "FuzzSigningKey.h"
-#include "SignedManifest.h"
-#include "VersionNumber.h"
+#include "updates/SignedManifest.h"
+#include "updates/VersionNumber.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

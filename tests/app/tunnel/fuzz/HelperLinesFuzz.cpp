@@ -3,10 +3,10 @@
 // the stream is cut into chunks, never a line longer than its limit; each line
 // then goes to the readers of a statistics line, a live server and a status
 // word.
-#include "HelperOutputLines.h"
-#include "HelperTexts.h"
-#include "LiveServer.h"
-#include "StatLineMerge.h"
+#include "gameserver/LiveServer.h"
+#include "sluicer/HelperOutputLines.h"
+#include "sluicer/HelperTexts.h"
+#include "sluicer/StatLineMerge.h"
 
 #include <QByteArrayView>
 #include <QString>

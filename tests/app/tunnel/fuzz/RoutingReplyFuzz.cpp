@@ -2,7 +2,7 @@
 // has an id above 0, a host that can go unquoted into sluicer's lines and a
 // UDP port, in the reply's order and no more than the reply listed; a kept
 // relay written back as a reply element reads back the same.
-#include "TunnelPath.h"
+#include "tickets/TunnelPath.h"
 
 #include <QByteArray>
 #include <QJsonArray>

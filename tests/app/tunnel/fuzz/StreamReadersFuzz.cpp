@@ -6,11 +6,11 @@
 //      its header fields hold;
 //   2  a plaintext sealed into a frame: it opens to itself under its counter
 //      only, and a frame with any byte changed is refused.
-#include "StreamCrypto.h"
-#include "StreamFrames.h"
-#include "StreamHandshake.h"
-#include "StreamKey.h"
-#include "StreamProtocol.h"
+#include "relaystream/StreamCrypto.h"
+#include "relaystream/StreamFrames.h"
+#include "relaystream/StreamHandshake.h"
+#include "relaystream/StreamKey.h"
+#include "relaystream/StreamProtocol.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // sound item, so the fuzzer reaches every check. An accepted ticket is whole:
 // its byte fields have their sizes, its blob carries its relay and session
 // ids, and its lifetime is within what the reader allows.
-#include "TunnelTicket.h"
+#include "tickets/TunnelTicket.h"
 
 #include <QByteArray>
 #include <QJsonDocument>

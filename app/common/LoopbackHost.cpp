@@ -1,0 +1,7 @@
+#include "common/LoopbackHost.h"
+
+bool isLoopbackHost(const QString& host)
+{
+    return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1")
+        || host == QLatin1String("::1");
+}

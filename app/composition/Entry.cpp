@@ -1,0 +1,90 @@
+#include "composition/Entry.h"
+
+#include "composition/Composition.h"
+#include "settings/Theme.h"
+#include "shell/CachedNetworkFactory.h"
+#include "shell/LegacyMigration.h"
+#include "shell/QuitSignalNotifier.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr char applicationVersion[] = QUORVEL_VERSION;
+
+QStringList localArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+void setIdentity(QGuiApplication& app)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(applicationVersion));
+    app.setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Quorvel/assets/icon.png")));
+}
+
+} // namespace
+
+int runEntry(int& argc, char** argv, const EntryOptions& options)
+{
+    if (options.deepCleanMode) {
+        const int result = options.deepCleanMode(localArguments(argc, argv));
+        if (result >= 0)
+            return result;
+    }
+
+    // A widgets application: the tray icon falls back to Qt Widgets' XEmbed
+    // icon where the desktop offers no StatusNotifier host.
+    QApplication app(argc, argv);
+    setIdentity(app);
+    migrateLegacyInstall();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    Theme::installFontFallbacks();
+
+    AppShell shell(options.instanceNames.value_or(AppShell::defaultNames()));
+    if (!shell.acquireSingleInstance())
+        return 0;
+    QuitSignalNotifier quitSignals;
+    QObject::connect(&quitSignals, &QuitSignalNotifier::quitRequested, &shell, &AppShell::quit);
+
+    auto composition = std::make_unique<Composition>(shell, QCoreApplication::arguments(),
+        options.boostEnvironment ? options.boostEnvironment() : BoostEnvironment{});
+    if (options.composed)
+        options.composed(*composition);
+
+    // The factory must outlive the engine, which calls it from its loader threads.
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    auto factory = std::make_unique<CachedNetworkFactory>();
+    engine->setNetworkAccessManagerFactory(factory.get());
+    composition->attachEngine(*engine);
+
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine->load(options.window);
+
+    int exitCode = -1;
+    if (!engine->rootObjects().isEmpty()) {
+        composition->runStartupActions();
+        if (options.windowLoaded)
+            options.windowLoaded(*composition, *engine);
+        exitCode = QApplication::exec();
+    }
+
+    engine.reset();
+    factory.reset();
+    composition.reset();
+    return exitCode;
+}

@@ -1,7 +1,0 @@
-#include "LoopbackHost.h"
-
-bool isLoopbackHost(const QString& host)
-{
-    return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1")
-        || host == QLatin1String("::1");
-}

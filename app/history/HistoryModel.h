@@ -1,0 +1,69 @@
+#pragma once
+
+#include "history/HistoryEntry.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QVariantMap>
+
+class ApiClient;
+class GameModel;
+class QJsonObject;
+struct ApiResponse;
+
+// The user's past route sessions as the service records them, and a summary
+// of them. Every good reply replaces all rows at once; a failed one leaves the
+// rows as they were and says nothing. Game names are resolved when a reply
+// arrives, so a catalogue change shows with the next reload. Texts from the
+// service are plain text. GUI thread only.
+class HistoryModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // "sessions", "minutes", "avgPing" (-1 without a measured session),
+    // "topGame" and "topGameSessions"; computed at every read.
+    Q_PROPERTY(QVariantMap summary READ summary NOTIFY countChanged)
+
+public:
+    enum Roles {
+        IdRole = Qt::UserRole + 1,
+        RegionRole,
+        CountryRole,
+        StartedRole,
+        EndedRole,
+        AvgPingRole,
+        JitterRole,
+        LossRole,
+        GameRole,
+    };
+    Q_ENUM(Roles)
+
+    explicit HistoryModel(ApiClient* api, QObject* parent = nullptr);
+    ~HistoryModel() override;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return static_cast<int>(m_rows.size()); }
+    QVariantMap summary() const;
+    // Null until set; without it rows carry no game name.
+    void setGameModel(GameModel* games) { m_games = games; }
+    const QList<HistoryEntry>& entries() const { return m_rows; }
+
+    Q_INVOKABLE void reload();
+
+    // Empty stays empty; a text that is no ISO 8601 date-time is returned as
+    // it is; otherwise local time in the default locale's short format.
+    static QString formatIsoDateTime(const QString& text);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    void takeReply(const ApiResponse& response);
+    HistoryEntry entryFrom(const QJsonObject& record) const;
+
+    ApiClient* m_api = nullptr;
+    GameModel* m_games = nullptr;
+    QList<HistoryEntry> m_rows;
+};

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "session/ConnectionSeams.h"
+#include "session/SessionStatistics.h"
+#include "tickets/TunnelRequest.h"
+#include "tickets/TunnelTicket.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantList>
+
+#include <cstdint>
+#include <functional>
+
+class ApiClient;
+class AppConfig;
+class CaptureController;
+class GameDetector;
+class GameModel;
+class PingEngine;
+class RouteModel;
+class TicketManager;
+class TunnelPlanner;
+struct ApiResponse;
+
+// The one object that turns a route on and off: registers the route session
+// with the service, samples the relay's ping for the session's figures, has
+// the tunnel planned and started, keeps the relay tickets renewed, and ends
+// the session (with its reason and end record) when asked, when the game
+// closes or when the service denies the tickets.
+//
+// A start in flight belongs to one generation: ending or cancelling moves the
+// generation on, so a reply that arrives later starts nothing. GUI thread only.
+class ConnectionController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool connected READ isConnected NOTIFY connectedChanged)
+    Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
+    Q_PROPERTY(int serverId READ serverId NOTIFY serverChanged)
+    Q_PROPERTY(QString routeLabel READ routeLabel NOTIFY serverChanged)
+    Q_PROPERTY(int pingMs READ pingMs NOTIFY statsChanged)
+    Q_PROPERTY(int avgPingMs READ avgPingMs NOTIFY statsChanged)
+    Q_PROPERTY(int jitterMs READ jitterMs NOTIFY statsChanged)
+    Q_PROPERTY(int lossPct READ lossPct NOTIFY statsChanged)
+    Q_PROPERTY(int elapsedSec READ elapsedSec NOTIFY elapsedChanged)
+    Q_PROPERTY(QVariantList history READ history NOTIFY statsChanged)
+    Q_PROPERTY(QVariantList sessionHistory READ sessionHistory NOTIFY statsChanged)
+    Q_PROPERTY(int sessionAvgMs READ sessionAvgMs NOTIFY statsChanged)
+    Q_PROPERTY(int worstPingMs READ worstPingMs NOTIFY statsChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    Q_PROPERTY(QString gameName READ gameName NOTIFY gameChanged)
+    Q_PROPERTY(QString sessionGame READ sessionGame NOTIFY connectedChanged)
+    Q_PROPERTY(bool gameRunning READ isGameRunning NOTIFY gameRunningChanged)
+    Q_PROPERTY(QString serverHost READ serverHost NOTIFY serverChanged)
+    Q_PROPERTY(int serverUdpPort READ serverUdpPort NOTIFY serverChanged)
+    Q_PROPERTY(QStringList pathLabels READ pathLabels NOTIFY pathsChanged)
+
+public:
+    ConnectionController(ApiClient* api, CaptureController* capture, QObject* parent = nullptr);
+    // With scripted ping probes and relay lookups.
+    ConnectionController(ApiClient* api, CaptureController* capture, ConnectionSeams seams,
+                         QObject* parent = nullptr);
+    ~ConnectionController() override;
+
+    void setDependencies(AppConfig* config, RouteModel* routes);
+    void setGames(GameModel* games) { m_games = games; }
+    void setDetector(GameDetector* detector) { m_detector = detector; }
+    // Once it answers true (the program is quitting) nothing new starts.
+    void setQuittingCheck(std::function<bool()> isQuitting) { m_isQuitting = std::move(isQuitting); }
+
+    bool isConnected() const { return m_connected; }
+    bool isBusy() const { return m_busy; }
+    int serverId() const { return m_serverId; }
+    QString routeLabel() const { return m_routeLabel; }
+    int pingMs() const { return m_stats.pingMs(); }
+    int avgPingMs() const { return m_stats.avgPingMs(); }
+    int jitterMs() const { return m_stats.jitterMs(); }
+    int lossPct() const { return m_stats.lossPct(); }
+    int elapsedSec() const { return m_elapsedSec; }
+    QVariantList history() const { return m_stats.history(); }
+    QVariantList sessionHistory() const { return m_stats.sessionHistory(); }
+    int sessionAvgMs() const { return m_stats.sessionAvgMs(); }
+    int worstPingMs() const { return m_stats.worstPingMs(); }
+    QString error() const { return m_error; }
+    QString gameName() const { return m_gameName; }
+    QString sessionGame() const { return m_connected ? m_lastSessionGame : QString(); }
+    bool isGameRunning() const { return m_gameRunning; }
+    QString serverHost() const { return m_serverHost; }
+    int serverUdpPort() const { return m_serverUdpPort; }
+    QStringList pathLabels() const { return m_pathLabels; }
+
+    Q_INVOKABLE void selectGame(const QString& name);
+    Q_INVOKABLE void connectTo(int serverId, const QString& label, const QString& host, int port);
+    Q_INVOKABLE void disconnect();
+
+    void switchRoute(int serverId, const QString& label, const QString& host, int port);
+    void disconnectWithReason(const QString& reason);
+    QString lastSessionGame() const { return m_lastSessionGame; }
+    TicketManager* tickets() const { return m_tickets; }
+    void watchGameRunning();
+
+Q_SIGNALS:
+    void connectedChanged();
+    void busyChanged();
+    void serverChanged();
+    void statsChanged();
+    void elapsedChanged();
+    void errorChanged();
+    void gameChanged();
+    void gameRunningChanged();
+    void sessionStarted();
+    void sessionEnded();
+    void pathsChanged();
+    // The service accepted a session's end record.
+    void sessionRecorded();
+
+private:
+    // What a start reply carries, with the defaults the session falls back to.
+    struct StartReply;
+    // What a start remembers until its reply.
+    struct PendingStart {
+        std::uint64_t generation = 0;
+        int serverId = -1;
+        QString label;
+        QString host;
+        int port = 0;
+        QString game;
+        bool routeChange = false;
+    };
+
+    void start(int serverId, const QString& label, const QString& host, int port, bool routeChange);
+    void onStartReply(const PendingStart& pending, const ApiResponse& response);
+    void onStartFailed(const ApiResponse& response);
+    void beginSession(const PendingStart& pending, const StartReply& reply);
+    void planTunnel();
+    // Ends the running session with that reason; the caller checks connected.
+    void endSession(const QString& reason);
+    void tearDown();
+    // A start still waiting for its reply starts nothing when it comes.
+    void cancelPendingStart();
+    void postEndRecord(int connectionId, int avgPingMs, int jitterMs, int lossPct);
+    bool isQuitting() const { return m_isQuitting && m_isQuitting(); }
+    bool isDetectorStarted() const;
+    void setBusy(bool busy);
+    void setError(const QString& text);
+    void setPathLabels(const QStringList& labels);
+
+    void onPingSample(int rttMs);
+    void onPlanned(const TunnelRequest& request);
+    void onPlannerFailed(const QString& text);
+    void onTicketsDenied(int status, const QString& code);
+    void onTicketsRenewed(int channel, const QList<TunnelTicket>& tickets);
+    void onElapsedTick();
+
+    ApiClient* m_api = nullptr;
+    CaptureController* m_capture = nullptr;
+    AppConfig* m_config = nullptr;
+    RouteModel* m_routes = nullptr;
+    GameModel* m_games = nullptr;
+    GameDetector* m_detector = nullptr;
+    std::function<bool()> m_isQuitting;
+    PingEngine* m_ping = nullptr;
+    TicketManager* m_tickets = nullptr;
+    TunnelPlanner* m_planner = nullptr;
+    QTimer m_elapsedTimer;
+    SessionStatistics m_stats;
+
+    bool m_connected = false;
+    bool m_busy = false;
+    int m_serverId = -1;
+    QString m_routeLabel;
+    int m_elapsedSec = 0;
+    QString m_error;
+    QString m_gameName;
+    QString m_lastSessionGame;
+    bool m_gameRunning = true;
+    QString m_serverHost;
+    int m_serverUdpPort = 0;
+    int m_serverHttpPort = 0;
+    QStringList m_pathLabels;
+    int m_connectionId = -1;
+    QString m_endReason;
+    int m_gameMissCount = 0;
+    // Moves on at every disconnect; a start reply of an older one is stale.
+    std::uint64_t m_startGeneration = 0;
+};

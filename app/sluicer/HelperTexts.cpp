@@ -1,0 +1,89 @@
+#include "sluicer/HelperTexts.h"
+
+#include <QCoreApplication>
+#include <QStringView>
+
+#include <array>
+
+namespace {
+
+constexpr char Context[] = "TunnelPlan";
+
+struct WordText {
+    const char* word;
+    const char* text;
+};
+
+// Order matters only where one word begins another; none does today, but a
+// word sluicer adds later may.
+constexpr std::array<WordText, 11> KnownWords { {
+    { "ERR_NOT_ELEVATED", QT_TRANSLATE_NOOP("TunnelPlan", "O túnel precisa de permissão de administrador.") },
+    { "ERR_DRIVER_MISSING",
+        QT_TRANSLATE_NOOP("TunnelPlan",
+            "Nenhum driver de captura disponível (Windows Packet Filter ou WinDivert). Reinstale o Quorvel; se o "
+            "antivírus removeu o WinDivert, libere a pasta do Quorvel.") },
+    { "ERR_NDIS_START",
+        QT_TRANSLATE_NOOP("TunnelPlan",
+            "O Windows Packet Filter não conseguiu ligar o filtro nas placas de rede. Reinicie o PC e conecte de "
+            "novo.") },
+    { "ERR_TCP_FORWARDER",
+        QT_TRANSLATE_NOOP("TunnelPlan",
+            "Não foi possível abrir a porta local que leva as conexões TCP do jogo ao relay. Verifique o firewall.") },
+    { "ERR_DRIVER_BLOCKED",
+        QT_TRANSLATE_NOOP("TunnelPlan",
+            "O Windows bloqueou o driver de captura. Verifique o antivírus e o isolamento de núcleo.") },
+    { "ERR_WINDIVERT_OPEN",
+        QT_TRANSLATE_NOOP("TunnelPlan",
+            "Não foi possível abrir o driver de captura. Outro programa de túnel pode estar em uso.") },
+    { "ERR_TICKET_EXPIRED",
+        QT_TRANSLATE_NOOP("TunnelPlan",
+            "O acesso à rota venceu e não foi renovado. Confira a internet e conecte de novo.") },
+    { "ERR_RELAY_UNREACHABLE",
+        QT_TRANSLATE_NOOP("TunnelPlan",
+            "A rota não respondeu. Tente outra rota ou confira se o firewall bloqueia o Quorvel.") },
+    { "ERR_CONFIG", QT_TRANSLATE_NOOP("TunnelPlan", "O túnel não recebeu a configuração do Quorvel. Conecte de novo.") },
+    { "ERR_RUN_DIR", QT_TRANSLATE_NOOP("TunnelPlan", "O túnel recusou a pasta de trabalho do Quorvel. Reinstale o Quorvel.") },
+    { "ERR_CRASH", QT_TRANSLATE_NOOP("TunnelPlan", "O túnel falhou e foi encerrado. Conecte de novo.") },
+} };
+
+const char* const UnknownFailure = QT_TRANSLATE_NOOP("TunnelPlan", "Falha ao iniciar o túnel (%1).");
+
+const QString ServerKey = QStringLiteral("server=");
+const QString NoServer = QStringLiteral("-");
+
+} // namespace
+
+QString helperErrorText(const QString& status)
+{
+    for (const WordText& known : KnownWords) {
+        if (status.startsWith(QLatin1String(known.word)))
+            return QCoreApplication::translate(Context, known.text);
+    }
+    if (!status.startsWith(QLatin1String("ERR_")))
+        return status;
+    const qsizetype space = status.indexOf(QLatin1Char(' '));
+    return QCoreApplication::translate(Context, UnknownFailure).arg(space < 0 ? status : status.left(space));
+}
+
+QString statsServerField(const QString& line)
+{
+    const QList<QStringView> parts = QStringView(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QStringView part : parts) {
+        if (!part.startsWith(ServerKey))
+            continue;
+        const QStringView server = part.mid(ServerKey.size());
+        return server == NoServer ? QString() : server.toString();
+    }
+    return {};
+}
+
+TcpNote tcpNoteKind(qint64 direct, qint64 relayed, qint64 failed, qint64 reset)
+{
+    if (relayed > 0)
+        return direct <= 0 ? TcpNote::AllRouted : TcpNote::SomeStayDirect;
+    if (failed > 0)
+        return TcpNote::RelayUnreached;
+    if (direct > 0)
+        return TcpNote::SomeStayDirect;
+    return reset <= 0 ? TcpNote::None : TcpNote::OldOnesReset;
+}

@@ -1,9 +1,0 @@
-#include "OsDescription.h"
-
-#include <QSysInfo>
-
-QString osDescription()
-{
-    return QStringLiteral("%1 (%2, %3)")
-        .arg(QSysInfo::prettyProductName(), QSysInfo::kernelVersion(), QSysInfo::currentCpuArchitecture());
-}
