@@ -7,7 +7,7 @@
 if(TARGET quorvel_route_lab AND TARGET quorvel_entry_harness)
     qt_add_executable(bench_window ${CMAKE_CURRENT_LIST_DIR}/window_bench.cpp)
     target_link_libraries(bench_window PRIVATE quorvel_route_lab quorvel_service_double Qt6::Test)
-    target_include_directories(bench_window PRIVATE ${CMAKE_SOURCE_DIR}/tests/app/core)
+    target_link_libraries(bench_window PRIVATE quorvel_app_doubles)
     target_compile_definitions(bench_window PRIVATE
         QUORVEL_ENTRY_HARNESS="$<TARGET_FILE:quorvel_entry_harness>"
         QUORVEL_SLUICER="$<TARGET_FILE:sluicer>"

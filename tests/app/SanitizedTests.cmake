@@ -22,25 +22,26 @@
 #     (app_tunnel_planning_netns_test, app_tunnel_proxy_netns_test), whose
 #     application side is covered by tst_tunnelplanner and tst_gametcpproxy.
 set(QUORVEL_SANITIZED_APP_TESTS
-    # core
-    tst_appconfig tst_appshell tst_authcontroller tst_cachednetworkfactory tst_debugreporter
-    tst_deviceidentity tst_legacymigration tst_presence tst_quitsignalnotifier tst_sessionstore
+    # common, settings, service, account, shell
+    tst_ipv4text tst_hextext tst_appconfig tst_debugreporter tst_deviceidentity tst_presence tst_authcontroller
+    tst_sessionstore tst_appshell tst_cachednetworkfactory tst_legacymigration tst_quitsignalnotifier
     # games
     tst_catalogfile tst_countries tst_detectorcatalogue tst_gamedetector tst_gameprofiles tst_gamesearch
     tst_searchtext tst_steamlibrary
-    # tunnel
-    tst_capturepieces tst_entryrelaychoice tst_gameregions tst_gametcpproxy
-    tst_gametcpproxy_queryowner tst_gametcpproxy_stream tst_helpercontract tst_helperpipe
-    tst_helperpipe_otheruser tst_helpertexts tst_helperwatch tst_hextext tst_historymodel tst_ipv4text
-    tst_latencyprobes tst_latencyprobes_netns tst_pingengine tst_pingmoderule tst_plannertexts
-    tst_relayprobe tst_routechoice tst_routemodel tst_routerules tst_routescanner tst_runfile
-    tst_streamprotocol tst_ticketmanager tst_tunnelplanner tst_tunnelrecords
-    # routes
-    tst_autoconnect tst_connectioncontroller tst_directprobes tst_gamelink tst_gametarget
-    tst_sessionstatistics tst_sessiontunnelrequest
+    # latency, relays, tickets, relaystream, tcpproxy
+    tst_latencyprobes tst_latencyprobes_netns tst_pingengine tst_pingmoderule tst_routechoice tst_routemodel
+    tst_routerules tst_routescanner tst_relayprobe tst_ticketmanager tst_tunnelrecords tst_streamprotocol
+    tst_gametcpproxy tst_gametcpproxy_queryowner tst_gametcpproxy_stream
+    # sluicer, history
+    tst_capturepieces tst_helpercontract tst_helperpipe tst_helperpipe_otheruser tst_helpertexts tst_helperwatch
+    tst_runfile tst_historymodel
+    # session, gameserver
+    tst_connectioncontroller tst_entryrelaychoice tst_sessionstatistics tst_sessiontunnelrequest
+    tst_tunneldenialtext tst_tunnelplanner tst_autoconnect tst_directprobes tst_gamelink tst_gameregions
+    tst_gametarget
     # boost
     tst_systemboost tst_pccleaner tst_boostcontroller tst_deepcleanmode tst_boostprocesses
-    # support
-    tst_bugreporter tst_idleresume tst_networkinfo tst_processreport tst_updatecontroller
-    tst_updatemanifest tst_updatesignatures
+    # updates, diagnostics
+    tst_idleresume tst_updatecontroller tst_updatemanifest tst_updatesignatures tst_bugreporter tst_networkinfo
+    tst_processreport
 )

@@ -6,29 +6,25 @@ quorvel_qt_test(tst_searchtext
 
 quorvel_qt_test(tst_countries
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_countries.cpp
-    LIBS quorvel_games quorvel_i18n)
-target_include_directories(tst_countries PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
+    LIBS quorvel_games quorvel_i18n quorvel_app_doubles)
 
 quorvel_qt_test(tst_gamesearch
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamesearch.cpp
-    LIBS quorvel_games)
+    LIBS quorvel_games quorvel_app_doubles)
 
 quorvel_qt_test(tst_gamemodel
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamemodel.cpp ${CMAKE_CURRENT_LIST_DIR}/CatalogueFixture.h
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamemodel.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ServiceRig.h
-    LIBS quorvel_games quorvel_service quorvel_settings quorvel_service_double Qt6::Network)
-target_include_directories(tst_gamemodel PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
+    LIBS quorvel_games quorvel_service quorvel_settings quorvel_service_double Qt6::Network quorvel_app_doubles)
 
 quorvel_qt_test(tst_quickaccess
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_quickaccess.cpp ${CMAKE_CURRENT_LIST_DIR}/CatalogueFixture.h
-    LIBS quorvel_games quorvel_settings)
-target_include_directories(tst_quickaccess PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_quickaccess.cpp
+    LIBS quorvel_games quorvel_settings quorvel_app_doubles)
 
 quorvel_qt_test(tst_gamefilter
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamefilter.cpp ${CMAKE_CURRENT_LIST_DIR}/CatalogueFixture.h
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamefilter.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ServiceRig.h
-    LIBS quorvel_games quorvel_service quorvel_settings quorvel_service_double Qt6::Network)
-target_include_directories(tst_gamefilter PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
+    LIBS quorvel_games quorvel_service quorvel_settings quorvel_service_double Qt6::Network quorvel_app_doubles)
 
 quorvel_qt_test(tst_gameassets
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gameassets.cpp

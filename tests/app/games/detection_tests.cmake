@@ -8,8 +8,7 @@ quorvel_qt_test(tst_gameprofiles
 
 quorvel_qt_test(tst_steamlibrary
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_steamlibrary.cpp
-    LIBS quorvel_games)
-target_include_directories(tst_steamlibrary PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
+    LIBS quorvel_games quorvel_app_doubles)
 
 quorvel_qt_test(tst_gamedetector
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamedetector.cpp
@@ -21,6 +20,5 @@ set_tests_properties(tst_gamedetector PROPERTIES RESOURCE_LOCK live_game_process
 
 # The detector against the real catalogue: reported names are catalogue rows.
 quorvel_qt_test(tst_detectorcatalogue
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_detectorcatalogue.cpp ${CMAKE_CURRENT_LIST_DIR}/CatalogueFixture.h
-    LIBS quorvel_games)
-target_include_directories(tst_detectorcatalogue PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../core)
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_detectorcatalogue.cpp
+    LIBS quorvel_games quorvel_app_doubles)
