@@ -254,30 +254,72 @@ QList<GameLink::Endpoint> GameLink::tcpEndpoints(const QSet<quint32>& pids) cons
     return endpoints;
 }
 
+// One tick, in the order its steps run: the watched game's processes and
+// their connections, sluicer's server among them, which are the game's and
+// which the route carries, the main one first; the direct probes and the
+// rows; the remembered voice server while no live one is seen; then what is
+// shown of the connections and the figures.
 void GameLink::tick()
 {
     const GameLinkInputs in = m_seams.inputs();
-    const QString watched = in.connected ? in.sessionGame : in.selectedGame;
+    const QString watched = watchedGame(in);
     const GameProfile* profile = gameProfileFor(watched);
     const QSet<quint32> pids = gamePids(watched, profile);
     const bool running = !pids.isEmpty();
     QList<Endpoint> endpoints = tcpEndpoints(pids);
+    const CaptureServer server = captureServer(in, profile);
+    addCaptureServer(endpoints, server);
+    markGamePorts(endpoints, profile);
+    markViaRoute(endpoints, in, server.address);
+    const bool hasMain = moveMainFirst(endpoints, server.address);
+    const bool voiceAllowed = isVoiceAllowed(in);
 
-    // sluicer's game server, unless it is unusable or a web server the game's
-    // profile does not route.
-    QString server = in.captureActive ? in.captureServer : QString();
-    const bool serverTcp = !server.isEmpty() && statInt(in.stats, QStringLiteral("server_tcp")) == 1;
-    const int serverPort = server.isEmpty() ? 0 : portOf(server);
-    if (!server.isEmpty()
-        && (serverPort < 1 || serverPort > 65535
-            || (serverTcp && (serverPort == HttpsPort || serverPort == HttpPort) && !udpRangesInclude443(profile))))
-        server.clear();
-    if (!server.isEmpty()
-        && std::none_of(endpoints.cbegin(), endpoints.cend(), [&](const Endpoint& endpoint) {
-               return endpoint.tcp == serverTcp && endpoint.address() == server;
+    const qint64 now = m_seams.clock();
+    probeEndpoints(endpoints, hasMain, profile, voiceAllowed, now);
+    const QVariantList rows = connectionRows(endpoints, hasMain, profile, now);
+    const std::optional<Endpoint> remembered =
+        hasMain || !running ? std::nullopt : rememberedVoiceServer(watched, profile, voiceAllowed, now);
+
+    const Endpoint* main = hasMain ? &endpoints.first() : nullptr;
+    const QString mainServer = main ? main->address() : remembered ? remembered->address() : QString();
+    publishConnections(rows, mainServer, main && main->viaRoute, running, watched, remembered.has_value());
+    publishFigures(in, main, remembered, profile, server.address, mainServer, now);
+}
+
+// While a route is on, the game of its session; else the selected one.
+QString GameLink::watchedGame(const GameLinkInputs& in)
+{
+    return in.connected ? in.sessionGame : in.selectedGame;
+}
+
+// sluicer's game server, unless it is unusable or a web server the game's
+// profile does not route.
+GameLink::CaptureServer GameLink::captureServer(const GameLinkInputs& in, const GameProfile* profile)
+{
+    const QString address = in.captureActive ? in.captureServer : QString();
+    if (address.isEmpty())
+        return {};
+    const CaptureServer server{address, portOf(address), statInt(in.stats, QStringLiteral("server_tcp")) == 1};
+    const bool webPort = server.port == HttpsPort || server.port == HttpPort;
+    if (server.port < 1 || server.port > 65535 || (server.tcp && webPort && !udpRangesInclude443(profile)))
+        return {};
+    return server;
+}
+
+// sluicer's server joins the endpoints unless a connection of its protocol
+// already names it.
+void GameLink::addCaptureServer(QList<Endpoint>& endpoints, const CaptureServer& server)
+{
+    if (server.address.isEmpty()
+        || std::any_of(endpoints.cbegin(), endpoints.cend(), [&](const Endpoint& endpoint) {
+               return endpoint.tcp == server.tcp && endpoint.address() == server.address;
            }))
-        endpoints.prepend({hostOf(server), serverPort, serverTcp, false, false});
+        return;
+    endpoints.prepend({hostOf(server.address), server.port, server.tcp, false, false});
+}
 
+void GameLink::markGamePorts(QList<Endpoint>& endpoints, const GameProfile* profile)
+{
     for (Endpoint& endpoint : endpoints) {
         if (isWebEndpoint(endpoint))
             endpoint.gamePort = false;
@@ -286,8 +328,12 @@ void GameLink::tick()
         else
             endpoint.gamePort = inRanges(endpoint.tcp ? profile->tcpRanges : profile->udpRanges, endpoint.port);
     }
+}
 
-    // Each proxied connection marks one TCP endpoint of its address.
+// Each proxied connection marks one TCP endpoint of its address; a UDP
+// endpoint goes through the route when it is sluicer's server.
+void GameLink::markViaRoute(QList<Endpoint>& endpoints, const GameLinkInputs& in, const QString& server)
+{
     QList<bool> proxied(endpoints.size(), false);
     for (const QString& destination : in.proxiedTcp) {
         for (qsizetype i = 0; i < endpoints.size(); ++i) {
@@ -302,12 +348,17 @@ void GameLink::tick()
         endpoint.viaRoute = endpoint.tcp ? proxied[i]
                                          : in.captureActive && !server.isEmpty() && endpoint.address() == server;
     }
+}
 
-    qsizetype mainIndex = -1;
+// The main endpoint: sluicer's server, else the first game port the route
+// carries, else the first game port. True when there is one; it is first then.
+bool GameLink::moveMainFirst(QList<Endpoint>& endpoints, const QString& server)
+{
     const auto firstWhere = [&](auto&& condition) {
         const auto found = std::find_if(endpoints.cbegin(), endpoints.cend(), condition);
         return found == endpoints.cend() ? qsizetype(-1) : qsizetype(found - endpoints.cbegin());
     };
+    qsizetype mainIndex = -1;
     if (!server.isEmpty())
         mainIndex = firstWhere([&](const Endpoint& endpoint) { return endpoint.address() == server; });
     if (mainIndex < 0)
@@ -316,92 +367,15 @@ void GameLink::tick()
         mainIndex = firstWhere([](const Endpoint& endpoint) { return endpoint.gamePort; });
     if (mainIndex > 0)
         endpoints.move(mainIndex, 0);
-    const bool hasMain = mainIndex >= 0;
+    return mainIndex >= 0;
+}
 
+// Voice servers are probed while no route is on, or while sluicer filters
+// by process.
+bool GameLink::isVoiceAllowed(const GameLinkInputs& in)
+{
     const QString processFilter = in.stats.value(QStringLiteral("processFilter")).toString();
-    const bool voiceAllowed = !in.connected || processFilter == QLatin1String("on")
-        || processFilter == QLatin1String("waiting");
-
-    const qint64 now = m_seams.clock();
-    probeEndpoints(endpoints, hasMain, profile, voiceAllowed, now);
-    const QVariantList rows = connectionRows(endpoints, hasMain, profile, now);
-
-    // A voice call that ended leaves no live endpoint; its remembered server
-    // stands in while the game runs.
-    bool remembered = false;
-    Endpoint rememberedEndpoint;
-    if (!hasMain && running && profile && m_rememberedGame == watched) {
-        const int port = portOf(m_rememberedServer);
-        if (port >= 1 && port <= 65535 && isDiscordVoiceEndpoint(profile->key, port)) {
-            rememberedEndpoint = {hostOf(m_rememberedServer), port, false, true, false};
-            remembered = true;
-            const QString key = directKey(rememberedEndpoint, true);
-            if (!voiceAllowed)
-                m_directResults.insert(key, -1);
-            else if (isProbeDue(key, now))
-                startDirectProbe(rememberedEndpoint, true, now);
-        }
-    }
-
-    const Endpoint* main = hasMain ? &endpoints.first() : nullptr;
-    const QString newMainServer = main ? main->address() : remembered ? rememberedEndpoint.address() : QString();
-    const bool newViaRoute = main && main->viaRoute;
-    if (rows != m_connections || newMainServer != m_mainServer || newViaRoute != m_viaRoute
-        || running != m_gameRunning || watched != m_game || remembered != m_mainRemembered) {
-        m_connections = rows;
-        m_mainServer = newMainServer;
-        m_viaRoute = newViaRoute;
-        m_gameRunning = running;
-        m_game = watched;
-        m_mainRemembered = remembered;
-        emit connectionsChanged();
-    }
-
-    const bool mainVoice = main && isVoice(profile, *main);
-    int direct = -1;
-    if (main)
-        direct = m_directResults.value(directKey(*main, mainVoice), -1);
-    else if (remembered)
-        direct = m_directResults.value(directKey(rememberedEndpoint, true), -1);
-
-    int relayPing = -1;
-    int relayAvg = -1;
-    int leg = -1;
-    if (in.connected) {
-        relayPing = in.relayPingMs;
-        relayAvg = in.relayAvgMs;
-        if (newViaRoute)
-            leg = relayLeg(in.relay, *main, mainVoice, now);
-        else if (remembered)
-            leg = relayLeg(in.relay, rememberedEndpoint, true, now);
-    }
-    const int relayValue = relayPing >= 0 ? relayPing : relayAvg;
-
-    int measured = -1;
-    bool echo = false;
-    if (in.connected && newViaRoute && !main->tcp && main->address() == server) {
-        measured = statInt(in.stats, QStringLiteral("game_rtt"));
-        echo = statInt(in.stats, QStringLiteral("game_rtt_echo")) == 1;
-    }
-    const int sluicerRtt = in.connected ? statInt(in.stats, QStringLiteral("rtt")) : -1;
-
-    Figures figures = in.connected && remembered
-        ? rememberedEstimate(relayValue, relayAvg, leg)
-        : combine(newViaRoute, relayValue, leg, direct, measured, echo, relayAvg, sluicerRtt);
-
-    if (figures.source == QLatin1String("eco") || figures.source == QLatin1String("primeira")) {
-        if (figures.legMs >= 0) {
-            m_echoLegMs = figures.legMs;
-            m_echoLegServer = newMainServer;
-        } else if (m_echoLegServer == newMainServer) {
-            figures.legMs = m_echoLegMs;
-        }
-    } else {
-        m_echoLegMs = -1;
-        m_echoLegServer.clear();
-    }
-    record(figures, direct, main, in, relayValue);
-    emit pingChanged();
+    return !in.connected || processFilter == QLatin1String("on") || processFilter == QLatin1String("waiting");
 }
 
 void GameLink::probeEndpoints(const QList<Endpoint>& endpoints, bool hasMain, const GameProfile* profile,
@@ -456,6 +430,108 @@ QVariantList GameLink::connectionRows(const QList<Endpoint>& endpoints, bool has
             seen = m_firstSeen.erase(seen);
     }
     return rows;
+}
+
+// A voice call that ended leaves no live endpoint; its remembered server
+// stands in while the game runs.
+std::optional<GameLink::Endpoint> GameLink::rememberedVoiceServer(const QString& watched, const GameProfile* profile,
+                                                                  bool voiceAllowed, qint64 now)
+{
+    if (!profile || m_rememberedGame != watched)
+        return std::nullopt;
+    const int port = portOf(m_rememberedServer);
+    if (port < 1 || port > 65535 || !isDiscordVoiceEndpoint(profile->key, port))
+        return std::nullopt;
+    const Endpoint endpoint{hostOf(m_rememberedServer), port, false, true, false};
+    const QString key = directKey(endpoint, true);
+    if (!voiceAllowed)
+        m_directResults.insert(key, -1);
+    else if (isProbeDue(key, now))
+        startDirectProbe(endpoint, true, now);
+    return endpoint;
+}
+
+void GameLink::publishConnections(const QVariantList& rows, const QString& mainServer, bool viaRoute, bool running,
+                                  const QString& watched, bool remembered)
+{
+    if (rows == m_connections && mainServer == m_mainServer && viaRoute == m_viaRoute && running == m_gameRunning
+        && watched == m_game && remembered == m_mainRemembered)
+        return;
+    m_connections = rows;
+    m_mainServer = mainServer;
+    m_viaRoute = viaRoute;
+    m_gameRunning = running;
+    m_game = watched;
+    m_mainRemembered = remembered;
+    emit connectionsChanged();
+}
+
+void GameLink::publishFigures(const GameLinkInputs& in, const Endpoint* main, const std::optional<Endpoint>& remembered,
+                              const GameProfile* profile, const QString& server, const QString& mainServer, qint64 now)
+{
+    const bool viaRoute = main && main->viaRoute;
+    const bool mainVoice = main && isVoice(profile, *main);
+    const int direct = directResult(main, mainVoice, remembered);
+    const int leg = in.connected ? legResult(in.relay, main, mainVoice, remembered, now) : -1;
+    const int relayAvg = in.connected ? in.relayAvgMs : -1;
+    const int relayPing = in.connected ? in.relayPingMs : -1;
+    const int relayValue = relayPing >= 0 ? relayPing : relayAvg;
+    const GameRtt measured = sluicerGameRtt(in, main, server);
+    const int sluicerRtt = in.connected ? statInt(in.stats, QStringLiteral("rtt")) : -1;
+
+    Figures figures = in.connected && remembered
+        ? rememberedEstimate(relayValue, relayAvg, leg)
+        : combine(viaRoute, relayValue, leg, direct, measured.ms, measured.echo, relayAvg, sluicerRtt);
+    keepEchoLeg(figures, mainServer);
+    record(figures, direct, main, in, relayValue);
+    emit pingChanged();
+}
+
+int GameLink::directResult(const Endpoint* main, bool mainVoice, const std::optional<Endpoint>& remembered) const
+{
+    if (main)
+        return m_directResults.value(directKey(*main, mainVoice), -1);
+    if (remembered)
+        return m_directResults.value(directKey(*remembered, true), -1);
+    return -1;
+}
+
+// The relay's leg to the main endpoint the route carries, else to the
+// remembered voice server.
+int GameLink::legResult(const QVariantMap& relay, const Endpoint* main, bool mainVoice,
+                        const std::optional<Endpoint>& remembered, qint64 now)
+{
+    if (main && main->viaRoute)
+        return relayLeg(relay, *main, mainVoice, now);
+    if (remembered)
+        return relayLeg(relay, *remembered, true, now);
+    return -1;
+}
+
+// What sluicer measured to the game's server, while the route carries the
+// main endpoint over UDP and that endpoint is sluicer's server.
+GameLink::GameRtt GameLink::sluicerGameRtt(const GameLinkInputs& in, const Endpoint* main, const QString& server)
+{
+    if (!in.connected || !main || !main->viaRoute || main->tcp || main->address() != server)
+        return {};
+    return {statInt(in.stats, QStringLiteral("game_rtt")), statInt(in.stats, QStringLiteral("game_rtt_echo")) == 1};
+}
+
+// An echo or first figure without a leg of its own keeps the last one found
+// on the same server; any other figure forgets it.
+void GameLink::keepEchoLeg(Figures& figures, const QString& mainServer)
+{
+    if (figures.source != QLatin1String("eco") && figures.source != QLatin1String("primeira")) {
+        m_echoLegMs = -1;
+        m_echoLegServer.clear();
+        return;
+    }
+    if (figures.legMs >= 0) {
+        m_echoLegMs = figures.legMs;
+        m_echoLegServer = mainServer;
+    } else if (m_echoLegServer == mainServer) {
+        figures.legMs = m_echoLegMs;
+    }
 }
 
 bool GameLink::isProbeDue(const QString& key, qint64 now) const

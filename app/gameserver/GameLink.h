@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
+
 class CaptureController;
 class ConnectionController;
 class GameDetector;
@@ -125,15 +127,47 @@ private:
         int legMs = -1;
         QString source;
     };
+    // sluicer's game server; an empty address when there is none to use.
+    struct CaptureServer {
+        QString address;
+        int port = 0;
+        bool tcp = false;
+    };
+    // sluicer's round trip to the game's server; echo when an echo answered it.
+    struct GameRtt {
+        int ms = -1;
+        bool echo = false;
+    };
 
     void fillSeams(GameLinkSeams seams);
     GameLinkInputs readInputs() const;
+
+    // The steps of a tick, in the order they run.
+    static QString watchedGame(const GameLinkInputs& in);
     QSet<quint32> gamePids(const QString& game, const GameProfile* profile) const;
     QList<Endpoint> tcpEndpoints(const QSet<quint32>& pids) const;
+    static CaptureServer captureServer(const GameLinkInputs& in, const GameProfile* profile);
+    static void addCaptureServer(QList<Endpoint>& endpoints, const CaptureServer& server);
+    static void markGamePorts(QList<Endpoint>& endpoints, const GameProfile* profile);
+    static void markViaRoute(QList<Endpoint>& endpoints, const GameLinkInputs& in, const QString& server);
+    static bool moveMainFirst(QList<Endpoint>& endpoints, const QString& server);
+    static bool isVoiceAllowed(const GameLinkInputs& in);
     void probeEndpoints(const QList<Endpoint>& endpoints, bool hasMain, const GameProfile* profile,
                         bool voiceAllowed, qint64 now);
     QVariantList connectionRows(const QList<Endpoint>& endpoints, bool hasMain, const GameProfile* profile,
                                 qint64 now);
+    std::optional<Endpoint> rememberedVoiceServer(const QString& watched, const GameProfile* profile,
+                                                  bool voiceAllowed, qint64 now);
+    void publishConnections(const QVariantList& rows, const QString& mainServer, bool viaRoute, bool running,
+                            const QString& watched, bool remembered);
+    void publishFigures(const GameLinkInputs& in, const Endpoint* main, const std::optional<Endpoint>& remembered,
+                        const GameProfile* profile, const QString& server, const QString& mainServer, qint64 now);
+    int directResult(const Endpoint* main, bool mainVoice, const std::optional<Endpoint>& remembered) const;
+    int legResult(const QVariantMap& relay, const Endpoint* main, bool mainVoice,
+                  const std::optional<Endpoint>& remembered, qint64 now);
+    static GameRtt sluicerGameRtt(const GameLinkInputs& in, const Endpoint* main, const QString& server);
+    void keepEchoLeg(Figures& figures, const QString& mainServer);
+
     bool isProbeDue(const QString& key, qint64 now) const;
     void startDirectProbe(const Endpoint& endpoint, bool voice, qint64 now);
     void takeDirectResult(const QString& key, int ms, bool voice);
