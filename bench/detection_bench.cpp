@@ -55,11 +55,10 @@ QList<ProcessInfo> fakeProcesses(bool withProfileGame)
     return processes;
 }
 
-void installCatalogue(GameDetector& detector)
+GameDetector::CatalogueLookups fakeCatalogue()
 {
-    detector.setCatalogLookups([](int id) { return QStringLiteral("Game %1").arg(id); },
-                               [](const QString&) { return QList<int>{1230}; },
-                               [](const QString& name) { return name; });
+    return {[](int id) { return QStringLiteral("Game %1").arg(id); }, [](const QString&) { return QList<int>{1230}; },
+            [](const QString& name) { return name; }};
 }
 
 // The first scan starts the library scan; let its result arrive.
@@ -73,10 +72,9 @@ void loadSteamLibrary(GameDetector& detector)
 void detectionScanFakeList(benchmark::State& state)
 {
     const QList<ProcessInfo> processes = fakeProcesses(state.range(0) != 0);
-    GameDetector detector;
+    GameDetector detector(fakeCatalogue());
     detector.setProcessSource([&processes] { return processes; });
     detector.setSteamLibraryScan(fakeSteamLibrary);
-    installCatalogue(detector);
     loadSteamLibrary(detector);
     for (auto _ : state)
         detector.scan();
@@ -98,9 +96,8 @@ BENCHMARK(liveProcessSnapshot)->Unit(benchmark::kMillisecond);
 void detectionScanLive(benchmark::State& state)
 {
     const ProcessFiller filler(ProcessCount);
-    GameDetector detector;
+    GameDetector detector(fakeCatalogue());
     detector.setSteamLibraryScan(fakeSteamLibrary);
-    installCatalogue(detector);
     loadSteamLibrary(detector);
     for (auto _ : state)
         detector.scan();

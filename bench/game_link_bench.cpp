@@ -75,7 +75,7 @@ void gameLinkTick(benchmark::State& state)
     };
     seams.directProbe = [](const DirectProbeJob&, std::function<void(int)> done) { done(-1); };
     seams.relayProbe = [](int, const QUrl&, std::function<void(int)> done) { done(-1); };
-    GameLink link(nullptr, nullptr, nullptr, std::move(seams));
+    GameLink link({}, std::move(seams));
     for (auto _ : state)
         link.tick();
     if (!link.gameRunning())

@@ -23,19 +23,13 @@ Composition::Composition(AppShell& shell, const QStringList& qtArguments, BoostE
                          CaptureSettings capture, QList<GameRegion> regions)
     : m_shell(shell)
     , m_capture(std::move(capture), nullptr)
-    , m_target(&m_routes, std::move(regions))
+    , m_target(&m_routes, &m_tickets, std::move(regions))
     , m_boost(std::move(boost))
 {
     m_config.startHidden = qtArguments.contains(QStringLiteral("--minimized"), Qt::CaseSensitive);
-    m_conn.setDependencies(&m_config, &m_routes);
-    // Sessions name their game by the catalogue's id.
-    m_conn.setGames(&m_games);
-    m_history.setGameModel(&m_games);
     // Nothing starts once the program has begun to leave.
     m_conn.setQuittingCheck(&Composition::isQuitting);
     m_capture.setQuittingCheck(&Composition::isQuitting);
-    // The relays' legs toward the game server go with the session's tickets.
-    m_target.setTickets(m_conn.tickets());
     // The route choice follows the selected game, before anything else that does.
     m_choice.setGame(m_conn.gameName());
     connect(&m_conn, &ConnectionController::gameChanged, &m_choice, [this] { m_choice.setGame(m_conn.gameName()); });
@@ -132,13 +126,7 @@ void Composition::connectAutoConnect()
 
 void Composition::connectDetector()
 {
-    // The detector names games as the catalogue does, so the running game is
-    // the same row everywhere.
-    m_detector.setCatalogLookups([this](int appId) { return m_games.nameForAppId(appId); },
-                                 [this](const QString& name) { return m_games.appIdsFor(name); },
-                                 [this](const QString& name) { return m_games.catalogueNameFor(name); });
     m_conn.setDetector(&m_detector);
-    m_gameLink.setDetector(&m_detector);
     connect(&m_detector, &GameDetector::scanned, &m_conn, &ConnectionController::watchGameRunning);
 }
 

@@ -16,6 +16,7 @@
 #include "gameserver/GameTarget.h"
 #include "gameserver/RouteGamePing.h"
 #include "history/HistoryModel.h"
+#include "latency/PingEngine.h"
 #include "relays/RouteChoice.h"
 #include "relays/RouteModel.h"
 #include "relays/RouteScanner.h"
@@ -23,10 +24,12 @@
 #include "service/DebugReporter.h"
 #include "service/PresenceHeartbeat.h"
 #include "session/ConnectionController.h"
+#include "session/TunnelPlanner.h"
 #include "settings/AppConfig.h"
 #include "settings/AppLanguage.h"
 #include "settings/Theme.h"
 #include "sluicer/CaptureController.h"
+#include "tickets/TicketManager.h"
 #include "updates/IdleResume.h"
 #include "updates/UpdateController.h"
 
@@ -126,15 +129,34 @@ private:
     RouteScanner m_scanner{&m_routes};
     GameModel m_games{&m_api};
     GameFilter m_library{&m_games};
-    HistoryModel m_history{&m_api};
+    HistoryModel m_history{&m_api, &m_games};
     NetworkInfo m_net;
     CaptureController m_capture;
-    ConnectionController m_conn{&m_api, &m_capture};
+    // The route session's own tools, built just before it; the target and
+    // GameLink ask the relays through the same tickets. Sessions name their
+    // game by the catalogue's id, which the history reads back.
+    PingEngine m_ping;
+    TicketManager m_tickets{&m_api};
+    TunnelPlanner m_planner{&m_api, &m_tickets};
+    ConnectionController m_conn{{.api = &m_api,
+                                 .capture = &m_capture,
+                                 .tickets = &m_tickets,
+                                 .planner = &m_planner,
+                                 .ping = &m_ping,
+                                 .config = &m_config,
+                                 .routes = &m_routes,
+                                 .games = &m_games}};
     GameTarget m_target;
     RouteChoice m_choice{&m_routes, &m_config};
-    GameDetector m_detector;
+    // The detector names games as the catalogue does, so the running game is
+    // the same row everywhere.
+    GameDetector m_detector{&m_games};
     AutoConnect m_autoConnect{&m_detector, &m_conn, &m_routes, &m_choice};
-    GameLink m_gameLink{&m_capture, &m_conn, &m_routes};
+    GameLink m_gameLink{{.capture = &m_capture,
+                         .connection = &m_conn,
+                         .routes = &m_routes,
+                         .detector = &m_detector,
+                         .tickets = &m_tickets}};
     UpdateController m_updater{&m_config};
     CrashReports m_crashes{&m_api};
     IdleResume m_installResume{[this] { m_updater.resumePendingInstall(); }};

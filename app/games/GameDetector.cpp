@@ -1,5 +1,6 @@
 #include "games/GameDetector.h"
 
+#include "games/GameModel.h"
 #include "games/GameProfiles.h"
 
 #include <QMap>
@@ -38,6 +39,15 @@ QString largestProcessName(const QList<ProcessInfo>& processes)
     return largest ? largest->exe : QString();
 }
 
+GameDetector::CatalogueLookups catalogueLookups(const GameModel* catalogue)
+{
+    if (catalogue == nullptr)
+        return {};
+    return {[catalogue](int appId) { return catalogue->nameForAppId(appId); },
+            [catalogue](const QString& name) { return catalogue->appIdsFor(name); },
+            [catalogue](const QString& name) { return catalogue->catalogueNameFor(name); }};
+}
+
 } // namespace
 
 // The pool task's only way back: it holds the link, never the detector. The
@@ -49,10 +59,18 @@ struct GameDetector::SteamScanLink {
     GameDetector* detector = nullptr;
 };
 
-GameDetector::GameDetector(QObject* parent)
+GameDetector::GameDetector(const GameModel* catalogue, QObject* parent)
+    : GameDetector(catalogueLookups(catalogue), parent)
+{
+}
+
+GameDetector::GameDetector(CatalogueLookups lookups, QObject* parent)
     : QObject(parent)
     , m_timer(new QTimer(this))
     , m_steamScanLink(std::make_shared<SteamScanLink>())
+    , m_nameForAppId(std::move(lookups.nameForAppId))
+    , m_appIdsFor(std::move(lookups.appIdsFor))
+    , m_catalogueNameFor(std::move(lookups.catalogueNameFor))
     , m_processSource(takeProcessSnapshot)
     , m_steamLibraryScan([] { return steamGameFolders(); })
 {
@@ -64,14 +82,6 @@ GameDetector::~GameDetector()
 {
     const QMutexLocker lock(&m_steamScanLink->mutex);
     m_steamScanLink->detector = nullptr;
-}
-
-void GameDetector::setCatalogLookups(NameForAppId nameForAppId, AppIdsFor appIdsFor,
-                                     CatalogueNameFor catalogueNameFor)
-{
-    m_nameForAppId = std::move(nameForAppId);
-    m_appIdsFor = std::move(appIdsFor);
-    m_catalogueNameFor = std::move(catalogueNameFor);
 }
 
 void GameDetector::setProcessSource(ProcessSource source)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class GameModel;
 class QTimer;
 struct GameProfile;
 
@@ -32,21 +33,27 @@ class GameDetector : public QObject {
     Q_PROPERTY(QString runningProcess READ runningProcess NOTIFY runningGameChanged)
 
 public:
-    // Catalogue lookups the composition root installs.
     using NameForAppId = std::function<QString(int appId)>;            // empty when unknown
     using AppIdsFor = std::function<QList<int>(const QString& name)>;  // the row's Steam ids
     using CatalogueNameFor = std::function<QString(const QString& name)>; // the row's name; empty when none
+    // What the detector asks the game catalogue. Any lookup may be empty:
+    // without the first two the Steam part is off; without the third a
+    // profile game is reported under the profile's own name.
+    struct CatalogueLookups {
+        NameForAppId nameForAppId;
+        AppIdsFor appIdsFor;
+        CatalogueNameFor catalogueNameFor;
+    };
     // Seams for tests and benchmarks; the defaults read the live system.
     using ProcessSource = std::function<QList<ProcessInfo>()>;
     using SteamLibraryScan = std::function<SteamFolders()>;
 
-    explicit GameDetector(QObject* parent = nullptr);
+    // Names games as the catalogue does, so the running game is the same row
+    // everywhere; without a catalogue, as no lookups do.
+    explicit GameDetector(const GameModel* catalogue, QObject* parent = nullptr);
+    explicit GameDetector(CatalogueLookups lookups = {}, QObject* parent = nullptr);
     ~GameDetector() override;
 
-    // Any lookup may be empty: without the first two the Steam part is off; without
-    // the third a profile game is reported under the profile's own name.
-    void setCatalogLookups(NameForAppId nameForAppId, AppIdsFor appIdsFor,
-                           CatalogueNameFor catalogueNameFor = {});
     void setProcessSource(ProcessSource source);
     // Must be safe to run on a pool thread.
     void setSteamLibraryScan(SteamLibraryScan scan);

@@ -142,18 +142,13 @@ void appendBounded(QVariantList& history, int value)
 
 } // namespace
 
-GameLink::GameLink(CaptureController* capture, ConnectionController* connection, RouteModel* routes,
-                   QObject* parent)
-    : GameLink(capture, connection, routes, GameLinkSeams {}, parent)
-{
-}
-
-GameLink::GameLink(CaptureController* capture, ConnectionController* connection, RouteModel* routes,
-                   GameLinkSeams seams, QObject* parent)
+GameLink::GameLink(const Peers& peers, GameLinkSeams seams, QObject* parent)
     : QObject(parent)
-    , m_capture(capture)
-    , m_connection(connection)
-    , m_routes(routes)
+    , m_capture(peers.capture)
+    , m_connection(peers.connection)
+    , m_detector(peers.detector)
+    , m_routes(peers.routes)
+    , m_tickets(peers.tickets)
     , m_timer(new QTimer(this))
     , m_network(new QNetworkAccessManager(this))
 {
@@ -178,8 +173,7 @@ void GameLink::fillSeams(GameLinkSeams seams)
         m_seams.directProbe = probeOnPool;
     if (!m_seams.relayProbe) {
         m_seams.relayProbe = [this](int relayId, const QUrl& url, std::function<void(int)> done) {
-            TicketManager::probe(m_connection ? m_connection->tickets() : nullptr, m_network, relayId, url,
-                                 RelayProbeLimitMs, this, std::move(done));
+            TicketManager::probe(m_tickets, m_network, relayId, url, RelayProbeLimitMs, this, std::move(done));
         };
     }
 }

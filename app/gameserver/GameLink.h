@@ -17,6 +17,7 @@ class GameDetector;
 class QNetworkAccessManager;
 class QTimer;
 class RouteModel;
+class TicketManager;
 struct GameProfile;
 
 // Follows the game the user plays: once a tick it finds the game's processes
@@ -53,14 +54,20 @@ public:
     static constexpr qint64 FailedLegRetryMs = 5000;
     static constexpr int RelayProbeLimitMs = 4000;
 
-    GameLink(CaptureController* capture, ConnectionController* connection, RouteModel* routes,
-             QObject* parent = nullptr);
-    GameLink(CaptureController* capture, ConnectionController* connection, RouteModel* routes,
-             GameLinkSeams seams, QObject* parent = nullptr);
+    // What a tick reads and asks, fixed for the link's life; any may be
+    // missing. Without a detector a game without a profile has no
+    // processes; without tickets the relays are asked without them.
+    struct Peers {
+        CaptureController* capture = nullptr;
+        ConnectionController* connection = nullptr;
+        RouteModel* routes = nullptr;
+        GameDetector* detector = nullptr;
+        TicketManager* tickets = nullptr;
+    };
+
+    explicit GameLink(const Peers& peers, GameLinkSeams seams = {}, QObject* parent = nullptr);
     ~GameLink() override;
 
-    // Without a detector a game without a profile has no processes.
-    void setDetector(GameDetector* detector) { m_detector = detector; }
     // The server remembered for a game, "address:port": followed while the
     // game runs without a live connection when it is a voice server.
     void setRememberedGame(const QString& game) { m_rememberedGame = game; }
@@ -188,6 +195,7 @@ private:
     ConnectionController* m_connection = nullptr;
     GameDetector* m_detector = nullptr;
     RouteModel* m_routes = nullptr;
+    TicketManager* m_tickets = nullptr;
     QTimer* m_timer = nullptr;
     QVariantList m_connections;
     QString m_mainServer;

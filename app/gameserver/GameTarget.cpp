@@ -42,20 +42,12 @@ QString canonicalServer(const QString& text)
 
 } // namespace
 
-GameTarget::GameTarget(RouteModel* routes, QObject* parent)
-    : GameTarget(routes, gameRegions(), parent)
-{
-}
-
-GameTarget::GameTarget(RouteModel* routes, QList<GameRegion> regions, QObject* parent)
-    : GameTarget(routes, std::move(regions), GameTargetSeams{}, parent)
-{
-}
-
-GameTarget::GameTarget(RouteModel* routes, QList<GameRegion> regions, GameTargetSeams seams, QObject* parent)
+GameTarget::GameTarget(RouteModel* routes, TicketManager* tickets, QList<GameRegion> regions, GameTargetSeams seams,
+                       QObject* parent)
     : QObject(parent)
     , m_routes(routes)
     , m_network(new QNetworkAccessManager(this))
+    , m_tickets(tickets)
     , m_regions(std::move(regions))
     , m_clock(std::move(seams.clock))
     , m_resolver(std::move(seams.resolver))

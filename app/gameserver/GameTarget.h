@@ -64,9 +64,11 @@ public:
         qint64 seenAt = 0;
     };
 
-    GameTarget(RouteModel* routes, QObject* parent = nullptr);
-    GameTarget(RouteModel* routes, QList<GameRegion> regions, QObject* parent = nullptr);
-    GameTarget(RouteModel* routes, QList<GameRegion> regions, GameTargetSeams seams, QObject* parent = nullptr);
+    // tickets: the manager whose probe channel the legs are asked through;
+    // without one the relays are asked without tickets. regions: where the
+    // relays measure toward while the game's server is unknown.
+    GameTarget(RouteModel* routes, TicketManager* tickets, QList<GameRegion> regions, GameTargetSeams seams = {},
+               QObject* parent = nullptr);
     ~GameTarget() override;
 
     bool hasGame() const { return !m_gameKey.isEmpty(); }
@@ -92,7 +94,6 @@ public Q_SLOTS:
     void setGame(const QString& name);
     void setLiveServer(const QString& endpoint);
     void setSession(bool connected, int routeId);
-    void setTickets(TicketManager* tickets) { m_tickets = tickets; }
 
 Q_SIGNALS:
     void gameChanged();

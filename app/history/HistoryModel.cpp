@@ -53,9 +53,10 @@ QPair<QString, int> topGameOf(const QMap<QString, int>& counts)
 
 } // namespace
 
-HistoryModel::HistoryModel(ApiClient* api, QObject* parent)
+HistoryModel::HistoryModel(ApiClient* api, GameModel* games, QObject* parent)
     : QAbstractListModel(parent)
     , m_api(api)
+    , m_games(games)
 {
 }
 

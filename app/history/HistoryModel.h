@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QPointer>
 #include <QVariantMap>
 
 class ApiClient;
@@ -37,7 +38,9 @@ public:
     };
     Q_ENUM(Roles)
 
-    explicit HistoryModel(ApiClient* api, QObject* parent = nullptr);
+    // games: the catalogue that names each session's game; without it, or
+    // once it is gone, rows carry no game name.
+    explicit HistoryModel(ApiClient* api, GameModel* games = nullptr, QObject* parent = nullptr);
     ~HistoryModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -46,8 +49,6 @@ public:
 
     int count() const { return static_cast<int>(m_rows.size()); }
     QVariantMap summary() const;
-    // Null until set; without it rows carry no game name.
-    void setGameModel(GameModel* games) { m_games = games; }
     const QList<HistoryEntry>& entries() const { return m_rows; }
 
     Q_INVOKABLE void reload();
@@ -64,6 +65,6 @@ private:
     HistoryEntry entryFrom(const QJsonObject& record) const;
 
     ApiClient* m_api = nullptr;
-    GameModel* m_games = nullptr;
+    QPointer<GameModel> m_games;
     QList<HistoryEntry> m_rows;
 };

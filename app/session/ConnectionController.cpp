@@ -63,19 +63,16 @@ struct ConnectionController::StartReply {
     }
 };
 
-ConnectionController::ConnectionController(ApiClient* api, CaptureController* capture, QObject* parent)
-    : ConnectionController(api, capture, ConnectionSeams{}, parent)
-{
-}
-
-ConnectionController::ConnectionController(ApiClient* api, CaptureController* capture, ConnectionSeams seams,
-                                           QObject* parent)
+ConnectionController::ConnectionController(const Peers& peers, QObject* parent)
     : QObject(parent)
-    , m_api(api)
-    , m_capture(capture)
-    , m_ping(new PingEngine(std::move(seams.probes), seams.pingStopWait, this))
-    , m_tickets(new TicketManager(api, this))
-    , m_planner(new TunnelPlanner(api, m_tickets, std::move(seams.resolver), this))
+    , m_api(peers.api)
+    , m_capture(peers.capture)
+    , m_config(peers.config)
+    , m_routes(peers.routes)
+    , m_games(peers.games)
+    , m_ping(peers.ping)
+    , m_tickets(peers.tickets)
+    , m_planner(peers.planner)
 {
     m_elapsedTimer.setInterval(ElapsedTickMs);
 
@@ -88,12 +85,6 @@ ConnectionController::ConnectionController(ApiClient* api, CaptureController* ca
 }
 
 ConnectionController::~ConnectionController() = default;
-
-void ConnectionController::setDependencies(AppConfig* config, RouteModel* routes)
-{
-    m_config = config;
-    m_routes = routes;
-}
 
 void ConnectionController::selectGame(const QString& name)
 {

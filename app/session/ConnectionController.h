@@ -1,6 +1,5 @@
 #pragma once
 
-#include "session/ConnectionSeams.h"
 #include "session/SessionStatistics.h"
 #include "tickets/TunnelRequest.h"
 #include "tickets/TunnelTicket.h"
@@ -57,14 +56,29 @@ class ConnectionController : public QObject {
     Q_PROPERTY(QStringList pathLabels READ pathLabels NOTIFY pathsChanged)
 
 public:
-    ConnectionController(ApiClient* api, CaptureController* capture, QObject* parent = nullptr);
-    // With scripted ping probes and relay lookups.
-    ConnectionController(ApiClient* api, CaptureController* capture, ConnectionSeams seams,
-                         QObject* parent = nullptr);
+    // What every session works with, fixed for the controller's life and
+    // owned by whoever built it. The REST client, the ticket manager, the
+    // planner and the ping engine are required. Without capture a session
+    // plans no tunnel; without config it reconnects the game and takes one
+    // path; without routes it knows no relay pings; without games its start
+    // names no catalogue id.
+    struct Peers {
+        ApiClient* api = nullptr;
+        CaptureController* capture = nullptr;
+        TicketManager* tickets = nullptr;
+        TunnelPlanner* planner = nullptr;
+        PingEngine* ping = nullptr;
+        AppConfig* config = nullptr;
+        RouteModel* routes = nullptr;
+        GameModel* games = nullptr;
+    };
+
+    explicit ConnectionController(const Peers& peers, QObject* parent = nullptr);
     ~ConnectionController() override;
 
-    void setDependencies(AppConfig* config, RouteModel* routes);
-    void setGames(GameModel* games) { m_games = games; }
+    // The detector is built after the session in the program's fixed order,
+    // so it comes once it exists; without one every game counts as running
+    // and a game without a profile has no folders.
     void setDetector(GameDetector* detector) { m_detector = detector; }
     // Once it answers true (the program is quitting) nothing new starts.
     void setQuittingCheck(std::function<bool()> isQuitting) { m_isQuitting = std::move(isQuitting); }
@@ -97,7 +111,6 @@ public:
     void switchRoute(int serverId, const QString& label, const QString& host, int port);
     void disconnectWithReason(const QString& reason);
     QString lastSessionGame() const { return m_lastSessionGame; }
-    TicketManager* tickets() const { return m_tickets; }
     void watchGameRunning();
 
 Q_SIGNALS:

@@ -8,9 +8,9 @@
 #include <QThreadPool>
 #include <QtTest>
 
-// The detector wired to the real catalogue the way the composition root wires
-// it: every game it reports must be a name the catalogue, the session start and
-// the quick access find, Steam games included.
+// The detector built on the real catalogue, as the composition root builds it:
+// every game it reports must be a name the catalogue, the session start and the
+// quick access find, Steam games included.
 class TestDetectorCatalogue : public QObject {
     Q_OBJECT
 
@@ -24,13 +24,6 @@ private slots:
     void steamGameNamedByTheCatalogue();
 
 private:
-    void wire(GameDetector& detector) const
-    {
-        detector.setCatalogLookups([this](int id) { return m_games->nameForAppId(id); },
-                                   [this](const QString& name) { return m_games->appIdsFor(name); },
-                                   [this](const QString& name) { return m_games->catalogueNameFor(name); });
-    }
-
     CatalogueFixture m_files;
     std::unique_ptr<GameModel> m_games;
 };
@@ -61,8 +54,7 @@ void TestDetectorCatalogue::reportedNamesAreCatalogueRows()
 {
     QFETCH(QString, key);
     QFETCH(QString, exe);
-    GameDetector detector;
-    wire(detector);
+    GameDetector detector(m_games.get());
     detector.setSteamLibraryScan([] { return SteamFolders(); });
     detector.setProcessSource([exe] { return QList<ProcessInfo>{{42, exe, QString(), 1}}; });
     detector.scan();
@@ -77,8 +69,7 @@ void TestDetectorCatalogue::reportedNamesAreCatalogueRows()
 
 void TestDetectorCatalogue::steamGameNamedByTheCatalogue()
 {
-    GameDetector detector;
-    wire(detector);
+    GameDetector detector(m_games.get());
     const QString folder = QStringLiteral("\\games\\steamapps\\common\\team fortress 2\\");
     detector.setSteamLibraryScan([folder] { return SteamFolders{{440, folder}}; });
     detector.setProcessSource([folder] { return QList<ProcessInfo>{{7, QStringLiteral("tf_linux64"), folder + "tf_linux64", 1}}; });

@@ -34,7 +34,7 @@ QList<ProcessInfo> named(const QStringList& exes)
 
 const QString SteamCommon = QStringLiteral("\\home\\u\\.steam\\steam\\steamapps\\common\\");
 
-// The catalogue as the composition root hands it over: names by Steam id, Steam
+// A catalogue as the detector asks it: names by Steam id, Steam
 // ids by name, and the row's own name for any name the catalogue knows.
 struct FakeCatalogue {
     QHash<int, QString> names{{100, QStringLiteral("Alpha")}, {200, QStringLiteral("Beta")}};
@@ -45,11 +45,11 @@ struct FakeCatalogue {
                                  {QStringLiteral("call of duty"), QStringLiteral("Call of Duty: Warzone")},
                                  {QStringLiteral("counter strike 2"), QStringLiteral("Counter-Strike 2")}};
 
-    void install(GameDetector& detector) const
+    GameDetector::CatalogueLookups lookups() const
     {
-        detector.setCatalogLookups([this](int id) { return names.value(id); },
-                                   [this](const QString& name) { return ids.value(normalizeSearchText(name)); },
-                                   [this](const QString& name) { return rows.value(normalizeSearchText(name)); });
+        return {[this](int id) { return names.value(id); },
+                [this](const QString& name) { return ids.value(normalizeSearchText(name)); },
+                [this](const QString& name) { return rows.value(normalizeSearchText(name)); }};
     }
 };
 
@@ -84,14 +84,13 @@ private slots:
 private:
     std::unique_ptr<GameDetector> makeDetector(bool withCatalogue = true)
     {
-        auto detector = std::make_unique<GameDetector>();
+        auto detector = std::make_unique<GameDetector>(withCatalogue ? m_catalogue.lookups()
+                                                                     : GameDetector::CatalogueLookups{});
         detector->setProcessSource([this] { return m_processes; });
         detector->setSteamLibraryScan([this] {
             ++m_libraryScans;
             return m_steamFolders;
         });
-        if (withCatalogue)
-            m_catalogue.install(*detector);
         return detector;
     }
     // Runs the first scan and lets its library scan come back.
@@ -439,9 +438,8 @@ void TestGameDetector::liveProcesses()
 {
     TemporaryFolder folder;
     QVERIFY(folder.isValid());
-    GameDetector detector;
+    GameDetector detector(m_catalogue.lookups());
     detector.setSteamLibraryScan([] { return SteamFolders(); });
-    m_catalogue.install(detector);
 
     SpawnedProgram cs2("/bin/sleep", folder.path(), "cs2", {"cs2", "300"});
     QVERIFY(cs2.isRunning());
@@ -480,9 +478,8 @@ void TestGameDetector::liveSteamGame()
     manifest.write("\"AppState\"\n{\n\t\"appid\"\t\t\"100\"\n\t\"installdir\"\t\t\"Alpha Game\"\n}\n");
     manifest.close();
 
-    GameDetector detector;
+    GameDetector detector(m_catalogue.lookups());
     detector.setSteamLibraryScan([steam] { return steamGameFolders(steam); });
-    m_catalogue.install(detector);
     SpawnedProgram game("/bin/sleep", gameFolder.toStdString(), "alphagame", {"alphagame", "300"});
     QVERIFY(game.isRunning());
 

@@ -6,6 +6,7 @@
 #include "TicketRig.h"
 
 #include "CaptureRig.h"
+#include "SessionParts.h"
 #include "ConnectionEndpoints.h"
 #include "HistoryEndpoints.h"
 #include "QueuedEvents.h"
@@ -128,11 +129,7 @@ private slots:
 private:
     void makeConnection(CaptureController* capture)
     {
-        ConnectionSeams seams;
-        seams.probes.icmp = [](const QString&, int) { return 20; };
-        seams.probes.tcp = [](const QString&, int, int) { return 20; };
-        m_conn = std::make_unique<ConnectionController>(&m_rig->client(), capture, std::move(seams));
-        m_conn->setDependencies(m_config.get(), m_routes.get());
+        m_conn = std::make_unique<ConnectionController>(m_parts->peers(capture, m_config.get(), m_routes.get()));
         m_conn->setQuittingCheck([this] { return m_quitting; });
         // As the program wires them: the selected game's route choice follows.
         connect(m_conn.get(), &ConnectionController::gameChanged, m_choice.get(),
@@ -180,6 +177,7 @@ private:
     const SettingsSandbox& m_sandbox;
     SteppedTime m_time;
     std::unique_ptr<TicketRig> m_rig;
+    std::unique_ptr<SessionParts> m_parts;
     std::unique_ptr<AppConfig> m_config;
     std::unique_ptr<DebugReporter> m_reporter;
     std::unique_ptr<RouteModel> m_routes;
@@ -201,6 +199,7 @@ void AutoConnectTest::init()
     }
     m_time = SteppedTime();
     m_rig = std::make_unique<TicketRig>(m_sandbox);
+    m_parts = std::make_unique<SessionParts>(*m_rig, 20);
     HistoryEndpoints* history = HistoryEndpoints::install(m_rig->server());
     ConnectionEndpoints::install(m_rig->server(), m_rig->tunnel(), *history)->setNextId(100);
     m_config = std::make_unique<AppConfig>(m_sandbox.path(QStringLiteral("autostart")));
@@ -232,6 +231,7 @@ void AutoConnectTest::cleanup()
     m_routes.reset();
     m_reporter.reset();
     m_config.reset();
+    m_parts.reset();
     m_rig.reset();
     QThreadPool::globalInstance()->waitForDone();
 }

@@ -45,7 +45,8 @@ struct Rig {
     std::unique_ptr<GameLink> link;
 
     // GTA V's profile routes TCP 30120 and UDP 6672, 30120 and 61455..61458.
-    explicit Rig(const QString& game = QStringLiteral("GTA V / FiveM"), const QString& exe = QStringLiteral("gta5"))
+    explicit Rig(const QString& game = QStringLiteral("GTA V / FiveM"), const QString& exe = QStringLiteral("gta5"),
+                 GameDetector* detector = nullptr)
     {
         in.selectedGame = game;
         programs = {{1, QStringLiteral("systemd"), {}, 0}, {GamePid, exe, {}, 0}, {OtherPid, QStringLiteral("bash"), {}, 0}};
@@ -60,7 +61,7 @@ struct Rig {
         seams.relayProbe = [this](int relayId, const QUrl& url, std::function<void(int)> done) {
             asks.append({relayId, url, std::move(done)});
         };
-        link = std::make_unique<GameLink>(nullptr, nullptr, nullptr, std::move(seams));
+        link = std::make_unique<GameLink>(GameLink::Peers{.detector = detector}, std::move(seams));
     }
 
     void tcp(quint32 address, quint16 port, quint32 owner = GamePid) { peers->append({owner, address, port}); }
@@ -262,11 +263,10 @@ void GameLinkTest::gameWithoutProfileFollowsTheDetectorsProcesses()
 {
     // A Steam game: its processes are those in its install folder.
     const QString folder = QStringLiteral("\\games\\steamapps\\common\\lantern\\");
-    GameDetector detector;
-    detector.setCatalogLookups([](int id) { return id == 990 ? QStringLiteral("Lantern Keep") : QString(); },
-                               [](const QString& name) {
-                                   return name == QLatin1String("Lantern Keep") ? QList<int>{990} : QList<int>{};
-                               });
+    GameDetector detector(GameDetector::CatalogueLookups{
+        [](int id) { return id == 990 ? QStringLiteral("Lantern Keep") : QString(); },
+        [](const QString& name) { return name == QLatin1String("Lantern Keep") ? QList<int>{990} : QList<int>{}; },
+        {}});
     detector.setSteamLibraryScan([folder] { return SteamFolders{{990, folder}}; });
     detector.setProcessSource([folder] {
         return QList<ProcessInfo>{{GamePid, QStringLiteral("lantern"), folder + QLatin1String("lantern"), 1 << 20},
@@ -278,15 +278,18 @@ void GameLinkTest::gameWithoutProfileFollowsTheDetectorsProcesses()
         QTest::qWait(20);
     }
 
-    Rig rig(QStringLiteral("Lantern Keep"), QStringLiteral("lantern"));
-    rig.tcp(ipv4(1, 2, 3, 4), 443);
-    rig.tcp(ipv4(5, 6, 7, 8), 9000);
-    rig.tcp(ipv4(5, 6, 7, 9), 9001, OtherPid);
-    rig.tick();
-    QVERIFY(!rig.link->gameRunning()); // no detector, no processes
+    const auto connected = [](Rig& rig) {
+        rig.tcp(ipv4(1, 2, 3, 4), 443);
+        rig.tcp(ipv4(5, 6, 7, 8), 9000);
+        rig.tcp(ipv4(5, 6, 7, 9), 9001, OtherPid);
+        rig.tick();
+    };
+    Rig bare(QStringLiteral("Lantern Keep"), QStringLiteral("lantern"));
+    connected(bare);
+    QVERIFY(!bare.link->gameRunning()); // no detector, no processes
 
-    rig.link->setDetector(&detector);
-    rig.tick();
+    Rig rig(QStringLiteral("Lantern Keep"), QStringLiteral("lantern"), &detector);
+    connected(rig);
     QVERIFY(rig.link->gameRunning());
     // Without a profile every port but the web's is the game's.
     QCOMPARE(rig.addresses(), (QStringList{"TCP 5.6.7.8:9000", "TCP 1.2.3.4:443"}));
@@ -687,14 +690,14 @@ void GameLinkTest::poolJobsComeBackOnTheGuiThread()
         in.captureServer = QStringLiteral("127.0.0.1:6672");
         return in;
     };
-    GameLink link(nullptr, nullptr, nullptr, seams);
+    GameLink link({}, seams);
     link.tick();
     QCOMPARE(link.connections().value(0).toMap().value(QStringLiteral("pingMs")).toInt(), -2);
     QTRY_VERIFY_WITH_TIMEOUT(
         (link.tick(), link.connections().value(0).toMap().value(QStringLiteral("pingMs")).toInt() != -2), 10000);
 
     // A link gone before its job ends drops the result.
-    auto gone = std::make_unique<GameLink>(nullptr, nullptr, nullptr, seams);
+    auto gone = std::make_unique<GameLink>(GameLink::Peers{}, seams);
     gone->tick();
     gone.reset();
     QThreadPool::globalInstance()->waitForDone();

@@ -161,8 +161,7 @@ void GameTargetTest::makeTarget()
     seams.clock = [this] { return m_now; };
     seams.resolver = std::make_unique<ScriptedHostResolver>(m_lookups);
     seams.probeLimitMs = ProbeLimitMs;
-    m_target = std::make_unique<GameTarget>(m_routes.get(), testRegions(), std::move(seams));
-    m_target->setTickets(&m_rig->manager());
+    m_target = std::make_unique<GameTarget>(m_routes.get(), &m_rig->manager(), testRegions(), std::move(seams));
 }
 
 bool GameTargetTest::settle()

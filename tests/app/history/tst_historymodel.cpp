@@ -103,8 +103,7 @@ void HistoryModelTest::init()
     QVERIFY(m_rig->settle());
     QCOMPARE(m_games->nameForId(21), QStringLiteral("Apex Legends"));
 
-    m_model = std::make_unique<HistoryModel>(&m_rig->client());
-    m_model->setGameModel(m_games.get());
+    m_model = std::make_unique<HistoryModel>(&m_rig->client(), m_games.get());
     m_tester = std::make_unique<QAbstractItemModelTester>(m_model.get(),
                                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
 }
@@ -293,7 +292,6 @@ void HistoryModelTest::gameNamesNeedTheCatalogue()
     QVERIFY(fetch());
     QCOMPARE(m_model->index(0).data(HistoryModel::GameRole).toString(), QStringLiteral("Valorant"));
     m_games.reset();
-    m_model->setGameModel(nullptr);
     QCOMPARE(m_model->index(0).data(HistoryModel::GameRole).toString(), QStringLiteral("Valorant"));
 }
 

@@ -1,11 +1,12 @@
 // The route session through the real REST client, ticket manager and planner
 // against the service stand-in on loopback, with a game detector over a
-// scripted process list and scripted ping probes: starting, the start's
+// scripted process list and a ping engine over scripted probes: starting, the start's
 // errors and odd replies, each way a session ends with its reason and end
 // record, and a start cancelled while its reply is in flight.
 #include "TicketRig.h"
 
 #include "CaptureRig.h"
+#include "SessionParts.h"
 #include "ConnectionEndpoints.h"
 #include "GamesEndpoints.h"
 #include "HistoryEndpoints.h"
@@ -13,7 +14,6 @@
 #include "games/GameDetector.h"
 #include "games/GameModel.h"
 #include "history/HistoryModel.h"
-#include "latency/PingEngine.h"
 #include "relays/RouteModel.h"
 #include "service/DebugReporter.h"
 #include "session/ConnectionController.h"
@@ -115,13 +115,10 @@ private slots:
     void sessionNamesItsGame();
 
 private:
-    std::unique_ptr<ConnectionController> makeController(CaptureController* capture = nullptr)
+    std::unique_ptr<ConnectionController> makeController(CaptureController* capture = nullptr,
+                                                         RouteModel* routes = nullptr, GameModel* games = nullptr)
     {
-        ConnectionSeams seams;
-        seams.probes.icmp = [](const QString&, int) { return PingMs; };
-        seams.probes.tcp = [](const QString&, int, int) { return PingMs; };
-        auto conn = std::make_unique<ConnectionController>(&m_rig->client(), capture, std::move(seams));
-        conn->setDependencies(m_config.get(), nullptr);
+        auto conn = std::make_unique<ConnectionController>(m_parts->peers(capture, m_config.get(), routes, games));
         conn->setDetector(m_detector.get());
         connect(m_detector.get(), &GameDetector::scanned, conn.get(), &ConnectionController::watchGameRunning);
         conn->setQuittingCheck([this] { return m_quitting; });
@@ -171,6 +168,7 @@ private:
     const SettingsSandbox& m_sandbox;
     QTemporaryDir m_emptyFolder;
     std::unique_ptr<TicketRig> m_rig;
+    std::unique_ptr<SessionParts> m_parts;
     std::unique_ptr<AppConfig> m_config;
     HistoryEndpoints* m_history = nullptr;
     ConnectionEndpoints* m_sessions = nullptr;
@@ -183,18 +181,19 @@ private:
 void ConnectionControllerTest::init()
 {
     m_rig = std::make_unique<TicketRig>(m_sandbox);
+    m_parts = std::make_unique<SessionParts>(*m_rig, PingMs);
     m_config = std::make_unique<AppConfig>(m_sandbox.path(QStringLiteral("autostart")));
     m_history = HistoryEndpoints::install(m_rig->server());
     m_sessions = ConnectionEndpoints::install(m_rig->server(), m_rig->tunnel(), *m_history);
     m_sessions->setNextId(100);
     // Without a client the events stay queued, where the test reads them.
     m_reporter = std::make_unique<DebugReporter>(nullptr);
-    m_detector = std::make_unique<GameDetector>();
+    m_detector = std::make_unique<GameDetector>(GameDetector::CatalogueLookups{
+        [](int appId) { return appId == FolderGameAppId ? FolderGame : QString(); },
+        [](const QString& name) { return name == FolderGame ? QList<int>{FolderGameAppId} : QList<int>(); },
+        {}});
     m_detector->setProcessSource([this] { return m_processes; });
     m_detector->setSteamLibraryScan([] { return SteamFolders{{FolderGameAppId, FolderGameDir}}; });
-    m_detector->setCatalogLookups(
-        [](int appId) { return appId == FolderGameAppId ? FolderGame : QString(); },
-        [](const QString& name) { return name == FolderGame ? QList<int>{FolderGameAppId} : QList<int>(); });
     m_processes = {process(10, QStringLiteral("cs2")), process(11, QStringLiteral("rustclient")),
                    ProcessInfo{12, QStringLiteral("game.bin"), FolderGameDir + QStringLiteral("game.bin"), 1 << 30}};
     m_detector->start(3600 * 1000);
@@ -208,6 +207,7 @@ void ConnectionControllerTest::cleanup()
     m_detector.reset();
     m_reporter.reset();
     m_config.reset();
+    m_parts.reset();
     m_rig.reset();
     QThreadPool::globalInstance()->waitForDone();
 }
@@ -392,7 +392,7 @@ void ConnectionControllerTest::endReasons()
         QCOMPARE(events(QStringLiteral("connect.game_closed")),
                  (QList<QJsonObject>{{{QStringLiteral("game"), ProfileGame}}}));
     } else if (how == QLatin1String("denied")) {
-        emit conn->tickets()->denied(403, QStringLiteral("device_blocked"));
+        emit m_rig->manager().denied(403, QStringLiteral("device_blocked"));
         expectedError = tunnelDenialText(QStringLiteral("device_blocked"));
     } else {
         conn->disconnectWithReason(how);
@@ -490,8 +490,7 @@ void ConnectionControllerTest::givenReasonIsForgotten()
 void ConnectionControllerTest::samplesOnlyCountDuringASession()
 {
     auto conn = makeController();
-    PingEngine* engine = conn->findChild<PingEngine*>();
-    QVERIFY(engine != nullptr);
+    PingEngine* engine = &m_parts->ping();
     QSignalSpy stats(conn.get(), &ConnectionController::statsChanged);
     emit engine->sample(12);
     QCOMPARE(conn->pingMs(), -1);
@@ -654,8 +653,7 @@ void ConnectionControllerTest::planningFollowsTheGame()
     for (int id = 1; id <= 9; ++id)
         routes.setPing(id, 10 * id);
     auto capture = makeCapture();
-    auto conn = makeController(withCapture ? capture.get() : nullptr);
-    conn->setDependencies(m_config.get(), &routes);
+    auto conn = makeController(withCapture ? capture.get() : nullptr, &routes);
     if (game == UnknownGame)
         conn->setDetector(nullptr);
     QVERIFY(connectSession(*conn, game));
@@ -721,7 +719,7 @@ void ConnectionControllerTest::refusedCaptureKeepsTheSession()
     QCOMPARE(paths.size(), 0);
     QVERIFY(!capture->isActive());
     QVERIFY(!capture->lastError().isEmpty());
-    QCOMPARE(conn->tickets()->armedRenewalMs(0), -1);
+    QCOMPARE(m_rig->manager().armedRenewalMs(0), -1);
     conn->disconnect();
     QVERIFY(!conn->isConnected());
 }
@@ -751,8 +749,7 @@ void ConnectionControllerTest::tunnelCarriesTheSession()
         routes.setPing(id, id == RelayId ? 5 : 10 * id);
     CaptureRig sluicer(CaptureRig::Launch::Direct);
     CaptureController& capture = sluicer.controller();
-    auto conn = makeController(&capture);
-    conn->setDependencies(m_config.get(), &routes);
+    auto conn = makeController(&capture, &routes);
     QSignalSpy paths(conn.get(), &ConnectionController::pathsChanged);
 
     QVERIFY(connectSession(*conn, game));
@@ -761,7 +758,7 @@ void ConnectionControllerTest::tunnelCarriesTheSession()
     QCOMPARE(conn->pathLabels(),
              (QStringList{QStringLiteral("Relay 3"), routes.routeLabel(1), routes.routeLabel(2)}));
     QCOMPARE(paths.size(), 1);
-    TicketManager* tickets = conn->tickets();
+    TicketManager* tickets = &m_rig->manager();
     QVERIFY(tickets->armedRenewalMs(0) > 0);
     QCOMPARE(tickets->armedRenewalMs(1) > 0, carriesTcp);
     QVERIFY(conn->error().isEmpty());
@@ -794,11 +791,9 @@ void ConnectionControllerTest::sessionNamesItsGame()
     games.setCatalogueFile(catalogue);
     games.reload();
     QTRY_COMPARE(games.idFor(ProfileGame), 21);
-    HistoryModel history(&m_rig->client());
-    history.setGameModel(&games);
+    HistoryModel history(&m_rig->client(), &games);
 
-    auto conn = makeController();
-    conn->setGames(&games);
+    auto conn = makeController(nullptr, nullptr, &games);
     QVERIFY(connectSession(*conn));
     QCOMPARE(m_rig->server().requestsTo("POST", StartPath).first().json().object(),
              (QJsonObject{{QStringLiteral("serverId"), RelayId}, {QStringLiteral("gameId"), 21}}));
