@@ -31,8 +31,7 @@ Composition::Composition(AppShell& shell, const QStringList& qtArguments, BoostE
     m_conn.setQuittingCheck(&Composition::isQuitting);
     m_capture.setQuittingCheck(&Composition::isQuitting);
     // The route choice follows the selected game, before anything else that does.
-    m_choice.setGame(m_conn.gameName());
-    connect(&m_conn, &ConnectionController::gameChanged, &m_choice, [this] { m_choice.setGame(m_conn.gameName()); });
+    connect(&m_conn, &ConnectionController::gameChanged, &m_follow, &GameFollow::followSelectedGame);
     connectAutoConnect();
     connectDetector();
     connectUpdater();
@@ -113,15 +112,11 @@ void Composition::connectRelayScan()
 
 void Composition::connectAutoConnect()
 {
-    m_autoConnect.setDirectPing([this] { return m_gameLink.directMs(); });
+    m_autoConnect.setDirectPing([this] { return m_follow.directPing(); });
     // Every new measurement of the game may change the decision.
     connect(&m_gameLink, &GameLink::pingChanged, &m_autoConnect, &AutoConnect::evaluate);
-    m_autoConnect.setRouteGamePing([this] {
-        const GameLinkReading link{m_gameLink.viaRoute(), m_gameLink.mainRemembered(), m_gameLink.game(),
-                                   m_gameLink.gameSource(), m_gameLink.gameMs()};
-        return routeGamePing(link, m_conn.sessionGame());
-    });
-    m_autoConnect.setTargetLive([this] { return m_target.source() == QLatin1String("live"); });
+    m_autoConnect.setRouteGamePing([this] { return m_follow.routeGamePing(); });
+    m_autoConnect.setTargetLive([this] { return m_follow.isTargetLive(); });
 }
 
 void Composition::connectDetector()
@@ -214,70 +209,15 @@ void Composition::reloadHistoryIfSignedIn()
 
 void Composition::connectRouteSession()
 {
-    connectGameTarget();
-    connect(&m_conn, &ConnectionController::gameChanged, &m_games, [this] { noteGameUsed(); });
+    connect(&m_target, &GameTarget::targetChanged, &m_follow, &GameFollow::rememberTarget);
+    // The live server is recomputed whenever what it is read from changes.
+    connect(&m_capture, &CaptureController::gameServerChanged, &m_follow, &GameFollow::refreshLiveServer);
+    connect(&m_gameLink, &GameLink::connectionsChanged, &m_follow, &GameFollow::refreshLiveServer);
+    connect(&m_conn, &ConnectionController::connectedChanged, &m_follow, &GameFollow::refreshLiveServer);
     // The running game is selected, but never in place of a route that is on.
-    connect(&m_detector, &GameDetector::runningGameChanged, &m_conn, [this] { selectRunningGame(); });
-    const auto sessionTarget = [this] { updateSessionTarget(); };
-    connect(&m_conn, &ConnectionController::connectedChanged, &m_target, sessionTarget);
-    connect(&m_conn, &ConnectionController::serverChanged, &m_target, sessionTarget);
-}
-
-void Composition::connectGameTarget()
-{
-    // A new game is followed only once its route choice is loaded; its live
-    // server and session are then recomputed for it, before it is noted used.
-    connect(&m_conn, &ConnectionController::gameChanged, &m_target, [this] { m_target.setGame(m_conn.gameName()); });
-    connect(&m_target, &GameTarget::targetChanged, &m_gameLink, [this] { rememberTarget(); });
-    const auto liveServer = [this] { refreshLiveServer(); };
-    connect(&m_capture, &CaptureController::gameServerChanged, &m_target, liveServer);
-    connect(&m_gameLink, &GameLink::connectionsChanged, &m_target, liveServer);
-    connect(&m_conn, &ConnectionController::gameChanged, &m_target, liveServer);
-    connect(&m_conn, &ConnectionController::connectedChanged, &m_target, liveServer);
-    connect(&m_conn, &ConnectionController::gameChanged, &m_target, [this] { updateSessionTarget(); });
-}
-
-void Composition::rememberTarget()
-{
-    // GameLink falls back on the remembered server only while no live one is
-    // seen, so a live target is never handed back to it.
-    m_gameLink.setRememberedGame(m_conn.gameName());
-    m_gameLink.setRememberedServer(m_target.source() == QLatin1String("last") ? m_target.address() : QString());
-}
-
-void Composition::refreshLiveServer()
-{
-    // The server GameLink sees belongs to the selected game only when it was
-    // watching that game, saw it live, and no session of another game is on.
-    QString server;
-    if (m_gameLink.game() == m_conn.gameName() && !m_gameLink.mainRemembered())
-        server = m_gameLink.mainServer();
-    if (m_conn.isConnected() && m_conn.sessionGame() != m_conn.gameName())
-        server.clear();
-    m_target.setLiveServer(server);
-}
-
-void Composition::updateSessionTarget()
-{
-    const bool inSession = m_conn.isConnected() && m_conn.sessionGame() == m_conn.gameName();
-    m_target.setSession(inSession, inSession ? m_conn.serverId() : -1);
-}
-
-void Composition::noteGameUsed()
-{
-    // Noted as used on each new selection; a deselection forgets the last
-    // noted game, so choosing it again notes it again.
-    const QString game = m_conn.gameName();
-    if (!game.isEmpty() && game != m_lastNotedGame)
-        m_games.noteUsed(game);
-    m_lastNotedGame = game;
-}
-
-void Composition::selectRunningGame()
-{
-    const QString running = m_detector.runningGame();
-    if (!running.isEmpty() && !m_conn.isConnected())
-        m_conn.selectGame(running);
+    connect(&m_detector, &GameDetector::runningGameChanged, &m_follow, &GameFollow::selectRunningGame);
+    connect(&m_conn, &ConnectionController::connectedChanged, &m_follow, &GameFollow::updateSessionTarget);
+    connect(&m_conn, &ConnectionController::serverChanged, &m_follow, &GameFollow::updateSessionTarget);
 }
 
 bool Composition::isRouteOnOrStarting() const

@@ -11,10 +11,10 @@
 #include "games/GameFilter.h"
 #include "games/GameModel.h"
 #include "gameserver/AutoConnect.h"
+#include "gameserver/GameFollow.h"
 #include "gameserver/GameLink.h"
 #include "gameserver/GameRegions.h"
 #include "gameserver/GameTarget.h"
-#include "gameserver/RouteGamePing.h"
 #include "history/HistoryModel.h"
 #include "latency/PingEngine.h"
 #include "relays/RouteChoice.h"
@@ -87,6 +87,7 @@ public:
     GameTarget& target() { return m_target; }
     AutoConnect& autoConnect() { return m_autoConnect; }
     GameLink& gameLink() { return m_gameLink; }
+    GameFollow& follow() { return m_follow; }
     BugReporter& problemReporter() { return m_problemReporter; }
 
     // Set as the first step of quitting and never cleared; work that must not
@@ -106,12 +107,6 @@ private:
     void connectRouteSession();
     void connectQuit();
     void connectProblemReporter();
-    void connectGameTarget();
-    void selectRunningGame();
-    void refreshLiveServer();
-    void updateSessionTarget();
-    void noteGameUsed();
-    void rememberTarget();
     bool isRouteOnOrStarting() const;
     std::optional<PresenceRoute> activeRoute() const;
     void onAboutToQuit();
@@ -157,6 +152,7 @@ private:
                          .routes = &m_routes,
                          .detector = &m_detector,
                          .tickets = &m_tickets}};
+    GameFollow m_follow{&m_conn, &m_detector, &m_gameLink, &m_target, &m_choice, &m_games};
     UpdateController m_updater{&m_config};
     CrashReports m_crashes{&m_api};
     IdleResume m_installResume{[this] { m_updater.resumePendingInstall(); }};
@@ -169,6 +165,4 @@ private:
     PresenceContext m_presence;
     QTimer m_presenceTimer;
     QTimer m_rescanTimer;
-    // The game last noted as used; empty after a deselection.
-    QString m_lastNotedGame;
 };

@@ -30,7 +30,8 @@ class RouteModel;
 // lower case.
 //
 // It measures nothing itself: the composition installs providers that read
-// the latest measurements; any of them may be missing. GUI thread only.
+// the latest measurements from GameFollow; any of them may be missing. GUI
+// thread only.
 class AutoConnect : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabled NOTIFY enabledChanged)

@@ -37,8 +37,8 @@ set(QUORVEL_SANITIZED_APP_TESTS
     tst_runfile tst_historymodel
     # session, gameserver
     tst_connectioncontroller tst_entryrelaychoice tst_sessionstatistics tst_sessiontunnelrequest
-    tst_tunneldenialtext tst_tunnelplanner tst_autoconnect tst_directprobes tst_gamelink tst_gameregions
-    tst_gametarget
+    tst_tunneldenialtext tst_tunnelplanner tst_autoconnect tst_directprobes tst_gamefollow tst_gamelink
+    tst_gameregions tst_gametarget
     # boost
     tst_systemboost tst_pccleaner tst_boostcontroller tst_deepcleanmode tst_boostprocesses
     # updates, diagnostics

@@ -1,10 +1,9 @@
 // The composition's wiring of what follows the game, in one process against
-// the service stand-in: what a newly selected game sets in motion and in
-// which order, the target handing GameLink its remembered server, the route's
-// game ping the automatic route reads, the running game waiting while a
-// route is on, the target's texts following the language, the problem
-// report's rows of the game server and the automatic route, and a program
-// that quits while its game runs.
+// the service stand-in: what a newly selected game sets in motion through
+// GameFollow and in which order, the target handing GameLink its remembered
+// server, the running game waiting while a route is on, the target's texts
+// following the language, the problem report's rows of the game server and
+// the automatic route, and a program that quits while its game runs.
 //
 // The composition is made with capture settings of the test's own: sluicer
 // is a stub in a folder of the test and the capture layer counts as missing,
@@ -57,8 +56,6 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void captureLooksForSluicerWhereTheCompositionIsTold();
-    void routeGamePingIsOnlyAMeasuredFigureOfTheSessionsGame_data();
-    void routeGamePingIsOnlyAMeasuredFigureOfTheSessionsGame();
     void aNewGameIsFollowedByChoiceTargetLiveServerThenQuickAccess();
     void theTargetHandsGameLinkOnlyARememberedServer();
     void aLanguageSwitchRetranslatesTheTargetsTexts();
@@ -161,39 +158,6 @@ void FollowWiringTest::captureLooksForSluicerWhereTheCompositionIsTold()
     const CaptureController& capture = m_composition->capture();
     QCOMPARE(capture.helperPath(), QFileInfo(m_sluicerFolder + QStringLiteral("/sluicer")).canonicalFilePath());
     QVERIFY(!capture.driverAvailable());
-}
-
-void FollowWiringTest::routeGamePingIsOnlyAMeasuredFigureOfTheSessionsGame_data()
-{
-    QTest::addColumn<bool>("viaRoute");
-    QTest::addColumn<bool>("remembered");
-    QTest::addColumn<QString>("game");
-    QTest::addColumn<QString>("source");
-    QTest::addColumn<QString>("sessionGame");
-    QTest::addColumn<int>("expected");
-
-    const QString game = RunningGame;
-    QTest::newRow("echo through the route") << true << false << game << "eco" << game << 42;
-    QTest::newRow("sum through the route") << true << false << game << "soma" << game << 42;
-    QTest::newRow("direct figure") << true << false << game << "direto" << game << -1;
-    QTest::newRow("first figure") << true << false << game << "primeira" << game << -1;
-    QTest::newRow("estimate") << true << false << game << "estimativa" << game << -1;
-    QTest::newRow("not through the route") << false << false << game << "eco" << game << -1;
-    QTest::newRow("remembered server") << true << true << game << "eco" << game << -1;
-    QTest::newRow("another game's session") << true << false << game << "eco" << OtherGame << -1;
-    QTest::newRow("no session") << true << false << game << "eco" << QString() << -1;
-    QTest::newRow("names differ in case") << true << false << game << "eco" << game.toLower() << -1;
-}
-
-void FollowWiringTest::routeGamePingIsOnlyAMeasuredFigureOfTheSessionsGame()
-{
-    QFETCH(bool, viaRoute);
-    QFETCH(bool, remembered);
-    QFETCH(QString, game);
-    QFETCH(QString, source);
-    QFETCH(QString, sessionGame);
-    QFETCH(int, expected);
-    QCOMPARE(routeGamePing(GameLinkReading{viaRoute, remembered, game, source, 42}, sessionGame), expected);
 }
 
 void FollowWiringTest::aNewGameIsFollowedByChoiceTargetLiveServerThenQuickAccess()
