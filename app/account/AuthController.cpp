@@ -394,6 +394,22 @@ void AuthController::setError(const QString& text)
     emit errorChanged();
 }
 
+std::function<void()> AuthController::whileSignedIn(std::function<void()> action) const
+{
+    return [this, action = std::move(action)] {
+        if (m_authenticated)
+            action();
+    };
+}
+
+std::function<void()> AuthController::whileSignedOut(std::function<void()> action) const
+{
+    return [this, action = std::move(action)] {
+        if (!m_authenticated)
+            action();
+    };
+}
+
 void AuthController::setAuthenticated(bool on)
 {
     setFlag(m_authenticated, on, &AuthController::authenticatedChanged);

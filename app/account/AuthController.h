@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <chrono>
+#include <functional>
 
 class ApiClient;
 class SessionStore;
@@ -77,6 +78,11 @@ public:
     bool browserPending() const { return m_browser->isPending(); }
     QString browserCode() const { return m_browser->code(); }
     QString browserUrl() const { return m_browser->url(); }
+
+    // `action`, to run only while a user is signed in, or only while none
+    // is: what depends on the account connects through these.
+    std::function<void()> whileSignedIn(std::function<void()> action) const;
+    std::function<void()> whileSignedOut(std::function<void()> action) const;
 
     Q_INVOKABLE void login(const QString& email, const QString& password, bool remember = true,
                            const QString& totpCode = QString());

@@ -26,7 +26,7 @@ Composition::Composition(AppShell& shell, const QStringList& qtArguments, BoostE
     , m_target(&m_routes, &m_tickets, std::move(regions))
     , m_boost(std::move(boost))
 {
-    m_config.startHidden = qtArguments.contains(QStringLiteral("--minimized"), Qt::CaseSensitive);
+    m_config.startHidden = AppConfig::startsHidden(qtArguments);
     // Nothing starts once the program has begun to leave.
     m_conn.setQuittingCheck(&Composition::isQuitting);
     m_capture.setQuittingCheck(&Composition::isQuitting);
@@ -86,7 +86,7 @@ void Composition::connectPresence()
     m_presence.isQuitting = &Composition::isQuitting;
     m_presence.isSignedIn = [this] { return m_auth.authenticated(); };
     m_presence.runningGame = [this] { return m_detector.runningGame(); };
-    m_presence.activeRoute = [this] { return activeRoute(); };
+    m_presence.activeRoute = [this] { return m_conn.presenceRoute(); };
 
     const auto tick = [this] { sendPresence(QString()); };
     m_presenceTimer.setInterval(PresenceTickInterval);
@@ -103,10 +103,7 @@ void Composition::connectRelayScan()
     // A new relay list is measured at once, route on or not.
     connect(&m_routes, &RouteModel::refreshed, &m_scanner, &RouteScanner::rescan);
     m_rescanTimer.setInterval(rescanIntervalMs);
-    connect(&m_rescanTimer, &QTimer::timeout, &m_scanner, [this] {
-        if (!m_conn.isConnected())
-            m_scanner.rescan();
-    });
+    connect(&m_rescanTimer, &QTimer::timeout, &m_scanner, [this] { m_scanner.periodicRescan(m_conn.isConnected()); });
     m_rescanTimer.start();
 }
 
@@ -127,84 +124,49 @@ void Composition::connectDetector()
 
 void Composition::connectUpdater()
 {
-    m_updater.setUpdateAllowed([this] { return !isRouteOnOrStarting(); });
+    m_updater.setUpdateAllowed([this] { return m_conn.isIdle(); });
     const auto sessionStateChanged = [this] { m_installResume.sessionStateChanged(m_conn.isConnected(), m_conn.isBusy()); };
     connect(&m_conn, &ConnectionController::connectedChanged, &m_updater, sessionStateChanged);
     connect(&m_conn, &ConnectionController::busyChanged, &m_updater, sessionStateChanged);
     // The ordinary quit: the shut-down after the event loop still runs.
     m_updater.setQuitAction([this] { m_shell.quit(); });
     // Direct: the session has ended before the installer starts.
-    connect(
-        &m_updater, &UpdateController::aboutToInstall, this,
-        [this] {
-            if (m_conn.isConnected())
-                m_conn.disconnectWithReason(QStringLiteral("atualizacao"));
-            m_capture.stop();
-        },
-        Qt::DirectConnection);
+    connect(&m_updater, &UpdateController::aboutToInstall, &m_conn, &ConnectionController::endForInstall,
+            Qt::DirectConnection);
 }
 
 void Composition::connectSignIn()
 {
     // Each sign-in, a restored session included, reloads what depends on the account.
-    connect(&m_auth, &AuthController::authenticatedChanged, qApp, [this] {
-        if (!m_auth.authenticated())
-            return;
+    connect(&m_auth, &AuthController::authenticatedChanged, qApp, m_auth.whileSignedIn([this] {
         m_routes.reload();
         m_games.reload();
         m_history.reload();
         m_net.refresh();
-    });
+    }));
     // A finished route session is listed at once, and again once the service
     // has its end record, which the first reload may have overtaken.
     connect(&m_conn, &ConnectionController::sessionEnded, &m_history, &HistoryModel::reload);
     connect(&m_conn, &ConnectionController::sessionRecorded, &m_history, &HistoryModel::reload);
     connectHistory();
-    // The account opened elsewhere: this computer's route ends, route on or not.
-    connect(&m_auth, &AuthController::sessionReplaced, qApp, [this] {
-        m_conn.disconnectWithReason(QStringLiteral("licenca_ou_sessao"));
-        m_capture.stop();
-        m_boost.restoreBoost();
-    });
+    // The account opened elsewhere: this computer's route ends, route on or
+    // not, and the machine is put back.
+    connect(&m_auth, &AuthController::sessionReplaced, &m_conn, &ConnectionController::endForReplacedAccount);
+    connect(&m_auth, &AuthController::sessionReplaced, &m_boost, &BoostController::restoreBoost);
 }
 
 void Composition::connectHistory()
 {
     // A new catalogue renames the sessions' games; only an account has sessions.
-    connect(&m_games, &GameModel::refreshed, &m_history, [this] { reloadHistoryIfSignedIn(); });
+    connect(&m_games, &GameModel::refreshed, &m_history, m_auth.whileSignedIn([this] { m_history.reload(); }));
 }
 
 void Composition::connectProblemReporter()
 {
-    m_diagnostics.runningGame = [this] {
-        return DiagnosticSources::RunningGame{m_detector.runningGame(), m_detector.runningProcess()};
-    };
-    m_diagnostics.loadedRoutes = [this] { return m_routes.rowCount(); };
-    m_diagnostics.connection = [this] {
-        return DiagnosticSources::Connection{m_conn.isConnected(), m_conn.routeLabel(), m_conn.pingMs(),
-                                             m_conn.avgPingMs(),  m_conn.jitterMs(),   m_conn.lossPct(),
-                                             m_conn.elapsedSec(), m_conn.sessionGame(), m_conn.gameName(),
-                                             m_conn.error()};
-    };
-    m_diagnostics.gameServer = [this] {
-        return DiagnosticSources::GameServer{m_gameLink.mainServer(), m_gameLink.viaRoute(), m_gameLink.directMs(),
-                                             m_gameLink.gameMs()};
-    };
-    m_diagnostics.autoSwitch = [this] {
-        return DiagnosticSources::AutoSwitch{m_autoConnect.isEnabled(), m_autoConnect.directNote()};
-    };
     m_problemReporter.setSnapshotProvider([this] { return buildDiagnosticSnapshot(m_diagnostics); });
     // The next account must never see the previous one's reports.
-    connect(&m_auth, &AuthController::authenticatedChanged, &m_problemReporter, [this] {
-        if (!m_auth.authenticated())
-            m_problemReporter.forgetAccount();
-    });
-}
-
-void Composition::reloadHistoryIfSignedIn()
-{
-    if (m_auth.authenticated())
-        m_history.reload();
+    connect(&m_auth, &AuthController::authenticatedChanged, &m_problemReporter,
+            m_auth.whileSignedOut([this] { m_problemReporter.forgetAccount(); }));
 }
 
 void Composition::connectRouteSession()
@@ -218,18 +180,6 @@ void Composition::connectRouteSession()
     connect(&m_detector, &GameDetector::runningGameChanged, &m_follow, &GameFollow::selectRunningGame);
     connect(&m_conn, &ConnectionController::connectedChanged, &m_follow, &GameFollow::updateSessionTarget);
     connect(&m_conn, &ConnectionController::serverChanged, &m_follow, &GameFollow::updateSessionTarget);
-}
-
-bool Composition::isRouteOnOrStarting() const
-{
-    return m_conn.isConnected() || m_conn.isBusy();
-}
-
-std::optional<PresenceRoute> Composition::activeRoute() const
-{
-    if (!m_conn.isConnected())
-        return std::nullopt;
-    return PresenceRoute{m_conn.sessionGame(), m_conn.routeLabel(), m_conn.avgPingMs()};
 }
 
 void Composition::connectBoost()

@@ -4,6 +4,7 @@
 #include "account/SessionStore.h"
 #include "boost/BoostController.h"
 #include "diagnostics/BugReporter.h"
+#include "diagnostics/ControllerDiagnostics.h"
 #include "diagnostics/CrashReports.h"
 #include "diagnostics/DiagnosticSnapshot.h"
 #include "diagnostics/NetworkInfo.h"
@@ -37,14 +38,12 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <functional>
-#include <optional>
-
 class AppShell;
 class QQmlEngine;
 
 // The back end of one run: every controller constructed once, in a fixed
-// order, handed its peers, registered for QML and wired together. Members are
+// order, handed its peers, registered for QML and wired together; what
+// follows from what is decided by the controllers themselves. Members are
 // declared in construction order, so they are destroyed in the reverse order
 // (the timers first, then the controllers from the last to the first).
 //
@@ -107,10 +106,7 @@ private:
     void connectRouteSession();
     void connectQuit();
     void connectProblemReporter();
-    bool isRouteOnOrStarting() const;
-    std::optional<PresenceRoute> activeRoute() const;
     void onAboutToQuit();
-    void reloadHistoryIfSignedIn();
     void sendPresence(const QString& state);
 
     AppShell& m_shell;
@@ -159,9 +155,9 @@ private:
     BoostController m_boost;
     AppLanguage m_language;
     BugReporter m_problemReporter{&m_api};
-    // What each problem report's snapshot reads; controllers constructed
-    // later add their readers here.
-    DiagnosticSources m_diagnostics;
+    // What each problem report's snapshot reads.
+    DiagnosticSources m_diagnostics{
+        controllerDiagnosticSources(m_conn, m_gameLink, m_detector, m_autoConnect, m_routes)};
     PresenceContext m_presence;
     QTimer m_presenceTimer;
     QTimer m_rescanTimer;

@@ -8,8 +8,8 @@
 // The picture of the route session, the games, the game server and the relay
 // list that a problem report carries, read from the controllers at the moment
 // the report is sent. The controllers are reached through the readers below,
-// which the composition fills; a reader left empty reads as the defaults
-// (nothing connected, nothing measured, nothing loaded).
+// which controllerDiagnosticSources fills in the program; a reader left empty
+// reads as the defaults (nothing connected, nothing measured, nothing loaded).
 struct DiagnosticSources {
     // The route session and the selected game.
     struct Connection {

@@ -30,6 +30,12 @@ void RouteScanner::setStopWait(std::chrono::milliseconds wait)
     m_stopWait = wait;
 }
 
+void RouteScanner::periodicRescan(bool routeOn)
+{
+    if (!routeOn)
+        rescan();
+}
+
 void RouteScanner::rescan()
 {
     if (m_scanning || !m_model || m_model->count() == 0)

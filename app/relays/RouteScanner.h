@@ -42,6 +42,9 @@ public:
 
     // Nothing while a scan runs or when no relay is listed.
     Q_INVOKABLE void rescan();
+    // The minute's rescan: none while a route is on. A new relay list is
+    // still measured at once (rescan), route on or not.
+    void periodicRescan(bool routeOn);
 
     // The probe the next scans use; pingHost unless replaced.
     void setProbe(RelayPing probe);

@@ -124,6 +124,26 @@ void ConnectionController::disconnectWithReason(const QString& reason)
     m_endReason.clear();
 }
 
+void ConnectionController::endForReplacedAccount()
+{
+    disconnectWithReason(QStringLiteral("licenca_ou_sessao"));
+    stopCapture();
+}
+
+void ConnectionController::endForInstall()
+{
+    if (m_connected)
+        disconnectWithReason(QStringLiteral("atualizacao"));
+    stopCapture();
+}
+
+std::optional<PresenceRoute> ConnectionController::presenceRoute() const
+{
+    if (!m_connected)
+        return std::nullopt;
+    return PresenceRoute{sessionGame(), m_routeLabel, avgPingMs()};
+}
+
 bool ConnectionController::isDetectorStarted() const
 {
     return m_detector != nullptr && m_detector->started();
@@ -295,8 +315,7 @@ void ConnectionController::tearDown()
     m_planner->cancel();
     m_tickets->setServers(SluicerChannel, {});
     m_tickets->setServers(StreamChannel, {});
-    if (m_capture != nullptr)
-        m_capture->stop();
+    stopCapture();
     setPathLabels({});
     m_connected = false;
     m_serverId = -1;
@@ -312,6 +331,12 @@ void ConnectionController::tearDown()
     emit serverChanged();
     emit statsChanged();
     emit elapsedChanged();
+}
+
+void ConnectionController::stopCapture()
+{
+    if (m_capture != nullptr)
+        m_capture->stop();
 }
 
 void ConnectionController::cancelPendingStart()

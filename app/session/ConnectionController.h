@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/PresenceHeartbeat.h"
 #include "session/SessionStatistics.h"
 #include "tickets/TunnelRequest.h"
 #include "tickets/TunnelTicket.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class ApiClient;
 class AppConfig;
@@ -85,6 +87,8 @@ public:
 
     bool isConnected() const { return m_connected; }
     bool isBusy() const { return m_busy; }
+    // Neither a route on nor one starting.
+    bool isIdle() const { return !m_connected && !m_busy; }
     int serverId() const { return m_serverId; }
     QString routeLabel() const { return m_routeLabel; }
     int pingMs() const { return m_stats.pingMs(); }
@@ -110,7 +114,15 @@ public:
 
     void switchRoute(int serverId, const QString& label, const QString& host, int port);
     void disconnectWithReason(const QString& reason);
+    // The account was opened on another computer: this computer's route
+    // ends, on or still starting, and sluicer stops.
+    void endForReplacedAccount();
+    // An update is about to install: a session that is on ends, and sluicer
+    // stops in every case.
+    void endForInstall();
     QString lastSessionGame() const { return m_lastSessionGame; }
+    // The session as presence reports it; nothing while no route is on.
+    std::optional<PresenceRoute> presenceRoute() const;
     void watchGameRunning();
 
 Q_SIGNALS:
@@ -150,6 +162,7 @@ private:
     // Ends the running session with that reason; the caller checks connected.
     void endSession(const QString& reason);
     void tearDown();
+    void stopCapture();
     // A start still waiting for its reply starts nothing when it comes.
     void cancelPendingStart();
     void postEndRecord(int connectionId, int avgPingMs, int jitterMs, int lossPct);

@@ -75,6 +75,11 @@ QString AppConfig::autostartCommand()
         + QLatin1String("\" --minimized");
 }
 
+bool AppConfig::startsHidden(const QStringList& qtArguments)
+{
+    return qtArguments.contains(QStringLiteral("--minimized"), Qt::CaseSensitive);
+}
+
 QString AppConfig::productName()
 {
     return QStringLiteral("Quorvel");

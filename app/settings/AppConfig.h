@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // The user's preferences that several controllers and the window share, the
@@ -54,6 +55,9 @@ public:
 
     // Written once by the entry function from the command line, before the window exists.
     bool startHidden = false;
+    // Whether Qt's argument list asks to start hidden: the exact, case-sensitive
+    // word "--minimized" anywhere in it (the autostart command gives it).
+    static bool startsHidden(const QStringList& qtArguments);
 
     // "ask", "tray" or "quit".
     QString closeAction() const { return m_closeAction; }

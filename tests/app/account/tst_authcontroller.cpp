@@ -142,6 +142,7 @@ private slots:
 
     void logoutEndsTheSessionHere();
     void logoutWhileSignedOutStillClears();
+    void accountActionsFollowTheSignIn();
     void logoutEverywhere();
     void passwordChange_data();
     void passwordChange();
@@ -575,6 +576,29 @@ void TestAuthController::logoutWhileSignedOutStillClears()
     QCOMPARE(m_api->pendingCount(), 0);
     QVERIFY(!QFile::exists(m_store->filePath()));
     QVERIFY(!m_auth->authenticated());
+}
+
+// What depends on the account runs on each sign-in, or on each sign-out,
+// and never in the other state.
+void TestAuthController::accountActionsFollowTheSignIn()
+{
+    QStringList ran;
+    connect(m_auth.get(), &AuthController::authenticatedChanged, this,
+            m_auth->whileSignedIn([&ran] { ran << QStringLiteral("in"); }));
+    connect(m_auth.get(), &AuthController::authenticatedChanged, this,
+            m_auth->whileSignedOut([&ran] { ran << QStringLiteral("out"); }));
+    const auto asked = [this, &ran] {
+        m_auth->whileSignedIn([&ran] { ran << QStringLiteral("asked in"); })();
+        m_auth->whileSignedOut([&ran] { ran << QStringLiteral("asked out"); })();
+    };
+
+    asked();
+    signInDemo();
+    asked();
+    m_auth->logout();
+    signInDemo();
+    QCOMPARE(ran, (QStringList{"asked out", "in", "asked in", "out", "in"}));
+    m_auth->disconnect(this);
 }
 
 void TestAuthController::logoutEverywhere()

@@ -2,8 +2,9 @@
 // the service stand-in: what a newly selected game sets in motion through
 // GameFollow and in which order, the target handing GameLink its remembered
 // server, the running game waiting while a route is on, the target's texts
-// following the language, the problem report's rows of the game server and
-// the automatic route, and a program that quits while its game runs.
+// following the language, the problem report's rows of the session, the game
+// server and the automatic route, and a program that quits while its game
+// runs.
 //
 // The composition is made with capture settings of the test's own: sluicer
 // is a stub in a folder of the test and the capture layer counts as missing,
@@ -60,6 +61,7 @@ private slots:
     void theTargetHandsGameLinkOnlyARememberedServer();
     void aLanguageSwitchRetranslatesTheTargetsTexts();
     void theReportReadsTheAutomaticRouteAndTheGameServer();
+    void theReportReadsTheSession();
     void theRunningGameWaitsWhileARouteIsOn();
     // Last: quitting cannot be undone within one process.
     void quittingWithTheGameRunningLaunchesNothing();
@@ -250,6 +252,22 @@ void FollowWiringTest::theReportReadsTheAutomaticRouteAndTheGameServer()
     automatic.setEnabled(false);
     snapshot = sendReport();
     QCOMPARE(snapshot.value(QStringLiteral("conexaoAutomatica")).toBool(true), false);
+}
+
+void FollowWiringTest::theReportReadsTheSession()
+{
+    ConnectionController& conn = m_composition->conn();
+    conn.selectGame(OtherGame);
+    QVERIFY(routeOn());
+    conn.selectGame(RunningGame);
+    const QJsonObject snapshot = sendReport();
+    QCOMPARE(snapshot.value(QStringLiteral("conectado")).toBool(false), true);
+    QCOMPARE(snapshot.value(QStringLiteral("rota")).toString(), QStringLiteral("São Paulo, BR"));
+    QCOMPARE(snapshot.value(QStringLiteral("jogoDaSessao")).toString(), OtherGame);
+    QCOMPARE(snapshot.value(QStringLiteral("jogoNaTela")).toString(), RunningGame);
+    QCOMPARE(snapshot.value(QStringLiteral("rotasCarregadas")).toInt(), 2);
+    QVERIFY(routeOff());
+    conn.selectGame(QString());
 }
 
 void FollowWiringTest::theRunningGameWaitsWhileARouteIsOn()

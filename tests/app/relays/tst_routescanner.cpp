@@ -104,6 +104,7 @@ private slots:
     void measuresLoopbackRelays();
     void rescanWithNothingToScan();
     void rescanDuringAScan();
+    void periodicRescanWaitsForTheRoute();
     void listChangesDuringAScan();
     void destroyedWhileMeasuring();
     void destroyedWorkerOutlivesTheWait();
@@ -240,6 +241,20 @@ void RouteScannerTest::rescanDuringAScan()
     ping.release();
     QTRY_VERIFY(log.words().contains(QStringLiteral("finished")));
     QCOMPARE(log.take(), (QStringList{"ping 8=22", "progress 2/3", "ping 9=33", "progress 3/3", "idle", "finished"}));
+    QCOMPARE(ping.calledPorts(), (QList<int>{40007, 40008, 40009}));
+}
+
+void RouteScannerTest::periodicRescanWaitsForTheRoute()
+{
+    ScriptedRelayPing ping({{40007, 11}, {40008, 22}, {40009, 33}});
+    auto scanner = scannerWith(ping);
+    scanner->periodicRescan(true);
+    QVERIFY(!scanner->isScanning());
+    QVERIFY(ping.calls().isEmpty());
+
+    scanner->periodicRescan(false);
+    QVERIFY(scanner->isScanning());
+    QTRY_VERIFY(!scanner->isScanning());
     QCOMPARE(ping.calledPorts(), (QList<int>{40007, 40008, 40009}));
 }
 

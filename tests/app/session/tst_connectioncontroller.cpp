@@ -104,6 +104,8 @@ private slots:
     void cancelledStart_data();
     void cancelledStart();
     void startAfterACancelledOne();
+    void anUpdateLetsAStartInFlightGoOn();
+    void presenceAndIdleFollowTheSession();
     void quittingStartsNothing();
     void planningFollowsTheGame_data();
     void planningFollowsTheGame();
@@ -143,6 +145,19 @@ private:
         conn.selectGame(game);
         conn.connectTo(relay, QStringLiteral("Relay %1").arg(relay), QStringLiteral("127.0.0.1"), 40000 + relay);
         return QTest::qWaitFor([&conn, relay] { return conn.isConnected() && conn.serverId() == relay; }, 5000);
+    }
+
+    // Selects the profile game and asks for a start at that relay whose reply
+    // (session 77) comes 300 ms later.
+    void startLate(ConnectionController& conn, int relay, const QString& label)
+    {
+        m_rig->server().script("POST", StartPath,
+                               ScriptedReply::json(200, QJsonObject{{QStringLiteral("connection"),
+                                                                     QJsonObject{{QStringLiteral("id"), 77}}}})
+                                   .withDelay(std::chrono::milliseconds(300)),
+                               ServiceStandIn::Repeat::Once);
+        conn.selectGame(ProfileGame);
+        conn.connectTo(relay, label, QStringLiteral("127.0.0.1"), 40000 + relay);
     }
 
     void setRunning(const QList<ProcessInfo>& processes)
@@ -363,7 +378,8 @@ void ConnectionControllerTest::endReasons_data()
     QTest::newRow("game switch") << "selectGame" << "troca_de_jogo";
     QTest::newRow("game closed") << "gameClosed" << "jogo_fechou";
     QTest::newRow("tickets denied") << "denied" << "acesso_negado:device_blocked";
-    QTest::newRow("signed in elsewhere") << "licenca_ou_sessao" << "licenca_ou_sessao";
+    QTest::newRow("signed in elsewhere") << "replacedAccount" << "licenca_ou_sessao";
+    QTest::newRow("update") << "install" << "atualizacao";
     QTest::newRow("quit") << "app_fechou" << "app_fechou";
 }
 
@@ -394,6 +410,10 @@ void ConnectionControllerTest::endReasons()
     } else if (how == QLatin1String("denied")) {
         emit m_rig->manager().denied(403, QStringLiteral("device_blocked"));
         expectedError = tunnelDenialText(QStringLiteral("device_blocked"));
+    } else if (how == QLatin1String("replacedAccount")) {
+        conn->endForReplacedAccount();
+    } else if (how == QLatin1String("install")) {
+        conn->endForInstall();
     } else {
         conn->disconnectWithReason(how);
     }
@@ -515,8 +535,10 @@ void ConnectionControllerTest::cancelledStart_data()
 
     QTest::newRow("disconnect while starting") << "disconnect" << false;
     QTest::newRow("quit while starting") << "quit" << false;
+    QTest::newRow("signed in elsewhere while starting") << "replaced" << false;
     QTest::newRow("disconnect while switching") << "disconnect" << true;
     QTest::newRow("quit while switching") << "quit" << true;
+    QTest::newRow("signed in elsewhere while switching") << "replaced" << true;
 }
 
 // The reply of a cancelled start turns nothing on and launches nothing; the
@@ -534,13 +556,7 @@ void ConnectionControllerTest::cancelledStart()
         QVERIFY(m_rig->settle());
     }
     m_rig->server().clearRecord();
-    m_rig->server().script("POST", StartPath,
-                           ScriptedReply::json(200, QJsonObject{{QStringLiteral("connection"),
-                                                                 QJsonObject{{QStringLiteral("id"), 77}}}})
-                               .withDelay(std::chrono::milliseconds(300)),
-                           ServiceStandIn::Repeat::Once);
-    conn->selectGame(ProfileGame);
-    conn->connectTo(OtherRelayId, QStringLiteral("Other"), QStringLiteral("127.0.0.1"), 40005);
+    startLate(*conn, OtherRelayId, QStringLiteral("Other"));
     QVERIFY(conn->isBusy());
     // The game stays while its start is pending.
     conn->selectGame(OtherGame);
@@ -550,6 +566,8 @@ void ConnectionControllerTest::cancelledStart()
     if (how == QLatin1String("quit")) {
         m_quitting = true;
         conn->disconnectWithReason(QStringLiteral("app_fechou"));
+    } else if (how == QLatin1String("replaced")) {
+        conn->endForReplacedAccount();
     } else {
         conn->disconnect();
     }
@@ -582,13 +600,7 @@ void ConnectionControllerTest::cancelledStart()
 void ConnectionControllerTest::startAfterACancelledOne()
 {
     auto conn = makeController();
-    m_rig->server().script("POST", StartPath,
-                           ScriptedReply::json(200, QJsonObject{{QStringLiteral("connection"),
-                                                                 QJsonObject{{QStringLiteral("id"), 77}}}})
-                               .withDelay(std::chrono::milliseconds(300)),
-                           ServiceStandIn::Repeat::Once);
-    conn->selectGame(ProfileGame);
-    conn->connectTo(OtherRelayId, QStringLiteral("Late"), QStringLiteral("127.0.0.1"), 40005);
+    startLate(*conn, OtherRelayId, QStringLiteral("Late"));
     conn->disconnect();
     QSignalSpy started(conn.get(), &ConnectionController::sessionStarted);
     QSignalSpy ended(conn.get(), &ConnectionController::sessionEnded);
@@ -604,6 +616,42 @@ void ConnectionControllerTest::startAfterACancelledOne()
     QCOMPARE(endRequests().first().path(), QStringLiteral("/api/connections/77/end"));
     conn->disconnect();
     QCOMPARE(events(QStringLiteral("connect.end")).first()[QStringLiteral("connectionId")].toInt(), 100);
+}
+
+// An update about to install ends only a session that is on: a start still
+// waiting for its reply goes on.
+void ConnectionControllerTest::anUpdateLetsAStartInFlightGoOn()
+{
+    auto conn = makeController();
+    startLate(*conn, RelayId, QStringLiteral("Relay"));
+    conn->endForInstall();
+    QVERIFY(conn->isBusy());
+    QVERIFY(QTest::qWaitFor([&conn] { return conn->isConnected(); }, 5000));
+    QVERIFY(events(QStringLiteral("connect.end")).isEmpty());
+}
+
+void ConnectionControllerTest::presenceAndIdleFollowTheSession()
+{
+    auto conn = makeController();
+    QVERIFY(conn->isIdle());
+    QVERIFY(!conn->presenceRoute());
+    conn->selectGame(ProfileGame);
+    conn->connectTo(RelayId, QStringLiteral("Relay 3"), QStringLiteral("127.0.0.1"), 40003);
+    QVERIFY(!conn->isIdle());
+    QVERIFY(!conn->presenceRoute());
+
+    QVERIFY(QTest::qWaitFor([&conn] { return conn->isConnected(); }, 5000));
+    QTRY_COMPARE(conn->avgPingMs(), PingMs);
+    QVERIFY(!conn->isIdle());
+    const std::optional<PresenceRoute> route = conn->presenceRoute();
+    QVERIFY(route);
+    QCOMPARE(route->game, ProfileGame);
+    QCOMPARE(route->label, QStringLiteral("Relay 3"));
+    QCOMPARE(route->averagePingMs, PingMs);
+
+    conn->disconnect();
+    QVERIFY(conn->isIdle());
+    QVERIFY(!conn->presenceRoute());
 }
 
 void ConnectionControllerTest::quittingStartsNothing()

@@ -74,6 +74,8 @@ private slots:
 
     void startWithWindows_data();
     void startWithWindows();
+    void startsHidden_data();
+    void startsHidden();
 
     void isValidApiUrl_data();
     void isValidApiUrl();
@@ -313,6 +315,26 @@ void TestAppConfig::startWithWindows_data()
     QTest::newRow("foreign program stays when switched off")
         << QStringLiteral("\"/opt/other/program\" --minimized") << false << false << 0
         << QStringLiteral("\"/opt/other/program\" --minimized");
+}
+
+void TestAppConfig::startsHidden_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("hidden");
+
+    const QString program = QStringLiteral("/opt/quorvel/quorvel");
+    QTest::newRow("no arguments") << QStringList{program} << false;
+    QTest::newRow("the autostart word") << QStringList{program, QStringLiteral("--minimized")} << true;
+    QTest::newRow("anywhere in the list")
+        << QStringList{program, QStringLiteral("--minimized"), QStringLiteral("--other")} << true;
+    QTest::newRow("another letter case") << QStringList{program, QStringLiteral("--Minimized")} << false;
+    QTest::newRow("part of a word") << QStringList{program, QStringLiteral("--minimized=1")} << false;
+}
+
+void TestAppConfig::startsHidden()
+{
+    QFETCH(QStringList, arguments);
+    QTEST(AppConfig::startsHidden(arguments), "hidden");
 }
 
 void TestAppConfig::startWithWindows()
