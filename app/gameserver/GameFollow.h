@@ -20,7 +20,8 @@ class RouteChoice;
 // automatic route reads the game's latencies.
 //
 // The composition connects each decision to the signals that call for it,
-// in its fixed order. GUI thread only.
+// because where a decision runs among the other handlers of a signal is part
+// of the composition's fixed order. GUI thread only.
 class GameFollow : public QObject {
     Q_OBJECT
 
