@@ -111,6 +111,10 @@ GameTcpProxy::Session::~Session()
 
 void GameTcpProxy::Session::queryDestination()
 {
+    if (!m_worker.options().isTrustedGameClient(*m_gameSocket)) {
+        abort();
+        return;
+    }
     m_querySocket = new QTcpSocket(this);
     connect(m_querySocket, &QTcpSocket::connected, this, [this] { onQueryConnected(); });
     connect(m_querySocket, &QTcpSocket::readyRead, this, [this] { onQueryReply(); });
