@@ -34,7 +34,9 @@ public:
         LoopbackPeerCheck isTrustedQueryServer = isRootQueryServer;
         // From the start of the destination query to its answer.
         std::chrono::milliseconds queryLimit{2000};
-        // From the start of the relay connection to the end of the handshake.
+        // From the start of the relay connection to the end of the handshake,
+        // and from a frame's first bytes to its last: a relay that stops
+        // midway would otherwise hold the game's connection for ever.
         std::chrono::milliseconds relayLimit{8000};
         // Who may have a game connection carried; the others are reset unasked.
         LoopbackPeerCheck isTrustedGameClient = isSluicerClient;
