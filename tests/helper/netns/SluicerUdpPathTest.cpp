@@ -432,6 +432,45 @@ TEST_F(SluicerFrameSweepTest, TheNextStartSweepsWhatADeadRunAndItsDeadmanLeftAnd
     EXPECT_TRUE(fromExitRelay(awaitDatagram(GameNetwork::GamePort, "again-0")));
 }
 
+// A frame run killed together with its deadman leaves its filters, which
+// take the game's datagrams with nobody to read them, on a clsact qdisc it
+// most likely added. The next start of sluicer sweeps both, whichever engine
+// it runs, so that once it stops in order nothing is left and the game goes
+// directly again.
+class SluicerFrameLeftoversTest : public DataPathFixture, public testing::WithParamInterface<std::string> {
+protected:
+    SluicerFrameLeftoversTest()
+        : DataPathFixture("ndis")
+    {
+    }
+};
+
+TEST_P(SluicerFrameLeftoversTest, TheNextStartOfEitherEngineSweepsThemAndTheirQdisc)
+{
+    const auto game = startGame();
+    ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
+    const pid_t killed = m_sluicer->process().pid();
+    killSluicersChildren();
+    m_sluicer->process().kill();
+    const std::string deadFilters = "cookie " + frameCookieOf(killed);
+    ASSERT_NE(linesWith(egressFilters(), deadFilters), "") << "left behind: " << egressFilters();
+
+    m_engine = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
+    EXPECT_EQ(linesWith(egressFilters(), deadFilters), "") << egressFilters();
+    game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 again");
+    EXPECT_TRUE(fromExitRelay(awaitDatagram(GameNetwork::GamePort, "again-0")));
+
+    m_sluicer->process().signal(SIGTERM);
+    EXPECT_EQ(m_sluicer->process().waitForExit(), 0);
+    EXPECT_EQ(captureState(), "") << "the dead run's filters or qdisc stayed";
+    game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 after");
+    EXPECT_EQ(awaitDatagram(GameNetwork::GamePort, "after-0"), endpointText(GameNetwork::GameHost, GameUdpPort));
+}
+
+INSTANTIATE_TEST_SUITE_P(NextEngine, SluicerFrameLeftoversTest, engines(),
+    [](const testing::TestParamInfo<std::string>& row) { return engineTitle(row.param); });
+
 // The divert layer's queue holds the game's packets for a sluicer held up
 // (here stopped outright), up to its length; past that it fails open: the
 // rest go straight to the server instead of being dropped, and what waited
