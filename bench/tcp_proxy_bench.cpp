@@ -168,7 +168,8 @@ int main(int argc, char* argv[])
     relay.natServer(htonl(DocumentationServer), HttpsPort, htonl(INADDR_LOOPBACK), echo.port());
     QueryServerStandIn query;
     query.setDestination(DocumentationServer, HttpsPort);
-    GameTcpProxy proxy(GameTcpProxy::Options{[](const QTcpSocket&) { return true; }}, nullptr);
+    const auto trusted = [](const QTcpSocket&) { return true; };
+    GameTcpProxy proxy(GameTcpProxy::Options{.isTrustedQueryServer = trusted, .isTrustedGameClient = trusted}, nullptr);
     if (!echo.isValid() || !relay.isListening() || !query.listen(::geteuid())
         || !proxy.start(QStringLiteral("127.0.0.1"), relay.port(), ticketOf(mint.issue(1, 0, 3600)), 0, query.port())) {
         std::fprintf(stderr, "the rig could not be set up\n");

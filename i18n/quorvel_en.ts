@@ -2856,6 +2856,14 @@
         <translation>The downloaded installer doesn&apos;t match what was expected. Nothing was installed.</translation>
     </message>
     <message>
+        <source>O download da atualização parou: nada chegou em %1 s. Tente de novo.</source>
+        <translation>The update download stalled: nothing arrived for %1 s. Try again.</translation>
+    </message>
+    <message>
+        <source>O instalador guardado não confere mais com o esperado. Nada foi instalado.</source>
+        <translation>The saved installer no longer matches what was expected. Nothing was installed.</translation>
+    </message>
+    <message>
         <source>Não foi possível preparar o instalador.</source>
         <translation>Could not prepare the installer.</translation>
     </message>

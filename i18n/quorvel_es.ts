@@ -2856,6 +2856,14 @@
         <translation>El instalador descargado no coincide con lo esperado. No se instaló nada.</translation>
     </message>
     <message>
+        <source>O download da atualização parou: nada chegou em %1 s. Tente de novo.</source>
+        <translation>La descarga de la actualización se detuvo: no llegó nada en %1 s. Inténtalo de nuevo.</translation>
+    </message>
+    <message>
+        <source>O instalador guardado não confere mais com o esperado. Nada foi instalado.</source>
+        <translation>El instalador guardado ya no coincide con lo esperado. No se instaló nada.</translation>
+    </message>
+    <message>
         <source>Não foi possível preparar o instalador.</source>
         <translation>No se pudo preparar el instalador.</translation>
     </message>

@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -31,6 +32,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <unistd.h>
 
@@ -437,7 +439,9 @@ void CaptureController::stop()
 
 // SIGTERM first: sluicer's orderly stop removes its firewall rules, which a
 // SIGKILL would leave behind. Only a sluicer that has not ended in time is
-// killed.
+// killed. The two waits share one deadline, so the GUI thread is held at most
+// StopWaitMs; a sluicer that has still not ended by then has been killed, and
+// its process object goes once it has.
 void CaptureController::endHelperProcess()
 {
     QProcess* process = m_helperProcess.data();
@@ -446,13 +450,18 @@ void CaptureController::endHelperProcess()
         return;
     process->disconnect(this);
     if (process->state() != QProcess::NotRunning) {
+        const QDeadlineTimer deadline(StopWaitMs);
         process->terminate();
-        if (!process->waitForFinished(StopWaitMs)) {
+        if (!process->waitForFinished(TermGraceMs)) {
             process->kill();
-            process->waitForFinished(StopWaitMs);
+            process->waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 0)));
         }
     }
-    delete process;
+    if (process->state() == QProcess::NotRunning) {
+        delete process;
+        return;
+    }
+    connect(process, &QProcess::finished, process, &QObject::deleteLater);
 }
 
 // A prompt still open belongs to a start nobody waits for; its answer is

@@ -82,7 +82,10 @@ class CaptureController : public QObject {
 public:
     static constexpr int ElevatedReadyMs = 60000;
     static constexpr int DirectReadyMs = 8000;
+    // The most a stop holds the GUI thread for a directly started sluicer, in
+    // all: SIGTERM and its orderly stop first, then SIGKILL for the rest.
     static constexpr int StopWaitMs = 2000;
+    static constexpr int TermGraceMs = 1500;
     // A directly started sluicer's output line longer than this is dropped.
     static constexpr qsizetype MaxOutputLine = 64 * 1024;
 

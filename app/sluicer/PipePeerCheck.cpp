@@ -32,12 +32,15 @@ std::optional<std::string> executableOf(pid_t pid)
     return std::string(target.data(), static_cast<std::size_t>(length));
 }
 
+// sluicer always runs as root here. The same program run by any other
+// account, this one's included, has not been elevated, and whatever it is
+// given that account can read out of it.
 bool isTrustedProcess(const ucred& peer, const std::string& expectedCanonicalPath)
 {
+    if (peer.uid != RootUid)
+        return false;
     const std::optional<std::string> executable = executableOf(peer.pid);
-    if (!executable)
-        return peer.uid == RootUid;
-    return *executable == expectedCanonicalPath && (peer.uid == ::getuid() || peer.uid == RootUid);
+    return !executable || *executable == expectedCanonicalPath;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tcpproxy/QueryServerCheck.h"
+#include "tcpproxy/LoopbackPeerChecks.h"
 #include "tickets/TunnelTicket.h"
 
 #include <QHash>
@@ -31,11 +31,15 @@ public:
     class Session;
 
     struct Options {
-        QueryServerCheck isTrustedQueryServer = isRootQueryServer;
+        LoopbackPeerCheck isTrustedQueryServer = isRootQueryServer;
         // From the start of the destination query to its answer.
         std::chrono::milliseconds queryLimit{2000};
-        // From the start of the relay connection to the end of the handshake.
+        // From the start of the relay connection to the end of the handshake,
+        // and from a frame's first bytes to its last: a relay that stops
+        // midway would otherwise hold the game's connection for ever.
         std::chrono::milliseconds relayLimit{8000};
+        // Who may have a game connection carried; the others are reset unasked.
+        LoopbackPeerCheck isTrustedGameClient = isSluicerClient;
     };
 
     explicit GameTcpProxy(QObject* parent = nullptr);

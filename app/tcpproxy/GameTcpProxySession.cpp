@@ -111,6 +111,10 @@ GameTcpProxy::Session::~Session()
 
 void GameTcpProxy::Session::queryDestination()
 {
+    if (!m_worker.options().isTrustedGameClient(*m_gameSocket)) {
+        abort();
+        return;
+    }
     m_querySocket = new QTcpSocket(this);
     connect(m_querySocket, &QTcpSocket::connected, this, [this] { onQueryConnected(); });
     connect(m_querySocket, &QTcpSocket::readyRead, this, [this] { onQueryReply(); });
@@ -283,6 +287,7 @@ void GameTcpProxy::Session::pumpRelayToGame()
         return;
     ReceiveBuffer& buffer = *m_receiveBuffer;
     unsigned char* plaintext = m_worker.plaintextScratch();
+    bool relayHadNoMore = false;
     while (!isPressed(*m_gameSocket)) {
         std::size_t whole = 0;
         if (buffer.size() >= 2) {
@@ -295,8 +300,10 @@ void GameTcpProxy::Session::pumpRelayToGame()
         if (buffer.size() < 2 || buffer.size() < whole) {
             const qint64 count = m_relaySocket->read(reinterpret_cast<char*>(buffer.readSpace()),
                                                      static_cast<qint64>(ReceiveBuffer::ReadSize));
-            if (count <= 0)
+            if (count <= 0) {
+                relayHadNoMore = true;
                 break;
+            }
             buffer.grow(static_cast<std::size_t>(count));
             continue;
         }
@@ -311,8 +318,29 @@ void GameTcpProxy::Session::pumpRelayToGame()
         if (plaintextLength > 1)
             m_gameSocket->write(reinterpret_cast<const char*>(plaintext + 1), static_cast<qint64>(plaintextLength - 1));
     }
+    noteFrameWait(relayHadNoMore);
     sendNow(*m_gameSocket);
     checkClosed();
+}
+
+void GameTcpProxy::Session::noteFrameWait(bool relayHadNoMore)
+{
+    if (!relayHadNoMore || m_receiveBuffer->size() == 0 || holdsWholeFrame()) {
+        m_frameBegun.reset();
+        return;
+    }
+    // Counted from the frame's first bytes, so a relay that dribbles its
+    // rest a byte at a time cannot put the limit off.
+    if (!m_frameBegun || m_frameWaitedAt != m_receiveCounter) {
+        m_frameBegun = std::chrono::steady_clock::now();
+        m_frameWaitedAt = m_receiveCounter;
+    }
+}
+
+void GameTcpProxy::Session::checkFrameOverdue(std::chrono::steady_clock::time_point now)
+{
+    if (!m_closed && m_established && m_frameBegun && now - *m_frameBegun > m_worker.options().relayLimit)
+        abort();
 }
 
 void GameTcpProxy::Session::offerRenewal(const TunnelTicket& ticket)

@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QTcpSocket;
 
@@ -30,6 +32,9 @@ public:
     ~Session() override;
 
     void queryDestination();
+    // Aborts an established session whose relay began a frame longer than
+    // the relay limit ago and has not sent the rest.
+    void checkFrameOverdue(std::chrono::steady_clock::time_point now);
     // The ticket's blob in a type-1 frame, when this session is established
     // for the same relay session; a failed send aborts.
     void offerRenewal(const TunnelTicket& ticket);
@@ -70,6 +75,9 @@ private:
     static bool isDone(const QTcpSocket& socket);
     bool isRelayDone() const;
     bool holdsWholeFrame() const;
+    // After a pump: the frame at the front of the buffer is waited for when
+    // the relay had nothing more and only part of it is here.
+    void noteFrameWait(bool relayHadNoMore);
     void wipeSessionKey();
 
     Worker& m_worker;
@@ -91,4 +99,8 @@ private:
     std::uint64_t m_receiveCounter = 0;
     // Made at the handshake: sessions that never get there cost no buffer.
     std::unique_ptr<ReceiveBuffer> m_receiveBuffer;
+    // When the relay began the frame it has not finished (the one after
+    // m_frameWaitedAt frames), while the proxy waits for its rest.
+    std::optional<std::chrono::steady_clock::time_point> m_frameBegun;
+    std::uint64_t m_frameWaitedAt = 0;
 };

@@ -5,10 +5,17 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
 constexpr qint64 SocketReadBufferBytes = 524288;
+// A frame's rest is looked for this many times per relay limit, so an overdue
+// one ends at most a quarter of the limit late.
+constexpr int FrameChecksPerLimit = 4;
 
 } // namespace
 
@@ -31,6 +38,11 @@ bool GameTcpProxy::Worker::listen(const QString& relayHost, int relayPort, const
     m_ticket = ticket;
     m_queryPort = queryPort;
     m_sessionHolder = new QObject(this);
+    m_frameWatch = new QTimer(this);
+    m_frameWatch->setInterval(std::max<std::chrono::milliseconds>(
+        std::chrono::milliseconds(1), options().relayLimit / FrameChecksPerLimit));
+    QObject::connect(m_frameWatch, &QTimer::timeout, this, [this] { checkOverdueFrames(); });
+    m_frameWatch->start();
     m_server = new QTcpServer(this);
     QObject::connect(m_server, &QTcpServer::newConnection, this, [this] { acceptPending(); });
     if (listenPort < 0 || listenPort > 65535
@@ -48,6 +60,8 @@ void GameTcpProxy::Worker::reset()
     m_ticket = TunnelTicket{};
     delete m_server;
     m_server = nullptr;
+    delete m_frameWatch;
+    m_frameWatch = nullptr;
     delete m_sessionHolder;
     m_sessionHolder = nullptr;
 }
@@ -64,6 +78,17 @@ void GameTcpProxy::Worker::applyRenewedTicket(const TunnelTicket& ticket)
     const QObjectList sessions = m_sessionHolder->children();
     for (QObject* child : sessions)
         static_cast<Session*>(child)->offerRenewal(m_ticket);
+}
+
+void GameTcpProxy::Worker::checkOverdueFrames()
+{
+    if (m_sessionHolder == nullptr)
+        return;
+    // An aborting session only schedules its deletion: the list stays whole.
+    const auto now = std::chrono::steady_clock::now();
+    const QObjectList sessions = m_sessionHolder->children();
+    for (QObject* child : sessions)
+        static_cast<Session*>(child)->checkFrameOverdue(now);
 }
 
 void GameTcpProxy::Worker::tuneSocket(QTcpSocket& socket)

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class QTcpServer;
+class QTimer;
 class QTcpSocket;
 
 // The listener and the sessions, on the proxy thread alone. Its scratch
@@ -40,10 +41,13 @@ public:
 
 private:
     void acceptPending();
+    // Runs while listening, a few times per relay limit.
+    void checkOverdueFrames();
 
     GameTcpProxy* m_proxy;
     QTcpServer* m_server = nullptr;
     QObject* m_sessionHolder = nullptr;
+    QTimer* m_frameWatch = nullptr;
     QString m_relayHost;
     int m_relayPort = 0;
     TunnelTicket m_ticket;

@@ -9,10 +9,11 @@ DownloadWriter::~DownloadWriter()
     closeAndRemove();
 }
 
-void DownloadWriter::begin(std::unique_ptr<QFile> file)
+void DownloadWriter::begin(std::unique_ptr<QFile> file, std::function<void()> removeFile)
 {
     closeAndRemove();
     m_file = std::move(file);
+    m_removeFile = std::move(removeFile);
     m_hash.reset();
     m_failed = false;
 }
@@ -30,7 +31,7 @@ void DownloadWriter::append(const QByteArray& chunk)
         return;
     }
     m_hash.add(chunk);
-    emit chunkWritten();
+    emit chunkWritten(chunk.size());
 }
 
 void DownloadWriter::finish()
@@ -44,7 +45,7 @@ void DownloadWriter::finish()
     m_file->close();
     const bool kept = flushed && m_file->error() == QFileDevice::NoError;
     if (!kept)
-        m_file->remove();
+        m_removeFile();
     m_file.reset();
     emit closed(kept, kept ? m_hash.hexDigest() : QByteArray());
 }
@@ -61,6 +62,6 @@ void DownloadWriter::closeAndRemove()
     if (!m_file)
         return;
     m_file->close();
-    m_file->remove();
+    m_removeFile();
     m_file.reset();
 }

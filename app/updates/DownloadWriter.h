@@ -9,6 +9,8 @@
 #include <atomic>
 #include <memory>
 
+#include <functional>
+
 class QFile;
 
 // Writes a download to its part file and hashes it, on a worker thread, so
@@ -34,7 +36,9 @@ public:
     ~DownloadWriter() override;
 
     // Takes the part file, opened for writing, and starts a new hash.
-    void begin(std::unique_ptr<QFile> file);
+    // `removeFile` removes it (the file is reached through its folder, never
+    // by a path).
+    void begin(std::unique_ptr<QFile> file, std::function<void()> removeFile);
     void append(const QByteArray& chunk);
     void finish();
     void discard();
@@ -44,7 +48,7 @@ public:
 
 signals:
     // One per appended chunk, once it is on disk (in the page cache).
-    void chunkWritten();
+    void chunkWritten(qint64 bytes);
     void writeFailed();
     void closed(bool kept, const QByteArray& hexDigest);
 
@@ -52,6 +56,7 @@ private:
     void closeAndRemove();
 
     std::unique_ptr<QFile> m_file;
+    std::function<void()> m_removeFile;
     Sha256 m_hash;
     bool m_failed = false;
     std::atomic<bool> m_abandoned = false;

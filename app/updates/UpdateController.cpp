@@ -24,6 +24,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QtMath>
 
 #include <openssl/rand.h>
 
@@ -46,6 +47,28 @@ const QStringList& installerSwitches()
     static const QStringList switches{QStringLiteral("/SILENT"), QStringLiteral("/SUPPRESSMSGBOXES"),
                                       QStringLiteral("/NORESTART"), QStringLiteral("/CLOSEAPPLICATIONS")};
     return switches;
+}
+
+// Redirects are followed as the update rule allows (a loopback name over
+// http, any host over https, never user information), never from https to http.
+bool isAllowedRedirect(const QUrl& from, const QUrl& to)
+{
+    return UpdateController::isAllowedUrl(to)
+        && !(from.scheme() == QLatin1String("https") && to.scheme() != QLatin1String("https"));
+}
+
+// A refused redirect ends its reply by an abort, as a cancel does; the reply
+// is marked first, and keeps the redirect's status.
+constexpr char RefusedRedirect[] = "quorvelRefusedRedirect";
+
+bool endedAtRefusedRedirect(const QNetworkReply& reply)
+{
+    return reply.property(RefusedRedirect).toBool();
+}
+
+std::string nameOf(const QString& path)
+{
+    return QFile::encodeName(QFileInfo(path).fileName()).toStdString();
 }
 
 QString statusOrError(int status, const QNetworkReply& reply)
@@ -83,15 +106,19 @@ UpdateController::UpdateController(AppConfig* config, QObject* parent)
     , m_config(config)
     , m_network(new QNetworkAccessManager(this))
     , m_checkTimer(new QTimer(this))
+    , m_stallTimer(new QTimer(this))
     , m_fileThread(new QThread(this))
     , m_writer(std::make_unique<DownloadWriter>())
     , m_productFolder(ProductFolders::dataFolder())
     , m_launcher(std::make_unique<SystemInstallerLauncher>())
     , m_quit([] { QCoreApplication::exit(0); })
 {
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_network->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
     m_checkTimer->setInterval(CheckIntervalMs);
     connect(m_checkTimer, &QTimer::timeout, this, &UpdateController::periodicCheck);
+    m_stallTimer->setSingleShot(true);
+    m_stallTimer->setInterval(StallLimit);
+    connect(m_stallTimer, &QTimer::timeout, this, &UpdateController::onDownloadStalled);
     m_fileThread->setObjectName(QStringLiteral("updateFileThread"));
     m_writer->moveToThread(m_fileThread);
     connect(m_writer.get(), &DownloadWriter::chunkWritten, this, &UpdateController::onChunkWritten);
@@ -113,6 +140,11 @@ void UpdateController::startFileThread()
 {
     if (!m_fileThread->isRunning())
         m_fileThread->start();
+}
+
+void UpdateController::setStallLimit(std::chrono::milliseconds limit)
+{
+    m_stallTimer->setInterval(limit);
 }
 
 void UpdateController::setInstallerLauncher(std::unique_ptr<InstallerLauncher> launcher)
@@ -213,6 +245,7 @@ void UpdateController::check()
     request.setTransferTimeout(CheckTimeoutMs);
     setState(QStringLiteral("checking"), QString());
     QNetworkReply* reply = m_network->get(request);
+    refuseUnsafeRedirects(reply);
     // A manifest is small; a body beyond the limit is cut off as a failure.
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > MaxManifestBytes || total > MaxManifestBytes)
@@ -302,18 +335,33 @@ void UpdateController::cancel()
         m_downloadReply->abort();
 }
 
-QString UpdateController::updateFolder()
+void UpdateController::refuseUnsafeRedirects(QNetworkReply* reply)
+{
+    connect(reply, &QNetworkReply::redirected, reply, [reply, current = reply->request().url()](const QUrl& target) mutable {
+        if (!isAllowedRedirect(current, target)) {
+            reply->setProperty(RefusedRedirect, true);
+            reply->abort();
+            return;
+        }
+        current = target;
+        emit reply->redirectAllowed();
+    });
+}
+
+std::shared_ptr<platform::UpdateFolder> UpdateController::updateFolder()
 {
     const std::string product = QFile::encodeName(m_productFolder).toStdString();
     if (m_productFolder.isEmpty() || !platform::UpdateFolder::prepareParent(product))
-        return {};
+        return nullptr;
+    m_folder.reset();
     platform::UpdateFolder::removeAll(product, FolderPrefix);
     unsigned char random[FolderRandomBytes];
     if (RAND_bytes(random, FolderRandomBytes) != 1)
-        return {};
+        return nullptr;
     const QByteArray name = FolderPrefix
         + QByteArray(reinterpret_cast<const char*>(random), FolderRandomBytes).toHex();
-    return QFile::decodeName(QByteArray::fromStdString(platform::UpdateFolder::create(product, name.toStdString())));
+    std::optional<platform::UpdateFolder> created = platform::UpdateFolder::create(product, name.toStdString());
+    return created ? std::make_shared<platform::UpdateFolder>(std::move(*created)) : nullptr;
 }
 
 void UpdateController::startDownload()
@@ -322,37 +370,50 @@ void UpdateController::startDownload()
         return;
     if (isBusyWithFiles() || m_latestVersion.isEmpty() || !m_downloadUrl.isValid())
         return;
-    const QString folder = updateFolder();
-    if (folder.isEmpty()) {
+    m_folder = updateFolder();
+    if (!m_folder) {
         setState(QStringLiteral("error"), tr("Não foi possível criar a pasta da atualização."));
         return;
     }
-    auto file = std::make_unique<QFile>(folder + QLatin1Char('/') + installerFileName(m_latestVersion)
-                                        + QLatin1String(PartSuffix));
-    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(m_folder->path()));
+    const QString partName = installerFileName(m_latestVersion) + QLatin1String(PartSuffix);
+    platform::UniqueFd partFd = m_folder->createFile(QFile::encodeName(partName).toStdString());
+    auto file = std::make_unique<QFile>();
+    if (!partFd.isValid()
+        || !file->open(partFd.get(), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         setState(QStringLiteral("error"),
                  tr("Não foi possível gravar o instalador em %1.").arg(QDir::toNativeSeparators(folder)));
         return;
     }
-    m_partPath = file->fileName();
+    partFd.release();
+    m_partPath = folder + QLatin1Char('/') + partName;
     m_partFileOpen = true;
     m_writeFailed = false;
+    m_stalled = false;
     m_handedBytes = 0;
     m_handedChunks = 0;
     m_writtenChunks = 0;
+    m_writtenBytes = 0;
+    m_announcedBytes = 0;
     m_readingPaused = false;
     m_chunks.assign(MaxUnwrittenChunks, QByteArray());
     file->moveToThread(m_fileThread);
     startFileThread();
-    QMetaObject::invokeMethod(m_writer.get(), [writer = m_writer.get(), file = std::move(file)]() mutable {
-        writer->begin(std::move(file));
-    });
+    auto removePart = [folderHeld = m_folder, name = QFile::encodeName(partName).toStdString()] {
+        folderHeld->remove(name);
+    };
+    QMetaObject::invokeMethod(m_writer.get(),
+                              [writer = m_writer.get(), file = std::move(file), removePart]() mutable {
+                                  writer->begin(std::move(file), removePart);
+                              });
     setProgress(0);
     setState(QStringLiteral("downloading"), QString());
 
     QNetworkRequest request(m_downloadUrl);
     request.setTransferTimeout(0);
     m_downloadReply = m_network->get(request);
+    refuseUnsafeRedirects(m_downloadReply);
+    m_stallTimer->start();
     // What waits in memory stays small; the socket holds the rest back.
     m_downloadReply->setReadBufferSize(ReadBufferBytes);
     QNetworkReply* reply = m_downloadReply;
@@ -369,6 +430,8 @@ void UpdateController::onDownloadHeaders()
     const QVariant length = m_downloadReply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > SizeCap)
         m_downloadReply->abort();
+    else if (length.isValid())
+        m_announcedBytes = length.toLongLong();
 }
 
 bool UpdateController::handOver(const QByteArray& chunk)
@@ -417,9 +480,16 @@ void UpdateController::onDownloadData()
         QMetaObject::invokeMethod(this, &UpdateController::onDownloadData, Qt::QueuedConnection);
 }
 
-void UpdateController::onChunkWritten()
+void UpdateController::onChunkWritten(qint64 bytes)
 {
     ++m_writtenChunks;
+    m_writtenBytes += bytes;
+    if (m_downloadReply)
+        m_stallTimer->start();
+    const qint64 divisor = m_announcedBytes > 0 ? m_announcedBytes : m_expectedSize;
+    const double value = divisor > 0 ? std::clamp(double(m_writtenBytes) / double(divisor), 0.0, 1.0) : 0.0;
+    if (std::abs(value - m_progress) >= ProgressStep)
+        setProgress(value);
     // Nothing new may arrive while the reply's buffer is full: read on here.
     if (m_readingPaused)
         onDownloadData();
@@ -432,13 +502,20 @@ void UpdateController::onWriteFailed()
         m_downloadReply->abort();
 }
 
-void UpdateController::onDownloadProgress(qint64 received, qint64 total)
+// The bar follows the bytes on disk (onChunkWritten); what arrives only says
+// the download has not stalled.
+void UpdateController::onDownloadProgress(qint64, qint64)
 {
-    const double divisor = total > 0 ? double(total) : (m_expectedSize > 0 ? double(m_expectedSize) : 0.0);
-    const double value = divisor > 0 ? std::clamp(double(received) / divisor, 0.0, 1.0) : 0.0;
-    if (std::abs(value - m_progress) < ProgressStep)
+    if (m_downloadReply)
+        m_stallTimer->start();
+}
+
+void UpdateController::onDownloadStalled()
+{
+    if (!m_downloadReply)
         return;
-    setProgress(value);
+    m_stalled = true;
+    m_downloadReply->abort();
 }
 
 void UpdateController::onDownloaded(QNetworkReply* reply)
@@ -447,9 +524,17 @@ void UpdateController::onDownloaded(QNetworkReply* reply)
     if (reply != m_downloadReply || !m_partFileOpen)
         return;
     m_downloadReply = nullptr;
+    m_stallTimer->stop();
     const int status = httpStatus(*reply);
     if (m_writeFailed) {
         m_downloadEnd = DownloadEnd::WriteFailed;
+    } else if (m_stalled) {
+        m_downloadEnd = DownloadEnd::Failed;
+        m_downloadFailure = tr("O download da atualização parou: nada chegou em %1 s. Tente de novo.")
+                                .arg(qCeil(m_stallTimer->interval() / 1000.0));
+    } else if (endedAtRefusedRedirect(*reply)) {
+        m_downloadEnd = DownloadEnd::Failed;
+        m_downloadFailure = tr("Falha ao baixar a atualização (%1).").arg(statusOrError(status, *reply));
     } else if (reply->error() == QNetworkReply::OperationCanceledError || !handOverRest(*reply)) {
         m_downloadEnd = DownloadEnd::Cancelled;
     } else if (reply->error() != QNetworkReply::NoError || status != 200) {
@@ -489,7 +574,7 @@ void UpdateController::onPartFileClosed(bool kept, const QByteArray& hexDigest)
         break;
     }
     if (hexDigest != m_expectedSha256) {
-        QFile::remove(partPath);
+        removeDownloaded(partPath);
         setState(QStringLiteral("error"),
                  tr("O instalador baixado não confere com o esperado. Nada foi instalado."));
         return;
@@ -500,11 +585,12 @@ void UpdateController::onPartFileClosed(bool kept, const QByteArray& hexDigest)
 void UpdateController::finishDownload(const QString& partPath)
 {
     const QString installer = partPath.chopped(int(qstrlen(PartSuffix)));
-    QFile::remove(installer);
-    if (!QFile::rename(partPath, installer)
-        || !platform::InstallerFile::makeOwnerExecutable(QFile::encodeName(installer).toStdString())) {
-        QFile::remove(partPath);
-        QFile::remove(installer);
+    std::optional<platform::InstallerFile> renamed;
+    if (m_folder->rename(nameOf(partPath), nameOf(installer)) == 0)
+        renamed = m_folder->openInstaller(nameOf(installer));
+    if (!renamed || !renamed->makeOwnerExecutable()) {
+        removeDownloaded(partPath);
+        removeDownloaded(installer);
         setState(QStringLiteral("error"), tr("Não foi possível preparar o instalador."));
         return;
     }
@@ -516,6 +602,13 @@ void UpdateController::finishDownload(const QString& partPath)
         return;
     }
     install(installer);
+}
+
+// Only what the current update folder holds, through the folder itself.
+void UpdateController::removeDownloaded(const QString& path) const
+{
+    if (m_folder)
+        m_folder->remove(nameOf(path));
 }
 
 bool UpdateController::verifySigner(const QString& path, QString& error) const
@@ -551,7 +644,9 @@ bool UpdateController::launchInstaller(platform::InstallerFile& handle, const QS
 
 void UpdateController::install(const QString& path)
 {
-    std::optional<platform::InstallerFile> opened = platform::InstallerFile::open(QFile::encodeName(path).toStdString());
+    std::optional<platform::InstallerFile> opened;
+    if (m_folder)
+        opened = m_folder->openInstaller(nameOf(path));
     if (!opened) {
         failInstall(path, tr("Não foi possível abrir o instalador baixado."));
         return;
@@ -574,8 +669,10 @@ void UpdateController::onInstallerHashed(const QString& path, const std::shared_
 {
     m_verifying = false;
     QString error;
+    // Told apart from the check at the download's end: the file on disk no
+    // longer is what arrived, or cannot be read.
     if (hexDigest.isEmpty() || hexDigest != m_expectedSha256) {
-        failInstall(path, tr("O instalador baixado não confere com o esperado. Nada foi instalado."));
+        failInstall(path, tr("O instalador guardado não confere mais com o esperado. Nada foi instalado."));
         return;
     }
     if (!verifySigner(path, error)) {
@@ -596,7 +693,7 @@ void UpdateController::onInstallerHashed(const QString& path, const std::shared_
 
 void UpdateController::failInstall(const QString& path, const QString& error)
 {
-    QFile::remove(path);
+    removeDownloaded(path);
     m_pendingInstaller.clear();
     setState(QStringLiteral("error"), error);
 }
@@ -606,7 +703,7 @@ void UpdateController::resumePendingInstall()
     if (!m_installDeferred || m_state != QLatin1String("available") || !isUpdateAllowed())
         return;
     m_installDeferred = false;
-    if (m_pendingInstaller.isEmpty() || !QFile::exists(m_pendingInstaller)) {
+    if (m_pendingInstaller.isEmpty() || !m_folder || !m_folder->holdsFile(nameOf(m_pendingInstaller))) {
         startDownload();
         return;
     }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +21,7 @@ class QTimer;
 
 namespace platform {
 class InstallerFile;
+class UpdateFolder;
 }
 
 // Keeps the application up to date: asks the service for the newest release
@@ -28,7 +30,8 @@ class InstallerFile;
 // checks it again from the open file that is then started, and quits.
 //
 // The update traffic has a network manager of its own and carries none of the
-// REST client's headers. Redirects never go from https to http. GUI thread
+// REST client's headers. A redirect is followed only to an address the update
+// rule allows (isAllowedUrl), and never from https to http. GUI thread
 // only, except the part file's writes and both hashes of the installer, which
 // run on a worker thread of its own ("updateFileThread"): the GUI thread hands
 // each chunk over and reports an outcome only once the worker has answered, so
@@ -51,6 +54,9 @@ public:
     static constexpr int CheckTimeoutMs = 10000;
     static constexpr qint64 SizeCap = 0x19000000;
     static constexpr qint64 MaxManifestBytes = 1024 * 1024;
+    // A download that has neither received nor written a byte for this long
+    // has stalled: it ends in "error", and a new try starts afresh.
+    static constexpr std::chrono::milliseconds StallLimit{30000};
     // The reply is read in chunks of this size into buffers that are used
     // again and again: fresh memory costs a page fault per page, which on
     // some virtual machines stalls the GUI thread more than the copy does.
@@ -84,6 +90,8 @@ public:
     void setManifestAddress(const QString& address) { m_manifestAddress = address; }
     // Where the update folders go; the product's data folder unless a test sets another.
     void setProductFolder(const QString& folder) { m_productFolder = folder; }
+    // StallLimit unless a test sets a shorter one.
+    void setStallLimit(std::chrono::milliseconds limit);
     void setInstallerLauncher(std::unique_ptr<InstallerLauncher> launcher);
     // Run once the installer started; ends the event loop with 0 unless replaced.
     void setQuitAction(std::function<void()> quit) { m_quit = std::move(quit); }
@@ -121,17 +129,20 @@ private:
     void acceptManifest(const QByteArray& body, bool automatic);
     void startDownload();
     void startFileThread();
-    QString updateFolder();
+    std::shared_ptr<platform::UpdateFolder> updateFolder();
+    void refuseUnsafeRedirects(QNetworkReply* reply);
+    void onDownloadStalled();
     void onDownloadHeaders();
     void onDownloadData();
     void onDownloadProgress(qint64 received, qint64 total);
     void onDownloaded(QNetworkReply* reply);
     bool handOver(const QByteArray& chunk);
     bool handOverRest(QNetworkReply& reply);
-    void onChunkWritten();
+    void onChunkWritten(qint64 bytes);
     void onWriteFailed();
     void onPartFileClosed(bool kept, const QByteArray& hexDigest);
     void finishDownload(const QString& partPath);
+    void removeDownloaded(const QString& path) const;
     void install(const QString& path);
     void onInstallerHashed(const QString& path, const std::shared_ptr<platform::InstallerFile>& handle,
                            const QByteArray& hexDigest);
@@ -144,11 +155,16 @@ private:
     QNetworkAccessManager* m_network = nullptr;
     QNetworkReply* m_downloadReply = nullptr;
     QTimer* m_checkTimer = nullptr;
+    QTimer* m_stallTimer = nullptr;
     QThread* m_fileThread = nullptr;
+    // The folder of the current download and of a deferred installer, held
+    // open: its files are reached through it, never by their paths.
+    std::shared_ptr<platform::UpdateFolder> m_folder;
     // Lives on m_fileThread; deleted once that thread has ended.
     std::unique_ptr<DownloadWriter> m_writer;
     // How a download ended, kept while the writer closes or removes its part file.
     enum class DownloadEnd { Complete, Cancelled, Failed, WriteFailed };
+    bool m_stalled = false;
     DownloadEnd m_downloadEnd = DownloadEnd::Complete;
     QString m_downloadFailure;
     QString m_partPath;
@@ -160,6 +176,9 @@ private:
     qint64 m_handedBytes = 0;
     qint64 m_handedChunks = 0;
     qint64 m_writtenChunks = 0;
+    qint64 m_writtenBytes = 0;
+    // The reply's length when it gave one.
+    qint64 m_announcedBytes = 0;
     // Chunk k is read into m_chunks[k % MaxUnwrittenChunks]; held only while downloading.
     std::vector<QByteArray> m_chunks;
     QString m_state = QStringLiteral("idle");

@@ -41,6 +41,52 @@ platform::FrameRule ruleOf(const FrameLayer::FilterRow& row)
     return rule;
 }
 
+bool isOurPriority(std::uint16_t priority)
+{
+    return priority >= SystemFrameLayer::FirstPriority && priority <= SystemFrameLayer::FirstPriority + MostFilters;
+}
+
+// The dead run most likely added the qdisc; one that still holds any filter,
+// on either hook, is someone's and stays.
+void removeBareClsact(int netlink, unsigned adapter)
+{
+    using namespace platform::TcMessages;
+    std::vector<ListedFilter> egress;
+    std::vector<ListedFilter> ingress;
+    if (listFilters(netlink, adapter, egress, Hook::Egress) != 0 || !egress.empty()
+        || listFilters(netlink, adapter, ingress, Hook::Ingress) != 0 || !ingress.empty())
+        return;
+    Message message = deleteClsact(adapter);
+    (void)talk(netlink, message);
+}
+
+// Filters removed from one adapter: all of ours, once one names a gone owner.
+int sweepAdapter(int netlink, unsigned adapter, const std::function<bool(pid_t)>& isStale)
+{
+    using namespace platform::TcMessages;
+    std::vector<ListedFilter> filters;
+    if (listFilters(netlink, adapter, filters) != 0)
+        return 0;
+    const bool stale = std::any_of(filters.begin(), filters.end(), [&](const ListedFilter& filter) {
+        return isOurPriority(filter.priority) && filter.owner && isStale(static_cast<pid_t>(filter.owner->pid));
+    });
+    if (!stale)
+        return 0;
+    std::set<std::uint16_t> priorities;
+    for (const ListedFilter& filter : filters) {
+        if (isOurPriority(filter.priority))
+            priorities.insert(filter.priority);
+    }
+    int removed = 0;
+    for (const std::uint16_t priority : priorities) {
+        Message message = deleteFilter(adapter, priority);
+        if (talk(netlink, message) == 0)
+            ++removed;
+    }
+    removeBareClsact(netlink, adapter);
+    return removed;
+}
+
 } // namespace
 
 SystemFrameLayer::SystemFrameLayer(pid_t owner)
@@ -67,7 +113,7 @@ CaptureEngine::Outcome SystemFrameLayer::open(const std::function<bool(pid_t)>& 
     m_netlink.reset(platform::TcMessages::openSocket());
     if (!m_netlink.isValid())
         return outcomeOf("netlink", errno);
-    sweep(isStale);
+    sweepLeftovers(isStale);
     if (const int error = m_sender.open(); error != 0)
         return outcomeOf("AF_PACKET", error);
     in_addr address{};
@@ -80,39 +126,15 @@ CaptureEngine::Outcome SystemFrameLayer::open(const std::function<bool(pid_t)>& 
     return {};
 }
 
-// What a run whose deadman died with it left behind: on each adapter, the
-// filters in our priorities go when one of them names an owner that is gone.
-// Another program's filters are never touched.
-int SystemFrameLayer::sweep(const std::function<bool(pid_t)>& isStale)
+int SystemFrameLayer::sweepLeftovers(const std::function<bool(pid_t)>& isStale)
 {
-    using namespace platform::TcMessages;
+    const platform::UniqueFd netlink(platform::TcMessages::openSocket());
     std::vector<platform::FrameAdapter> adapters;
-    if (platform::listFrameAdapters(DevicePrefix, adapters) != 0)
+    if (!netlink.isValid() || platform::listFrameAdapters(DevicePrefix, adapters) != 0)
         return -1;
     int removed = 0;
-    for (const platform::FrameAdapter& adapter : adapters) {
-        std::vector<ListedFilter> filters;
-        if (listFilters(m_netlink.get(), adapter.index, filters) != 0)
-            continue;
-        const auto ours = [](const ListedFilter& filter) {
-            return filter.priority >= FirstPriority && filter.priority <= FirstPriority + MostFilters;
-        };
-        const bool stale = std::any_of(filters.begin(), filters.end(), [&](const ListedFilter& filter) {
-            return ours(filter) && filter.owner && isStale(static_cast<pid_t>(filter.owner->pid));
-        });
-        if (!stale)
-            continue;
-        std::set<std::uint16_t> priorities;
-        for (const ListedFilter& filter : filters) {
-            if (ours(filter))
-                priorities.insert(filter.priority);
-        }
-        for (const std::uint16_t priority : priorities) {
-            Message message = deleteFilter(adapter.index, priority);
-            if (talk(m_netlink.get(), message) == 0)
-                ++removed;
-        }
-    }
+    for (const platform::FrameAdapter& adapter : adapters)
+        removed += sweepAdapter(netlink.get(), adapter.index, isStale);
     return removed;
 }
 

@@ -27,8 +27,9 @@ namespace sluicer {
 //   the stack through one injection TAP (a /32 link-local address of its
 //   own), addressed to its MAC; 802.1Q headers move between frame and tag.
 // A deadman child, armed before the first filter, removes what this run
-// added if the process dies without its stop; the next start sweeps what a
-// run whose deadman died too left behind.
+// added if the process dies without its stop; what a run whose deadman died
+// too left behind is swept at the next start of sluicer, whatever its engine
+// (sweepLeftovers), and again when this layer opens.
 //
 // Start and stop (the engine's main thread) and the reader thread never run
 // the adapter operations at once; sends may come from any thread.
@@ -39,6 +40,13 @@ public:
     static constexpr std::uint16_t FirstPriority = 0xC000;
 
     explicit SystemFrameLayer(pid_t owner);
+
+    // On each adapter, the filters in our priorities go when one of them
+    // names an owner `isStale` says is gone; another program's filters are
+    // never touched. The clsact qdisc they hung on goes too once it holds no
+    // filter on either hook. Filters removed; -1 when the adapters or the
+    // netlink socket could not be had.
+    static int sweepLeftovers(const std::function<bool(pid_t)>& isStale);
     ~SystemFrameLayer() override;
     SystemFrameLayer(const SystemFrameLayer&) = delete;
     SystemFrameLayer& operator=(const SystemFrameLayer&) = delete;
@@ -63,8 +71,6 @@ private:
         std::size_t filters = 0; // added, from FirstPriority on
     };
 
-    // Filters removed; -1 when the adapters could not be listed.
-    int sweep(const std::function<bool(pid_t)>& isStale);
     const platform::FrameTap* tapOf(std::uint64_t adapter) const;
     int addFilters(unsigned index, Filtered& filtered);
     void removeFilters(unsigned index, Filtered& filtered);

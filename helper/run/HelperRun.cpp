@@ -82,6 +82,7 @@ int HelperRun::execute()
         &HelperRun::connectPipe,
         &HelperRun::openRunFiles,
         &HelperRun::checkEngineValue,
+        &HelperRun::sweepFrameLeftovers,
         &HelperRun::awaitConfiguration,
         &HelperRun::checkRanges,
         &HelperRun::takeProcessSnapshot,
@@ -160,6 +161,15 @@ HelperRun::Step HelperRun::checkEngineValue()
         return fail("engine invalido (auto|ndis|windivert)", StatusWord::BadArguments, ExitCode::InvalidInput);
     // The frame layer is used only when asked for by name.
     m_engineChoice = engine == "ndis" ? EngineKind::Frame : EngineKind::Divert;
+    return std::nullopt;
+}
+
+// Before anything else may wait: the game's datagrams are lost to a dead
+// run's frame filters until they go.
+HelperRun::Step HelperRun::sweepFrameLeftovers()
+{
+    if (m_services.sweepFrameLeftovers)
+        m_services.sweepFrameLeftovers();
     return std::nullopt;
 }
 

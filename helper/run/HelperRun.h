@@ -62,6 +62,7 @@ private:
     Step connectPipe();
     Step openRunFiles();
     Step checkEngineValue();
+    Step sweepFrameLeftovers();
     Step awaitConfiguration();
     Step checkRanges();
     Step takeProcessSnapshot();

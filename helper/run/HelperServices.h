@@ -31,6 +31,10 @@ struct HelperServices {
     std::function<bool()> isElevated;
     std::function<int()> socketLayerError; // 0, or the errno that makes sockets unusable
     std::function<std::unique_ptr<CaptureEngine>(EngineKind)> makeEngine;
+    // Removes what a run that died with its deadman left of the frame layer:
+    // its filters keep taking the game's frames whichever engine runs now.
+    // Nothing when empty.
+    std::function<void()> sweepFrameLeftovers;
     std::function<std::unique_ptr<RelayTunnel>(RunFlag&, RunFiles&, HelperOutput&)> makeTunnel;
     // The capture thread's real-time scheduling (the tunnel's receive thread
     // gets the same from makeTunnel); none when empty.

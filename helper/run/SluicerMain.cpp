@@ -2,15 +2,19 @@
 
 #include "capture/DivertCaptureEngine.h"
 #include "capture/FrameCaptureEngine.h"
+#include "capture/SystemFrameLayer.h"
 #include "common/SystemClock.h"
 #include "common/SystemRealTimePolicy.h"
 #include "elevated/Elevation.h"
 #include "elevated/SocketLayer.h"
+#include "processes/ExecutableName.h"
 #include "report/ExitCode.h"
 #include "run/CommandLine.h"
 #include "run/HelperRun.h"
 #include "selftest/SelfTests.h"
 #include "tunnel/EncryptedRelayTunnel.h"
+
+#include <unistd.h>
 
 namespace sluicer {
 
@@ -38,6 +42,13 @@ HelperServices systemServices()
         if (kind == EngineKind::Divert)
             return DivertCaptureEngine::forThisProcess();
         return FrameCaptureEngine::forThisProcess();
+    };
+    services.sweepFrameLeftovers = [] {
+        const pid_t self = ::getpid();
+        SystemFrameLayer::sweepLeftovers([self](pid_t owner) {
+            return DivertCaptureEngine::isStaleOwner(owner, self,
+                [](pid_t pid) { return platform::executableNameOf(static_cast<std::uint32_t>(pid)); });
+        });
     };
     services.dataPathPolicy = std::make_shared<SystemRealTimePolicy>();
     services.makeTunnel = [policy = services.dataPathPolicy](RunFlag& runFlag, RunFiles& runFiles,

@@ -14,12 +14,12 @@ namespace platform {
 // were hashed are the bytes that run, whatever later happens at its path.
 class InstallerFile {
 public:
-    // A regular file, opened read-only without following a link; nullopt
-    // when it cannot be.
-    static std::optional<InstallerFile> open(const std::string& path);
+    // The regular file `name` of the open folder `folder`, opened read-only
+    // without following a link; nullopt when it cannot be.
+    static std::optional<InstallerFile> openAt(int folder, const std::string& name);
 
-    // Makes the file at `path` readable, writable and runnable by its owner only.
-    static bool makeOwnerExecutable(const std::string& path);
+    // Makes the open file readable, writable and runnable by its owner only.
+    bool makeOwnerExecutable() const;
 
     // The next bytes, up to `size`: their count, 0 at the end, -1 on a read error.
     ssize_t read(char* buffer, std::size_t size);

@@ -37,18 +37,18 @@ namespace {
 
 } // namespace
 
-std::optional<InstallerFile> InstallerFile::open(const std::string& path)
+std::optional<InstallerFile> InstallerFile::openAt(int folder, const std::string& name)
 {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
     if (!fd.isValid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return InstallerFile(std::move(fd));
 }
 
-bool InstallerFile::makeOwnerExecutable(const std::string& path)
+bool InstallerFile::makeOwnerExecutable() const
 {
-    return ::chmod(path.c_str(), 0700) == 0;
+    return ::fchmod(m_fd.get(), 0700) == 0;
 }
 
 ssize_t InstallerFile::read(char* buffer, std::size_t size)

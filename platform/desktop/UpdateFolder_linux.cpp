@@ -23,6 +23,12 @@ UniqueFd openOwnFolder(const std::string& path)
     return fd;
 }
 
+// One entry of the folder itself: no separator, no way up or out.
+bool isPlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
 void makeParents(const std::string& folder)
 {
     for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
@@ -66,7 +72,12 @@ bool UpdateFolder::prepareParent(const std::string& folder)
     makeParents(folder);
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
-    return openOwnFolder(folder).isValid();
+    const UniqueFd fd = openOwnFolder(folder);
+    struct stat info {};
+    if (!fd.isValid() || ::fstat(fd.get(), &info) != 0)
+        return false;
+    const mode_t othersWrite = S_IWGRP | S_IWOTH;
+    return (info.st_mode & othersWrite) == 0 || ::fchmod(fd.get(), info.st_mode & 07777 & ~othersWrite) == 0;
 }
 
 void UpdateFolder::removeAll(const std::string& folder, const std::string& prefix)
@@ -96,20 +107,57 @@ void UpdateFolder::removeAll(const std::string& folder, const std::string& prefi
     ::closedir(dir);
 }
 
-std::string UpdateFolder::create(const std::string& parent, const std::string& name)
+std::optional<UpdateFolder> UpdateFolder::create(const std::string& parent, const std::string& name)
 {
     UniqueFd parentFd = openOwnFolder(parent);
-    if (!parentFd.isValid() || name.empty() || name.find('/') != std::string::npos)
-        return {};
+    if (!parentFd.isValid() || !isPlainName(name))
+        return std::nullopt;
     if (::mkdirat(parentFd.get(), name.c_str(), 0700) != 0)
-        return {};
-    const int child = ::openat(parentFd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    UniqueFd childFd(child);
+        return std::nullopt;
+    UniqueFd child(::openat(parentFd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
     // The umask may have taken bits away, never added any; set the mode exactly.
-    if (!childFd.isValid() || ::fstat(child, &info) != 0 || info.st_uid != ::geteuid() || ::fchmod(child, 0700) != 0)
-        return {};
-    return parent + "/" + name;
+    if (!child.isValid() || ::fstat(child.get(), &info) != 0 || info.st_uid != ::geteuid()
+        || ::fchmod(child.get(), 0700) != 0)
+        return std::nullopt;
+    return UpdateFolder(std::move(child), parent + "/" + name);
+}
+
+UniqueFd UpdateFolder::createFile(const std::string& name) const
+{
+    if (!isPlainName(name)) {
+        errno = EINVAL;
+        return UniqueFd();
+    }
+    return UniqueFd(
+        ::openat(m_fd.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+}
+
+int UpdateFolder::rename(const std::string& from, const std::string& to) const
+{
+    if (!isPlainName(from) || !isPlainName(to))
+        return EINVAL;
+    return ::renameat(m_fd.get(), from.c_str(), m_fd.get(), to.c_str()) == 0 ? 0 : errno;
+}
+
+void UpdateFolder::remove(const std::string& name) const
+{
+    if (isPlainName(name))
+        ::unlinkat(m_fd.get(), name.c_str(), 0);
+}
+
+bool UpdateFolder::holdsFile(const std::string& name) const
+{
+    struct stat info {};
+    return isPlainName(name) && ::fstatat(m_fd.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(info.st_mode);
+}
+
+std::optional<InstallerFile> UpdateFolder::openInstaller(const std::string& name) const
+{
+    if (!isPlainName(name))
+        return std::nullopt;
+    return InstallerFile::openAt(m_fd.get(), name);
 }
 
 } // namespace platform

@@ -35,8 +35,12 @@ Message addFilter(unsigned adapter, std::uint16_t priority, const U32Filter& fil
     const Owner& owner);
 Message deleteFilter(unsigned adapter, std::uint16_t priority);
 
-// Every filter on the adapter's egress hook; 0 or the errno.
-int listFilters(int socket, unsigned adapter, std::vector<ListedFilter>& filters);
+// The two hooks of the clsact qdisc.
+enum class Hook { Ingress, Egress };
+
+// Every filter on one of the adapter's hooks (the egress hook unless told);
+// 0 or the errno.
+int listFilters(int socket, unsigned adapter, std::vector<ListedFilter>& filters, Hook hook = Hook::Egress);
 
 // Sends one request on a NETLINK_ROUTE socket and waits for its answer: 0 or
 // the kernel's errno. Allocates nothing, so a forked child may use it.

@@ -128,12 +128,12 @@ tcmsg qdiscOf(unsigned adapter)
     return tc;
 }
 
-tcmsg filterOf(unsigned adapter, std::uint16_t priority)
+tcmsg filterOf(unsigned adapter, std::uint16_t priority, Hook hook = Hook::Egress)
 {
     tcmsg tc{};
     tc.tcm_family = AF_UNSPEC;
     tc.tcm_ifindex = static_cast<int>(adapter);
-    tc.tcm_parent = TC_H_MAKE(TC_H_CLSACT, TC_H_MIN_EGRESS);
+    tc.tcm_parent = TC_H_MAKE(TC_H_CLSACT, hook == Hook::Egress ? TC_H_MIN_EGRESS : TC_H_MIN_INGRESS);
     tc.tcm_info = TC_H_MAKE(static_cast<std::uint32_t>(priority) << 16, htons(ETH_P_IP));
     return tc;
 }
@@ -227,10 +227,10 @@ Message deleteFilter(unsigned adapter, std::uint16_t priority)
     return message.finish();
 }
 
-int listFilters(int socket, unsigned adapter, std::vector<ListedFilter>& filters)
+int listFilters(int socket, unsigned adapter, std::vector<ListedFilter>& filters, Hook hook)
 {
     filters.clear();
-    tcmsg request = filterOf(adapter, 0);
+    tcmsg request = filterOf(adapter, 0, hook);
     request.tcm_info = 0;
     Builder builder(RTM_GETTFILTER, NLM_F_REQUEST | NLM_F_DUMP, request);
     Message message = builder.finish();

@@ -23,11 +23,28 @@ struct TcpConnectionEnds {
 // answers false.
 bool isPeerOfProcess(const TcpConnectionEnds& ends, std::uint32_t pid, const std::string& procRoot = "/proc");
 
-// The account behind the far end's socket of a connection of ours on this
-// host, from the same table: the account that accepted it, or while it waits
-// to be accepted, the one that made the listener. Only a full socket tells: the kernel lists half-open and
-// time-wait entries under uid 0, so they, a socket that is not there and any
-// failure to ask give nothing.
+// What the kernel's socket table holds at the far end of a connection of
+// ours on this host.
+struct PeerSocket {
+    enum class Kind {
+        // A socket a process holds, or one waiting in its listener's accept
+        // queue: `uid` made it (the acceptor, or the listener's maker).
+        Held,
+        // No connected socket has the far end's addresses: its packets were
+        // made without one, which only a privileged process can do.
+        Absent,
+        // Anything else: the table could not be asked, or it lists remains
+        // that name no owner (half-open, time-wait, a socket its owner closed,
+        // which the kernel lists under uid 0).
+        Unknown,
+    };
+    Kind kind = Kind::Unknown;
+    std::uint32_t uid = 0;
+};
+
+PeerSocket peerSocketOf(const TcpConnectionEnds& ends);
+
+// The uid of a held far-end socket (peerSocketOf); nothing otherwise.
 std::optional<std::uint32_t> peerSocketOwner(const TcpConnectionEnds& ends);
 
 } // namespace platform

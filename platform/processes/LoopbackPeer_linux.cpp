@@ -3,6 +3,7 @@
 #include "base/ProcFiles_linux.h"
 #include "processes/SocketDiag_linux.h"
 
+#include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
@@ -38,8 +39,17 @@ bool isFullSocketState(int state)
     }
 }
 
+// A socket a process holds has an inode. One without is either waiting in
+// an accept queue (still established) or orphaned by its owner's close,
+// whose remains the kernel may list under uid 0 with a closing state.
+bool isHeldOrPending(const SocketRecord& socket)
+{
+    return isFullSocketState(socket.state) && (socket.inode != 0 || socket.state == TCP_ESTABLISHED);
+}
+
 // The peer's socket sees the connection from its side: its source is our peer.
-std::optional<SocketRecord> peerSocket(const TcpConnectionEnds& ends)
+// ENOENT (nothing listed) or another errno.
+int findPeerSocket(const TcpConnectionEnds& ends, std::optional<SocketRecord>& found)
 {
     inet_diag_sockid id{};
     id.idiag_sport = htons(ends.peerPort);
@@ -52,14 +62,18 @@ std::optional<SocketRecord> peerSocket(const TcpConnectionEnds& ends)
     request.family = AF_INET;
     request.protocol = IPPROTO_TCP;
     request.socket = id;
-    std::optional<SocketRecord> found;
+    found.reset();
     const int error = socketdiag::forEachSocket(request, [&found](const inet_diag_msg& socket) {
         if (!found)
             found = SocketRecord{socket.idiag_inode, socket.idiag_uid, socket.idiag_state};
     });
-    if (error != 0)
-        return std::nullopt;
-    return found;
+    return error == 0 && !found ? ENOENT : error;
+}
+
+std::optional<SocketRecord> peerSocket(const TcpConnectionEnds& ends)
+{
+    std::optional<SocketRecord> found;
+    return findPeerSocket(ends, found) == 0 ? found : std::nullopt;
 }
 
 // The effective uid from the "Uid:" line of /proc/<pid>/status.
@@ -101,12 +115,26 @@ bool isPeerOfProcess(const TcpConnectionEnds& ends, std::uint32_t pid, const std
     return uid && *uid == socket->uid && holdsSocket(pid, socket->inode, procRoot);
 }
 
+// A lookup by four addresses falls back on a listener of the far end's
+// address and port when no connection has them: that, too, says no connected
+// socket is there.
+PeerSocket peerSocketOf(const TcpConnectionEnds& ends)
+{
+    std::optional<SocketRecord> socket;
+    const int error = findPeerSocket(ends, socket);
+    if (error == ENOENT || (error == 0 && socket->state == TCP_LISTEN))
+        return {PeerSocket::Kind::Absent, 0};
+    if (error != 0 || !isHeldOrPending(*socket))
+        return {};
+    return {PeerSocket::Kind::Held, socket->uid};
+}
+
 std::optional<std::uint32_t> peerSocketOwner(const TcpConnectionEnds& ends)
 {
-    const auto socket = peerSocket(ends);
-    if (!socket || !isFullSocketState(socket->state))
+    const PeerSocket peer = peerSocketOf(ends);
+    if (peer.kind != PeerSocket::Kind::Held)
         return std::nullopt;
-    return socket->uid;
+    return peer.uid;
 }
 
 } // namespace platform

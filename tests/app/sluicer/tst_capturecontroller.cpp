@@ -552,7 +552,8 @@ void CaptureControllerTest::lateReadyLeavesError()
 }
 
 // SIGTERM first; a sluicer that ignores it is killed once the wait is over,
-// and stop() does not return before it has ended.
+// and stop() does not return before it has ended. The window is held no
+// longer than the stop's whole wait, the kill's included.
 void CaptureControllerTest::stopEndsSluicerThatIgnoresTerm()
 {
     CaptureRig rig(Launch::Direct);
@@ -564,7 +565,10 @@ void CaptureControllerTest::stopEndsSluicerThatIgnoresTerm()
     const qint64 pid = rig.sluicerPid();
     QVERIFY(CaptureRig::isAlive(pid));
 
+    QElapsedTimer held;
+    held.start();
     capture.stop();
+    QVERIFY2(held.elapsed() <= CaptureController::StopWaitMs, qPrintable(QString::number(held.elapsed())));
     QVERIFY(!CaptureRig::isAlive(pid));
     QVERIFY(!rig.sluicerLogged(QStringLiteral("end term")));
     QCOMPARE(capture.state(), QStringLiteral("parado"));

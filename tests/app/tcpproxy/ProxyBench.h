@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
+#include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <memory>
@@ -26,10 +27,13 @@ public:
     static constexpr std::chrono::milliseconds RelayLimit{600};
     static constexpr int WaitMs = 10000;
 
-    // Every query server trusted unless a check is given; the stand-in runs
-    // as `queryOwnerUid`.
-    explicit ProxyBench(QueryServerCheck check = [](const QTcpSocket&) { return true; }, std::uint32_t queryOwnerUid = 0)
-        : m_proxy(GameTcpProxy::Options{std::move(check), QueryLimit, RelayLimit}, nullptr)
+    static bool trustEveryone(const QTcpSocket&) { return true; }
+
+    // Every query server and game client trusted unless checks are given;
+    // the stand-in runs as `queryOwnerUid`.
+    explicit ProxyBench(LoopbackPeerCheck queryCheck = trustEveryone, std::uint32_t queryOwnerUid = 0,
+                        LoopbackPeerCheck clientCheck = trustEveryone)
+        : m_proxy(GameTcpProxy::Options{std::move(queryCheck), QueryLimit, RelayLimit, std::move(clientCheck)}, nullptr)
     {
         const bool isListening = m_query.listen(queryOwnerUid);
         Q_ASSERT(isListening);
@@ -63,9 +67,15 @@ public:
     // connect is a plain blocking one: the proxy may end the session before
     // a Qt socket had looked at its connect, which Qt would take for a
     // failed connect and retry.
-    QTcpSocket* connectGame()
+    QTcpSocket* connectGame() { return connectGameAs(::getuid()); }
+
+    // The same from a socket made under `uid` (another account than ours
+    // takes root): the kernel stamps a new socket with the file-system uid.
+    QTcpSocket* connectGameAs(std::uint32_t uid)
     {
+        const auto previous = static_cast<uid_t>(::setfsuid(uid));
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ::setfsuid(previous);
         sockaddr_in at{};
         at.sin_family = AF_INET;
         at.sin_port = htons(static_cast<quint16>(m_proxy.listeningPort()));

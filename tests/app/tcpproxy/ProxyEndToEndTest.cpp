@@ -3,7 +3,9 @@
 // connection to the application's real proxy on 127.0.0.1:51821, which asks
 // sluicer's query server where it was going and carries it in an encrypted
 // stream to the exit relay stand-in, which connects to the server's byte-echo
-// port. The echo comes back the same way.
+// port. The echo comes back the same way. Under both capture engines: the
+// proxy takes the divert engine's rewritten connections, which no socket
+// sent, and the frame engine's from its forwarder, a socket of root's.
 #include "DataPathFixture.h"
 #include "EchoServer.h"
 
@@ -37,8 +39,13 @@ long residentKiB(pid_t pid)
     return -1;
 }
 
-class ProxyEndToEndTest : public DataPathFixture {
+class ProxyEndToEndTest : public DataPathFixture, public testing::WithParamInterface<std::string> {
 protected:
+    ProxyEndToEndTest()
+        : DataPathFixture(GetParam())
+    {
+    }
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(DataPathFixture::SetUp());
@@ -59,12 +66,12 @@ protected:
         ASSERT_EQ(m_app->lines().nextStartingWith("proxy "), "proxy listening");
         ASSERT_NO_FATAL_FAILURE(startSluicer(
             {"--tcp-ranges", std::to_string(EchoPort), "--process", processSelector()}));
-        ASSERT_TRUE(waitUntil([this] {
+        const std::string armed = isFrameEngine() ? "TCP redirect armado (ndis)\n" : "TCP redirect armado\n";
+        ASSERT_TRUE(waitUntil([this, &armed] {
             const std::string errors = sluicerErrors();
-            return errors.find("TCP redirect armado\n") != std::string::npos
-                || errors.find("WARN: modo TCP nao armado") != std::string::npos;
+            return errors.find(armed) != std::string::npos || errors.find("WARN: modo TCP nao armado") != std::string::npos;
         }));
-        ASSERT_NE(sluicerErrors().find("TCP redirect armado\n"), std::string::npos) << sluicerErrors();
+        ASSERT_NE(sluicerErrors().find(armed), std::string::npos) << sluicerErrors();
     }
 
     static std::string ticketWords(const TicketMint::Issued& issued)
@@ -104,7 +111,7 @@ protected:
 
 } // namespace
 
-TEST_F(ProxyEndToEndTest, MebibytesEachWayArriveIntactAndTheCloseIsClean)
+TEST_P(ProxyEndToEndTest, MebibytesEachWayArriveIntactAndTheCloseIsClean)
 {
     const auto game = startGame();
     ASSERT_NO_FATAL_FAILURE(startProxyAndRedirect());
@@ -132,7 +139,7 @@ TEST_F(ProxyEndToEndTest, MebibytesEachWayArriveIntactAndTheCloseIsClean)
     EXPECT_EQ(after.destinations, "-");
 }
 
-TEST_F(ProxyEndToEndTest, ARenewalMidStreamReachesTheRelayAndTheStreamCarriesOn)
+TEST_P(ProxyEndToEndTest, ARenewalMidStreamReachesTheRelayAndTheStreamCarriesOn)
 {
     const auto game = startGame();
     ASSERT_NO_FATAL_FAILURE(startProxyAndRedirect());
@@ -153,7 +160,7 @@ TEST_F(ProxyEndToEndTest, ARenewalMidStreamReachesTheRelayAndTheStreamCarriesOn)
     EXPECT_TRUE(waitForCounts([](const ProxyCounts& c) { return c.relayed == 2 && c.failed == 0; }));
 }
 
-TEST_F(ProxyEndToEndTest, AGameThatStopsReadingStallsItsWritesWhileTheProxyStaysSmall)
+TEST_P(ProxyEndToEndTest, AGameThatStopsReadingStallsItsWritesWhileTheProxyStaysSmall)
 {
     constexpr std::uint64_t Total = 64 * MiB;
     constexpr long MemoryAllowanceKiB = 16 * 1024;
@@ -182,3 +189,6 @@ TEST_F(ProxyEndToEndTest, AGameThatStopsReadingStallsItsWritesWhileTheProxyStays
     EXPECT_EQ(game->lines().nextStartingWith("tcp 1 "), "tcp 1 echoed " + std::to_string(Total));
     EXPECT_LE(residentKiB(m_app->pid()), before + MemoryAllowanceKiB);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engine, ProxyEndToEndTest, engines(),
+    [](const testing::TestParamInfo<std::string>& row) { return engineTitle(row.param); });

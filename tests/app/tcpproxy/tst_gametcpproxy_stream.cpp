@@ -372,6 +372,9 @@ void GameTcpProxyStreamTest::badFramesAbortAnEstablishedSession_data()
     QTest::newRow("length 65535") << int(Fault::BadLength) << 0xFFFF;
     // Part of a frame left when the relay closes: a cut stream, not a clean end.
     QTest::newRow("cut frame at the relay's close") << int(Fault::CloseMidFrame) << 0;
+    // Part of a frame and then nothing on an open connection: once the rest
+    // is overdue, the same.
+    QTest::newRow("frame stalled midway") << int(Fault::StallMidFrame) << 0;
 }
 
 void GameTcpProxyStreamTest::badFramesAbortAnEstablishedSession()

@@ -6,6 +6,7 @@
 #include "UpdateRig.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -68,6 +69,12 @@ private slots:
     void downloadFailures_data();
     void downloadFailures();
     void cancelAStalledDownload();
+    void aStalledDownloadEndsAndCanBeTriedAgain();
+    void progressFollowsTheBytesOnDisk();
+    void redirectsFollowTheUpdateRule_data();
+    void redirectsFollowTheUpdateRule();
+    void productFolderOpenToOthersIsClosedToThem();
+    void aSwappedUpdateFolderTakesNothingElse();
     void cancelWithoutDownloadDoesNothing();
     void outcomeWaitsForTheWriter_data();
     void outcomeWaitsForTheWriter();
@@ -341,6 +348,159 @@ void UpdateControllerTest::cancelAStalledDownload()
     QTRY_COMPARE(m_rig->controller().state(), QStringLiteral("available"));
     QVERIFY(m_rig->controller().error().isEmpty());
     QVERIFY(m_rig->downloadedFiles().isEmpty());
+}
+
+// A server that sends half and holds its connection open: once nothing has
+// come for the stall limit the download ends with its own text, the part
+// file goes, and the next try starts afresh.
+void UpdateControllerTest::aStalledDownloadEndsAndCanBeTriedAgain()
+{
+    m_rig->controller().setStallLimit(std::chrono::seconds(1));
+    const QByteArray installer = installerBytes();
+    offerInstaller(installer);
+    checkAndSettle();
+    InstallerServer::Download stall = InstallerServer::serving(installer);
+    stall.stopAfter = installer.size() / 2;
+    m_rig->installers().setDownload(stall);
+    m_rig->stateWords().clear();
+    m_rig->controller().downloadAndInstall();
+    QVERIFY(m_rig->settle());
+    QCOMPARE(m_rig->stateWords(), (QStringList{QStringLiteral("downloading"), QStringLiteral("error")}));
+    QCOMPARE(m_rig->controller().error(),
+             QStringLiteral("O download da atualização parou: nada chegou em 1 s. Tente de novo."));
+    QVERIFY(m_rig->downloadedFiles().isEmpty());
+
+    m_rig->installers().setDownload(InstallerServer::serving(installer));
+    m_rig->stateWords().clear();
+    m_rig->controller().downloadAndInstall();
+    QVERIFY(m_rig->settle());
+    QCOMPARE(m_rig->stateWords(), (QStringList{QStringLiteral("downloading"), QStringLiteral("ready")}));
+}
+
+// Half of a large installer is on disk and nothing more comes: the bar stands
+// at half, where the file is, not where a throttled count of arrivals left it.
+void UpdateControllerTest::progressFollowsTheBytesOnDisk()
+{
+    constexpr qint64 Size = 8 * 1024 * 1024;
+    InstallerServer::Download half;
+    half.generatedBytes = Size;
+    half.stopAfter = Size / 2;
+    QVERIFY(m_rig->endpoints().offerDownload(Newer, half, QByteArray("cd").repeated(32), Size));
+    checkAndSettle();
+    m_rig->controller().downloadAndInstall();
+    QTRY_COMPARE(m_rig->downloadedFiles().size(), 1);
+    const QString part = QDir(m_rig->productFolder()).filePath(m_rig->downloadedFiles().first());
+    QTRY_COMPARE(sizeOf(part), Size / 2);
+    QTRY_VERIFY2(qAbs(m_rig->controller().progress() - 0.5) < 0.006,
+                 qPrintable(QString::number(m_rig->controller().progress())));
+    m_rig->controller().cancel();
+    QVERIFY(m_rig->settle());
+}
+
+void UpdateControllerTest::redirectsFollowTheUpdateRule_data()
+{
+    QTest::addColumn<bool>("isCheck");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("error");
+    // http is allowed to the loopback names only; 127.0.0.2 is loopback, but
+    // not one of them, as a host elsewhere is not.
+    QTest::newRow("check, to 127.0.0.1") << true << "127.0.0.1" << "available" << QString();
+    QTest::newRow("check, to 127.0.0.2") << true << "127.0.0.2" << "error"
+                                         << QStringLiteral("Não foi possível consultar atualizações (302).");
+    QTest::newRow("download, to 127.0.0.1") << false << "127.0.0.1" << "ready" << QString();
+    QTest::newRow("download, to 127.0.0.2") << false << "127.0.0.2" << "error"
+                                            << QStringLiteral("Falha ao baixar a atualização (302).");
+}
+
+void UpdateControllerTest::redirectsFollowTheUpdateRule()
+{
+    QFETCH(bool, isCheck);
+    QFETCH(QString, address);
+    QFETCH(QString, state);
+    QFETCH(QString, error);
+    const QByteArray installer = installerBytes();
+    offerInstaller(installer);
+    InstallerServer elsewhere;
+    QVERIFY(elsewhere.listen(QHostAddress(address)));
+    if (isCheck) {
+        const QByteArray hash = QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex();
+        elsewhere.setDownload(InstallerServer::serving(signedManifest(Newer, m_rig->installers().url().toString(), hash)));
+        m_rig->standIn().script("GET", QStringLiteral("/api/desktop/latest"),
+                                ScriptedReply::raw(302, {}, {}).withHeader("Location", elsewhere.url().toEncoded()),
+                                ServiceStandIn::Repeat::Always);
+    } else {
+        checkAndSettle();
+        elsewhere.setDownload(InstallerServer::serving(installer));
+        InstallerServer::Download moved;
+        moved.redirectTo = elsewhere.url();
+        m_rig->installers().setDownload(moved);
+    }
+    m_rig->stateWords().clear();
+    if (isCheck)
+        m_rig->controller().check();
+    else
+        m_rig->controller().downloadAndInstall();
+    QVERIFY(m_rig->settle());
+    QCOMPARE(m_rig->controller().state(), state);
+    QCOMPARE(m_rig->controller().error(), error);
+    QCOMPARE(elsewhere.requestCount(), error.isEmpty() ? 1 : 0);
+    QVERIFY(m_rig->downloadedFiles().size() <= 1);
+}
+
+// Others could rename an update folder in a product folder they may write to
+// and leave a link in its place: it is closed to them first.
+void UpdateControllerTest::productFolderOpenToOthersIsClosedToThem()
+{
+    QVERIFY(QDir().mkpath(m_rig->productFolder()));
+    QCOMPARE(::chmod(QFile::encodeName(m_rig->productFolder()).constData(), 0777), 0);
+    offerInstaller(installerBytes());
+    checkAndSettle();
+    m_rig->controller().downloadAndInstall();
+    QVERIFY(m_rig->settle());
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("ready"));
+    QCOMPARE(modeOf(m_rig->productFolder()), 0755);
+}
+
+// While the installer downloads, its folder is moved away and a link to a
+// folder of other files takes its name. Those files are neither removed,
+// renamed nor changed: every step works on the folder that was made.
+void UpdateControllerTest::aSwappedUpdateFolderTakesNothingElse()
+{
+    const QByteArray installer = installerBytes();
+    offerInstaller(installer);
+    checkAndSettle();
+    m_rig->controller().downloadAndInstall();
+    FileThreadGate gate(m_rig->controller());
+    QVERIFY(gate.hold());
+    QTRY_COMPARE(m_rig->installers().sentBytes(), qint64(installer.size()));
+    QTRY_COMPARE(m_rig->downloadedFiles().size(), 1);
+
+    const QDir product(m_rig->productFolder());
+    const QString folder = product.filePath(m_rig->downloadedFiles().first().section(QLatin1Char('/'), 0, 0));
+    QVERIFY(QFile::rename(folder, product.filePath(QStringLiteral("moved"))));
+    const QDir others(product.filePath(QStringLiteral("others")));
+    QVERIFY(QDir().mkpath(others.path()));
+    const QStringList names{QStringLiteral("Quorvel-Setup-0.5.0-x64.exe.part"), QStringLiteral("Quorvel-Setup-0.5.0-x64.exe")};
+    for (const QString& name : names) {
+        QFile file(others.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(name.toUtf8());
+        file.close();
+        QCOMPARE(::chmod(QFile::encodeName(file.fileName()).constData(), 0644), 0);
+    }
+    QVERIFY(QFile::link(others.path(), folder));
+
+    gate.release();
+    QVERIFY(m_rig->settle());
+    for (const QString& name : names) {
+        QFile file(others.filePath(name));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+        QCOMPARE(file.readAll(), name.toUtf8());
+        QCOMPARE(modeOf(file.fileName()), 0644);
+    }
+    QCOMPARE(m_rig->controller().state(), QStringLiteral("ready"));
+    QCOMPARE(m_rig->launcher().launches.size(), 1);
 }
 
 void UpdateControllerTest::cancelWithoutDownloadDoesNothing()
@@ -619,7 +779,7 @@ void UpdateControllerTest::finishedDownloadWaitsWhenARouteCameOn()
     }
     QCOMPARE(m_rig->stateWords(), QStringList{QStringLiteral("error")});
     QCOMPARE(m_rig->controller().error(),
-             QStringLiteral("O instalador baixado não confere com o esperado. Nada foi instalado."));
+             QStringLiteral("O instalador guardado não confere mais com o esperado. Nada foi instalado."));
     QVERIFY(m_rig->downloadedFiles().isEmpty());
     QVERIFY(m_rig->launcher().launches.isEmpty());
     // Nothing is pending any more.

@@ -164,6 +164,19 @@ RelayStandIn::Seen RelayStandIn::seen() const
     return m_seen;
 }
 
+RelayStandIn::Seen RelayStandIn::seenOnceQuiet() const
+{
+    constexpr int QuietLooks = 5;
+    Seen last = seen();
+    for (int quiet = 0; quiet < QuietLooks;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const Seen now = seen();
+        quiet = now == last ? quiet + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
 std::size_t RelayStandIn::sessionCount() const
 {
     const std::lock_guard guard(m_lock);

@@ -51,6 +51,8 @@ public:
         int rejected = 0;      // anything that did not open
         int sentBack = 0;      // packets sent to sluicer (acknowledgements, answers, copies and forgeries)
         int helloTos = -1;     // the TOS byte of the last hello, which always comes from sluicer itself
+
+        bool operator==(const Seen&) const = default;
     };
 
     RelayStandIn(const TicketMint& mint, Role role, std::uint32_t address = htonl(INADDR_LOOPBACK));
@@ -74,6 +76,9 @@ public:
     void setSilent(bool silent); // verifies hellos but never acknowledges
     void setFaults(Faults faults);
     Seen seen() const;
+    // The counts once nothing new has been seen for five looks 10 ms apart:
+    // what was already on its way when the caller's own wait ended is in.
+    Seen seenOnceQuiet() const;
     std::size_t sessionCount() const;
 
 private:

@@ -365,6 +365,8 @@ RelayStream::Step RelayStream::onUpstreamReadable()
 
 void RelayStream::sendDown(const Bytes& payload)
 {
+    if (m_stalled)
+        return;
     const Bytes plaintext = concat(Bytes{0}, payload);
     m_server.record([&](RelayStreamServer::Counters& counters) { counters.bytesDown += payload.size(); });
     const RelayStreamServer::Switches switches = m_server.switches();
@@ -390,11 +392,12 @@ void RelayStream::sendDown(const Bytes& payload)
         m_toClient.append(concat(header, Bytes(TagSize, 0x5A)));
         break;
     }
-    case FrameFault::CloseMidFrame: {
+    case FrameFault::CloseMidFrame:
+    case FrameFault::StallMidFrame: {
         const Bytes frame = sealFrame(plaintext);
         m_toClient.append(slice(frame, 0, frame.size() / 2));
         flush(m_client, m_toClient);
-        m_cut = true;
+        (switches.frameFault == FrameFault::CloseMidFrame ? m_cut : m_stalled) = true;
         break;
     }
     case FrameFault::None:

@@ -74,4 +74,5 @@ private:
     bool m_clientClosed = false;   // the proxy sent its close at a frame boundary
     bool m_upstreamClosed = false; // the destination sent its close
     bool m_cut = false;            // a fault closed the stream mid-frame on purpose
+    bool m_stalled = false;        // a fault stopped the stream mid-frame on purpose
 };

@@ -46,6 +46,7 @@ public:
         RepeatCounter,  // the frame is sent twice, under the same counter
         BadLength,      // a header announcing `badLength` and 16 stray bytes instead
         CloseMidFrame,  // half the frame, then the connection closes
+        StallMidFrame,  // half the frame, then nothing more on an open connection
     };
 
     struct Switches {

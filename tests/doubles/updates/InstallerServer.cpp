@@ -39,6 +39,14 @@ private:
             m_limit = qMin(m_total, m_download.stopAfter);
         else
             m_limit = m_total;
+        if (m_download.redirectTo.isValid()) {
+            const int status = m_download.status == 200 ? 302 : m_download.status;
+            m_socket->write("HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: "
+                            + m_download.redirectTo.toEncoded() + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            m_ended = true;
+            m_socket->disconnectFromHost();
+            return;
+        }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(m_download.status) + " Status\r\n";
         head += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
         if (m_download.sendLength)
@@ -100,14 +108,14 @@ InstallerServer::InstallerServer(QObject* parent)
 
 InstallerServer::~InstallerServer() = default;
 
-bool InstallerServer::listen()
+bool InstallerServer::listen(const QHostAddress& address)
 {
-    return m_server->listen(QHostAddress::LocalHost, 0);
+    return m_server->listen(address, 0);
 }
 
 QUrl InstallerServer::url() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/installer").arg(m_server->serverPort()));
+    return QUrl(QStringLiteral("http://%1:%2/installer").arg(m_server->serverAddress().toString()).arg(m_server->serverPort()));
 }
 
 InstallerServer::Download InstallerServer::serving(const QByteArray& body)

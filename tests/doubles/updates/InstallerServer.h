@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -31,13 +32,17 @@ public:
         // connection open (a stall), or closes it when closeAtStop is set.
         qint64 stopAfter = -1;
         bool closeAtStop = false;
+        // When set, the answer is a redirect (status 302 unless `status` says
+        // another) there, with no body.
+        QUrl redirectTo;
     };
 
     explicit InstallerServer(QObject* parent = nullptr);
     ~InstallerServer() override;
 
-    bool listen();
-    // http://127.0.0.1:<port>/installer
+    // On 127.0.0.1 unless another loopback address is given.
+    bool listen(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
+    // http://<address>:<port>/installer
     QUrl url() const;
     void setDownload(const Download& download) { m_download = download; }
     int requestCount() const { return m_requests; }

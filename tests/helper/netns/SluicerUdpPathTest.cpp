@@ -3,6 +3,7 @@
 // leaves behind, all in network namespaces of the test's own (root), under
 // each capture engine.
 #include "DataPathFixture.h"
+#include "divert/DivertQueue.h"
 
 #include <csignal>
 #include <dirent.h>
@@ -429,6 +430,99 @@ TEST_F(SluicerFrameSweepTest, TheNextStartSweepsWhatADeadRunAndItsDeadmanLeftAnd
     EXPECT_NE(egressFilters().find("pref 7 "), std::string::npos) << "another program's filter stays";
     game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 again");
     EXPECT_TRUE(fromExitRelay(awaitDatagram(GameNetwork::GamePort, "again-0")));
+}
+
+// A frame run killed together with its deadman leaves its filters, which
+// take the game's datagrams with nobody to read them, on a clsact qdisc it
+// most likely added. The next start of sluicer sweeps both, whichever engine
+// it runs, so that once it stops in order nothing is left and the game goes
+// directly again.
+class SluicerFrameLeftoversTest : public DataPathFixture, public testing::WithParamInterface<std::string> {
+protected:
+    SluicerFrameLeftoversTest()
+        : DataPathFixture("ndis")
+    {
+    }
+};
+
+TEST_P(SluicerFrameLeftoversTest, TheNextStartOfEitherEngineSweepsThemAndTheirQdisc)
+{
+    const auto game = startGame();
+    ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
+    const pid_t killed = m_sluicer->process().pid();
+    killSluicersChildren();
+    m_sluicer->process().kill();
+    const std::string deadFilters = "cookie " + frameCookieOf(killed);
+    ASSERT_NE(linesWith(egressFilters(), deadFilters), "") << "left behind: " << egressFilters();
+
+    m_engine = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
+    EXPECT_EQ(linesWith(egressFilters(), deadFilters), "") << egressFilters();
+    game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 again");
+    EXPECT_TRUE(fromExitRelay(awaitDatagram(GameNetwork::GamePort, "again-0")));
+
+    m_sluicer->process().signal(SIGTERM);
+    EXPECT_EQ(m_sluicer->process().waitForExit(), 0);
+    EXPECT_EQ(captureState(), "") << "the dead run's filters or qdisc stayed";
+    game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 after");
+    EXPECT_EQ(awaitDatagram(GameNetwork::GamePort, "after-0"), endpointText(GameNetwork::GameHost, GameUdpPort));
+}
+
+INSTANTIATE_TEST_SUITE_P(NextEngine, SluicerFrameLeftoversTest, engines(),
+    [](const testing::TestParamInfo<std::string>& row) { return engineTitle(row.param); });
+
+// The divert layer's queue holds the game's packets for a sluicer held up
+// (here stopped outright), up to its length; past that it fails open: the
+// rest go straight to the server instead of being dropped, and what waited
+// goes through the tunnel once sluicer runs on. A socket holds only so many
+// datagrams on their way, so copies of the game fill the queue together.
+class SluicerDivertQueueTest : public DataPathFixture {
+protected:
+    SluicerDivertQueueTest()
+        : DataPathFixture("windivert")
+    {
+    }
+};
+
+TEST_F(SluicerDivertQueueTest, ABurstPastTheQueueOfAStoppedSluicerGoesDirectAndTheQueueThroughTheTunnel)
+{
+    constexpr int Copies = 24;
+    constexpr int EachSends = 300;
+    constexpr int QueueLength = static_cast<int>(platform::DivertQueue::MaxLength);
+    constexpr int Overflow = Copies * EachSends - QueueLength;
+    static_assert(Overflow >= 1000);
+    const auto game = startGame();
+    std::vector<std::unique_ptr<Program>> copies;
+    for (int i = 0; i < Copies; ++i)
+        copies.push_back(startGameProgram(m_gameProgram, static_cast<std::uint16_t>(GameUdpPort + 10 + i)));
+    ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
+    game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 first");
+    ASSERT_TRUE(fromExitRelay(awaitDatagram(GameNetwork::GamePort, "first-0")));
+
+    m_sluicer->process().signal(SIGSTOP);
+    for (int i = 0; i < Copies; ++i)
+        copies[static_cast<std::size_t>(i)]->tell(std::string("send ") + GameNetwork::Server + " 27015 0 "
+            + std::to_string(EachSends) + " full" + std::to_string(i));
+    // Each payload once, of those that came straight from the game host or
+    // through the exit relay.
+    const auto arrived = [this](bool direct) {
+        std::set<std::string> payloads;
+        for (const GameServer::Arrival& arrival : m_network.server().datagrams(GameNetwork::GamePort)) {
+            if (arrival.payload.starts_with("full") && fromExitRelay(arrival.from) != direct)
+                payloads.insert(arrival.payload);
+        }
+        return static_cast<int>(payloads.size());
+    };
+    // A copy whose datagrams wait in the queue may be held up by its own
+    // socket before the queue is full: not all of the overflow gets sent yet.
+    EXPECT_TRUE(waitUntil([&] { return arrived(true) >= Overflow / 2; }, 10s))
+        << arrived(true) << " went past the full queue, of " << Overflow << " it could not hold";
+    EXPECT_EQ(arrived(false), 0);
+    // The host's own queues may drop a little of so large a burst; the
+    // capture's queue dropped none of what it held.
+    m_sluicer->process().signal(SIGCONT);
+    EXPECT_TRUE(waitUntil([&] { return arrived(false) >= QueueLength; }, 10s))
+        << arrived(false) << " of the " << QueueLength << " the queue held came through the tunnel";
 }
 
 // "auto" keeps the divert layer on Linux: the frame layer is taken only when

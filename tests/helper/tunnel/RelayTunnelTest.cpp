@@ -345,8 +345,12 @@ TEST_F(RelayTunnelTimingTest, KeepalivesAndTimePingsEveryTwoSeconds)
     m_tunnel->timerPass();
     m_clock.advanceMs(1);
     m_tunnel->timerPass();
-    ASSERT_TRUE(eventually([this] { return m_exit->seen().keepalives == 4; }));
-    EXPECT_EQ(m_exit->seen().timePings, 2);
+    // The keepalive through the entry relay and the exit's time ping come by
+    // different sockets, in no set order: wait for both figures.
+    ASSERT_TRUE(eventually([this] {
+        const RelayStandIn::Seen seen = m_exit->seen();
+        return seen.keepalives == 4 && seen.timePings == 2;
+    })) << m_exit->seen().keepalives << " keepalives, " << m_exit->seen().timePings << " time pings";
 }
 
 TEST_F(RelayTunnelTimingTest, ARefusedExitGetsOneHelloThenEndsTheRun)
@@ -401,13 +405,7 @@ TEST_F(RelayTunnelTimingTest, ARenewalRevivesADeadEntryPath)
     EXPECT_FALSE(m_runFlag.isFatal());
     // What the last timer pass sent by the entry before the path died may
     // still be on its way through the entry relay: count from when it is quiet.
-    int wrappedWhileDead = m_entries[0]->seen().wrapped;
-    for (int quiet = 0; quiet < 5;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const int wrapped = m_entries[0]->seen().wrapped;
-        quiet = wrapped == wrappedWhileDead ? quiet + 1 : 0;
-        wrappedWhileDead = wrapped;
-    }
+    const int wrappedWhileDead = m_entries[0]->seenOnceQuiet().wrapped;
     sendGame("while dead");
     ASSERT_TRUE(eventually([this] { return answers()["echo:while dead"] == 1; }));
     EXPECT_EQ(m_entries[0]->seen().wrapped, wrappedWhileDead);

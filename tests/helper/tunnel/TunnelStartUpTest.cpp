@@ -77,7 +77,9 @@ TEST_F(TunnelStartUpTest, ARenewalKeepsTheRunAndRevivesADeadEntry)
     start({exit, entry});
     ASSERT_TRUE(ready());
     ASSERT_TRUE(eventually([this] { return m_tunnel->path(1).isDead(); }));
-    const int wrappedWhileDead = m_entries[0]->seen().wrapped;
+    // What the entry carried just before its path died may still be on its
+    // way through it: count from when it is quiet.
+    const int wrappedWhileDead = m_entries[0]->seenOnceQuiet().wrapped;
     exit.issued = m_mint.issue(1, 8, 3600, exit.issued.sessionId);
     exit.expiresInMs = 600'000;
     entry.issued = m_mint.issue(11, 0, 3600, entry.issued.sessionId);

@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
 #include <netinet/in.h>
 #include <sys/fsuid.h>
 #include <sys/socket.h>
@@ -15,6 +21,8 @@
 // a new socket: root is needed to take one.
 namespace {
 
+using platform::PeerSocket;
+using platform::peerSocketOf;
 using platform::peerSocketOwner;
 using platform::TcpConnectionEnds;
 using platform::UniqueFd;
@@ -47,9 +55,12 @@ UniqueFd listenerOf(std::uint32_t uid)
     return fd;
 }
 
-UniqueFd connectTo(const UniqueFd& listener)
+// A connection to the listener from a socket made under `uid`.
+UniqueFd connectTo(const UniqueFd& listener, std::uint32_t uid = ::getuid())
 {
+    const auto previous = static_cast<uid_t>(::setfsuid(uid));
     UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ::setfsuid(previous);
     sockaddr_in at{};
     at.sin_family = AF_INET;
     at.sin_addr.s_addr = Loopback;
@@ -62,6 +73,28 @@ UniqueFd connectTo(const UniqueFd& listener)
 TcpConnectionEnds endsOf(const UniqueFd& client)
 {
     return TcpConnectionEnds{Loopback, portOf(client.get(), false), Loopback, portOf(client.get(), true)};
+}
+
+// Whether the socket table lists the local port's socket as a time-wait
+// entry (its timer, the fifth field of /proc/net/tcp, "03"), within 5 s.
+bool awaitTimeWaitEntry(std::uint16_t localPort)
+{
+    char portHex[8];
+    std::snprintf(portHex, sizeof portHex, ":%04X", localPort);
+    for (int look = 0; look < 500; ++look) {
+        std::ifstream table("/proc/net/tcp");
+        std::string line;
+        std::getline(table, line);
+        while (std::getline(table, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer;
+            fields >> slot >> local >> remote >> state >> queues >> timer;
+            if (local.ends_with(portHex) && timer.starts_with("03:"))
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 class PeerSocketOwnerTest : public ::testing::TestWithParam<std::uint32_t> {};
@@ -115,12 +148,44 @@ TEST(PeerSocketOwner, TimeWaitEntryTellsNothing)
     EXPECT_EQ(peerSocketOwner(ends), std::nullopt);
 }
 
+// Another account connects to us and closes at once: its socket lives on
+// without its owner, and once our kernel acknowledged its close the table
+// lists what is left of it under uid 0, in a closing state. That is nobody's,
+// least of all root's.
+TEST(PeerSocketOwner, AFarEndItsOwnerClosedTellsNothing)
+{
+    const UniqueFd listener = listenerOf(0);
+    ASSERT_TRUE(listener.isValid());
+    UniqueFd client = connectTo(listener, Nobody);
+    ASSERT_TRUE(client.isValid());
+    const UniqueFd accepted(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    ASSERT_TRUE(accepted.isValid());
+    const TcpConnectionEnds ends = endsOf(accepted);
+    EXPECT_EQ(peerSocketOwner(ends), Nobody) << "open";
+
+    ASSERT_EQ(::send(client.get(), "x", 1, 0), 1);
+    client.reset();
+    char bytes[2];
+    EXPECT_EQ(::recv(accepted.get(), bytes, sizeof bytes, MSG_WAITALL), 1) << "then the end of the stream";
+    EXPECT_EQ(peerSocketOwner(ends), std::nullopt) << "closing, its owner gone";
+    EXPECT_EQ(peerSocketOf(ends).kind, PeerSocket::Kind::Unknown);
+    // Once our acknowledgement of its close arrived, it is a time-wait entry.
+    ASSERT_TRUE(awaitTimeWaitEntry(ends.peerPort));
+    EXPECT_EQ(peerSocketOwner(ends), std::nullopt) << "a time-wait entry, listed as uid 0";
+    EXPECT_EQ(peerSocketOf(ends).kind, PeerSocket::Kind::Unknown);
+}
+
+// Where no connection has the far end's addresses the kernel answers with a
+// listener of that port, if any: either way no socket is there.
 TEST(PeerSocketOwner, UnknownConnectionTellsNothing)
 {
     const UniqueFd listener = listenerOf(0);
     ASSERT_TRUE(listener.isValid());
-    const TcpConnectionEnds ends{Loopback, 1, Loopback, portOf(listener.get(), false)};
-    EXPECT_EQ(peerSocketOwner(ends), std::nullopt);
+    for (const std::uint16_t port : {std::uint16_t{1}, portOf(listener.get(), false)}) {
+        const TcpConnectionEnds ends{Loopback, 1, Loopback, port};
+        EXPECT_EQ(peerSocketOwner(ends), std::nullopt) << port;
+        EXPECT_EQ(peerSocketOf(ends).kind, PeerSocket::Kind::Absent) << port;
+    }
 }
 
 } // namespace
