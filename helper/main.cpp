@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     static sluicer::RunFlag runFlag;
     static sluicer::RunFiles runFiles;
 
-    const std::string crashFolder = platform::productFolder(platform::KnownFolder::CommonAppData, {}, "Quorvel") + "/crash";
+    const std::string crashFolder = platform::productFolder(platform::KnownFolder::CommonAppData, "Quorvel") + "/crash";
     sluicer::CrashReport::install(runFiles, crashFolder, QUORVEL_VERSION);
     // A stop request at any point ends the run in order, so the handlers come first.
     platform::ConsoleEvents::install(runFlag.running(), runFlag.wakeFd());

@@ -2,7 +2,7 @@
 
 #include "boost/DeepCleanResult.h"
 
-#include "base/CurrentUser.h"
+#include "base/FolderWalk.h"
 #include "base/KnownFolders.h"
 #include "boost/GamingSwitchStore.h"
 
@@ -43,10 +43,8 @@ const std::string GameModeValue = "AutoGameModeEnabled";
 
 QString defaultDeepCleanFolder()
 {
-    const auto user = platform::currentUser();
-    const std::string product = user ? platform::productFolder(platform::KnownFolder::LocalAppData, *user, "Quorvel")
-                                     : std::string();
-    return product.empty() ? QString() : QString::fromStdString(product) + QStringLiteral("/deep-clean");
+    const std::string product = platform::productFolder(platform::KnownFolder::LocalAppData, "Quorvel");
+    return product.empty() ? QString() : QFile::decodeName(product.c_str()) + QStringLiteral("/deep-clean");
 }
 
 QString defaultGamingSwitchesFile()
@@ -296,7 +294,12 @@ bool BoostController::prepareDeepClean(QString& token, QString& tokenPath)
         || !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         return false;
     token = randomToken();
-    tokenPath = folder + QLatin1Char('/') + token + QStringLiteral(".token");
+    // The elevated copy takes no step through a link: those above the product
+    // folder, the user's own, are resolved here.
+    const std::string named = platform::FolderWalk::resolveLinksAbove(QFile::encodeName(folder).toStdString(), 2);
+    if (named.empty())
+        return false;
+    tokenPath = QFile::decodeName(named.c_str()) + QLatin1Char('/') + token + QStringLiteral(".token");
     QFile file(tokenPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
@@ -315,7 +318,7 @@ void BoostController::deepClean()
         emit freeingChanged();
         return;
     }
-    const QString resultPath = m_environment.deepCleanFolder + QLatin1Char('/') + token + QStringLiteral(".json");
+    const QString resultPath = QFileInfo(tokenPath).path() + QLatin1Char('/') + token + QStringLiteral(".json");
     m_freeing = true;
     emit freeingChanged();
     const double beforeMb = availableMb();

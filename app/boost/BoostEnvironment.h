@@ -20,7 +20,7 @@ struct BoostEnvironment {
     platform::BoostSystem* system = nullptr;
     // The clean-up's folders; the account's own when left as they are.
     PcCleaner::Roots cleanRoots = PcCleaner::systemRoots();
-    // Empty: <local app data>/Quorvel/deep-clean.
+    // Empty: <data home>/Quorvel/deep-clean.
     QString deepCleanFolder;
     // Empty: <config folder>/Quorvel/gaming-switches.ini.
     QString gamingSwitchesFile;

@@ -82,7 +82,10 @@ int DeepCleanMode::run(const QStringList& arguments, platform::BoostSystem& syst
     const QString token = arguments.at(tokenAt + 1);
     if (!isToken(token))
         return Refused;
+    // A relative path would be read against a working folder the caller chose.
     const QFileInfo tokenFile(arguments.at(mode + 1));
+    if (!tokenFile.isAbsolute())
+        return Refused;
     const QString folderPath = tokenFile.absolutePath();
     const QString folderName = QFileInfo(folderPath).fileName();
     const QString productPath = QFileInfo(folderPath).absolutePath();

@@ -1,7 +1,6 @@
 #include "diagnostics/CrashHandler.h"
 
 #include "base/CrashDumpWriter.h"
-#include "base/CurrentUser.h"
 #include "base/KnownFolders.h"
 
 #include <cstdlib>
@@ -44,10 +43,7 @@ bool installIn(const std::string& crashFolder, const char* version)
 
 void install(const char* version)
 {
-    const auto user = platform::currentUser();
-    if (!user)
-        return;
-    const std::string product = platform::productFolder(platform::KnownFolder::LocalAppData, *user, "Quorvel");
+    const std::string product = platform::productFolder(platform::KnownFolder::LocalAppData, "Quorvel");
     if (product.empty())
         return;
     installIn(product + "/crashes", version);

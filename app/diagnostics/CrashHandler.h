@@ -4,8 +4,8 @@
 
 // The application's crash dumps: one per process, written by
 // platform::CrashDumpWriter as Quorvel-<version>-<YYYYMMDD>-<HHMMSS>.dmp
-// (local time) into <home>/.local/share/Quorvel/crashes, home from the user
-// database. Segmentation faults, bus errors, illegal instructions, arithmetic
+// (local time) into <data home>/Quorvel/crashes (ProductFolders' data
+// folder). Segmentation faults, bus errors, illegal instructions, arithmetic
 // faults, abort and std::terminate all end there; abort and terminate record
 // the crash code. Nothing else is written. Qt-free, so the entry function can
 // install it before anything else exists.
@@ -15,7 +15,7 @@ inline constexpr unsigned CrashCode = 0xE05A5101;
 inline constexpr int CrashExitCode = 3;
 inline constexpr std::size_t MaxVersionLength = 31;
 
-// Installs the handler for the user's crash folder; without an account home
+// Installs the handler for the user's crash folder; without a data home
 // nothing is installed. version may be null ("0.0.0"); longer than 31
 // characters it is cut. Call once, first thing, before any other thread.
 void install(const char* version);

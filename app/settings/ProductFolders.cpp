@@ -2,14 +2,13 @@
 
 #include "base/KnownFolders.h"
 
+#include <QFile>
+
 namespace {
 
 QString folderFor(platform::KnownFolder folder, const QString& product)
 {
-    const auto user = platform::currentUser();
-    if (!user)
-        return {};
-    return QString::fromStdString(platform::productFolder(folder, *user, product.toStdString()));
+    return QFile::decodeName(platform::productFolder(folder, QFile::encodeName(product).toStdString()).c_str());
 }
 
 } // namespace

@@ -1,48 +1,47 @@
 #include "sluicer/AccountRunFolder.h"
 
-#include "base/CurrentUser.h"
+#include "base/FolderWalk.h"
 #include "base/KnownFolders.h"
 
+#include <QDir>
 #include <QFile>
 
-#include <array>
-#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr std::array<const char*, 4> RunFolderSteps = {".local", "share", "Quorvel", "run"};
 constexpr mode_t PrivateFolderMode = 0700;
 
-std::optional<platform::UserAccount> accountFor(const QString& homeOverride)
+// Creates the steps that are missing, each closed to others as the base
+// directories ask; what exists is left as it is for RunFolder to judge.
+void makeMissingFolders(const QString& path)
 {
-    std::optional<platform::UserAccount> account = platform::currentUser();
-    if (account && !homeOverride.isEmpty())
-        account->home = QFile::encodeName(homeOverride).toStdString();
-    return account;
-}
-
-// Creates the steps that are missing; what exists is left as it is for
-// RunFolder to judge.
-void makeMissingRunFolder(const platform::UserAccount& account)
-{
-    std::string path = platform::pathBelowHome(account, "");
-    if (path.empty())
-        return;
-    for (const char* step : RunFolderSteps) {
-        path += step;
-        ::mkdir(path.c_str(), PrivateFolderMode);
-        path += '/';
+    const QStringList steps = QDir::cleanPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString made;
+    for (const QString& step : steps) {
+        made += QLatin1Char('/') + step;
+        ::mkdir(QFile::encodeName(made).constData(), PrivateFolderMode);
     }
 }
 
 } // namespace
 
-std::optional<platform::RunFolder> openAccountRunFolder(const QString& homeOverride)
+QString accountRunFolderPath(const QString& folder)
 {
-    const std::optional<platform::UserAccount> account = accountFor(homeOverride);
-    if (!account)
+    if (!folder.isEmpty())
+        return folder;
+    const std::string product = platform::productFolder(platform::KnownFolder::LocalAppData, "Quorvel");
+    return product.empty() ? QString() : QFile::decodeName(product.c_str()) + QStringLiteral("/run");
+}
+
+std::optional<platform::RunFolder> openAccountRunFolder(const QString& folder)
+{
+    const QString path = accountRunFolderPath(folder);
+    if (!QDir::isAbsolutePath(path))
         return std::nullopt;
-    makeMissingRunFolder(*account);
-    return std::move(platform::RunFolder::open(*account).folder);
+    makeMissingFolders(path);
+    // The product folder and run itself stay as named: a link there is refused.
+    const std::string named = platform::FolderWalk::resolveLinksAbove(QFile::encodeName(path).toStdString(), 2);
+    return std::move(platform::RunFolder::open(named, ::getuid()).folder);
 }

@@ -19,7 +19,6 @@
 #include "service/DebugReporter.h"
 #include "service/KeyValueLine.h"
 
-#include "base/CurrentUser.h"
 #include "elevated/CaptureLayers.h"
 
 #include <QCoreApplication>
@@ -77,10 +76,10 @@ CaptureController::CaptureController(CaptureSettings settings, QObject* parent)
 {
     if (m_settings.applicationFolder.isEmpty())
         m_settings.applicationFolder = QCoreApplication::applicationDirPath();
-    m_pipe->setAccountHome(m_settings.accountHome);
+    m_pipe->setRunFolder(m_settings.runFolder);
     connect(m_pipe, &HelperPipe::broken, this, &CaptureController::onPipeBroken);
     recheck();
-    if (const std::optional<platform::RunFolder> folder = openAccountRunFolder(m_settings.accountHome))
+    if (const std::optional<platform::RunFolder> folder = openAccountRunFolder(m_settings.runFolder))
         HelperRunFiles::purge(*folder, QDateTime::currentMSecsSinceEpoch());
     createWatchers();
     m_elevated = isElevatedNow();
@@ -217,7 +216,7 @@ bool CaptureController::startTcpProxy(TunnelRequest& request)
 
 bool CaptureController::writeRunFiles()
 {
-    const std::optional<platform::RunFolder> folder = openAccountRunFolder(m_settings.accountHome);
+    const std::optional<platform::RunFolder> folder = openAccountRunFolder(m_settings.runFolder);
     if (!folder) {
         fail(CaptureTexts::noRunFolder(expectedRunFolder()));
         return false;
@@ -606,16 +605,12 @@ bool CaptureController::isElevatedNow() const
 // For the message when the folder cannot be made: where it should have been.
 QString CaptureController::expectedRunFolder() const
 {
-    QString home = m_settings.accountHome;
-    if (home.isEmpty()) {
-        const std::optional<platform::UserAccount> account = platform::currentUser();
-        home = account ? QFile::decodeName(account->home.c_str()) : QStringLiteral("~");
-    }
-    return home + QStringLiteral("/.local/share/Quorvel/run");
+    const QString path = accountRunFolderPath(m_settings.runFolder);
+    return path.isEmpty() ? QStringLiteral("~/.local/share/Quorvel/run") : path;
 }
 
-QString CaptureController::runDirectory(const QString& accountHome)
+QString CaptureController::runDirectory(const QString& runFolder)
 {
-    const std::optional<platform::RunFolder> folder = openAccountRunFolder(accountHome);
+    const std::optional<platform::RunFolder> folder = openAccountRunFolder(runFolder);
     return folder ? QFile::decodeName(folder->path().c_str()) : QString();
 }

@@ -39,9 +39,8 @@ struct CaptureSettings {
     // Whether the capture layer's prerequisites are there; default: the
     // divert layer's check.
     std::function<bool()> isDriverAvailable;
-    // The home whose run folder holds the run files and the pipe; empty: the
-    // account's home from the user database.
-    QString accountHome;
+    // The folder of the run files and the pipe; empty: <data home>/Quorvel/run.
+    QString runFolder;
     // The local TCP proxy's listen port and sluicer's query port.
     int proxyPort = 51821;
     int queryPort = 51822;
@@ -124,9 +123,9 @@ public:
     // empty unless active with the proxy running.
     QStringList tcpConnections() const;
 
-    // The run folder (<home>/.local/share/Quorvel/run, 0700), made when
-    // missing; empty when it cannot be made or is not safely ours.
-    static QString runDirectory(const QString& accountHome = {});
+    // The run folder (<data home>/Quorvel/run, 0700), made when missing;
+    // empty when it cannot be made or is not safely ours.
+    static QString runDirectory(const QString& folder = {});
 
 Q_SIGNALS:
     void activeChanged();

@@ -96,9 +96,9 @@ void HelperPipe::setExpectedClientPath(const QString& path)
     m_expectedClientPath = path;
 }
 
-void HelperPipe::setAccountHome(const QString& home)
+void HelperPipe::setRunFolder(const QString& folder)
 {
-    m_accountHome = home;
+    m_runFolder = folder;
 }
 
 bool HelperPipe::listen()
@@ -108,7 +108,7 @@ bool HelperPipe::listen()
     if (!randomBytes(random.data(), random.size()))
         return false;
     const QString hex = toHexLower(QByteArrayView(random.data(), static_cast<qsizetype>(random.size())));
-    std::optional<platform::RunFolder> folder = openAccountRunFolder(m_accountHome);
+    std::optional<platform::RunFolder> folder = openAccountRunFolder(m_runFolder);
     if (!folder)
         return false;
 

@@ -36,10 +36,9 @@ public:
     // admits nobody.
     void setExpectedClientPath(const QString& path);
 
-    // The home whose run folder holds the socket; empty (the default) means
-    // the account's home from the user database. Tests point it at a
-    // throw-away home.
-    void setAccountHome(const QString& home);
+    // The folder that holds the socket; empty (the default) means the run
+    // folder below the data home. Tests point it at a throw-away folder.
+    void setRunFolder(const QString& folder);
 
     QString name() const { return m_name; }
 
@@ -74,7 +73,7 @@ private:
     QSocketNotifier* m_notifier = nullptr;
     QString m_name;
     QString m_expectedClientPath;
-    QString m_accountHome;
+    QString m_runFolder;
     std::deque<QByteArray> m_queue;
     bool m_connected = false;
 };

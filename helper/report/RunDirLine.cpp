@@ -12,10 +12,9 @@ std::string_view reasonFor(platform::RunFolder::Refusal refusal)
 {
     using Refusal = platform::RunFolder::Refusal;
     switch (refusal) {
-    case Refusal::NoHome: return "pasta pessoal invalida";
+    case Refusal::BadPath: return "caminho invalido";
     case Refusal::Missing: return "ausente";
     case Refusal::NotAFolder: return "nao e pasta ou e link";
-    case Refusal::UntrustedLink: return "link de outro usuario";
     case Refusal::WrongOwner: return "de outro usuario";
     case Refusal::OpenToOthers: return "aberto a outros usuarios";
     case Refusal::None: break;

@@ -23,6 +23,8 @@ struct HelperOptions {
     std::vector<std::string> processNames;
     std::vector<std::string> processFolders;
     bool processStrict = false;
+    // Full paths of files the application made; the folder that holds them
+    // (the status file's, else the stats file's) is the run folder.
     std::string statusFile;
     std::string statsFile;
     pid_t parentPid = 0; // always above 0 once the command line was accepted

@@ -117,15 +117,19 @@ HelperRun::Step HelperRun::watchParent()
     return std::nullopt;
 }
 
+// The run folder is the one that holds the run files the application named;
+// sluicer runs as root and finds no folder of the user's by itself. It must be
+// the application's user's, reached without a link, closed to others.
 HelperRun::Step HelperRun::openRunFolder()
 {
     const std::optional<uid_t> uid = m_parent->realUid();
     if (!uid)
         return fail(PipeRefused, {}, ExitCode::InvalidInput);
-    const std::optional<platform::UserAccount> account = m_services.accountOf(*uid);
-    if (!account)
+    const std::string& named = m_options.statusFile.empty() ? m_options.statsFile : m_options.statusFile;
+    const std::size_t slash = named.rfind('/');
+    if (slash == std::string::npos)
         return fail("ERR_RUN_DIR", {}, ExitCode::InvalidInput);
-    platform::RunFolder::Opened opened = platform::RunFolder::open(*account);
+    platform::RunFolder::Opened opened = platform::RunFolder::open(named.substr(0, slash), *uid);
     if (!opened.folder)
         return fail(runDirRefusedLine(opened), {}, ExitCode::InvalidInput);
     m_runFolder = std::move(opened.folder);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/CurrentUser.h"
 #include "capture/CaptureEngine.h"
 #include "common/RealTimePolicy.h"
 #include "common/RunFlag.h"
@@ -11,8 +10,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <sys/types.h>
 
 namespace sluicer {
 
@@ -27,7 +24,6 @@ struct HelperTimings {
 // What the start-up needs from the system beyond the pipe and the run folder.
 // main() fills it with the real thing; tests put stand-ins in.
 struct HelperServices {
-    std::function<std::optional<platform::UserAccount>(uid_t)> accountOf;
     std::function<bool()> isElevated;
     std::function<int()> socketLayerError; // 0, or the errno that makes sockets unusable
     std::function<std::unique_ptr<CaptureEngine>(EngineKind)> makeEngine;

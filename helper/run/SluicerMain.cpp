@@ -35,7 +35,6 @@ int runHelper(const std::vector<std::string>& arguments, HelperServices& service
 HelperServices systemServices()
 {
     HelperServices services;
-    services.accountOf = [](uid_t uid) { return platform::userById(uid); };
     services.isElevated = [] { return platform::isProcessElevated(); };
     services.socketLayerError = [] { return platform::socketLayerError(); };
     services.makeEngine = [](EngineKind kind) -> std::unique_ptr<CaptureEngine> {

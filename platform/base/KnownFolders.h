@@ -7,23 +7,30 @@
 namespace platform {
 
 // Per-user and machine-wide folders with the meaning the program relies on.
-// Paths are built from the account's home, never from $HOME or XDG_* variables.
 enum class KnownFolder {
-    LocalAppData,  // <home>/.local/share: the product keeps its run-time files below it
-    Cache,         // <home>/.cache
+    LocalAppData,  // the XDG data home: the product keeps its run-time files below it
+    Cache,         // the XDG cache home
     CommonAppData, // /var/lib: machine-wide, written by elevated programs
 };
 
-// An empty path when a per-user folder is asked for an account whose home is not
-// an absolute path: building on it would land below "/" or the working folder.
-std::string knownFolderPath(KnownFolder folder, const UserAccount& user);
+// The folder of this process's user as every desktop program finds it, by the
+// XDG base directories (as QStandardPaths reads them): XDG_DATA_HOME or
+// XDG_CACHE_HOME when it holds an absolute path, else ".local/share" or
+// ".cache" below $HOME when that is absolute, else below the home the user
+// database gives. Empty when none of them is absolute: building on it would
+// land below the working folder.
+//
+// For the application only. An elevated program never reads its folders from
+// the environment, which the user who started it controls: it takes them from
+// its arguments and checks them (RunFolder, DeepCleanFolder).
+std::string knownFolderPath(KnownFolder folder);
+
+// <known folder>/<product>, for example ~/.local/share/Quorvel; empty when the
+// known folder is.
+std::string productFolder(KnownFolder folder, const std::string& product);
 
 // <home>/<relative> for a relative path such as ".config/autostart"; empty when
 // the home is not an absolute path.
 std::string pathBelowHome(const UserAccount& user, const std::string& relative);
-
-// <known folder>/<product>, for example <home>/.local/share/Quorvel; empty when
-// the known folder is.
-std::string productFolder(KnownFolder folder, const UserAccount& user, const std::string& product);
 
 } // namespace platform

@@ -1,37 +1,72 @@
 #include "base/KnownFolders.h"
 
+#include <cstdlib>
+
 namespace platform {
+
+namespace {
+
+// The XDG rule: a relative path in one of these variables is invalid and ignored.
+bool isAbsolute(const char* path)
+{
+    return path != nullptr && path[0] == '/';
+}
+
+// "/home/ann/" and "/home/ann" give one path, and "/" gives "/<name>".
+std::string joined(std::string folder, const std::string& name)
+{
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    return folder + "/" + name;
+}
+
+// $HOME as every program of the session reads it, else the account's.
+std::string userHomeBelow(const std::string& relative)
+{
+    const char* home = std::getenv("HOME");
+    if (isAbsolute(home))
+        return joined(home, relative);
+    const std::optional<UserAccount> user = currentUser();
+    return user ? pathBelowHome(*user, relative) : std::string();
+}
+
+std::string baseDirectory(const char* variable, const char* belowHome)
+{
+    const char* value = std::getenv(variable);
+    if (!isAbsolute(value))
+        return userHomeBelow(belowHome);
+    std::string folder = value;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+} // namespace
 
 std::string pathBelowHome(const UserAccount& user, const std::string& relative)
 {
     if (user.home.empty() || user.home.front() != '/')
         return {};
-    // "/home/ann/" and "/home/ann" are one folder; a home of "/" leaves "".
-    std::string home = user.home;
-    while (!home.empty() && home.back() == '/')
-        home.pop_back();
-    return home + "/" + relative;
+    return joined(user.home, relative);
 }
 
-std::string knownFolderPath(KnownFolder folder, const UserAccount& user)
+std::string knownFolderPath(KnownFolder folder)
 {
     switch (folder) {
     case KnownFolder::LocalAppData:
-        return pathBelowHome(user, ".local/share");
+        return baseDirectory("XDG_DATA_HOME", ".local/share");
     case KnownFolder::Cache:
-        return pathBelowHome(user, ".cache");
+        return baseDirectory("XDG_CACHE_HOME", ".cache");
     case KnownFolder::CommonAppData:
         return "/var/lib";
     }
     return {};
 }
 
-std::string productFolder(KnownFolder folder, const UserAccount& user, const std::string& product)
+std::string productFolder(KnownFolder folder, const std::string& product)
 {
-    std::string base = knownFolderPath(folder, user);
-    if (base.empty())
-        return {};
-    return base + "/" + product;
+    const std::string base = knownFolderPath(folder);
+    return base.empty() ? std::string() : joined(base, product);
 }
 
 } // namespace platform

@@ -9,15 +9,17 @@
 
 namespace platform {
 
-// The deep-clean folder (<product>/<name>) as the elevated copy sees it. Both
-// folders are opened once, without following links, and must belong to the
-// invoking user and be writable by nobody else; from then on every check,
-// read, delete and create goes through these descriptors, so a link swapped in
+// The deep-clean folder (<product>/<name>) as the elevated copy sees it, which
+// takes the path from its arguments, never from the environment. The path is
+// opened once from "/", no step through a link (FolderWalk); both folders must
+// belong to the invoking user, the product folder writable by nobody else and
+// the deep-clean folder closed to others (0700). From then on every check,
+// read, delete and create goes through its descriptor, so a link swapped in
 // for a folder or a file later steers nothing.
 class DeepCleanFolder {
 public:
-    // nullopt when either folder is missing, a link, not the user's, or writable
-    // by others.
+    // nullopt when either folder is missing, reached through a link, not the
+    // user's, or open to others as above.
     static std::optional<DeepCleanFolder> open(const std::string& productPath, const std::string& folderName,
         uid_t owner);
 

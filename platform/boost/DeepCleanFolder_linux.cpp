@@ -1,5 +1,6 @@
 #include "boost/DeepCleanFolder.h"
 
+#include "base/FolderWalk.h"
 #include "base/WholeFile.h"
 
 #include <fcntl.h>
@@ -15,17 +16,11 @@ constexpr std::int64_t NanosPerSecond = 1'000'000'000;
 constexpr std::int64_t OldestTokenNs = 120 * NanosPerSecond;
 constexpr std::int64_t NewestTokenNs = 5 * NanosPerSecond;
 
-bool isOwnedPrivately(const struct stat& info, uid_t owner)
+// The folder itself is closed to others; the product folder above it only
+// has to be writable by nobody else.
+bool isOwnedBy(int fd, uid_t owner, mode_t forbidden, struct stat& info)
 {
-    return S_ISDIR(info.st_mode) && info.st_uid == owner && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-UniqueFd openOwnedFolder(int parentFd, const char* path, uid_t owner, struct stat& info)
-{
-    UniqueFd fd(::openat(parentFd, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.isValid() || ::fstat(fd.get(), &info) != 0 || !isOwnedPrivately(info, owner))
-        return {};
-    return fd;
+    return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == owner && (info.st_mode & forbidden) == 0;
 }
 
 } // namespace
@@ -42,14 +37,12 @@ std::optional<DeepCleanFolder> DeepCleanFolder::open(const std::string& productP
 {
     if (folderName.empty() || folderName.find('/') != std::string::npos)
         return std::nullopt;
+    FolderWalk::Opened walk = FolderWalk::open(productPath + "/" + folderName);
     struct stat info {};
-    const UniqueFd product = openOwnedFolder(AT_FDCWD, productPath.c_str(), owner, info);
-    if (!product.isValid())
+    if (!walk.ok() || !isOwnedBy(walk.parent.get(), owner, S_IWGRP | S_IWOTH, info)
+        || !isOwnedBy(walk.folder.get(), owner, S_IRWXG | S_IRWXO, info))
         return std::nullopt;
-    UniqueFd folder = openOwnedFolder(product.get(), folderName.c_str(), owner, info);
-    if (!folder.isValid())
-        return std::nullopt;
-    return DeepCleanFolder(std::move(folder), owner, info.st_gid);
+    return DeepCleanFolder(std::move(walk.folder), owner, info.st_gid);
 }
 
 bool DeepCleanFolder::takeToken(const std::string& fileName, const std::string& token, std::int64_t nowNs) const

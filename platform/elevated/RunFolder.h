@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/CurrentUser.h"
 #include "base/UniqueFd.h"
 
 #include <optional>
@@ -10,35 +9,32 @@
 
 namespace platform {
 
-// The folder in which the application and sluicer share their run files:
-// <passwd home>/.local/share/Quorvel/run of the account that runs the
-// application. sluicer runs as root, so the folder is held open and everything
-// inside it is opened relative to that descriptor; Quorvel and run must belong
-// to the account and must not be links, run must be closed to others (0700),
-// and files must already exist directly inside it.
-//
-// .local and share may be links, as dotfile managers make them, but only
-// links that the account or root owns, to a folder that the account or root
-// owns: the rule the kernel's protected symlinks apply, so that no other
-// account can steer root into a folder of its choosing. The link is read from
-// the entry held open after its owner was checked.
+// The folder in which the application and sluicer share their run files and
+// the pipe. The application chooses it (<data home>/Quorvel/run) and names it
+// to sluicer, which runs as root and so takes nothing from the environment:
+// it opens the folder as named, holds it open and opens everything inside it
+// relative to that descriptor. The folder is accepted only when it was reached
+// without a symbolic link on the way (FolderWalk), it and the folder that
+// holds it belong to the account, and it is closed to others (0700); files
+// must already exist directly inside it.
 class RunFolder {
 public:
     enum class Refusal {
         None,
-        NoHome,        // the account has no absolute home folder
-        Missing,       // a folder on the way does not exist (or cannot be opened)
-        NotAFolder,    // something on the way is not a folder, or Quorvel or run is a link
-        UntrustedLink, // .local or share is a link of, or to a folder of, another account
-        WrongOwner,    // Quorvel or run belongs to another account
-        OpenToOthers   // run grants group or other users any access
+        BadPath,     // not an absolute path of plain steps ("." and ".." are none)
+        Missing,     // a folder on the way does not exist (or cannot be opened)
+        NotAFolder,  // something on the way is not a folder, or is a link
+        WrongOwner,  // the folder or the one that holds it belongs to another account
+        OpenToOthers // the folder grants group or other users any access
     };
 
     struct Opened;
-    static Opened open(const UserAccount& owner);
+    // path: the folder as the application named it; owner: the account that
+    // runs the application, which must own it.
+    static Opened open(const std::string& path, uid_t owner);
 
-    // The folder's path as built from the home; for messages and for the
-    // socket addresses of entryAddress().
+    // The folder's path as opened, doubled and trailing slashes removed; for
+    // messages and for the names of the files inside it.
     const std::string& path() const { return m_path; }
     uid_t owner() const { return m_owner; }
     int fd() const { return m_fd.get(); }
@@ -65,8 +61,8 @@ private:
 struct RunFolder::Opened {
     std::optional<RunFolder> folder;
     Refusal refusal = Refusal::None;
-    // What was refused, for messages: the home as the account gives it, or
-    // the path of the step on the way ("<home>/.local", ".../Quorvel/run").
+    // What was refused, for messages: the path as far as the step that was
+    // ("/home/ana/.local", ".../Quorvel/run").
     std::string refusedPath;
 };
 

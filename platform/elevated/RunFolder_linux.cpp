@@ -1,10 +1,8 @@
 #include "elevated/RunFolder.h"
 
-#include "base/KnownFolders.h"
+#include "base/FolderWalk.h"
 
-#include <array>
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,26 +10,6 @@
 namespace platform {
 
 namespace {
-
-constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-constexpr int LinkTargetFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-// Holds whatever the entry is, a link included, without opening what it names.
-constexpr int PinFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
-// Below the local application-data folder. Steps from ProductStep on are
-// opened without following a link; the ones above may be trusted links.
-constexpr std::array<const char*, 4> StepsBelowHome = {".local", "share", "Quorvel", "run"};
-constexpr std::size_t ProductStep = 2;
-constexpr uid_t RootUid = 0;
-
-RunFolder::Refusal refusalFor(int error)
-{
-    return (error == ELOOP || error == ENOTDIR) ? RunFolder::Refusal::NotAFolder : RunFolder::Refusal::Missing;
-}
-
-bool isTrustedOwner(uid_t uid, uid_t account)
-{
-    return uid == account || uid == RootUid;
-}
 
 bool isSameFile(const struct stat& a, const struct stat& b)
 {
@@ -60,69 +38,19 @@ RunFolder::Opened refused(RunFolder::Refusal refusal, std::string path)
     return opened;
 }
 
-// One folder on the way, open, with what fstat says of it.
-struct Step {
-    UniqueFd fd;
-    struct stat info {};
-    RunFolder::Refusal refusal = RunFolder::Refusal::None;
-};
-
-Step refusedStep(RunFolder::Refusal refusal)
+RunFolder::Refusal refusalFor(int error)
 {
-    Step step;
-    step.refusal = refusal;
-    return step;
+    switch (error) {
+    case EINVAL: return RunFolder::Refusal::BadPath;
+    case ELOOP:
+    case ENOTDIR: return RunFolder::Refusal::NotAFolder;
+    default: return RunFolder::Refusal::Missing;
+    }
 }
 
-Step openedStep(UniqueFd fd)
+bool isOwnedBy(int fd, uid_t owner, struct stat& info)
 {
-    Step step;
-    step.fd = std::move(fd);
-    if (!step.fd.isValid())
-        step.refusal = refusalFor(errno);
-    else if (::fstat(step.fd.get(), &step.info) != 0)
-        step.refusal = RunFolder::Refusal::Missing;
-    return step;
-}
-
-// The link held by `link`, which lies in `from`, is read from that very entry,
-// and what it names is opened relative to `from`, as the kernel would.
-Step followLink(int from, int link, uid_t account)
-{
-    std::array<char, PATH_MAX> target{};
-    const ssize_t length = ::readlinkat(link, "", target.data(), target.size() - 1);
-    if (length <= 0)
-        return refusedStep(RunFolder::Refusal::Missing);
-    Step step = openedStep(UniqueFd(::openat(from, target.data(), LinkTargetFlags)));
-    if (step.refusal == RunFolder::Refusal::None && !isTrustedOwner(step.info.st_uid, account))
-        return refusedStep(RunFolder::Refusal::UntrustedLink);
-    return step;
-}
-
-Step openStep(int from, const char* name, bool mayBeLink, uid_t account)
-{
-    const UniqueFd entry(::openat(from, name, PinFlags));
-    if (!entry.isValid())
-        return refusedStep(refusalFor(errno));
-    struct stat info {};
-    if (::fstat(entry.get(), &info) != 0)
-        return refusedStep(RunFolder::Refusal::Missing);
-    if (S_ISDIR(info.st_mode))
-        return openedStep(UniqueFd(::openat(entry.get(), ".", FolderFlags)));
-    if (!S_ISLNK(info.st_mode) || !mayBeLink)
-        return refusedStep(RunFolder::Refusal::NotAFolder);
-    if (!isTrustedOwner(info.st_uid, account))
-        return refusedStep(RunFolder::Refusal::UntrustedLink);
-    return followLink(from, entry.get(), account);
-}
-
-RunFolder::Refusal checkProductStep(const struct stat& info, uid_t account, bool isLast)
-{
-    if (info.st_uid != account)
-        return RunFolder::Refusal::WrongOwner;
-    if (isLast && (info.st_mode & 077) != 0)
-        return RunFolder::Refusal::OpenToOthers;
-    return RunFolder::Refusal::None;
+    return ::fstat(fd, &info) == 0 && info.st_uid == owner;
 }
 
 } // namespace
@@ -134,28 +62,20 @@ RunFolder::RunFolder(std::string path, uid_t owner, UniqueFd fd)
 {
 }
 
-RunFolder::Opened RunFolder::open(const UserAccount& owner)
+RunFolder::Opened RunFolder::open(const std::string& path, uid_t owner)
 {
-    const std::string home = pathBelowHome(owner, "");
-    if (home.empty())
-        return refused(Refusal::NoHome, owner.home);
-    // The home itself is the administrator's choice and may be reached through a link.
-    UniqueFd current(::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!current.isValid())
-        return refused(Refusal::Missing, owner.home);
-    std::string path = home.substr(0, home.size() - 1);
-    for (std::size_t step = 0; step < StepsBelowHome.size(); ++step) {
-        path += "/";
-        path += StepsBelowHome[step];
-        Step next = openStep(current.get(), StepsBelowHome[step], step < ProductStep, owner.uid);
-        if (next.refusal == Refusal::None && step >= ProductStep)
-            next.refusal = checkProductStep(next.info, owner.uid, step + 1 == StepsBelowHome.size());
-        if (next.refusal != Refusal::None)
-            return refused(next.refusal, path);
-        current = std::move(next.fd);
-    }
+    FolderWalk::Opened walk = FolderWalk::open(path);
+    if (!walk.ok())
+        return refused(refusalFor(walk.error), walk.path);
+    struct stat info {};
+    if (!isOwnedBy(walk.parent.get(), owner, info))
+        return refused(Refusal::WrongOwner, walk.parentPath);
+    if (!isOwnedBy(walk.folder.get(), owner, info))
+        return refused(Refusal::WrongOwner, walk.path);
+    if ((info.st_mode & 077) != 0)
+        return refused(Refusal::OpenToOthers, walk.path);
     Opened opened;
-    opened.folder = RunFolder(std::move(path), owner.uid, std::move(current));
+    opened.folder = RunFolder(std::move(walk.path), owner, std::move(walk.folder));
     return opened;
 }
 

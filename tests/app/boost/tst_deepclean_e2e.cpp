@@ -84,6 +84,19 @@ private slots:
         QVERIFY(QDir(folder()).isEmpty());
     }
 
+    // A data home the user reaches through a link of their own: the copy,
+    // which follows no link, is handed the path without it.
+    void aLinkAboveTheProductFolderIsResolvedForTheCopy()
+    {
+        const QString linked = m_sandbox.path("links") + "/data";
+        QVERIFY(QFile::link(m_sandbox.path("data"), linked));
+        auto boost = controller(launcher("same-user", "exec \"$@\""), linked + "/Quorvel/deep-clean");
+        boost->deepClean();
+        QTRY_VERIFY(!boost->freeing());
+        QCOMPARE(recorded(), QStringLiteral("code=0 trims=600,601,602 purge=1 flush=1"));
+        QVERIFY(QDir(folder()).isEmpty());
+    }
+
     void aRefusalCancelsWithoutAnEntry()
     {
         auto boost = controller(launcher("refuse", "exit 126"));

@@ -166,6 +166,37 @@ private slots:
         QVERIFY(!worked());
     }
 
+    // The folder the arguments name must be the invoking user's own, closed to
+    // others and reached without a link: the elevated copy writes into it.
+    void placesThatAreRefused_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<int>("code");
+        QTest::newRow("as made") << "direct" << 0700 << 0;
+        QTest::newRow("open to others") << "direct" << 0755 << 3;
+        QTest::newRow("open to the group") << "direct" << 0750 << 3;
+        QTest::newRow("through a link above") << "linked" << 0700 << 3;
+        QTest::newRow("relative") << "relative" << 0700 << 3;
+    }
+    void placesThatAreRefused()
+    {
+        QFETCH(QString, place);
+        QFETCH(int, folderMode);
+        QFETCH(int, code);
+        QCOMPARE(::chmod(QFile::encodeName(folder()).constData(), mode_t(folderMode)), 0);
+        QString named = tokenPath();
+        if (place == QLatin1String("linked")) {
+            named = m_dir.path() + "/alias/Quorvel/deep-clean/" + Token + ".token";
+            QVERIFY(QFile::link(m_dir.path(), m_dir.path() + "/alias"));
+        } else if (place == QLatin1String("relative")) {
+            named = QDir::current().relativeFilePath(tokenPath());
+        }
+        QCOMPARE(run({"/usr/bin/quorvel", "--deep-clean", named, "--token", Token, "--skip", "0"}), code);
+        QCOMPARE(worked(), code == 0);
+        QCOMPARE(QFile::exists(tokenPath()), code != 0);
+    }
+
     void theInvokingUserMustOwnTheFolder()
     {
         qputenv("PKEXEC_UID", QByteArray::number(::getuid() + 1));

@@ -2,6 +2,7 @@
 #include "shell/AppShell.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstring>
 
 #include <QDir>
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void secondStartShowsTheFirst();
     void twoStartsAtOnceLeaveOneInstance();
     void staleSocketDoesNotBlockTheShowChannel();
+    void keepsItsFilesBelowTheBaseDirectories();
 
 private:
     QProcessEnvironment environment() const { return HarnessProcess::environment(m_config.path(), m_suffix); }
@@ -162,6 +164,21 @@ void TestEntry::staleSocketDoesNotBlockTheShowChannel()
     QVERIFY(!first.waitForLine(QStringLiteral("show-requested")).isEmpty());
     first.terminate();
     QCOMPARE(first.waitForExit(), 0);
+}
+
+// The data home of the session, not the account's home: a run as root keeps
+// its run files (and its saved session) apart from every other run.
+void TestEntry::keepsItsFilesBelowTheBaseDirectories()
+{
+    const QProcessEnvironment env = environment();
+    HarnessProcess run(env);
+    run.start({});
+    QVERIFY2(!run.waitForLine(QStringLiteral("ready")).isEmpty(), qPrintable(run.lines().join('\n')));
+    run.terminate();
+    QCOMPARE(run.waitForExit(), 0);
+    const QFileInfo runFolder(env.value(QStringLiteral("XDG_DATA_HOME")) + QStringLiteral("/Quorvel/run"));
+    QVERIFY2(runFolder.isDir(), qPrintable(runFolder.filePath()));
+    QCOMPARE(runFolder.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
 
 QTEST_GUILESS_MAIN(TestEntry)

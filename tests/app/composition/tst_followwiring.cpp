@@ -94,7 +94,6 @@ CaptureSettings FollowWiringTest::captureSettings()
     CaptureSettings settings;
     settings.applicationFolder = m_sluicerFolder;
     settings.isDriverAvailable = [] { return false; };
-    settings.accountHome = m_sandbox.path(QStringLiteral("home"));
     return settings;
 }
 

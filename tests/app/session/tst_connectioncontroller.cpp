@@ -133,7 +133,6 @@ private:
     {
         CaptureSettings settings;
         settings.applicationFolder = m_emptyFolder.path();
-        settings.accountHome = m_sandbox.path(QStringLiteral("home"));
         settings.elevationCommand = {QStringLiteral("/bin/false")};
         settings.isElevated = [] { return false; };
         return std::make_unique<CaptureController>(settings, nullptr);

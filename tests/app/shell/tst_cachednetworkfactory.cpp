@@ -2,6 +2,7 @@
 #include "shell/CachedNetworkFactory.h"
 
 #include <QDir>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -17,6 +18,7 @@ class TestCachedNetworkFactory : public QObject {
 private Q_SLOTS:
     void coverIsFetchedOnceAcrossTwoRuns();
     void cacheFolderAndLimit();
+    void defaultFolderFollowsTheCacheHome();
 
 private:
     struct Fetch {
@@ -72,7 +74,21 @@ void TestCachedNetworkFactory::cacheFolderAndLimit()
     QVERIFY(cache);
     QCOMPARE(cache->cacheDirectory(), folder + QLatin1Char('/'));
     QCOMPARE(cache->maximumCacheSize(), Q_INT64_C(314572800));
-    QVERIFY(CachedNetworkFactory::defaultCacheFolder().endsWith(QStringLiteral("/.cache/Quorvel/covers")));
+}
+
+// The covers follow the session's cache home, as every desktop program's cache does.
+void TestCachedNetworkFactory::defaultFolderFollowsTheCacheHome()
+{
+    QTemporaryDir root;
+    const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(root.path()));
+    const QString folder = CachedNetworkFactory::defaultCacheFolder();
+    qunsetenv("XDG_CACHE_HOME");
+    const QString withoutCacheHome = CachedNetworkFactory::defaultCacheFolder();
+    if (!saved.isNull())
+        qputenv("XDG_CACHE_HOME", saved);
+    QCOMPARE(folder, root.path() + QStringLiteral("/Quorvel/covers"));
+    QCOMPARE(withoutCacheHome, QDir::homePath() + QStringLiteral("/.cache/Quorvel/covers"));
 }
 
 QTEST_GUILESS_MAIN(TestCachedNetworkFactory)

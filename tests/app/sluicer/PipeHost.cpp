@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
         return 2;
     const QString home = QString::fromLocal8Bit(argv[2]);
     HelperPipe pipe;
-    pipe.setAccountHome(home);
+    pipe.setRunFolder(home + QStringLiteral("/.local/share/Quorvel/run"));
     pipe.setExpectedClientPath(QString::fromLocal8Bit(argv[1]));
     QObject::connect(&pipe, &HelperPipe::connected, [] { standin::say(QStringLiteral("connected")); });
     QObject::connect(&pipe, &HelperPipe::broken, [] { standin::say(QStringLiteral("broken")); });

@@ -48,7 +48,7 @@ public:
     PipeTestBench()
     {
         m_client = copyClient(m_bin, "sluicer");
-        m_pipe.setAccountHome(QString::fromStdString(m_home.path().string()));
+        m_pipe.setRunFolder(QString::fromStdString(runFolder().string()));
         m_pipe.setExpectedClientPath(m_client);
     }
 

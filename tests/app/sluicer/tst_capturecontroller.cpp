@@ -143,6 +143,7 @@ private slots:
     void quittingLaunchesNothing_data();
     void quittingLaunchesNothing();
     void purgesOldRunFiles();
+    void runFilesAreNamedWithoutLinks();
     void stopWithNothingRunning();
 };
 
@@ -610,6 +611,24 @@ void CaptureControllerTest::quittingLaunchesNothing()
     QVERIFY(!rig.elevationRan());
     QVERIFY(!rig.sluicerStarted());
     QVERIFY(rig.runFolderEntries().isEmpty());
+}
+
+// A data home the user reaches through a link of their own: sluicer, which
+// follows no link, is handed the run files' paths without it.
+void CaptureControllerTest::runFilesAreNamedWithoutLinks()
+{
+    QTemporaryDir links;
+    const QString linkedHome = links.filePath(QStringLiteral("home"));
+    CaptureRig rig(Launch::Direct, [&](CaptureSettings& settings) {
+        QVERIFY(QFile::link(QDir::cleanPath(settings.runFolder + QStringLiteral("/../../../..")), linkedHome));
+        settings.runFolder = linkedHome + QStringLiteral("/.local/share/Quorvel/run");
+    });
+    CaptureController& capture = rig.controller();
+    QVERIFY(capture.start(request()));
+    QTRY_COMPARE(capture.state(), QStringLiteral("ativo"));
+    const QString statusFile = optionValue(rig.sluicerArguments(), "--status-file");
+    QCOMPARE(QFileInfo(statusFile).path(), rig.runFolder());
+    capture.stop();
 }
 
 // Run files older than a day go when the controller is made; newer ones and

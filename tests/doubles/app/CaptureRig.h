@@ -40,7 +40,7 @@ public:
             QFile::setPermissions(binFile(QStringLiteral("sluicer-launch")), executable());
         }
         m_settings.applicationFolder = m_app.path();
-        m_settings.accountHome = QString::fromStdString(m_home.home());
+        m_settings.runFolder = QString::fromStdString(m_home.runFolder());
         m_settings.isElevated = [launch] { return launch == Launch::Direct; };
         m_settings.isDriverAvailable = [] { return true; };
         {

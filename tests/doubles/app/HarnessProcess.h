@@ -9,8 +9,9 @@
 
 #include <csignal>
 
-// One run of the entry harness in its own process, with settings in a
-// temporary folder, the offscreen platform and instance names of its own.
+// One run of the entry harness in its own process, with settings, data and
+// cache (the saved session, run files, crash dumps, covers) in a temporary
+// folder, the offscreen platform and instance names of its own.
 class HarnessProcess {
 public:
     static QString harnessPath() { return QStringLiteral(QUORVEL_ENTRY_HARNESS); }
@@ -21,6 +22,9 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        // Whoever runs the tests, root included, keeps a session of their own.
+        env.insert(QStringLiteral("XDG_DATA_HOME"), configHome + QStringLiteral("/data-home"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), configHome + QStringLiteral("/cache-home"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QUORVEL_HARNESS_SUFFIX"), suffix);
         // The program talks to the service at start (catalogue, saved session):

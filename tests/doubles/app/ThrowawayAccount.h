@@ -12,9 +12,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-// An account that exists for one test, with its home in a folder of the test,
-// so what the program keeps below the home the user database names lands
-// there and never in the home of whoever runs the tests. Creating it needs root.
+// An account that exists for one test, with its home in a folder of the test
+// and its base directories below it, so the program runs as a user other
+// than whoever runs the tests and keeps its files there. Creating it needs root.
 class ThrowawayAccount {
 public:
     static QFile::Permissions ownerOnly() { return QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner; }
@@ -46,7 +46,7 @@ public:
     uid_t uid() const { return m_uid; }
     QString home() const { return m_home; }
     QString runtimeFolder() const { return m_home + QStringLiteral("/run"); }
-    // The program's own data folder: below the home the user database names.
+    // The program's own data folder: below the data home of environment().
     QString dataFolder() const { return m_home + QStringLiteral("/.local/share/Quorvel"); }
 
     // The harness environment with this account's home and folders.

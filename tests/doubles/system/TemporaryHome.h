@@ -11,10 +11,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-// A throw-away home folder for an account, with the application's run folder
-// (<home>/.local/share/Quorvel/run, 0700) made in it, removed afterwards. The
-// account is this process's real user with the home replaced, so nothing
-// touches the real home.
+// A throw-away home folder, with the application's run folder
+// (<home>/.local/share/Quorvel/run, 0700) made in it, removed afterwards, so
+// nothing touches the real home. The account is this process's real user with
+// the home replaced.
 class TemporaryHome {
 public:
     TemporaryHome()

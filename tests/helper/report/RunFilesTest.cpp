@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace sluicer;
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 class RunFilesTest : public testing::Test {
 protected:
     RunFilesTest()
-        : m_folder(std::move(*platform::RunFolder::open(m_home.account()).folder))
+        : m_folder(std::move(*platform::RunFolder::open(m_home.runFolder(), ::getuid()).folder))
     {
     }
 

@@ -35,10 +35,8 @@ int main(int argc, char** argv)
     if (argc != 5)
         return 64;
     static sluicer::RunFiles runFiles;
-    platform::UserAccount account;
-    account.uid = ::getuid();
-    account.home = argv[1];
-    platform::RunFolder::Opened opened = platform::RunFolder::open(account);
+    const std::string runFolder = std::string(argv[1]) + "/.local/share/Quorvel/run";
+    platform::RunFolder::Opened opened = platform::RunFolder::open(runFolder, ::getuid());
     if (!opened.folder || runFiles.openStatusFile(*opened.folder, argv[2]) != sluicer::RunFiles::Opened::Yes)
         return 65;
     if (!sluicer::CrashReport::install(runFiles, argv[3], "0.0.1"))

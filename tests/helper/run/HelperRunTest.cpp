@@ -49,7 +49,6 @@ protected:
     HelperRunTest()
         : PreparedRun(PipeHex)
     {
-        m_services.accountOf = [this](uid_t) { return std::optional(m_home.account()); };
         m_services.isElevated = [this] { return m_elevated; };
         m_services.socketLayerError = [this] { return m_socketLayerError; };
         // Each engine the command line picks, as far as the run can tell: what
@@ -215,9 +214,13 @@ INSTANTIATE_TEST_SUITE_P(Table, HelperRunStartUpTest,
             "STARTING", "ERR_PIPE nao foi possivel abrir o pipe do app"},
         StartUpCase{"NoSuchParent", [](HelperOptions& o, HelperRunTest&) { o.parentPid = 0x7ffffff0; }, SendsNothing, 2,
             "STARTING", "ERR_PIPE nao foi possivel abrir o pipe do app"},
-        StartUpCase{"StatusFileOutsideRunFolder",
-            [](HelperOptions& o, HelperRunTest&) { o.statusFile = "/etc/hostname"; }, SendsNothing, 2, "STARTING",
-            "ERR_RUN_DIR status-file recusado"},
+        // The run files name the run folder: without them there is no folder to find the pipe in.
+        StartUpCase{"NoRunFiles",
+            [](HelperOptions& o, HelperRunTest&) {
+                o.statusFile.clear();
+                o.statsFile.clear();
+            },
+            SendsNothing, 2, "STARTING", "ERR_RUN_DIR"},
         StartUpCase{"StatsFileRefused",
             [](HelperOptions& o, HelperRunTest&) { o.statsFile += ".missing"; }, SendsNothing, 2, "ERR_RUN_DIR",
             "ERR_RUN_DIR stats-file recusado"},
@@ -332,10 +335,11 @@ TEST_F(HelperRunTest, ALinkedStatusFileIsRefusedAndItsTargetUntouched)
     EXPECT_EQ(TemporaryHome::readFile(target), "precious");
 }
 
-// A run folder spoilt on the way; the one error line names the folder refused.
+// A run folder spoilt on the way, or another one named; the one error line
+// names the folder refused.
 struct RunFolderCase {
     const char* name;
-    std::function<void(const TemporaryHome&)> spoil;
+    std::function<void(const TemporaryHome&, HelperOptions&)> spoil;
     std::function<std::string(const TemporaryHome&)> refused;
     std::string reason;
 };
@@ -349,7 +353,7 @@ class HelperRunFolderTest : public HelperRunTest, public testing::WithParamInter
 
 TEST_P(HelperRunFolderTest, ARefusedRunFolderIsNamed)
 {
-    GetParam().spoil(m_home);
+    GetParam().spoil(m_home, m_options);
     const Outcome outcome = run(SendsNothing);
     EXPECT_EQ(outcome.exitCode, 2);
     const std::string line = "ERR_RUN_DIR " + GetParam().refused(m_home) + " recusado (" + GetParam().reason + ")";
@@ -361,32 +365,46 @@ std::string productFolderOf(const TemporaryHome& home)
     return home.productFolder();
 }
 
+// Moves the folder elsewhere in the home and puts a link to it in its place.
+void linkInPlace(const TemporaryHome& home, const std::string& folder)
+{
+    std::filesystem::rename(folder, home.home() + "/elsewhere");
+    std::filesystem::create_directory_symlink(home.home() + "/elsewhere", folder);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, HelperRunFolderTest,
     testing::Values(
-        RunFolderCase{"Missing", [](const TemporaryHome& home) { std::filesystem::remove_all(home.productFolder()); },
+        RunFolderCase{"Missing",
+            [](const TemporaryHome& home, HelperOptions&) { std::filesystem::remove_all(home.productFolder()); },
             productFolderOf, "ausente"},
-        RunFolderCase{"OpenToOthers", [](const TemporaryHome& home) { ::chmod(home.runFolder().c_str(), 0755); },
+        RunFolderCase{"OpenToOthers",
+            [](const TemporaryHome& home, HelperOptions&) { ::chmod(home.runFolder().c_str(), 0755); },
             [](const TemporaryHome& home) { return home.runFolder(); }, "aberto a outros usuarios"},
         RunFolderCase{"ProductFolderIsALink",
-            [](const TemporaryHome& home) {
-                std::filesystem::rename(home.productFolder(), home.home() + "/elsewhere");
-                std::filesystem::create_directory_symlink(home.home() + "/elsewhere", home.productFolder());
+            [](const TemporaryHome& home, HelperOptions&) { linkInPlace(home, home.productFolder()); },
+            productFolderOf, "nao e pasta ou e link"},
+        // Dotfile managers link ~/.local elsewhere; the application names the
+        // folder without the link, and sluicer follows none.
+        RunFolderCase{"LocalFolderIsALink",
+            [](const TemporaryHome& home, HelperOptions&) { linkInPlace(home, home.home() + "/.local"); },
+            [](const TemporaryHome& home) { return home.home() + "/.local"; }, "nao e pasta ou e link"},
+        RunFolderCase{"StatusFileInAnotherFolder",
+            [](const TemporaryHome& home, HelperOptions& options) {
+                std::filesystem::create_directory(home.home() + "/other");
+                ::chmod((home.home() + "/other").c_str(), 0755);
+                options.statusFile = home.makeRunFile("../other/quorvel-helper-1.status");
             },
-            productFolderOf, "nao e pasta ou e link"}),
+            [](const TemporaryHome& home) { return home.runFolder() + "/.."; }, "caminho invalido"},
+        RunFolderCase{"StatusFileInAFolderOpenToOthers",
+            [](const TemporaryHome& home, HelperOptions& options) {
+                const std::string other = home.home() + "/other";
+                std::filesystem::create_directory(other);
+                ::chmod(other.c_str(), 0755);
+                options.statusFile = other + "/quorvel-helper-1.status";
+                TemporaryHome::writeFile(options.statusFile, "STARTING");
+            },
+            [](const TemporaryHome& home) { return home.home() + "/other"; }, "aberto a outros usuarios"}),
     [](const testing::TestParamInfo<RunFolderCase>& row) { return row.param.name; });
-
-// Dotfile managers link ~/.local elsewhere: the run folder below it is taken,
-// and the status file reached through the link.
-TEST_F(HelperRunTest, ARunFolderBelowALinkedLocalFolderIsTaken)
-{
-    const std::string moved = m_home.home() + "/dotfiles-local";
-    std::filesystem::rename(m_home.home() + "/.local", moved);
-    std::filesystem::create_directory_symlink(moved, m_home.home() + "/.local");
-    writeStatus("STOP\n");
-    const Outcome outcome = run(SendsNothing);
-    EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_EQ(outcome.status, "STOPPED");
-}
 
 TEST_F(HelperRunTest, RenewalsReachTheTunnelAndAClosedPipeStops)
 {

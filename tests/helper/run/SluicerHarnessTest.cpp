@@ -185,9 +185,9 @@ TEST_F(SluicerHarnessTest, RefusesARunFolderThatLinksElsewhere)
     EXPECT_EQ(sluicerErrors(), "ERR_RUN_DIR " + runFolder() + " recusado (nao e pasta ou e link)\n");
 }
 
-// A dotfile manager's link at ~/.local is followed when the user owns it, and
-// refused, by name, when another account does.
-TEST_F(SluicerHarnessTest, FollowsALinkedLocalFolderOnlyWhenItIsTheUsers)
+// A dotfile manager's link at ~/.local is the user's own, yet root follows no
+// link on the way: the application names the folder without it.
+TEST_F(SluicerHarnessTest, RefusesALinkedLocalFolderEvenTheUsersOwn)
 {
     const std::string local = m_user.home() + "/.local";
     const std::string moved = m_user.home() + "/dotfiles-local";
@@ -195,19 +195,10 @@ TEST_F(SluicerHarnessTest, FollowsALinkedLocalFolderOnlyWhenItIsTheUsers)
     ASSERT_EQ(::chown(moved.c_str(), m_user.uid(), m_user.gid()), 0);
     ASSERT_EQ(::symlink(moved.c_str(), local.c_str()), 0);
     ASSERT_EQ(::lchown(local.c_str(), m_user.uid(), m_user.gid()), 0);
-    {
-        const auto sluicer = startConfigured();
-        tellApp("stop");
-        EXPECT_EQ(finish(*sluicer), 0);
-        EXPECT_EQ(status(), "STOPPED");
-    }
-    m_app.reset();
-    ASSERT_EQ(::lchown(local.c_str(), 65534, 65534), 0);
     startApp();
     EXPECT_EQ(finish(*startSluicer()), 2);
     EXPECT_EQ(status(), "STARTING");
-    EXPECT_NE(sluicerErrors().find("ERR_RUN_DIR " + local + " recusado (link de outro usuario)\n"), std::string::npos)
-        << sluicerErrors();
+    EXPECT_EQ(sluicerErrors(), "ERR_RUN_DIR " + local + " recusado (nao e pasta ou e link)\n");
 }
 
 TEST_F(SluicerHarnessTest, RefusesASymlinkedStatusFile)

@@ -88,7 +88,6 @@ protected:
     TunnelStartUpFixture()
         : PreparedRun(PipeHex)
     {
-        m_services.accountOf = [this](uid_t) { return std::optional(m_home.account()); };
         m_services.isElevated = [] { return true; };
         m_services.socketLayerError = [] { return 0; };
         m_services.makeEngine = [](EngineKind) -> std::unique_ptr<CaptureEngine> {

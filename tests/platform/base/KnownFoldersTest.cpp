@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using platform::KnownFolder;
 using platform::UserAccount;
 
@@ -13,49 +15,72 @@ UserAccount accountWithHome(const std::string& home)
     return UserAccount{1000, 1000, "ann", home};
 }
 
+std::string accountHomeBelow(const std::string& relative)
+{
+    const auto user = platform::currentUser();
+    return user ? platform::pathBelowHome(*user, relative) : std::string();
+}
+
 } // namespace
 
-TEST(KnownFolders, PathsBelowTheAccountHome)
+TEST(KnownFolders, PathsBelowAnAccountHome)
 {
     const struct {
         std::string home;
-        KnownFolder folder;
-        std::string product; // productFolder(..., "Quorvel")
+        std::string path; // pathBelowHome(..., ".cache")
     } cases[] = {
-        {"/home/ann", KnownFolder::LocalAppData, "/home/ann/.local/share/Quorvel"},
-        {"/home/ann", KnownFolder::Cache, "/home/ann/.cache/Quorvel"},
-        {"/home/ann", KnownFolder::CommonAppData, "/var/lib/Quorvel"},
-        {"/home/ann//", KnownFolder::LocalAppData, "/home/ann/.local/share/Quorvel"},
-        {"/", KnownFolder::Cache, "/.cache/Quorvel"},
-        // No usable home: no per-user folder rather than one below "/" or the working folder.
-        {"", KnownFolder::LocalAppData, ""},
-        {"", KnownFolder::Cache, ""},
-        {"home/ann", KnownFolder::LocalAppData, ""},
-        {"", KnownFolder::CommonAppData, "/var/lib/Quorvel"},
+        {"/home/ann", "/home/ann/.cache"},
+        {"/home/ann//", "/home/ann/.cache"},
+        {"/", "/.cache"},
+        // No usable home: no path rather than one below the working folder.
+        {"", ""},
+        {"home/ann", ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.home + " " + std::to_string(static_cast<int>(c.folder)));
-        EXPECT_EQ(platform::productFolder(c.folder, accountWithHome(c.home), "Quorvel"), c.product);
-        const std::string base = platform::knownFolderPath(c.folder, accountWithHome(c.home));
-        EXPECT_EQ(base.empty() ? "" : base + "/Quorvel", c.product);
+        SCOPED_TRACE(c.home);
+        EXPECT_EQ(platform::pathBelowHome(accountWithHome(c.home), ".cache"), c.path);
     }
 }
 
-TEST(KnownFolders, IgnoreHomeAndXdgVariables)
+// The application's folders follow the base directories as every desktop
+// program's do, so a session (or a test) that moves them moves ours too.
+TEST(KnownFolders, FollowTheXdgBaseDirectories)
 {
-    const auto user = platform::currentUser();
-    ASSERT_TRUE(user.has_value());
-    const auto expected = [&](const std::string& relative) {
-        return (user->home == "/" ? "" : user->home) + relative;
+    const std::string fromAccount = accountHomeBelow("");
+    ASSERT_FALSE(fromAccount.empty());
+    const struct {
+        const char* name;
+        std::optional<std::string> home;
+        std::optional<std::string> dataHome;
+        std::optional<std::string> cacheHome;
+        std::string data;  // productFolder(LocalAppData, "Quorvel")
+        std::string cache; // productFolder(Cache, "Quorvel")
+    } cases[] = {
+        {"both set", "/h", "/d", "/c", "/d/Quorvel", "/c/Quorvel"},
+        {"trailing slashes", "/h", "/d//", "/c/", "/d/Quorvel", "/c/Quorvel"},
+        {"root as data home", "/h", "/", "/c", "/Quorvel", "/c/Quorvel"},
+        {"unset: below HOME", "/h", std::nullopt, std::nullopt, "/h/.local/share/Quorvel", "/h/.cache/Quorvel"},
+        {"empty: below HOME", "/h/", "", "", "/h/.local/share/Quorvel", "/h/.cache/Quorvel"},
+        {"relative is ignored", "/h", "d", "./c", "/h/.local/share/Quorvel", "/h/.cache/Quorvel"},
+        {"no HOME: the account's", std::nullopt, std::nullopt, std::nullopt,
+            fromAccount + ".local/share/Quorvel", fromAccount + ".cache/Quorvel"},
+        {"relative HOME: the account's", "h", std::nullopt, "/c", fromAccount + ".local/share/Quorvel",
+            "/c/Quorvel"},
     };
-    ScopedEnvironment environment;
-    environment.set("HOME", "/tmp/quorvel-not-the-home");
-    environment.set("XDG_DATA_HOME", "/tmp/quorvel-not-the-data-home");
-    environment.set("XDG_CACHE_HOME", "/tmp/quorvel-not-the-cache-home");
-
-    const auto again = platform::currentUser();
-    ASSERT_TRUE(again.has_value());
-    EXPECT_EQ(platform::productFolder(KnownFolder::LocalAppData, *again, "Quorvel"),
-              expected("/.local/share/Quorvel"));
-    EXPECT_EQ(platform::productFolder(KnownFolder::Cache, *again, "Quorvel"), expected("/.cache/Quorvel"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnvironment environment;
+        const auto put = [&](const char* name, const std::optional<std::string>& value) {
+            if (value)
+                environment.set(name, *value);
+            else
+                environment.unset(name);
+        };
+        put("HOME", c.home);
+        put("XDG_DATA_HOME", c.dataHome);
+        put("XDG_CACHE_HOME", c.cacheHome);
+        EXPECT_EQ(platform::productFolder(KnownFolder::LocalAppData, "Quorvel"), c.data);
+        EXPECT_EQ(platform::productFolder(KnownFolder::Cache, "Quorvel"), c.cache);
+        EXPECT_EQ(platform::productFolder(KnownFolder::CommonAppData, "Quorvel"), "/var/lib/Quorvel");
+    }
 }

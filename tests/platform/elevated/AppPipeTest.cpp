@@ -70,7 +70,7 @@ protected:
 
     AppPipe::Connected connectAs(pid_t server)
     {
-        const auto folder = platform::RunFolder::open(m_home.account());
+        const auto folder = platform::RunFolder::open(m_home.runFolder(), ::getuid());
         const auto watch = platform::ProcessWatch::open(server);
         return AppPipe::connect(m_pipeName, *folder.folder, *watch);
     }
@@ -134,7 +134,7 @@ TEST_F(AppPipeConnectTest, RefusesWhatIsNoListeningSocket)
 TEST_F(AppPipeConnectTest, RefusesABadName)
 {
     listen(m_socketPath);
-    const auto folder = platform::RunFolder::open(m_home.account());
+    const auto folder = platform::RunFolder::open(m_home.runFolder(), ::getuid());
     const auto watch = platform::ProcessWatch::open(::getpid());
     EXPECT_EQ(AppPipe::connect("quorvel-" + Hex, *folder.folder, *watch).refusal, AppPipe::Refusal::BadName);
 }

@@ -1,5 +1,6 @@
-// Links above the product folder, owned by the account, by root or by another
-// account. Giving a link or folder to another account takes root.
+// The run folder as sluicer, root, judges it for the account that runs the
+// application: owners of the folder and of the one above it, and links on the
+// way whoever owns them. Giving a link or folder to another account takes root.
 #include "elevated/RunFolder.h"
 #include "TemporaryHome.h"
 
@@ -20,67 +21,78 @@ constexpr uid_t AccountUid = 64101;
 constexpr uid_t StrangerUid = 64102;
 constexpr uid_t RootUid = 0;
 
-enum class Linked { Local, Share };
+enum class Step { None, Local, Product, Run };
 
-struct LinkCase {
+struct OwnerCase {
     const char* name;
-    Linked linked;
+    Step strangers; // the folder given to the stranger
+    Step linked;    // the folder moved away with a link in its place
     uid_t linkOwner;
-    uid_t targetOwner;
     RunFolder::Refusal refusal;
+    Step refused;
 };
 
-const LinkCase LinkCases[] = {
-    {"LocalOfTheAccount", Linked::Local, AccountUid, AccountUid, RunFolder::Refusal::None},
-    {"LocalOfRoot", Linked::Local, RootUid, RootUid, RunFolder::Refusal::None},
-    {"ShareOfTheAccountToRootsFolder", Linked::Share, AccountUid, RootUid, RunFolder::Refusal::None},
-    {"LocalOfAStranger", Linked::Local, StrangerUid, AccountUid, RunFolder::Refusal::UntrustedLink},
-    {"ShareOfAStranger", Linked::Share, StrangerUid, AccountUid, RunFolder::Refusal::UntrustedLink},
-    {"LocalToAStrangersFolder", Linked::Local, AccountUid, StrangerUid, RunFolder::Refusal::UntrustedLink},
-    {"ShareOfRootToAStrangersFolder", Linked::Share, RootUid, StrangerUid, RunFolder::Refusal::UntrustedLink},
+const OwnerCase OwnerCases[] = {
+    {"TheAccountsOwn", Step::None, Step::None, AccountUid, RunFolder::Refusal::None, Step::None},
+    {"RunOfAStranger", Step::Run, Step::None, AccountUid, RunFolder::Refusal::WrongOwner, Step::Run},
+    {"ProductOfAStranger", Step::Product, Step::None, AccountUid, RunFolder::Refusal::WrongOwner, Step::Product},
+    // Above the product folder only the path matters to ownership.
+    {"LocalOfAStranger", Step::Local, Step::None, AccountUid, RunFolder::Refusal::None, Step::None},
+    // No link is followed, whoever owns it: a link is the environment's say.
+    {"LocalLinkOfTheAccount", Step::None, Step::Local, AccountUid, RunFolder::Refusal::NotAFolder, Step::Local},
+    {"LocalLinkOfRoot", Step::None, Step::Local, RootUid, RunFolder::Refusal::NotAFolder, Step::Local},
+    {"LocalLinkOfAStranger", Step::None, Step::Local, StrangerUid, RunFolder::Refusal::NotAFolder, Step::Local},
+    {"RunLinkOfRoot", Step::None, Step::Run, RootUid, RunFolder::Refusal::NotAFolder, Step::Run},
 };
 
-void PrintTo(const LinkCase& c, std::ostream* out)
+void PrintTo(const OwnerCase& c, std::ostream* out)
 {
     *out << c.name;
 }
 
-class RunFolderLinksTest : public testing::TestWithParam<LinkCase> {
+class RunFolderOwnersTest : public testing::TestWithParam<OwnerCase> {
 protected:
     void SetUp() override
     {
         ASSERT_EQ(::geteuid(), 0U) << "only root gives files away";
-        m_account = m_home.account();
-        m_account.uid = AccountUid;
         ASSERT_EQ(::chown(m_home.productFolder().c_str(), AccountUid, AccountUid), 0);
         ASSERT_EQ(::chown(m_home.runFolder().c_str(), AccountUid, AccountUid), 0);
     }
 
-    // Moves the folder elsewhere in the home and puts a link in its place,
-    // absolute for .local and relative for share; answers the link's path.
-    std::string linkInPlace(Linked linked, uid_t linkOwner, uid_t targetOwner) const
+    std::string pathOf(Step step) const
     {
-        const bool local = linked == Linked::Local;
-        const std::string link = m_home.home() + (local ? "/.local" : "/.local/share");
-        const std::string moved = m_home.home() + (local ? "/dotfiles-local" : "/dotfiles-share");
+        switch (step) {
+        case Step::Local: return m_home.home() + "/.local";
+        case Step::Product: return m_home.productFolder();
+        case Step::Run: return m_home.runFolder();
+        case Step::None: break;
+        }
+        return {};
+    }
+
+    // Moves the folder elsewhere in the home, with its owner, and puts a link
+    // of linkOwner in its place.
+    void linkInPlace(Step step, uid_t linkOwner) const
+    {
+        const std::string link = pathOf(step);
+        const std::string moved = m_home.home() + "/moved";
         std::filesystem::rename(link, moved);
-        const std::string target = local ? moved : "../dotfiles-share";
-        EXPECT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        EXPECT_EQ(::symlink(moved.c_str(), link.c_str()), 0);
         EXPECT_EQ(::lchown(link.c_str(), linkOwner, linkOwner), 0);
-        EXPECT_EQ(::chown(moved.c_str(), targetOwner, targetOwner), 0);
-        return link;
     }
 
     TemporaryHome m_home;
-    platform::UserAccount m_account;
 };
 
-TEST_P(RunFolderLinksTest, FollowsOnlyLinksOfTheAccountOrRoot)
+TEST_P(RunFolderOwnersTest, TakesOnlyTheAccountsFolderReachedWithoutLinks)
 {
-    const LinkCase& c = GetParam();
-    const std::string link = linkInPlace(c.linked, c.linkOwner, c.targetOwner);
+    const OwnerCase& c = GetParam();
+    if (c.strangers != Step::None)
+        ASSERT_EQ(::chown(pathOf(c.strangers).c_str(), StrangerUid, StrangerUid), 0);
+    if (c.linked != Step::None)
+        linkInPlace(c.linked, c.linkOwner);
 
-    const RunFolder::Opened opened = RunFolder::open(m_account);
+    const RunFolder::Opened opened = RunFolder::open(m_home.runFolder(), AccountUid);
     EXPECT_EQ(opened.refusal, c.refusal);
     if (c.refusal == RunFolder::Refusal::None) {
         ASSERT_TRUE(opened.folder);
@@ -88,11 +100,11 @@ TEST_P(RunFolderLinksTest, FollowsOnlyLinksOfTheAccountOrRoot)
         EXPECT_EQ(opened.folder->owner(), AccountUid);
     } else {
         EXPECT_FALSE(opened.folder);
-        EXPECT_EQ(opened.refusedPath, link) << "the message names the link";
+        EXPECT_EQ(opened.refusedPath, pathOf(c.refused));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Owners, RunFolderLinksTest, testing::ValuesIn(LinkCases),
-    [](const testing::TestParamInfo<LinkCase>& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Owners, RunFolderOwnersTest, testing::ValuesIn(OwnerCases),
+    [](const testing::TestParamInfo<OwnerCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace

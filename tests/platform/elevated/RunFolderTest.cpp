@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,68 +13,111 @@ using platform::RunFolder;
 
 namespace {
 
-TEST(RunFolderTest, OpensTheRunFolderBelowTheAccountsHome)
+TEST(RunFolderTest, OpensTheFolderAsNamed)
 {
     TemporaryHome home;
-    const RunFolder::Opened opened = RunFolder::open(home.account());
-    ASSERT_TRUE(opened.folder);
-    EXPECT_EQ(opened.folder->path(), home.runFolder());
-    EXPECT_EQ(opened.folder->owner(), home.account().uid);
-}
-
-TEST(RunFolderTest, RefusesFoldersThatAreNotTheUsersOwn)
-{
-    TemporaryHome home;
-    platform::UserAccount noHome = home.account();
-    noHome.home = "relative/home";
-    EXPECT_EQ(RunFolder::open(noHome).refusal, RunFolder::Refusal::NoHome);
-    EXPECT_EQ(RunFolder::open(noHome).refusedPath, "relative/home");
-
-    ::chmod(home.runFolder().c_str(), 0750);
-    EXPECT_EQ(RunFolder::open(home.account()).refusal, RunFolder::Refusal::OpenToOthers);
-    EXPECT_EQ(RunFolder::open(home.account()).refusedPath, home.runFolder());
-
-    TemporaryHome elsewhere;
-    std::filesystem::remove_all(home.runFolder());
-    std::filesystem::create_directory_symlink(elsewhere.runFolder(), home.runFolder());
-    EXPECT_EQ(RunFolder::open(home.account()).refusal, RunFolder::Refusal::NotAFolder) << "run is a link";
-    EXPECT_EQ(RunFolder::open(home.account()).refusedPath, home.runFolder());
-
-    std::filesystem::remove_all(home.productFolder());
-    std::filesystem::create_directory_symlink(elsewhere.productFolder(), home.productFolder());
-    EXPECT_EQ(RunFolder::open(home.account()).refusal, RunFolder::Refusal::NotAFolder) << "Quorvel is a link";
-    EXPECT_EQ(RunFolder::open(home.account()).refusedPath, home.productFolder());
-
-    std::filesystem::remove(home.productFolder());
-    EXPECT_EQ(RunFolder::open(home.account()).refusal, RunFolder::Refusal::Missing);
-    EXPECT_EQ(RunFolder::open(home.account()).refusedPath, home.productFolder());
-
-    TemporaryHome::writeFile(home.productFolder(), "");
-    EXPECT_EQ(RunFolder::open(home.account()).refusal, RunFolder::Refusal::NotAFolder) << "Quorvel is a file";
-}
-
-// Dotfile managers link ~/.local or ~/.local/share elsewhere; the folder below
-// is then reached through the link and keeps the path built from the home.
-TEST(RunFolderTest, FollowsTheUsersOwnLinksAboveTheProductFolder)
-{
-    for (const std::string linked : {"/.local", "/.local/share"}) {
-        SCOPED_TRACE(linked);
-        TemporaryHome home;
-        const std::string moved = home.home() + "/dotfiles";
-        std::filesystem::rename(home.home() + linked, moved);
-        std::filesystem::create_directory_symlink(moved, home.home() + linked);
-
-        const RunFolder::Opened opened = RunFolder::open(home.account());
+    for (const std::string& named : {home.runFolder(), home.runFolder() + "/", "/" + home.runFolder()}) {
+        SCOPED_TRACE(named);
+        const RunFolder::Opened opened = RunFolder::open(named, ::getuid());
         ASSERT_TRUE(opened.folder);
         EXPECT_EQ(opened.folder->path(), home.runFolder());
-        const std::string path = home.makeRunFile("quorvel-helper-1.status");
-        EXPECT_TRUE(opened.folder->openFile(path)) << "a file named through the link";
+        EXPECT_EQ(opened.folder->owner(), ::getuid());
     }
+}
+
+// A run folder spoilt on the way: the refusal and the step it names.
+struct RefusalCase {
+    const char* name;
+    void (*spoil)(const TemporaryHome& home);
+    std::string (*named)(const TemporaryHome& home); // the path handed to open
+    RunFolder::Refusal refusal;
+    std::string (*refused)(const TemporaryHome& home);
+};
+
+std::string runFolderOf(const TemporaryHome& home)
+{
+    return home.runFolder();
+}
+
+std::string productFolderOf(const TemporaryHome& home)
+{
+    return home.productFolder();
+}
+
+std::string localFolderOf(const TemporaryHome& home)
+{
+    return home.home() + "/.local";
+}
+
+// Moves the folder elsewhere in the home and puts a link to it in its place.
+void linkInPlace(const std::string& folder, const TemporaryHome& home)
+{
+    const std::string moved = home.home() + "/moved";
+    std::filesystem::rename(folder, moved);
+    std::filesystem::create_directory_symlink(moved, folder);
+}
+
+const RefusalCase RefusalCases[] = {
+    {"Relative", [](const TemporaryHome&) {}, [](const TemporaryHome&) { return std::string("share/Quorvel/run"); },
+        RunFolder::Refusal::BadPath, [](const TemporaryHome&) { return std::string("share/Quorvel/run"); }},
+    {"DotDotStep", [](const TemporaryHome&) {},
+        [](const TemporaryHome& home) { return home.runFolder() + "/../run"; }, RunFolder::Refusal::BadPath,
+        [](const TemporaryHome& home) { return home.runFolder() + "/.."; }},
+    {"Root", [](const TemporaryHome&) {}, [](const TemporaryHome&) { return std::string("/"); },
+        RunFolder::Refusal::BadPath, [](const TemporaryHome&) { return std::string("/"); }},
+    {"OpenToOthers", [](const TemporaryHome& home) { ::chmod(home.runFolder().c_str(), 0750); }, runFolderOf,
+        RunFolder::Refusal::OpenToOthers, runFolderOf},
+    {"ReadableByOthers", [](const TemporaryHome& home) { ::chmod(home.runFolder().c_str(), 0704); }, runFolderOf,
+        RunFolder::Refusal::OpenToOthers, runFolderOf},
+    {"RunIsALink", [](const TemporaryHome& home) { linkInPlace(home.runFolder(), home); }, runFolderOf,
+        RunFolder::Refusal::NotAFolder, runFolderOf},
+    {"ProductIsALink", [](const TemporaryHome& home) { linkInPlace(home.productFolder(), home); }, runFolderOf,
+        RunFolder::Refusal::NotAFolder, productFolderOf},
+    // Even the user's own link far above: root follows none.
+    {"LinkAbove", [](const TemporaryHome& home) { linkInPlace(home.home() + "/.local", home); }, runFolderOf,
+        RunFolder::Refusal::NotAFolder, localFolderOf},
+    {"Missing", [](const TemporaryHome& home) { std::filesystem::remove_all(home.productFolder()); }, runFolderOf,
+        RunFolder::Refusal::Missing, productFolderOf},
+    {"ProductIsAFile",
+        [](const TemporaryHome& home) {
+            std::filesystem::remove_all(home.productFolder());
+            TemporaryHome::writeFile(home.productFolder(), "");
+        },
+        runFolderOf, RunFolder::Refusal::NotAFolder, productFolderOf},
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RunFolderRefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RunFolderRefusalTest, NamesTheStepRefused)
+{
+    const RefusalCase& c = GetParam();
+    TemporaryHome home;
+    c.spoil(home);
+    const RunFolder::Opened opened = RunFolder::open(c.named(home), ::getuid());
+    EXPECT_FALSE(opened.folder);
+    EXPECT_EQ(opened.refusal, c.refusal);
+    EXPECT_EQ(opened.refusedPath, c.refused(home));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RunFolderRefusalTest, testing::ValuesIn(RefusalCases),
+    [](const testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
+
+TEST(RunFolderTest, RefusesAFolderOfAnotherAccount)
+{
+    TemporaryHome home;
+    const RunFolder::Opened opened = RunFolder::open(home.runFolder(), ::getuid() + 1);
+    EXPECT_EQ(opened.refusal, RunFolder::Refusal::WrongOwner);
+    EXPECT_EQ(opened.refusedPath, home.productFolder()) << "the folder that holds it first";
 }
 
 class RunFileTest : public testing::Test {
 protected:
-    RunFolder folder() const { return std::move(*RunFolder::open(m_home.account()).folder); }
+    RunFolder folder() const { return std::move(*RunFolder::open(m_home.runFolder(), ::getuid()).folder); }
 
     TemporaryHome m_home;
 };
