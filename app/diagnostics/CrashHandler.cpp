@@ -34,6 +34,9 @@ bool installIn(const std::string& crashFolder, const char* version)
     settings.abortCode = CrashCode;
     if (!platform::CrashDumpWriter::install(settings))
         return false;
+    // Made now, while it is easy: the crash reports list it from the start,
+    // and a crash has less to do.
+    platform::CrashDumpWriter::prepareFolder();
     // The default terminate handler prints first; this one goes straight to
     // abort, whose signal writes the dump.
     std::set_terminate(abortOnTerminate);

@@ -6,9 +6,11 @@
 // platform::CrashDumpWriter as Quorvel-<version>-<YYYYMMDD>-<HHMMSS>.dmp
 // (local time) into <data home>/Quorvel/crashes (ProductFolders' data
 // folder). Segmentation faults, bus errors, illegal instructions, arithmetic
-// faults, abort and std::terminate all end there; abort and terminate record
-// the crash code. Nothing else is written. Qt-free, so the entry function can
-// install it before anything else exists.
+// faults, abort and std::terminate all end there, on any thread, a stack
+// overflow on one that Qt started included; abort and terminate record the
+// crash code. The folder is made (0700) when the handler is installed.
+// Nothing else is written. Qt-free, so the entry function can install it
+// before anything else exists.
 namespace CrashHandler {
 
 inline constexpr unsigned CrashCode = 0xE05A5101;

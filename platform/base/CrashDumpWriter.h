@@ -14,10 +14,10 @@ namespace platform {
 // The dump is <folder>/<prefix>-<unix ms>-<pid>.dmp, or with localTimeName
 // <folder>/<prefix>-<version>-<YYYYMMDD>-<HHMMSS>.dmp in local time (the UTC
 // offset taken at install; a dump of the same second replaces the earlier
-// one). The folder is made 0700
-// (its missing parents 0755) and must belong to this process's effective user,
-// the file is 0600. Exactly one dump per process: a second thread that crashes
-// meanwhile waits for the first to end the process.
+// one). The folder is made 0700 (its missing parents 0755) at the crash, or
+// before with prepareFolder; it must belong to this process's effective user,
+// the file is 0600. Exactly one dump per process: a second thread that
+// crashes meanwhile waits for the first to end the process.
 //
 // Text of a dump, one item per line:
 //   quorvel-crash-dump 1
@@ -47,11 +47,15 @@ public:
 
     // Installs the handlers for the whole process and the alternate stack for
     // the calling thread; false when the settings do not fit or a handler could
-    // not be installed.
+    // not be installed. From then on every thread that starts gets its own
+    // alternate stack before it runs anything, whoever starts it.
     static bool install(const Settings& settings);
 
-    // Gives the calling thread its own alternate stack; every thread that may
-    // crash calls it once when it starts.
+    // Makes the installed folder now, as a crash would; false when it cannot
+    // be made or is not ours (the crash tries again).
+    static bool prepareFolder();
+
+    // Gives the calling thread its own alternate stack, when it has none yet.
     static bool prepareThread();
 };
 

@@ -5,12 +5,16 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <new>
+#include <pthread.h>
 #include <string_view>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -350,11 +354,24 @@ private:
 
 thread_local AlternateStack t_alternateStack;
 
+// Whether new threads get their alternate stack as they start: once the
+// handlers are in.
+std::atomic<bool> g_coversNewThreads{false};
+
 } // namespace
 
 bool CrashDumpWriter::prepareThread()
 {
     return t_alternateStack.prepare();
+}
+
+bool CrashDumpWriter::prepareFolder()
+{
+    const int folder = openCrashFolder();
+    if (folder < 0)
+        return false;
+    ::close(folder);
+    return true;
 }
 
 bool CrashDumpWriter::install(const Settings& settings)
@@ -387,7 +404,71 @@ bool CrashDumpWriter::install(const Settings& settings)
     bool installed = true;
     for (const int signalNumber : CrashSignals)
         installed = ::sigaction(signalNumber, &action, nullptr) == 0 && installed;
+    g_coversNewThreads.store(installed, std::memory_order_release);
     return installed;
 }
 
 } // namespace platform
+
+// Every thread gets its alternate stack as it starts, those that libraries
+// start included (Qt's thread pool, QThread, std::thread): the kernel gives a
+// new thread none, and a stack overflow on a thread without one kills the
+// process before any handler runs, leaving no dump. Defined in the program,
+// this pthread_create comes before the C library's for every caller, shared
+// libraries included, and hands the C library's a start routine that prepares
+// the stack first. A sanitized build leaves thread starts to the sanitizer,
+// which intercepts them itself and gives each thread an alternate stack.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QUORVEL_SANITIZER_STARTS_THREADS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define QUORVEL_SANITIZER_STARTS_THREADS 1
+#endif
+#endif
+
+#ifndef QUORVEL_SANITIZER_STARTS_THREADS
+
+namespace {
+
+using ThreadRoutine = void* (*)(void*);
+using ThreadCreate = int (*)(pthread_t*, const pthread_attr_t*, ThreadRoutine, void*);
+
+struct PendingStart {
+    ThreadRoutine routine;
+    void* argument;
+};
+
+ThreadCreate systemThreadCreate()
+{
+    static const auto create = reinterpret_cast<ThreadCreate>(::dlsym(RTLD_NEXT, "pthread_create"));
+    return create;
+}
+
+void* startWithAlternateStack(void* pending)
+{
+    const PendingStart start = *static_cast<PendingStart*>(pending);
+    delete static_cast<PendingStart*>(pending);
+    platform::CrashDumpWriter::prepareThread();
+    return start.routine(start.argument);
+}
+
+} // namespace
+
+extern "C" int pthread_create(pthread_t* __restrict thread, const pthread_attr_t* __restrict attributes,
+    ThreadRoutine routine, void* __restrict argument) noexcept
+{
+    const ThreadCreate create = systemThreadCreate();
+    if (create == nullptr)
+        return EAGAIN;
+    if (!platform::g_coversNewThreads.load(std::memory_order_acquire))
+        return create(thread, attributes, routine, argument);
+    auto* pending = new (std::nothrow) PendingStart{routine, argument};
+    if (pending == nullptr)
+        return EAGAIN;
+    const int error = create(thread, attributes, startWithAlternateStack, pending);
+    if (error != 0)
+        delete pending;
+    return error;
+}
+
+#endif

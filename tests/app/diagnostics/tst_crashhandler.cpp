@@ -1,6 +1,7 @@
 // The application's crash handler in a real crashing program: one dump per
-// crash whatever the thread, its name in local time, its modes, the crash
-// code for abort and terminate, and no dump where the folder cannot be made.
+// crash whatever the thread, a stack overflow on any thread included, its name
+// in local time, its modes, the crash code for abort and terminate, the folder
+// made before any crash, and no dump where the folder cannot be made.
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,7 @@ private slots:
     void oneDumpPerCrash();
     void versionInTheName_data();
     void versionInTheName();
+    void folderIsMadeAtStart();
     void unwritableFolderLeavesNone();
 };
 
@@ -51,6 +53,11 @@ void CrashHandlerTest::oneDumpPerCrash_data()
     QTest::newRow("terminate") << QStringLiteral("terminate") << true;
     QTest::newRow("worker thread") << QStringLiteral("worker") << false;
     QTest::newRow("two threads at once") << QStringLiteral("two") << false;
+    // A thread without an alternate stack has nowhere to run the handler.
+    QTest::newRow("stack overflow") << QStringLiteral("overflow") << false;
+    QTest::newRow("stack overflow on a worker thread") << QStringLiteral("overflow-worker") << false;
+    QTest::newRow("stack overflow on a QThread") << QStringLiteral("overflow-qthread") << false;
+    QTest::newRow("stack overflow on the thread pool") << QStringLiteral("overflow-pool") << false;
 }
 
 void CrashHandlerTest::oneDumpPerCrash()
@@ -100,6 +107,17 @@ void CrashHandlerTest::versionInTheName()
     QCOMPARE(dumps.size(), 1);
     QVERIFY2(dumps.first().startsWith(QStringLiteral("Quorvel-") + named + QLatin1Char('-')), qPrintable(dumps.first()));
     QCOMPARE(dumps.first().size(), QStringLiteral("Quorvel--20250307-090501.dmp").size() + named.size());
+}
+
+// The crash reports list the folder whether or not anything crashed yet, and
+// a crash has less to do.
+void CrashHandlerTest::folderIsMadeAtStart()
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("Quorvel/crashes"));
+    QCOMPARE(crash(folder, QStringLiteral("none")), 0);
+    QCOMPARE(modeOf(folder), 0700);
+    QVERIFY(QDir(folder).isEmpty());
 }
 
 void CrashHandlerTest::unwritableFolderLeavesNone()
