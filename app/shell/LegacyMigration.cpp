@@ -3,6 +3,7 @@
 #include "account/SessionStore.h"
 #include "base/WholeFile.h"
 #include "desktop/AutostartStore.h"
+#include "desktop/DataProtection.h"
 #include "settings/AppConfig.h"
 #include "settings/ProductFolders.h"
 
@@ -126,7 +127,18 @@ bool copyLegacySessionFile(const QString& oldFolder, const QString& newFolder)
         return false;
     if (!oldFile.isFile() || oldFile.isSymLink())
         return false;
-    return ensurePrivateFolder(newFolder) && copyPrivately(oldFile.filePath(), newFile);
+    if (!ensurePrivateFolder(newFolder))
+        return false;
+    // The session opens only with the key it was sealed with: the key comes
+    // first, and goes again when the session cannot follow it.
+    const platform::KeyCopyResult key = platform::DataProtection(nativePath(oldFolder)).copyKeyTo(nativePath(newFolder));
+    if (!key.ok())
+        return false;
+    if (copyPrivately(oldFile.filePath(), newFile))
+        return true;
+    if (key.created)
+        QFile::remove(newFolder + QLatin1Char('/') + QLatin1String(platform::DataProtection::KeyFileName));
+    return false;
 }
 
 bool migrateAutostartValue(platform::AutostartStore& run, const QString& oldName, const QString& newName,

@@ -23,9 +23,11 @@ void migrateLegacyInstall();
 bool copyLegacySettings(QSettings& oldStore, QSettings& newStore);
 
 // Copies <oldFolder>/session.bin to <newFolder>/session.bin when only the old
-// one exists. The session is a secret: the copy is private to the user (0600,
-// and a newly made folder 0700) and appears whole or not at all.
-// true when the file was copied.
+// one exists, with the key it is sealed with (DataProtection's key file): both
+// or neither, since one is no use without the other. A new folder that holds
+// another key already keeps it, and the session is not copied. Both are
+// secrets: each copy is private to the user (0600, and a newly made folder
+// 0700) and appears whole or not at all. true when the session was copied.
 bool copyLegacySessionFile(const QString& oldFolder, const QString& newFolder);
 
 // Moves the autostart entry oldName to newName with command when it belongs to

@@ -67,6 +67,13 @@ struct UnprotectResult {
     bool ok() const { return status == ProtectionStatus::Ok; }
 };
 
+struct KeyCopyResult {
+    ProtectionStatus status = ProtectionStatus::CryptoFailure;
+    int error = 0;        // errno of the failing call, for KeyUnavailable
+    bool created = false; // the key file was made by this copy
+    bool ok() const { return status == ProtectionStatus::Ok; }
+};
+
 // 32 bytes of key material, wiped when the object ends. Neither copied nor
 // moved, so no stray copy outlives it.
 class ProtectionKey {
@@ -106,6 +113,13 @@ public:
     UnprotectResult unprotect(const std::vector<std::uint8_t>& blob) const;
 
     std::string keyFilePath() const;
+
+    // Gives `folder` (which must exist) this folder's key, so that what was
+    // protected here opens there too: a private copy made as the key file is
+    // (never replacing a file), or the same key already there. KeyMissing when
+    // this folder has no key; KeyRejected when either key file fails the
+    // checks, or `folder` holds another key, which is never replaced.
+    KeyCopyResult copyKeyTo(const std::string& folder) const;
 
     // The blob layer on its own, with the key and nonce given: public so that
     // the layout can be checked against vectors computed elsewhere.

@@ -101,16 +101,21 @@ KeyOutcome readKeyFile(int folderFd, uid_t uid, ProtectionKey& key)
 // The key is complete on disk under a temporary name before it gets the final
 // one, which it never takes from anything: of two processes racing here
 // exactly one wins and the other gets EEXIST and reads the winner's key.
-KeyOutcome createKeyFile(int folderFd)
+KeyOutcome writeKeyFile(int folderFd, const ProtectionKey& key)
 {
-    ProtectionKey key;
-    if (RAND_priv_bytes(key.data(), asInt(ProtectionKey::Size)) != 1)
-        return {ProtectionStatus::CryptoFailure};
     const std::string_view bytes(reinterpret_cast<const char*>(key.data()), ProtectionKey::Size);
     const int error = WholeFile::create(folderFd, DataProtection::KeyFileName, bytes, KeyFileMode);
     if (error != 0)
         return {ProtectionStatus::KeyUnavailable, error};
     return {ProtectionStatus::Ok};
+}
+
+KeyOutcome createKeyFile(int folderFd)
+{
+    ProtectionKey key;
+    if (RAND_priv_bytes(key.data(), asInt(ProtectionKey::Size)) != 1)
+        return {ProtectionStatus::CryptoFailure};
+    return writeKeyFile(folderFd, key);
 }
 
 bool lostTheRace(const KeyOutcome& created)
@@ -192,6 +197,39 @@ DataProtection::DataProtection(std::string folder, uid_t uid) : m_folder(std::mo
 std::string DataProtection::keyFilePath() const
 {
     return m_folder + "/" + KeyFileName;
+}
+
+KeyCopyResult DataProtection::copyKeyTo(const std::string& folder) const
+{
+    KeyCopyResult result;
+    ProtectionKey key;
+    const KeyOutcome loaded = loadKey(m_folder, m_uid, key, false);
+    if (loaded.status != ProtectionStatus::Ok) {
+        result.status = loaded.status;
+        result.error = loaded.error;
+        return result;
+    }
+    const UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.isValid()) {
+        result.status = ProtectionStatus::KeyUnavailable;
+        result.error = errno;
+        return result;
+    }
+    const KeyOutcome written = writeKeyFile(folderFd.get(), key);
+    result.created = written.status == ProtectionStatus::Ok;
+    if (!result.created && !lostTheRace(written)) {
+        result.status = written.status;
+        result.error = written.error;
+        return result;
+    }
+    // Read back through the same checks, whoever wrote it.
+    ProtectionKey there;
+    const KeyOutcome found = readKeyFile(folderFd.get(), m_uid, there);
+    result.status = found.status;
+    result.error = found.error;
+    if (found.status == ProtectionStatus::Ok && CRYPTO_memcmp(there.data(), key.data(), ProtectionKey::Size) != 0)
+        result.status = ProtectionStatus::KeyRejected;
+    return result;
 }
 
 ProtectResult DataProtection::protect(const std::vector<std::uint8_t>& plain, const std::string& description) const

@@ -1,5 +1,6 @@
 #include "SettingsSandbox.h"
 #include "desktop/AutostartStore.h"
+#include "desktop/DataProtection.h"
 #include "shell/LegacyMigration.h"
 
 #include <QCoreApplication>
@@ -49,7 +50,28 @@ mode_t permissionsOf(const QString& path)
     return info.st_mode & 07777;
 }
 
+const QString KeyFile = QStringLiteral("protection.key");
+
+// A key file as DataProtection makes it: 32 bytes, 0600.
+QByteArray writeKey(const QString& folder, char fill, QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
+{
+    const QByteArray key(32, fill);
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + KeyFile;
+    SettingsSandbox::writeFile(path, key);
+    QFile::setPermissions(path, permissions);
+    return key;
+}
+
+std::string nativePath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
 enum class Entry { Missing, File, Folder, Link };
+// The key the old session is sealed with, and what the new folder holds.
+enum class OldKey { Private, Missing, OpenToOthers };
+enum class NewKey { Missing, Same, Other };
 
 void makeEntry(const QString& path, Entry entry, const QByteArray& bytes)
 {
@@ -73,6 +95,8 @@ void makeEntry(const QString& path, Entry entry, const QByteArray& bytes)
 } // namespace
 
 Q_DECLARE_METATYPE(Entry)
+Q_DECLARE_METATYPE(OldKey)
+Q_DECLARE_METATYPE(NewKey)
 
 class TestLegacyMigration : public QObject {
     Q_OBJECT
@@ -92,6 +116,9 @@ private slots:
     void damagedNewStoreIsLeftAlone();
     void copyLegacySessionFile_data();
     void copyLegacySessionFile();
+    void sessionGoesWithItsKey_data();
+    void sessionGoesWithItsKey();
+    void copiedSessionOpens();
     void migrateAutostartValue_data();
     void migrateAutostartValue();
 
@@ -237,6 +264,7 @@ void TestLegacyMigration::copyLegacySessionFile()
     const QString oldFolder = fixture(QStringLiteral("share/Vantrel"));
     const QString newFolder = sameFolder ? oldFolder + QLatin1String("/.") : fixture(QString()) + QLatin1String("/share/Quorvel");
     makeEntry(oldFolder + QLatin1String("/session.bin"), oldSession, secret);
+    const QByteArray key = writeKey(oldFolder, 'k');
     if (newFolderExists)
         QDir().mkpath(newFolder);
     const QByteArray newBytes("already signed in");
@@ -253,7 +281,9 @@ void TestLegacyMigration::copyLegacySessionFile()
         QCOMPARE(permissionsOf(newFile), mode_t(0600));
         if (!newFolderExists)
             QCOMPARE(permissionsOf(newFolder), mode_t(0700));
-        QCOMPARE(QDir(newFolder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("session.bin")});
+        QCOMPARE(SettingsSandbox::readFile(newFolder + QLatin1Char('/') + KeyFile), key);
+        QCOMPARE(permissionsOf(newFolder + QLatin1Char('/') + KeyFile), mode_t(0600));
+        QCOMPARE(QDir(newFolder).entryList(QDir::Files | QDir::Hidden), (QStringList{KeyFile, QStringLiteral("session.bin")}));
     } else if (newSession == Entry::File) {
         QCOMPARE(SettingsSandbox::readFile(newFile), newBytes);
     } else if (newSession == Entry::Link) {
@@ -265,6 +295,82 @@ void TestLegacyMigration::copyLegacySessionFile()
     // The old session always stays.
     if (oldSession == Entry::File)
         QCOMPARE(SettingsSandbox::readFile(oldFolder + QLatin1String("/session.bin")), secret);
+}
+
+void TestLegacyMigration::sessionGoesWithItsKey_data()
+{
+    QTest::addColumn<OldKey>("oldKey");
+    QTest::addColumn<NewKey>("newKey");
+    QTest::addColumn<bool>("sessionTooLarge");
+    QTest::addColumn<bool>("copied");
+
+    QTest::newRow("both copied") << OldKey::Private << NewKey::Missing << false << true;
+    QTest::newRow("the same key already there") << OldKey::Private << NewKey::Same << false << true;
+    QTest::newRow("another key there: neither") << OldKey::Private << NewKey::Other << false << false;
+    QTest::newRow("no old key: neither") << OldKey::Missing << NewKey::Missing << false << false;
+    QTest::newRow("old key open to others: neither") << OldKey::OpenToOthers << NewKey::Missing << false << false;
+    QTest::newRow("session cannot follow: the key goes again") << OldKey::Private << NewKey::Missing << true << false;
+}
+
+void TestLegacyMigration::sessionGoesWithItsKey()
+{
+    QFETCH(OldKey, oldKey);
+    QFETCH(NewKey, newKey);
+    QFETCH(bool, sessionTooLarge);
+    QFETCH(bool, copied);
+
+    const QString oldFolder = fixture(QStringLiteral("keys/Vantrel"));
+    const QString newFolder = fixture(QStringLiteral("keys/Quorvel"));
+    QDir(oldFolder).removeRecursively();
+    QDir(newFolder).removeRecursively();
+    const QByteArray session = sessionTooLarge ? QByteArray((1 << 20) + 1, 's') : QByteArray("sealed session");
+    makeEntry(oldFolder + QLatin1String("/session.bin"), Entry::File, session);
+    QByteArray key;
+    if (oldKey != OldKey::Missing)
+        key = writeKey(oldFolder, 'k',
+            oldKey == OldKey::Private ? QFile::ReadOwner | QFile::WriteOwner
+                                      : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    QByteArray keptKey;
+    if (newKey != NewKey::Missing)
+        keptKey = writeKey(newFolder, newKey == NewKey::Same ? 'k' : 'n');
+
+    QCOMPARE(::copyLegacySessionFile(oldFolder, newFolder), copied);
+
+    const QString newSession = newFolder + QLatin1String("/session.bin");
+    const QString newKeyFile = newFolder + QLatin1Char('/') + KeyFile;
+    QCOMPARE(QFileInfo::exists(newSession), copied);
+    if (copied) {
+        QCOMPARE(SettingsSandbox::readFile(newSession), session);
+        QCOMPARE(SettingsSandbox::readFile(newKeyFile), key);
+        QCOMPARE(permissionsOf(newKeyFile), mode_t(0600));
+    } else if (newKey != NewKey::Missing) {
+        QCOMPARE(SettingsSandbox::readFile(newKeyFile), keptKey);
+    } else {
+        QVERIFY2(!QFileInfo::exists(newKeyFile), "a key without its session is no use");
+    }
+}
+
+// What the old name sealed opens under the new one.
+void TestLegacyMigration::copiedSessionOpens()
+{
+    const QString oldFolder = fixture(QStringLiteral("sealed/Vantrel"));
+    const QString newFolder = fixture(QStringLiteral("sealed/Quorvel"));
+    QDir(oldFolder).removeRecursively();
+    QDir(newFolder).removeRecursively();
+    QDir().mkpath(oldFolder);
+    const std::vector<std::uint8_t> plain{'{', '"', 't', '"', '}'};
+    const platform::ProtectResult sealed = platform::DataProtection(nativePath(oldFolder)).protect(plain, "session");
+    QVERIFY(sealed.ok());
+    SettingsSandbox::writeFile(oldFolder + QLatin1String("/session.bin"),
+        QByteArray(reinterpret_cast<const char*>(sealed.blob.data()), qsizetype(sealed.blob.size())));
+
+    QVERIFY(::copyLegacySessionFile(oldFolder, newFolder));
+
+    const QByteArray copied = SettingsSandbox::readFile(newFolder + QLatin1String("/session.bin"));
+    const platform::UnprotectResult opened = platform::DataProtection(nativePath(newFolder))
+        .unprotect(std::vector<std::uint8_t>(copied.begin(), copied.end()));
+    QCOMPARE(int(opened.status), int(platform::ProtectionStatus::Ok));
+    QCOMPARE(opened.plain, plain);
 }
 
 void TestLegacyMigration::migrateAutostartValue_data()
