@@ -9,21 +9,21 @@ namespace {
 constexpr FeaturedGame Featured[] = {
     {"valorant", "Valorant"},
     {"league-of-legends", "League of Legends"},
-    {"cs2", "Counter-Strike 2"},
+    {"cs2", "Counter-Strike 2", 730},
     {"fortnite", "Fortnite"},
-    {"gta-v-fivem", "GTA V / FiveM (GTA RP)"},
+    {"gta-v-fivem", "GTA V / FiveM (GTA RP)", 271590},
     {"roblox", "Roblox"},
-    {"apex-legends", "Apex Legends"},
-    {"cod-warzone", "Call of Duty: Warzone"},
-    {"dota-2", "Dota 2"},
-    {"overwatch-2", "Overwatch 2"},
-    {"rainbow-six-siege", "Rainbow Six Siege"},
-    {"rocket-league", "Rocket League"},
-    {"pubg", "PUBG"},
-    {"rust", "Rust"},
+    {"apex-legends", "Apex Legends", 1172470},
+    {"cod-warzone", "Call of Duty: Warzone", 1938090},
+    {"dota-2", "Dota 2", 570},
+    {"overwatch-2", "Overwatch 2", 2357570},
+    {"rainbow-six-siege", "Rainbow Six Siege", 359550},
+    {"rocket-league", "Rocket League", 252950},
+    {"pubg", "PUBG", 578080},
+    {"rust", "Rust", 252490},
     {"world-of-warcraft", "World of Warcraft"},
-    {"dayz", "DayZ"},
-    {"warframe", "Warframe"},
+    {"dayz", "DayZ", 221100},
+    {"warframe", "Warframe", 230410},
     {"discord", "Discord"},
     {"chrome", "Google Chrome"},
     {"firefox", "Mozilla Firefox"},
@@ -87,6 +87,17 @@ constexpr const char* MobileOnly[] = {
 std::span<const FeaturedGame> featuredGames()
 {
     return Featured;
+}
+
+QString featuredSlugForSteamApp(int appId)
+{
+    if (appId <= 0)
+        return {};
+    for (const FeaturedGame& game : Featured) {
+        if (game.steamAppId == appId)
+            return QString::fromUtf8(game.slug);
+    }
+    return {};
 }
 
 QString featuredCoverUrl(const QString& slug)

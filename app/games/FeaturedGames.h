@@ -11,10 +11,18 @@
 struct FeaturedGame {
     const char* slug; // the cover file's base name
     const char* name; // the display name
+    // The game's Steam application id; 0 when Steam does not sell it. The
+    // store names these games otherwise, and renames them ("Counter-Strike:
+    // Global Offensive"): the id is what finds the catalogue's row.
+    int steamAppId = 0;
 };
 
 // The 23 featured entries in the order the catalogue shows them.
 std::span<const FeaturedGame> featuredGames();
+
+// The slug of the featured game that Steam sells under this id; empty for any
+// other id.
+QString featuredSlugForSteamApp(int appId);
 
 // The cover resource of a slug, as the pages load it.
 QString featuredCoverUrl(const QString& slug);

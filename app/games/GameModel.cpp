@@ -229,10 +229,9 @@ void GameModel::indexFeaturedAliases()
     for (auto it = aliases.cbegin(); it != aliases.cend(); ++it) {
         if (m_nameIndex.contains(it.key()))
             continue;
-        const auto row = std::find_if(m_rows.cbegin(), m_rows.cend(),
-                                      [&](const GameEntry& entry) { return entry.slug == it.value(); });
-        if (row != m_rows.cend())
-            m_nameIndex.insert(it.key(), static_cast<int>(row - m_rows.cbegin()));
+        const int row = rowWithSlug(it.value());
+        if (row >= 0)
+            m_nameIndex.insert(it.key(), row);
     }
 }
 
@@ -251,10 +250,14 @@ void GameModel::addEntry(GameEntry entry)
     const QString slug = gameSlugAliases().value(key);
 
     int target = m_nameIndex.value(key, -1);
-    if (target < 0 && !slug.isEmpty()) {
-        const auto row = std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const GameEntry& e) { return e.slug == slug; });
-        if (row != m_rows.cend())
-            target = static_cast<int>(row - m_rows.cbegin());
+    if (target < 0 && !slug.isEmpty())
+        target = rowWithSlug(slug);
+    // The store's name may be none the program knows for its featured game
+    // ("Counter-Strike: Global Offensive"): the Steam id tells.
+    if (target < 0) {
+        const QString owner = featuredSlugForSteamApp(entry.appId);
+        if (!owner.isEmpty())
+            target = rowWithSlug(owner);
     }
     if (target >= 0) {
         mergeInto(m_rows[target], target, entry, key);
@@ -278,6 +281,12 @@ void GameModel::addEntry(GameEntry entry)
     m_rows.append(std::move(entry));
     addAppId(m_rows.last(), rowNumber, appId);
     m_nameIndex.insert(key, rowNumber);
+}
+
+int GameModel::rowWithSlug(const QString& slug) const
+{
+    const auto row = std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const GameEntry& e) { return e.slug == slug; });
+    return row != m_rows.cend() ? static_cast<int>(row - m_rows.cbegin()) : -1;
 }
 
 void GameModel::mergeInto(GameEntry& row, int rowNumber, const GameEntry& entry, const QString& key)

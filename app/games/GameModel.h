@@ -19,7 +19,9 @@ class ApiClient;
 // The catalogue of the games and applications the user can pick and route,
 // assembled from three sources, always in this order: the featured entries
 // built into the program, the catalogue file among the resources and the
-// service's game list. Entries that name the same game merge into one row.
+// service's game list. Entries that name the same game merge into one row, and
+// so does a catalogue row whose Steam id is a featured game's, whatever the
+// store calls it.
 // Besides the rows it answers name, id and Steam id lookups for the other
 // controllers, hands single rows to the pages as GameInfo maps, and keeps the
 // usage behind quick access and the recent games.
@@ -116,6 +118,7 @@ private:
     void addEntry(GameEntry entry);
     void mergeInto(GameEntry& row, int rowNumber, const GameEntry& entry, const QString& key);
     void addAppId(GameEntry& row, int rowNumber, int appId);
+    int rowWithSlug(const QString& slug) const;
 
     int rowFor(const QString& name) const;
     QVariantMap info(int row) const;

@@ -88,17 +88,33 @@ def read_non_game_ids(repo, commit):
 
 
 def read_forced(path):
-    """The titles the application names itself: (appid, name) pairs that must be rows."""
-    return [(row["appid"], row["name"]) for row in json.loads(Path(path).read_text(encoding="utf-8"))]
+    """Titles that must be rows: (appid, store name) pairs; the name is empty
+    where the file gives none (the review list names those)."""
+    return [(row["appid"], row.get("name", "")) for row in json.loads(Path(path).read_text(encoding="utf-8"))]
 
 
-def carry_over(carried, apps, forced):
+def store_names(forced, apps):
+    """Every forced title under the store's name as the review list spells it;
+    the name the forced list gives stands in only where the review list lacks
+    the title. Never a name of the application's own: its featured entries and
+    profiles find their rows by app id."""
+    named = []
+    for appid, name in forced:
+        store = apps.get(appid, ("", 0))[0] or name
+        if not store:
+            raise InputError(f"forced title {appid}: the review list lacks it and no store name is given")
+        named.append((appid, store))
+    return named
+
+
+def carry_over(carried, apps, forced, non_games):
     """Titles of the earlier hand-made list that the data set lacks (released
     after its snapshot, or missing from it): kept, so a newer data set is what
     drops a player's game, never this one's age. Titles the data set holds are
-    its to rank."""
+    its to rank; an id Steam lists as software, video or hardware is no game."""
     forced_ids = {appid for appid, _ in forced}
-    return [(appid, name) for appid, name in carried if appid not in apps and appid not in forced_ids]
+    return [(appid, name) for appid, name in carried
+            if appid not in apps and appid not in forced_ids and appid not in non_games]
 
 
 def is_game_row(appid, name, reviews, non_games):
@@ -110,7 +126,7 @@ def is_game_row(appid, name, reviews, non_games):
 
 
 def select(apps, non_games, forced, rows=ROWS):
-    """The most reviewed games, with every forced title in and named as forced.
+    """The most reviewed games, with every forced title in, under the name given.
 
     Order: reviews, most first, then appid; forced titles the data lacks count as
     unreviewed and come last, after the reviewed rows they displaced.
@@ -148,8 +164,8 @@ def main(argv):
     try:
         apps = read_reviewed_apps(args.reviews_repo, args.reviews_commit)
         non_games = read_non_game_ids(args.types_repo, args.types_commit)
-        forced = read_forced(args.forced)
-        forced += carry_over(read_forced(args.carried), apps, forced)
+        forced = store_names(read_forced(args.forced), apps)
+        forced += carry_over(read_forced(args.carried), apps, forced, non_games)
     except (InputError, OSError, ValueError, KeyError, TypeError) as error:
         print(f"make_catalogue: {error}", file=sys.stderr)
         return 1

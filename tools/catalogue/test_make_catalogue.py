@@ -58,9 +58,9 @@ class Select(unittest.TestCase):
         rows = mc.select(self.apps, {5}, [], rows=3)
         self.assertEqual(rows, [(2, "Two"), (3, "Three"), (1, "One")])
 
-    def test_forced_title_is_in_named_as_forced_and_placed_by_its_reviews(self):
-        rows = mc.select(self.apps, {5}, [(6, "Counter-Strike 2")], rows=3)
-        self.assertEqual(rows, [(2, "Two"), (3, "Three"), (6, "Counter-Strike 2")])
+    def test_forced_title_is_in_and_placed_by_its_reviews(self):
+        rows = mc.select(self.apps, {5}, mc.store_names([(6, "")], self.apps), rows=3)
+        self.assertEqual(rows, [(2, "Two"), (3, "Three"), (6, "Counter-Strike: Global Offensive")])
 
     def test_forced_title_missing_from_the_data_comes_last(self):
         rows = mc.select(self.apps, {5}, [(99, "Overwatch 2")], rows=3)
@@ -73,6 +73,21 @@ class Select(unittest.TestCase):
     def test_two_ids_sharing_a_name_both_stay(self):
         rows = mc.select({1: ("Same", 5), 2: ("Same", 4)}, set(), [], rows=2)
         self.assertEqual(rows, [(1, "Same"), (2, "Same")])
+
+
+class StoreNames(unittest.TestCase):
+    apps = {271590: ("Grand Theft Auto V", 100)}
+
+    def test_the_review_list_names_a_title_it_holds_whatever_the_forced_list_says(self):
+        self.assertEqual(mc.store_names([(271590, "GTA V / FiveM (GTA RP)")], self.apps),
+                         [(271590, "Grand Theft Auto V")])
+
+    def test_the_forced_list_names_a_title_the_review_list_lacks(self):
+        self.assertEqual(mc.store_names([(2357570, "Overwatch 2")], self.apps), [(2357570, "Overwatch 2")])
+
+    def test_a_title_named_by_neither_is_an_error(self):
+        with self.assertRaises(mc.InputError):
+            mc.store_names([(2357570, "")], self.apps)
 
 
 class Render(unittest.TestCase):
@@ -98,9 +113,13 @@ class CarryOver(unittest.TestCase):
         apps = {1: ("One", 100)}
         forced = [(2, "Forced")]
         carried = [(1, "One (old name)"), (2, "Forced (old name)"), (3, "Newer Game")]
-        self.assertEqual(mc.carry_over(carried, apps, forced), [(3, "Newer Game")])
+        self.assertEqual(mc.carry_over(carried, apps, forced, set()), [(3, "Newer Game")])
+
+    def test_an_id_steam_lists_as_a_non_game_is_dropped(self):
+        carried = [(3, "Newer Game"), (431960, "Wallpaper Engine")]
+        self.assertEqual(mc.carry_over(carried, {}, [], {431960}), [(3, "Newer Game")])
 
     def test_carried_titles_are_rows_after_the_reviewed_ones(self):
         apps = {1: ("One", 100), 2: ("Two", 50), 4: ("Four", 10)}
-        forced = mc.carry_over([(3, "Newer Game")], apps, [])
+        forced = mc.carry_over([(3, "Newer Game")], apps, [], set())
         self.assertEqual(mc.select(apps, set(), forced, rows=3), [(1, "One"), (2, "Two"), (3, "Newer Game")])

@@ -2,7 +2,8 @@
 // program reads it from. The catalogue code is tested on fixtures; this test
 // guards the data itself, so that a regeneration or a hand edit that breaks
 // the format, repeats a game, lets a non-game in, loses a title the program
-// names itself or bends an image address fails the build.
+// names itself, names it as the program does rather than as the store does,
+// or bends an image address fails the build.
 #include "games/CatalogueFile.h"
 
 #include <QFile>
@@ -189,16 +190,17 @@ void TestCatalogFile::holdsTheTitlesTheProgramNames_data()
     QTest::addColumn<qint64>("appId");
     QTest::addColumn<QString>("name");
 
-    // Featured entries and built-in profiles sold on Steam, named as the program
-    // names them, so that each merges into its featured row.
-    QTest::newRow("cs2") << qint64(730) << QStringLiteral("Counter-Strike 2");
+    // Featured entries and built-in profiles sold on Steam, under the store's
+    // names as the review list spells them, never the program's own: the
+    // program finds their rows by the Steam id.
+    QTest::newRow("cs2") << qint64(730) << QStringLiteral("Counter-Strike: Global Offensive");
     QTest::newRow("dota 2") << qint64(570) << QStringLiteral("Dota 2");
-    QTest::newRow("pubg") << qint64(578080) << QStringLiteral("PUBG");
+    QTest::newRow("pubg") << qint64(578080) << QStringLiteral("PUBG: BATTLEGROUNDS");
     QTest::newRow("apex") << qint64(1172470) << QStringLiteral("Apex Legends");
-    QTest::newRow("gta v") << qint64(271590) << QStringLiteral("GTA V / FiveM (GTA RP)");
-    QTest::newRow("warzone") << qint64(1938090) << QStringLiteral("Call of Duty: Warzone");
+    QTest::newRow("gta v") << qint64(271590) << QStringLiteral("Grand Theft Auto V");
+    QTest::newRow("warzone") << qint64(1938090) << QStringLiteral("Call of Duty: Modern Warfare II");
     QTest::newRow("overwatch 2") << qint64(2357570) << QStringLiteral("Overwatch 2");
-    QTest::newRow("rainbow six") << qint64(359550) << QStringLiteral("Rainbow Six Siege");
+    QTest::newRow("rainbow six") << qint64(359550) << QStringLiteral("Tom Clancy's Rainbow Six Siege");
     QTest::newRow("rocket league") << qint64(252950) << QStringLiteral("Rocket League");
     QTest::newRow("rust") << qint64(252490) << QStringLiteral("Rust");
     QTest::newRow("dayz") << qint64(221100) << QStringLiteral("DayZ");

@@ -4,7 +4,10 @@
 #include "CatalogueFixture.h"
 #include "ServiceRig.h"
 #include "SettingsSandbox.h"
+#include "games/CatalogueFile.h"
+#include "games/FeaturedGames.h"
 #include "games/GameModel.h"
+#include "games/SearchText.h"
 
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>
@@ -73,6 +76,9 @@ private slots:
     void otherNamesLeadToTheirRow_data();
     void otherNamesLeadToTheirRow();
     void namesStayPlainText();
+    void storeNamesMergeBySteamId_data();
+    void storeNamesMergeBySteamId();
+    void shippedCatalogueFindsEveryFeaturedGame();
 
 private:
     std::unique_ptr<GameModel> localModel(const QJsonArray& rows = localRows(), ApiClient* api = nullptr);
@@ -347,6 +353,60 @@ void GameModelTest::namesStayPlainText()
     QCOMPARE(model->nameForId(50), markup);
     QCOMPARE(model->nameForAppId(60), fileMarkup);
     QCOMPARE(model->index(FeaturedCount).data(GameModel::NameRole).toString(), fileMarkup);
+}
+
+void GameModelTest::storeNamesMergeBySteamId_data()
+{
+    QTest::addColumn<int>("appId");
+    QTest::addColumn<QString>("storeName");
+    QTest::addColumn<QString>("featured"); // empty: a row of its own
+
+    QTest::newRow("a name of the past") << 730 << "Counter-Strike: Global Offensive" << "Counter-Strike 2";
+    QTest::newRow("the launcher's name") << 1938090 << "Call of Duty: Modern Warfare II" << "Call of Duty: Warzone";
+    QTest::newRow("the publisher in front") << 359550 << "Tom Clancy's Rainbow Six Siege" << "Rainbow Six Siege";
+    QTest::newRow("another game's id") << 10 << "Counter-Strike: Global Offensive" << "";
+}
+
+// The catalogue carries the store's names; the featured game finds its row by
+// the Steam id, and the store's name then leads to it too.
+void GameModelTest::storeNamesMergeBySteamId()
+{
+    QFETCH(int, appId);
+    QFETCH(QString, storeName);
+    QFETCH(QString, featured);
+    auto model = localModel(QJsonArray{CatalogueFixture::row(appId, storeName)});
+    model->reload();
+
+    const QString shown = featured.isEmpty() ? storeName : featured;
+    QCOMPARE(model->count(), FeaturedCount + (featured.isEmpty() ? 1 : 0));
+    QCOMPARE(model->nameForAppId(appId), shown);
+    QCOMPARE(model->find(storeName).value(QStringLiteral("name")).toString(), shown);
+    QCOMPARE(model->appIdsFor(shown), QList<int>{appId});
+    if (!featured.isEmpty())
+        QVERIFY(model->entryAt(names(*model).indexOf(featured))->keywords.contains(normalizeSearchText(storeName)));
+}
+
+// Every featured game Steam sells finds the shipped catalogue's row of its id:
+// one row on the games page, found by the store's name and by detection.
+void GameModelTest::shippedCatalogueFindsEveryFeaturedGame()
+{
+    Q_INIT_RESOURCE(game_assets);
+    auto model = std::make_unique<GameModel>(nullptr);
+    model->setCatalogueFile(CatalogueFile::resourcePath());
+    model->reload();
+    QHash<int, QString> storeNames;
+    for (const CatalogueFileRow& row : *CatalogueFile::rows(CatalogueFile::resourcePath()))
+        storeNames.insert(row.appId, row.name);
+
+    for (const FeaturedGame& game : featuredGames()) {
+        if (game.steamAppId == 0)
+            continue;
+        const QString name = QString::fromUtf8(game.name);
+        QVERIFY2(storeNames.contains(game.steamAppId), game.name);
+        QCOMPARE(model->nameForAppId(game.steamAppId), name);
+        QCOMPARE(model->find(storeNames.value(game.steamAppId)).value(QStringLiteral("name")).toString(), name);
+        QVERIFY2(model->appIdsFor(name).contains(game.steamAppId), game.name);
+    }
 }
 
 QUORVEL_SANDBOXED_TEST_MAIN(GameModelTest, QGuiApplication)
