@@ -6,6 +6,7 @@
 #include "base/KnownFolders.h"
 #include "boost/GamingSwitchStore.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +30,7 @@ constexpr int ThresholdMax = 95;
 constexpr double BytesPerGb = 1024.0 * 1024.0 * 1024.0;
 constexpr double BytesPerMb = 1024.0 * 1024.0;
 constexpr int TokenBytes = 32;
+constexpr std::chrono::milliseconds PromptPoll{250};
 
 const char CancelledMarker[] = "cancelada";
 const QString DetailSeparator = QStringLiteral(" \u00B7 ");
@@ -328,20 +330,53 @@ void BoostController::deepClean()
     const QString exe = QDir::toNativeSeparators(m_environment.deepCleanProgram.isEmpty()
             ? QCoreApplication::applicationFilePath()
             : m_environment.deepCleanProgram);
-    QtConcurrent::run([elevation = m_environment.elevation, exe, arguments, resultPath, tokenPath,
-                          waitMs = m_environment.deepCleanWaitMs] {
-        return runElevatedDeepClean(elevation, exe, arguments, resultPath, tokenPath, waitMs);
+    const ElevatedWait wait{m_environment.deepCleanPromptMs, m_environment.deepCleanWaitMs};
+    QtConcurrent::run([elevation = m_environment.elevation, exe, arguments, resultPath, tokenPath, wait] {
+        return runElevatedDeepClean(elevation, exe, arguments, resultPath, tokenPath, wait);
     }).then(this, [this, beforeMb](const QString& result) { onDeepCleaned(result, beforeMb); });
 }
 
+namespace {
+
+// The copy deletes its token file as it starts, so the file's going marks
+// the end of the prompt, however long the user took over the password. Until
+// then the file is kept fresh: the copy refuses a token older than two
+// minutes, and a slow password is no stale token.
+platform::ElevationLauncher::Run awaitElevatedCopy(const platform::ElevationLauncher::Process& process,
+    const QString& tokenPath, BoostController::ElevatedWait wait)
+{
+    using platform::ElevationLauncher;
+    const QDeadlineTimer prompt(wait.promptMs);
+    for (;;) {
+        const ElevationLauncher::Run run = ElevationLauncher::wait(process, PromptPoll);
+        if (run.outcome != ElevationLauncher::Outcome::Running)
+            return run;
+        if (!QFile::exists(tokenPath))
+            return ElevationLauncher::wait(process, std::chrono::milliseconds(wait.workMs));
+        if (prompt.hasExpired())
+            return run;
+        QFile token(tokenPath);
+        if (token.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+            token.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+    }
+}
+
+} // namespace
+
 QString BoostController::runElevatedDeepClean(const platform::ElevationSettings& elevation, const QString& exe,
-    const QStringList& arguments, const QString& resultPath, const QString& tokenPath, int waitMs)
+    const QStringList& arguments, const QString& resultPath, const QString& tokenPath, ElevatedWait wait)
 {
     std::vector<std::string> vector;
     for (const QString& argument : arguments)
         vector.push_back(argument.toStdString());
     const platform::ElevationLauncher launcher(elevation);
-    const auto run = launcher.run(exe.toStdString(), vector, std::chrono::milliseconds(waitMs));
+    const auto process = launcher.start(exe.toStdString(), vector);
+    platform::ElevationLauncher::Run run;
+    if (process) {
+        run = awaitElevatedCopy(*process, tokenPath, wait);
+        if (run.outcome == platform::ElevationLauncher::Outcome::Running)
+            platform::ElevationLauncher::reapWhenDone(*process);
+    }
     QFile::remove(tokenPath);
     if (run.outcome == platform::ElevationLauncher::Outcome::NotStarted
         || run.outcome == platform::ElevationLauncher::Outcome::Refused)

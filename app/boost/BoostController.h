@@ -101,10 +101,16 @@ public:
     static QString formatMegabytes(double mb);
     static QString stepLabel(const QString& key);
 
+    // How long an elevated run may take: its prompt, and its work once started.
+    struct ElevatedWait {
+        int promptMs = 0;
+        int workMs = 0;
+    };
+
     // The detail text of an elevated run, or the marker "cancelada" when the
     // elevation was refused. A task body for the thread pool.
     static QString runElevatedDeepClean(const platform::ElevationSettings& elevation, const QString& exe,
-        const QStringList& arguments, const QString& resultPath, const QString& tokenPath, int waitMs);
+        const QStringList& arguments, const QString& resultPath, const QString& tokenPath, ElevatedWait wait);
 
 public slots:
     void setRunningGame(const QString& game, const QString& exe);
