@@ -282,6 +282,13 @@ QString BoostController::formatMegabytes(double mb)
     return QString::number(qint64(std::floor(std::max(mb, 0.0) + 0.5))) + QStringLiteral(" MB");
 }
 
+QString BoostController::cleanAmount(double mb, qint64 files)
+{
+    if (files <= 0 || formatMegabytes(mb) != formatMegabytes(0))
+        return formatMegabytes(mb);
+    return files == 1 ? tr("1 arquivo (menos de 1 MB)") : tr("%1 arquivos (menos de 1 MB)").arg(files);
+}
+
 // ---- deep clean ----
 
 bool BoostController::prepareDeepClean(QString& token, QString& tokenPath)
@@ -547,6 +554,7 @@ void BoostController::buildCleanItems()
             {QStringLiteral("label"), category.label},
             {QStringLiteral("detail"), category.detail},
             {QStringLiteral("mb"), -1.0},
+            {QStringLiteral("files"), 0},
             {QStringLiteral("checked"), !m_cleanUnchecked.contains(category.key)}});
     }
 }
@@ -579,11 +587,24 @@ void BoostController::setCleanChecked(const QString& key, bool checked)
     emit cleanChanged();
 }
 
-void BoostController::setSizes(const QHash<QString, double>& sizes)
+qint64 BoostController::cleanSelectedFiles() const
+{
+    qint64 total = 0;
+    for (const QVariant& item : m_cleanItems) {
+        const QVariantMap map = item.toMap();
+        if (map.value(QStringLiteral("checked")).toBool())
+            total += std::max(map.value(QStringLiteral("files")).toLongLong(), qint64(0));
+    }
+    return total;
+}
+
+void BoostController::setSizes(const PcCleaner::Sizes& sizes)
 {
     for (QVariant& item : m_cleanItems) {
         QVariantMap map = item.toMap();
-        map.insert(QStringLiteral("mb"), sizes.value(map.value(QStringLiteral("key")).toString(), 0.0));
+        const PcCleaner::Usage usage = sizes.value(map.value(QStringLiteral("key")).toString());
+        map.insert(QStringLiteral("mb"), double(usage.bytes) / BytesPerMb);
+        map.insert(QStringLiteral("files"), usage.files);
         item = map;
     }
 }
@@ -598,16 +619,16 @@ void BoostController::scanFiles()
     // A quick scan can end before its continuation is attached, which would then
     // run inside this call; `scanning` is promised to hold until it returns.
     QtConcurrent::run([roots = m_environment.cleanRoots] { return PcCleaner::scanSizes(roots); })
-        .then(this, [this](const QHash<QString, double>& sizes) {
+        .then(this, [this](const PcCleaner::Sizes& sizes) {
             QMetaObject::invokeMethod(this, [this, sizes] { onScanned(sizes); }, Qt::QueuedConnection);
         });
 }
 
-void BoostController::onScanned(const QHash<QString, double>& sizes)
+void BoostController::onScanned(const PcCleaner::Sizes& sizes)
 {
     setSizes(sizes);
     m_scanning = false;
-    m_cleanText = tr("%1 podem ser apagados").arg(formatMegabytes(cleanSelectedMb()));
+    m_cleanText = tr("%1 podem ser apagados").arg(cleanAmount(cleanSelectedMb(), cleanSelectedFiles()));
     emit cleanChanged();
 }
 
@@ -636,16 +657,16 @@ void BoostController::cleanFiles()
 void BoostController::onCleaned(const PcCleaner::Result& result)
 {
     m_cleaning = false;
-    QString text = tr("%1 apagados").arg(formatMegabytes(double(result.bytes) / BytesPerMb));
+    QString text = tr("%1 apagados").arg(cleanAmount(double(result.bytes) / BytesPerMb, result.files));
     if (result.failed != 0)
         text += tr(" · %1 em uso ficaram").arg(result.failed);
     m_cleanText = text;
     emit cleanChanged();
     QtConcurrent::run([roots = m_environment.cleanRoots] { return PcCleaner::scanSizes(roots); })
-        .then(this, [this, text](const QHash<QString, double>& sizes) { onRescanned(sizes, text); });
+        .then(this, [this, text](const PcCleaner::Sizes& sizes) { onRescanned(sizes, text); });
 }
 
-void BoostController::onRescanned(const QHash<QString, double>& sizes, const QString& text)
+void BoostController::onRescanned(const PcCleaner::Sizes& sizes, const QString& text)
 {
     setSizes(sizes);
     m_cleanText = text;

@@ -99,6 +99,9 @@ public:
     void retranslate();
 
     static QString formatMegabytes(double mb);
+    // What a scan found or a clean deleted: its megabytes, or, where that
+    // would read "0 MB" over files that are there, their count.
+    static QString cleanAmount(double mb, qint64 files);
     static QString stepLabel(const QString& key);
 
     // How long an elevated run may take: its prompt, and its work once started.
@@ -139,10 +142,11 @@ private:
     void applyBoost();
     void updateBoostSteps();
     void buildCleanItems();
-    void setSizes(const QHash<QString, double>& sizes);
-    void onScanned(const QHash<QString, double>& sizes);
+    void setSizes(const PcCleaner::Sizes& sizes);
+    void onScanned(const PcCleaner::Sizes& sizes);
     void onCleaned(const PcCleaner::Result& result);
-    void onRescanned(const QHash<QString, double>& sizes, const QString& text);
+    void onRescanned(const PcCleaner::Sizes& sizes, const QString& text);
+    qint64 cleanSelectedFiles() const;
     QDateTime now() const;
 
     BoostEnvironment m_environment;

@@ -433,6 +433,26 @@ private slots:
         QVERIFY(!boost.cleaning());
     }
 
+    // Files too small to make a megabyte are counted rather than rounded away.
+    void aFewSmallFilesAreCounted()
+    {
+        for (const char* name : {"a.dmp", "b.dmp", "c.dmp"})
+            sparseFile(local() + "/CrashDumps/" + name, 1000);
+        BoostController boost(environment());
+        boost.scanFiles();
+        QTRY_VERIFY(!boost.scanning());
+        QCOMPARE(boost.cleanText(), QStringLiteral("3 arquivos (menos de 1 MB) podem ser apagados"));
+        QCOMPARE(item(boost, "crashes").value("files").toInt(), 3);
+        boost.cleanFiles();
+        QTRY_VERIFY(!boost.cleaning());
+        QCOMPARE(boost.cleanText(), QStringLiteral("3 arquivos (menos de 1 MB) apagados"));
+        QTRY_COMPARE(item(boost, "crashes").value("files").toInt(), 0);
+        sparseFile(local() + "/CrashDumps/d.dmp", 1000);
+        boost.scanFiles();
+        QTRY_VERIFY(!boost.scanning());
+        QCOMPARE(boost.cleanText(), QStringLiteral("1 arquivo (menos de 1 MB) podem ser apagados"));
+    }
+
     void scanCleanAndMeasureAgain()
     {
         sparseFile(local() + "/CrashDumps/big.dmp", 300 * Mb);
