@@ -379,6 +379,18 @@
         <source>%1 arquivos (menos de 1 MB)</source>
         <translation>%1 files (under 1 MB)</translation>
     </message>
+    <message>
+        <source>não foi possível: requer administrador</source>
+        <translation>not possible: requires administrator</translation>
+    </message>
+    <message>
+        <source>não disponível neste sistema</source>
+        <translation>not available on this system</translation>
+    </message>
+    <message>
+        <source>Memória não liberada</source>
+        <translation>Memory not freed</translation>
+    </message>
 </context>
 <context>
     <name>BoostPage</name>

@@ -379,6 +379,18 @@
         <source>%1 arquivos (menos de 1 MB)</source>
         <translation>%1 archivos (menos de 1 MB)</translation>
     </message>
+    <message>
+        <source>não foi possível: requer administrador</source>
+        <translation>no fue posible: requiere administrador</translation>
+    </message>
+    <message>
+        <source>não disponível neste sistema</source>
+        <translation>no disponible en este sistema</translation>
+    </message>
+    <message>
+        <source>Memória não liberada</source>
+        <translation>Memoria no liberada</translation>
+    </message>
 </context>
 <context>
     <name>BoostPage</name>

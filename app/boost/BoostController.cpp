@@ -227,9 +227,13 @@ void BoostController::startAutoFree()
     emit freeingChanged();
     const double beforeMb = availableMb();
     QtConcurrent::run(&m_trimPool, [skip = skipSet(), system = m_environment.system] {
-        SystemBoost::trimWorkingSets(skip, system);
+        const SystemBoost::TrimStats stats = SystemBoost::trimWorkingSets(skip, system);
         SystemBoost::purgeStandbyList(system);
-    }).then(this, [this, beforeMb] { scheduleFreeResult(QStringLiteral("auto"), beforeMb, QString()); });
+        return stats;
+    }).then(this, [this, beforeMb](SystemBoost::TrimStats stats) {
+        const QString refusal = trimRefusal(stats);
+        scheduleFreeResult(QStringLiteral("auto"), beforeMb, refusal, refusal.isEmpty());
+    });
 }
 
 void BoostController::freeMemory()
@@ -244,28 +248,51 @@ void BoostController::freeMemory()
         SystemBoost::purgeStandbyList(system);
         return stats;
     }).then(this, [this, beforeMb](SystemBoost::TrimStats stats) {
-        const QString detail = tr("%1 de %2 programas").arg(stats.trimmed).arg(stats.processes);
-        scheduleFreeResult(QStringLiteral("manual"), beforeMb, detail);
+        const QString refusal = trimRefusal(stats);
+        const QString detail =
+            refusal.isEmpty() ? tr("%1 de %2 programas").arg(stats.trimmed).arg(stats.processes) : refusal;
+        scheduleFreeResult(QStringLiteral("manual"), beforeMb, detail, refusal.isEmpty());
     });
 }
 
-void BoostController::scheduleFreeResult(const QString& source, double beforeMb, const QString& detail)
+// Why a trim reached no program, when every one that qualified refused; empty
+// when any was trimmed or none refused. Without root the kernel lets no
+// program page another one out.
+QString BoostController::trimRefusal(const SystemBoost::TrimStats& stats)
 {
-    QTimer::singleShot(FreeResultDelayMs, this,
-        [this, source, beforeMb, detail] { recordFreeResult(source, beforeMb, detail); });
+    if (stats.trimmed > 0)
+        return QString();
+    if (stats.notPermitted > 0)
+        return tr("não foi possível: requer administrador");
+    if (stats.unsupported > 0)
+        return tr("não disponível neste sistema");
+    return QString();
 }
 
-void BoostController::recordFreeResult(const QString& source, double beforeMb, const QString& detail)
+void BoostController::scheduleFreeResult(const QString& source, double beforeMb, const QString& detail,
+    bool reachedAny)
 {
+    QTimer::singleShot(FreeResultDelayMs, this, [this, source, beforeMb, detail, reachedAny] {
+        recordFreeResult(source, beforeMb, detail, reachedAny);
+    });
+}
+
+void BoostController::recordFreeResult(const QString& source, double beforeMb, const QString& detail,
+    bool reachedAny)
+{
+    // Memory that came free while the trim reached nothing was not its doing.
     const double freedMb = availableMb() - beforeMb;
+    const bool freed = reachedAny && freedMb > 1;
     m_freeing = false;
     const QString suffix = detail.isEmpty() ? QString() : DetailSeparator + detail;
-    const QString text = freedMb > 1 ? tr("%1 liberados").arg(formatMegabytes(freedMb)) : tr("Memória já estava enxuta");
+    QString text = tr("Memória não liberada");
+    if (reachedAny)
+        text = freed ? tr("%1 liberados").arg(formatMegabytes(freedMb)) : tr("Memória já estava enxuta");
     m_lastFreeText = text + suffix;
     const QVariantMap entry{
         {QStringLiteral("when"), now().toString(QStringLiteral("dd/MM HH:mm"))},
         {QStringLiteral("source"), source},
-        {QStringLiteral("freed"), freedMb > 1 ? formatMegabytes(freedMb) : QStringLiteral("\u2014")},
+        {QStringLiteral("freed"), freed ? formatMegabytes(freedMb) : QStringLiteral("\u2014")},
     };
     m_freeHistory.prepend(entry);
     while (m_freeHistory.size() > HistoryLimit)
@@ -468,6 +495,9 @@ void BoostController::updateBoostSteps()
             break;
         case BoostStepResult::Refused:
             state = tr("Windows recusou");
+            break;
+        case BoostStepResult::NotOnThisSystem:
+            state = tr("não disponível neste sistema");
             break;
         default:
             state = tr("Indisponível neste PC");

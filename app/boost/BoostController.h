@@ -135,8 +135,10 @@ private:
     double availableMb() const;
     QSet<std::uint32_t> skipSet() const;
     void startAutoFree();
-    void scheduleFreeResult(const QString& source, double beforeMb, const QString& detail);
-    void recordFreeResult(const QString& source, double beforeMb, const QString& detail);
+    // reachedAny false: the trim reached no program, and detail says why.
+    void scheduleFreeResult(const QString& source, double beforeMb, const QString& detail, bool reachedAny = true);
+    void recordFreeResult(const QString& source, double beforeMb, const QString& detail, bool reachedAny);
+    static QString trimRefusal(const SystemBoost::TrimStats& stats);
     void onDeepCleaned(const QString& result, double beforeMb);
     bool prepareDeepClean(QString& token, QString& tokenPath);
     void applyBoost();

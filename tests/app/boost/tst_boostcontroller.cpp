@@ -235,6 +235,20 @@ private slots:
         QCOMPARE(BoostController::stepLabel("turbo"), QStringLiteral("turbo"));
     }
 
+    // A step this platform has no setting for is no success.
+    void aStepThisSystemLacksIsNotOk()
+    {
+        machineWithGame();
+        m_system->throttles = false;
+        settings().setValue("boost/freeOnBoost", false);
+        BoostController boost(environment());
+        boost.setRunningGame("Game", "game.exe");
+        QTRY_COMPARE(boost.boostSteps().size(), 3);
+        QCOMPARE(row(boost.boostSteps(), 1).value("label").toString(), QStringLiteral("Sem economia de energia"));
+        QCOMPARE(row(boost.boostSteps(), 1).value("state").toString(), QString::fromUtf8("não disponível neste sistema"));
+        QCOMPARE(row(boost.boostSteps(), 1).value("ok").toBool(), false);
+    }
+
     void aLanguageSwitchRetranslates()
     {
         machineWithGame();
@@ -341,6 +355,43 @@ private slots:
         m_system->setAvailable((4ull << 30) + Mb * 8 / 10);
         QTRY_VERIFY(!boost.freeing());
         QVERIFY(boost.lastFreeText().startsWith(QString::fromUtf8("Memória já estava enxuta \u00B7 ")));
+        QCOMPARE(boost.freeHistory().constFirst().toMap().value("freed").toString(), QString::fromUtf8("\u2014"));
+    }
+
+    // Without the right to page other programs out (the rule without root
+    // here), or on a kernel that cannot, a free says so instead of calling
+    // memory lean, or claiming what others freed meanwhile; so does the
+    // automatic one.
+    void aFreeThatReachedNoProgramSaysWhy_data()
+    {
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<QString>("reason");
+        const int notPermitted = int(platform::TrimOutcome::NotPermitted);
+        QTest::newRow("no right") << notPermitted << false << QString::fromUtf8("não foi possível: requer administrador");
+        QTest::newRow("no right, automatic")
+            << notPermitted << true << QString::fromUtf8("não foi possível: requer administrador");
+        QTest::newRow("no kernel support")
+            << int(platform::TrimOutcome::Unsupported) << false << QString::fromUtf8("não disponível neste sistema");
+    }
+    void aFreeThatReachedNoProgramSaysWhy()
+    {
+        QFETCH(int, refusal);
+        QFETCH(bool, automatic);
+        QFETCH(QString, reason);
+        machineWithGame();
+        for (const std::uint32_t pid : {GamePid, 501u, 502u}) {
+            m_system->process(pid).trimAllowed = false;
+            m_system->process(pid).trimRefusal = platform::TrimOutcome(refusal);
+        }
+        m_system->figures.load = automatic ? 90 : 50;
+        settings().setValue("boost/autoFree", automatic);
+        BoostController boost(environment());
+        if (!automatic)
+            boost.freeMemory();
+        m_system->setAvailable((4ull << 30) + 8 * Mb);
+        QTRY_VERIFY(!boost.freeing());
+        QCOMPARE(boost.lastFreeText(), QString::fromUtf8("Memória não liberada \u00B7 ") + reason);
         QCOMPARE(boost.freeHistory().constFirst().toMap().value("freed").toString(), QString::fromUtf8("\u2014"));
     }
 
