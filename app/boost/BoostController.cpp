@@ -18,6 +18,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -90,6 +91,7 @@ BoostController::BoostController(BoostEnvironment environment, QObject* parent)
     m_freeHistory = settings.value(QStringLiteral("history")).toList();
     settings.endGroup();
 
+    m_boostPool.setMaxThreadCount(1);
     m_sampleTimer.setInterval(SampleIntervalMs);
     connect(&m_sampleTimer, &QTimer::timeout, this, &BoostController::sampleMemory);
     m_sampleTimer.start();
@@ -97,10 +99,13 @@ BoostController::BoostController(BoostEnvironment environment, QObject* parent)
     buildCleanItems();
 }
 
+// Whatever is still applied is put back before the controller goes, the
+// power plan included: the one wait on the boost's thread, at the very end.
 BoostController::~BoostController()
 {
+    queueRestore();
+    m_boostPool.waitForDone();
     m_trimPool.waitForDone();
-    m_systemBoost.restore();
 }
 
 QDateTime BoostController::now() const
@@ -217,7 +222,7 @@ double BoostController::availableMb() const
 
 QSet<std::uint32_t> BoostController::skipSet() const
 {
-    return SystemBoost::trimSkipSet(m_systemBoost.pid(), SystemBoost::processSnapshot(m_environment.system));
+    return SystemBoost::trimSkipSet(m_boostPid, SystemBoost::processSnapshot(m_environment.system));
 }
 
 void BoostController::startAutoFree()
@@ -462,8 +467,19 @@ void BoostController::applyBoost()
     if (pid == 0)
         return;
     m_boostGame = m_currentGame;
+    m_boostPid = pid;
+    const quint64 generation = ++m_boostGeneration;
     const BoostOptions options{m_highPriority, m_noPowerThrottling, m_powerPlan, m_calmBackground, m_performanceCores};
-    m_stepResults = m_systemBoost.apply(pid, m_currentExe, options);
+    QtConcurrent::run(&m_boostPool, [boost = &m_systemBoost, pid, exe = m_currentExe, options] {
+        return boost->apply(pid, exe, options);
+    }).then(this, [this, generation](const QList<BoostStepResult>& results) { onBoostApplied(generation, results); });
+}
+
+void BoostController::onBoostApplied(quint64 generation, const QList<BoostStepResult>& results)
+{
+    if (generation != m_boostGeneration)
+        return;
+    m_stepResults = results;
     updateBoostSteps();
     emit boostChanged();
     if (m_freeOnBoost)
@@ -473,12 +489,22 @@ void BoostController::applyBoost()
 void BoostController::restoreBoost()
 {
     const bool wasActive = boostActive();
-    m_systemBoost.restore();
+    ++m_boostGeneration;
+    // Queued even when nothing shows as applied: an apply asked a moment ago
+    // may still be on its way.
+    queueRestore();
+    m_boostPid = 0;
     m_boostGame.clear();
     m_boostSteps.clear();
     m_stepResults.clear();
     if (wasActive)
         emit boostChanged();
+}
+
+// Nothing waits for a restore but the destructor, through the pool.
+void BoostController::queueRestore()
+{
+    std::ignore = QtConcurrent::run(&m_boostPool, [boost = &m_systemBoost] { boost->restore(); });
 }
 
 void BoostController::updateBoostSteps()

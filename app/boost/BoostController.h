@@ -16,7 +16,10 @@
 // memory gauge and its frees (manual, automatic and elevated), the gaming
 // switches and the clean-up of disposable files. Slow work runs on the global
 // thread pool; its results come back to the GUI thread and are dropped when
-// the controller has gone.
+// the controller has gone. The game boost's applies and restores run one
+// after another, in the order asked, on a thread of their own that alone
+// touches the SystemBoost: switching the power plan runs a tool that may take
+// seconds.
 class BoostController : public QObject {
     Q_OBJECT
     Q_PROPERTY(int memoryLoad READ memoryLoad NOTIFY memoryChanged)
@@ -66,7 +69,7 @@ public:
     bool calmBackground() const { return m_calmBackground; }
     bool performanceCores() const { return m_performanceCores; }
     bool freeOnBoost() const { return m_freeOnBoost; }
-    bool boostActive() const { return m_systemBoost.pid() != 0; }
+    bool boostActive() const { return m_boostPid != 0; }
     QString boostGame() const { return m_boostGame; }
     QVariantList boostSteps() const { return m_boostSteps; }
     QVariantList cleanItems() const { return m_cleanItems; }
@@ -142,6 +145,8 @@ private:
     void onDeepCleaned(const QString& result, double beforeMb);
     bool prepareDeepClean(QString& token, QString& tokenPath);
     void applyBoost();
+    void onBoostApplied(quint64 generation, const QList<BoostStepResult>& results);
+    void queueRestore();
     void updateBoostSteps();
     void buildCleanItems();
     void setSizes(const PcCleaner::Sizes& sizes);
@@ -169,7 +174,13 @@ private:
     bool m_powerPlan = true;
     bool m_calmBackground = false;
     bool m_performanceCores = false;
+    // Touched only by tasks of m_boostPool, and by the destructor once they are done.
     SystemBoost m_systemBoost;
+    // The game the last apply was asked for (0 once restored), as the GUI
+    // thread knows it; a result of an apply asked before the latest apply or
+    // restore is dropped.
+    std::uint32_t m_boostPid = 0;
+    quint64 m_boostGeneration = 0;
     QString m_boostGame;
     QString m_currentGame;
     QString m_currentExe;
@@ -184,4 +195,6 @@ private:
     // system, which need not outlive this controller: they run here, and the
     // destructor waits for them.
     QThreadPool m_trimPool;
+    // One thread: the boost's applies and restores run in the order asked.
+    QThreadPool m_boostPool;
 };

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
 #include <unistd.h>
 
 namespace {
@@ -162,6 +163,7 @@ private slots:
         boost.setRunningGame("Game", "game.exe");
         QVERIFY(boost.boostActive());
         QCOMPARE(boost.boostGame(), QStringLiteral("Game"));
+        QTRY_COMPARE(changed.count(), 1);
         QCOMPARE(m_system->process(GamePid).nice, -10);
         QCOMPARE(QString::fromStdString(*m_system->plan), QStringLiteral("performance"));
         QCOMPARE(boost.boostSteps().size(), 3);
@@ -180,11 +182,38 @@ private slots:
         boost.setRunningGame(QString(), QString());
         QVERIFY(!boost.boostActive());
         QVERIFY(boost.boostSteps().isEmpty());
-        QCOMPARE(m_system->process(GamePid).nice, 0);
-        QCOMPARE(QString::fromStdString(*m_system->plan), QStringLiteral("balanced"));
         QCOMPARE(changed.count(), 2);
+        QTRY_COMPARE(m_system->process(GamePid).nice, 0);
+        QTRY_COMPARE(QString::fromStdString(*m_system->plan), QStringLiteral("balanced"));
         boost.restoreBoost();
         QCOMPARE(changed.count(), 2);
+    }
+
+    // The power-profiles tool may take seconds to answer: the plan is read and
+    // switched off the window's thread, one boost step after another as
+    // asked, and the controller's end still puts the user's plan back.
+    void thePlanIsSwitchedOffTheWindowsThreadInOrder()
+    {
+        machineWithGame();
+        settings().setValue("boost/freeOnBoost", false);
+        QThread* const gui = QThread::currentThread();
+        std::atomic<int> onGui{0};
+        m_system->onPlan = [gui, &onGui] {
+            if (QThread::currentThread() == gui)
+                ++onGui;
+        };
+        {
+            BoostController boost(environment());
+            boost.setRunningGame("Game", "game.exe");
+            QTRY_COMPARE(boost.boostSteps().size(), 3);
+            QCOMPARE(QString::fromStdString(*m_system->plan), QStringLiteral("performance"));
+            boost.setRunningGame(QString(), QString());
+            boost.setRunningGame("Game", "game.exe");
+        }
+        QCOMPARE(QString::fromStdString(*m_system->plan), QStringLiteral("balanced"));
+        QCOMPARE(m_system->process(GamePid).nice, 0);
+        QCOMPARE(onGui.load(), 0);
+        m_system->onPlan = {};
     }
 
     void theEnabledSwitchFollowsTheStoredGame()
@@ -197,9 +226,10 @@ private slots:
         QVERIFY(!boost.boostActive());
         boost.setBoostEnabled(true);
         QVERIFY(boost.boostActive());
+        QTRY_COMPARE(m_system->process(GamePid).nice, -10);
         boost.setBoostEnabled(false);
         QVERIFY(!boost.boostActive());
-        QCOMPARE(m_system->process(GamePid).nice, 0);
+        QTRY_COMPARE(m_system->process(GamePid).nice, 0);
     }
 
     void aChangedSwitchReappliesAndFreesAgain()
@@ -207,17 +237,15 @@ private slots:
         machineWithGame();
         BoostController boost(environment());
         boost.setRunningGame("Game", "game.exe");
-        QTRY_VERIFY(!boost.freeing());
-        QCOMPARE(boost.freeHistory().size(), 1);
+        QTRY_COMPARE(boost.freeHistory().size(), 1);
         boost.setCalmBackground(true);
-        QCOMPARE(row(boost.boostSteps(), 3).value("state").toString(), QStringLiteral("1 acalmados"));
+        QTRY_COMPARE(row(boost.boostSteps(), 3).value("state").toString(), QStringLiteral("1 acalmados"));
         QCOMPARE(m_system->process(501).nice, 10);
         QCOMPARE(m_system->process(502).nice, 0);
-        QTRY_VERIFY(!boost.freeing());
-        QCOMPARE(boost.freeHistory().size(), 2);
+        QTRY_COMPARE(boost.freeHistory().size(), 2);
         boost.setHighPriority(false);
+        QTRY_COMPARE(row(boost.boostSteps(), 0).value("label").toString(), QStringLiteral("Sem economia de energia"));
         QCOMPARE(m_system->process(GamePid).nice, 0);
-        QCOMPARE(row(boost.boostSteps(), 0).value("label").toString(), QStringLiteral("Sem economia de energia"));
     }
 
     void refusedAndUnavailableStepsAreNotOk()
@@ -228,6 +256,7 @@ private slots:
         settings().setValue("boost/freeOnBoost", false);
         BoostController boost(environment());
         boost.setRunningGame("Game", "game.exe");
+        QTRY_COMPARE(boost.boostSteps().size(), 3);
         QCOMPARE(row(boost.boostSteps(), 0).value("state").toString(), QStringLiteral("Windows recusou"));
         QCOMPARE(row(boost.boostSteps(), 0).value("ok").toBool(), false);
         QCOMPARE(row(boost.boostSteps(), 2).value("state").toString(), QStringLiteral("Indisponível neste PC"));
@@ -264,7 +293,7 @@ private slots:
         QCOMPARE(item(boost, "temp").value("label").toString(), QStringLiteral("Temporary files"));
         QCOMPARE(item(boost, "temp").value("mb").toDouble(), -1.0);
         boost.setRunningGame("Game", "game.exe");
-        QCOMPARE(row(boost.boostSteps(), 0).value("label").toString(), QStringLiteral("High priority"));
+        QTRY_COMPARE(row(boost.boostSteps(), 0).value("label").toString(), QStringLiteral("High priority"));
         QVERIFY(language.use("pt"));
         boost.retranslate();
         QCOMPARE(steps.count(), 2);
