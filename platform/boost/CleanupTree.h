@@ -16,7 +16,7 @@ class SessionFiles;
 // since the epoch) is given, only those neither read, written nor changed
 // after it, the rule of the system's own temporary-file cleaner. Files of
 // sessions still going on (SessionFiles) never qualify, nor does anything in
-// a folder that holds a live socket. The walk goes through descriptors
+// a sub-folder that holds a live socket. The walk goes through descriptors
 // (openat relative to the folder walked), never follows a symbolic link,
 // never leaves the folder's file system, does not mark the folders it reads
 // as read where the owner's right allows, and passes over FIFOs, sockets,

@@ -178,8 +178,9 @@ int CleanupTree::walk(int folderFd, const std::string& path, int depth, const Wa
         return 0;
     const std::vector<Entry> entries = entriesOf(folderFd);
     // An agent's or a server's folder: whatever lies beside its socket is
-    // part of what it serves.
-    if (holdsLiveSocket(entries, path, walk.session))
+    // part of what it serves. The category's own folder is everyone's (a
+    // database binds its socket right in /tmp); it is no program's.
+    if (depth > 0 && holdsLiveSocket(entries, path, walk.session))
         return 0;
     int removed = 0;
     for (const Entry& entry : entries) {

@@ -80,6 +80,7 @@ TEST_F(DesktopTmp, OnlyTheUsersOwnOldLeftoversGo)
     // The system's.
     folder(".X11-unix", 0, 01777);
     liveSocket(".X11-unix/X0", 0);
+    liveSocket(".s.PGSQL.5432", 0);
     folder(".ICE-unix", 0, 01777);
     folder(".font-unix", 0, 01777);
     folder(".XIM-unix", 0, 01777);
