@@ -371,6 +371,26 @@
         <source> · %1 em uso ficaram</source>
         <translation> · %1 in use were kept</translation>
     </message>
+    <message>
+        <source>1 arquivo (menos de 1 MB)</source>
+        <translation>1 file (under 1 MB)</translation>
+    </message>
+    <message>
+        <source>%1 arquivos (menos de 1 MB)</source>
+        <translation>%1 files (under 1 MB)</translation>
+    </message>
+    <message>
+        <source>não foi possível: requer administrador</source>
+        <translation>not possible: requires administrator</translation>
+    </message>
+    <message>
+        <source>não disponível neste sistema</source>
+        <translation>not available on this system</translation>
+    </message>
+    <message>
+        <source>Memória não liberada</source>
+        <translation>Memory not freed</translation>
+    </message>
 </context>
 <context>
     <name>BoostPage</name>
@@ -1622,6 +1642,14 @@
     <message>
         <source>Despejos de memória de programas que travaram</source>
         <translation>Memory dumps of programs that crashed</translation>
+    </message>
+    <message>
+        <source>Fora da limpeza: sua pasta pessoal fica dentro da pasta temporária</source>
+        <translation>Left out: your home folder is inside the temporary folder</translation>
+    </message>
+    <message>
+        <source>Fora da limpeza como administrador: fica fora da sua pasta pessoal</source>
+        <translation>Left out as administrator: it lies outside your home folder</translation>
     </message>
 </context>
 <context>

@@ -371,6 +371,26 @@
         <source> · %1 em uso ficaram</source>
         <translation> · %1 en uso se quedaron</translation>
     </message>
+    <message>
+        <source>1 arquivo (menos de 1 MB)</source>
+        <translation>1 archivo (menos de 1 MB)</translation>
+    </message>
+    <message>
+        <source>%1 arquivos (menos de 1 MB)</source>
+        <translation>%1 archivos (menos de 1 MB)</translation>
+    </message>
+    <message>
+        <source>não foi possível: requer administrador</source>
+        <translation>no fue posible: requiere administrador</translation>
+    </message>
+    <message>
+        <source>não disponível neste sistema</source>
+        <translation>no disponible en este sistema</translation>
+    </message>
+    <message>
+        <source>Memória não liberada</source>
+        <translation>Memoria no liberada</translation>
+    </message>
 </context>
 <context>
     <name>BoostPage</name>
@@ -1622,6 +1642,14 @@
     <message>
         <source>Despejos de memória de programas que travaram</source>
         <translation>Volcados de memoria de programas que se colgaron</translation>
+    </message>
+    <message>
+        <source>Fora da limpeza: sua pasta pessoal fica dentro da pasta temporária</source>
+        <translation>Fuera de la limpieza: tu carpeta personal está dentro de la carpeta temporal</translation>
+    </message>
+    <message>
+        <source>Fora da limpeza como administrador: fica fora da sua pasta pessoal</source>
+        <translation>Fuera de la limpieza como administrador: está fuera de tu carpeta personal</translation>
     </message>
 </context>
 <context>

@@ -40,7 +40,7 @@ set(QUORVEL_SANITIZED_APP_TESTS
     tst_tunneldenialtext tst_tunnelplanner tst_autoconnect tst_directprobes tst_gamefollow tst_gamelink
     tst_gameregions tst_gametarget
     # boost
-    tst_systemboost tst_pccleaner tst_boostcontroller tst_deepcleanmode tst_boostprocesses
+    tst_systemboost tst_pccleaner tst_boostcontroller tst_deepcleanmode tst_deepclean_race tst_boostprocesses
     # updates, diagnostics
     tst_idleresume tst_updatecontroller tst_updatemanifest tst_updatesignatures tst_bugreporter tst_networkinfo
     tst_processreport
