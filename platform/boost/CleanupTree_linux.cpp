@@ -2,6 +2,7 @@
 
 #include "base/UniqueFd.h"
 #include "boost/SessionFiles.h"
+#include "boost/WriteLease.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -224,20 +225,19 @@ bool CleanupTree::deleteFile(int folderFd, const char* name, const struct stat& 
         || !S_ISREG(opened.st_mode) || opened.st_uid != m_owner || !isOld(opened)) {
         return false;
     }
-    if (::fcntl(fd.get(), F_SETLEASE, F_WRLCK) != 0) {
+    const WriteLease lease(fd.get());
+    if (!lease.isHeld()) {
         ++result.failed;
         return false;
     }
-    bool removed = false;
     if (::unlinkat(folderFd, name, 0) == 0) {
         result.bytes += opened.st_size;
         ++result.files;
-        removed = true;
-    } else if (errno != ENOENT) {
-        ++result.failed;
+        return true;
     }
-    ::fcntl(fd.get(), F_SETLEASE, F_UNLCK);
-    return removed;
+    if (errno != ENOENT)
+        ++result.failed;
+    return false;
 }
 
 } // namespace platform
