@@ -743,6 +743,53 @@
     </message>
 </context>
 <context>
+    <name>ConnectionPath</name>
+    <message>
+        <source>medindo...</source>
+        <translation>measuring...</translation>
+    </message>
+    <message>
+        <source>sem medição</source>
+        <translation>not measured</translation>
+    </message>
+    <message>
+        <source>calculando...</source>
+        <translation>calculating...</translation>
+    </message>
+    <message>
+        <source>sem jogo</source>
+        <translation>no game</translation>
+    </message>
+    <message>
+        <source>sem rota</source>
+        <translation>no route</translation>
+    </message>
+    <message>
+        <source>relay · %1 caminhos</source>
+        <translation>relay · %1 paths</translation>
+    </message>
+    <message>
+        <source>relay</source>
+        <translation>relay</translation>
+    </message>
+    <message>
+        <source>última chamada</source>
+        <translation>last call</translation>
+    </message>
+    <message>
+        <source>%1/%2 rotas em uso</source>
+        <translation>%1/%2 routes in use</translation>
+    </message>
+    <message>
+        <source>rota em uso por %1</source>
+        <translation>route in use by %1</translation>
+    </message>
+    <message>
+        <source>nenhuma rota em uso</source>
+        <translation>no route in use</translation>
+    </message>
+</context>
+<context>
     <name>ConnectionsPage</name>
     <message>
         <source>ativo</source>
@@ -963,6 +1010,21 @@
     <message>
         <source>Acesso rápido</source>
         <translation>Quick access</translation>
+    </message>
+</context>
+<context>
+    <name>GameAutoSwitch</name>
+    <message>
+        <source>desligado no geral (topo)</source>
+        <translation>turned off globally (top)</translation>
+    </message>
+    <message>
+        <source>desligado neste jogo</source>
+        <translation>off for this game</translation>
+    </message>
+    <message>
+        <source>ligado neste jogo</source>
+        <translation>on for this game</translation>
     </message>
 </context>
 <context>
@@ -1195,6 +1257,29 @@
     <message>
         <source>Oceania · Sydney</source>
         <translation>Oceania · Sydney</translation>
+    </message>
+</context>
+<context>
+    <name>GameServerDetails</name>
+    <message>
+        <source>nenhum servidor ativo</source>
+        <translation>no active server</translation>
+    </message>
+    <message>
+        <source>aguardando o jogo</source>
+        <translation>waiting for the game</translation>
+    </message>
+    <message>
+        <source>nenhuma neste jogo</source>
+        <translation>none for this game</translation>
+    </message>
+    <message>
+        <source>nenhum jogo selecionado</source>
+        <translation>no game selected</translation>
+    </message>
+    <message>
+        <source>sem rota</source>
+        <translation>no route</translation>
     </message>
 </context>
 <context>
@@ -1539,6 +1624,53 @@
     </message>
 </context>
 <context>
+    <name>MatchFigures</name>
+    <message>
+        <source>Instável</source>
+        <translation>Unstable</translation>
+    </message>
+    <message>
+        <source>Regular</source>
+        <translation>Fair</translation>
+    </message>
+    <message>
+        <source>Boa</source>
+        <translation>Good</translation>
+    </message>
+    <message>
+        <source>Ótima</source>
+        <translation>Excellent</translation>
+    </message>
+    <message>
+        <source>até o relay, média da partida</source>
+        <translation>to the relay, match average</translation>
+    </message>
+    <message>
+        <source>você → relay → servidor da última chamada</source>
+        <translation>you → relay → last call&apos;s server</translation>
+    </message>
+    <message>
+        <source>você → relay → jogo, média da partida</source>
+        <translation>you → relay → game, match average</translation>
+    </message>
+    <message>
+        <source>variação %1 ms · perda %2%</source>
+        <translation>jitter %1 ms · loss %2%</translation>
+    </message>
+    <message>
+        <source>Medindo a partida...</source>
+        <translation>Measuring the match...</translation>
+    </message>
+    <message>
+        <source>A rota está ligada em %1: o gráfico da partida aparece lá.</source>
+        <translation>The route is on for %1: the match chart shows up there.</translation>
+    </message>
+    <message>
+        <source>Conecte um jogo para acompanhar o ping da partida.</source>
+        <translation>Connect a game to follow the match ping.</translation>
+    </message>
+</context>
+<context>
     <name>NetworkPage</name>
     <message>
         <source>Rede local</source>
@@ -1733,6 +1865,63 @@
     <message>
         <source>GANHO</source>
         <translation>GAIN</translation>
+    </message>
+</context>
+<context>
+    <name>RankedRoutes</name>
+    <message>
+        <source>medindo</source>
+        <translation>measuring</translation>
+    </message>
+    <message>
+        <source>Em breve: %1</source>
+        <translation>Coming soon: %1</translation>
+    </message>
+    <message>
+        <source>relay %1 ms + jogo %2 ms</source>
+        <translation>relay %1 ms + game %2 ms</translation>
+    </message>
+</context>
+<context>
+    <name>RecentGameRow</name>
+    <message>
+        <source>Conectado</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Jogo aberto</source>
+        <translation>Game open</translation>
+    </message>
+    <message>
+        <source>Conecta ao abrir</source>
+        <translation>Connects on launch</translation>
+    </message>
+    <message>
+        <source>Conexão manual</source>
+        <translation>Manual connection</translation>
+    </message>
+</context>
+<context>
+    <name>RelativeTime</name>
+    <message>
+        <source>há %1 min</source>
+        <translation>%1 min ago</translation>
+    </message>
+    <message>
+        <source>há %1 h</source>
+        <translation>%1 h ago</translation>
+    </message>
+    <message>
+        <source>há %1 dia</source>
+        <translation>%1 day ago</translation>
+    </message>
+    <message>
+        <source>há %1 dias</source>
+        <translation>%1 days ago</translation>
+    </message>
+    <message>
+        <source>agora</source>
+        <translation>now</translation>
     </message>
 </context>
 <context>
@@ -1944,6 +2133,37 @@
     <message>
         <source>Enviar relato</source>
         <translation>Send report</translation>
+    </message>
+</context>
+<context>
+    <name>RouteControl</name>
+    <message>
+        <source>Em uso: %1. Você escolheu %2: desligue e conecte de novo para trocar.</source>
+        <translation>In use: %1. You chose %2: turn it off and connect again to switch.</translation>
+    </message>
+    <message>
+        <source>A conexão está ativa e o desempenho é atualizado em tempo real.</source>
+        <translation>The connection is active and performance updates in real time.</translation>
+    </message>
+    <message>
+        <source>Escolha um jogo para o app medir cada rota até o servidor dele.</source>
+        <translation>Choose a game so the app can measure each route to its server.</translation>
+    </message>
+    <message>
+        <source>Rota ligada em %1. Conectar aqui troca para este jogo.</source>
+        <translation>Route on for %1. Connecting here switches it to this game.</translation>
+    </message>
+    <message>
+        <source>Rota ligada em %1. Abra este jogo para ligar a rota nele.</source>
+        <translation>Route on for %1. Open this game to turn the route on for it.</translation>
+    </message>
+    <message>
+        <source>%1 está aberto: escolha a rota e conecte.</source>
+        <translation>%1 is open: pick the route and connect.</translation>
+    </message>
+    <message>
+        <source>Abra %1 para ligar a rota: ela só funciona com o jogo aberto.</source>
+        <translation>Open %1 to turn the route on: it only works with the game running.</translation>
     </message>
 </context>
 <context>

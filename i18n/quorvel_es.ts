@@ -743,6 +743,53 @@
     </message>
 </context>
 <context>
+    <name>ConnectionPath</name>
+    <message>
+        <source>medindo...</source>
+        <translation>midiendo...</translation>
+    </message>
+    <message>
+        <source>sem medição</source>
+        <translation>sin medición</translation>
+    </message>
+    <message>
+        <source>calculando...</source>
+        <translation>calculando...</translation>
+    </message>
+    <message>
+        <source>sem jogo</source>
+        <translation>sin juego</translation>
+    </message>
+    <message>
+        <source>sem rota</source>
+        <translation>sin ruta</translation>
+    </message>
+    <message>
+        <source>relay · %1 caminhos</source>
+        <translation>relay · %1 caminos</translation>
+    </message>
+    <message>
+        <source>relay</source>
+        <translation>relay</translation>
+    </message>
+    <message>
+        <source>última chamada</source>
+        <translation>última llamada</translation>
+    </message>
+    <message>
+        <source>%1/%2 rotas em uso</source>
+        <translation>%1/%2 rutas en uso</translation>
+    </message>
+    <message>
+        <source>rota em uso por %1</source>
+        <translation>ruta en uso por %1</translation>
+    </message>
+    <message>
+        <source>nenhuma rota em uso</source>
+        <translation>ninguna ruta en uso</translation>
+    </message>
+</context>
+<context>
     <name>ConnectionsPage</name>
     <message>
         <source>ativo</source>
@@ -963,6 +1010,21 @@
     <message>
         <source>Acesso rápido</source>
         <translation>Acceso rápido</translation>
+    </message>
+</context>
+<context>
+    <name>GameAutoSwitch</name>
+    <message>
+        <source>desligado no geral (topo)</source>
+        <translation>desactivado en general (arriba)</translation>
+    </message>
+    <message>
+        <source>desligado neste jogo</source>
+        <translation>desactivado en este juego</translation>
+    </message>
+    <message>
+        <source>ligado neste jogo</source>
+        <translation>activado en este juego</translation>
     </message>
 </context>
 <context>
@@ -1195,6 +1257,29 @@
     <message>
         <source>Oceania · Sydney</source>
         <translation>Oceanía · Sídney</translation>
+    </message>
+</context>
+<context>
+    <name>GameServerDetails</name>
+    <message>
+        <source>nenhum servidor ativo</source>
+        <translation>ningún servidor activo</translation>
+    </message>
+    <message>
+        <source>aguardando o jogo</source>
+        <translation>esperando el juego</translation>
+    </message>
+    <message>
+        <source>nenhuma neste jogo</source>
+        <translation>ninguna en este juego</translation>
+    </message>
+    <message>
+        <source>nenhum jogo selecionado</source>
+        <translation>ningún juego seleccionado</translation>
+    </message>
+    <message>
+        <source>sem rota</source>
+        <translation>sin ruta</translation>
     </message>
 </context>
 <context>
@@ -1539,6 +1624,53 @@
     </message>
 </context>
 <context>
+    <name>MatchFigures</name>
+    <message>
+        <source>Instável</source>
+        <translation>Inestable</translation>
+    </message>
+    <message>
+        <source>Regular</source>
+        <translation>Regular</translation>
+    </message>
+    <message>
+        <source>Boa</source>
+        <translation>Buena</translation>
+    </message>
+    <message>
+        <source>Ótima</source>
+        <translation>Excelente</translation>
+    </message>
+    <message>
+        <source>até o relay, média da partida</source>
+        <translation>hasta el relay, promedio de la partida</translation>
+    </message>
+    <message>
+        <source>você → relay → servidor da última chamada</source>
+        <translation>tú → relay → servidor de la última llamada</translation>
+    </message>
+    <message>
+        <source>você → relay → jogo, média da partida</source>
+        <translation>tú → relay → juego, promedio de la partida</translation>
+    </message>
+    <message>
+        <source>variação %1 ms · perda %2%</source>
+        <translation>variación %1 ms · pérdida %2%</translation>
+    </message>
+    <message>
+        <source>Medindo a partida...</source>
+        <translation>Midiendo la partida...</translation>
+    </message>
+    <message>
+        <source>A rota está ligada em %1: o gráfico da partida aparece lá.</source>
+        <translation>La ruta está activa en %1: el gráfico de la partida aparece allí.</translation>
+    </message>
+    <message>
+        <source>Conecte um jogo para acompanhar o ping da partida.</source>
+        <translation>Conecta un juego para seguir el ping de la partida.</translation>
+    </message>
+</context>
+<context>
     <name>NetworkPage</name>
     <message>
         <source>Rede local</source>
@@ -1733,6 +1865,63 @@
     <message>
         <source>GANHO</source>
         <translation>GANANCIA</translation>
+    </message>
+</context>
+<context>
+    <name>RankedRoutes</name>
+    <message>
+        <source>medindo</source>
+        <translation>midiendo</translation>
+    </message>
+    <message>
+        <source>Em breve: %1</source>
+        <translation>Próximamente: %1</translation>
+    </message>
+    <message>
+        <source>relay %1 ms + jogo %2 ms</source>
+        <translation>relay %1 ms + juego %2 ms</translation>
+    </message>
+</context>
+<context>
+    <name>RecentGameRow</name>
+    <message>
+        <source>Conectado</source>
+        <translation>Conectado</translation>
+    </message>
+    <message>
+        <source>Jogo aberto</source>
+        <translation>Juego abierto</translation>
+    </message>
+    <message>
+        <source>Conecta ao abrir</source>
+        <translation>Se conecta al abrir</translation>
+    </message>
+    <message>
+        <source>Conexão manual</source>
+        <translation>Conexión manual</translation>
+    </message>
+</context>
+<context>
+    <name>RelativeTime</name>
+    <message>
+        <source>há %1 min</source>
+        <translation>hace %1 min</translation>
+    </message>
+    <message>
+        <source>há %1 h</source>
+        <translation>hace %1 h</translation>
+    </message>
+    <message>
+        <source>há %1 dia</source>
+        <translation>hace %1 día</translation>
+    </message>
+    <message>
+        <source>há %1 dias</source>
+        <translation>hace %1 días</translation>
+    </message>
+    <message>
+        <source>agora</source>
+        <translation>ahora</translation>
     </message>
 </context>
 <context>
@@ -1944,6 +2133,37 @@
     <message>
         <source>Enviar relato</source>
         <translation>Enviar reporte</translation>
+    </message>
+</context>
+<context>
+    <name>RouteControl</name>
+    <message>
+        <source>Em uso: %1. Você escolheu %2: desligue e conecte de novo para trocar.</source>
+        <translation>En uso: %1. Elegiste %2: desconecta y vuelve a conectar para cambiar.</translation>
+    </message>
+    <message>
+        <source>A conexão está ativa e o desempenho é atualizado em tempo real.</source>
+        <translation>La conexión está activa y el rendimiento se actualiza en tiempo real.</translation>
+    </message>
+    <message>
+        <source>Escolha um jogo para o app medir cada rota até o servidor dele.</source>
+        <translation>Elige un juego para que la app mida cada ruta hasta su servidor.</translation>
+    </message>
+    <message>
+        <source>Rota ligada em %1. Conectar aqui troca para este jogo.</source>
+        <translation>Ruta activa en %1. Conectar aquí la cambia a este juego.</translation>
+    </message>
+    <message>
+        <source>Rota ligada em %1. Abra este jogo para ligar a rota nele.</source>
+        <translation>Ruta activa en %1. Abre este juego para activar la ruta en él.</translation>
+    </message>
+    <message>
+        <source>%1 está aberto: escolha a rota e conecte.</source>
+        <translation>%1 está abierto: elige la ruta y conéctate.</translation>
+    </message>
+    <message>
+        <source>Abra %1 para ligar a rota: ela só funciona com o jogo aberto.</source>
+        <translation>Abre %1 para activar la ruta: solo funciona con el juego abierto.</translation>
     </message>
 </context>
 <context>

@@ -79,6 +79,7 @@ void Composition::registerQmlSingletons()
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Detector", &m_detector);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Auto", &m_autoConnect);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "GameNet", &m_gameLink);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "RoutesView", &m_routesView);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Shell", &m_shell);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Boost", &m_boost);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Lang", &m_language);
@@ -329,8 +330,10 @@ void Composition::attachEngine(QQmlEngine& engine)
     m_language.apply(&engine);
     m_boost.retranslate();
     m_target.retranslate();
+    m_routesView.retranslate();
     connect(&m_language, &AppLanguage::changed, &m_boost, &BoostController::retranslate);
     connect(&m_language, &AppLanguage::changed, &m_target, &GameTarget::retranslate);
+    connect(&m_language, &AppLanguage::changed, &m_routesView, &RoutesView::retranslate);
 }
 
 void Composition::runStartupActions()

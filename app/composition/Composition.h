@@ -19,6 +19,7 @@
 #include "relays/RouteChoice.h"
 #include "relays/RouteModel.h"
 #include "relays/RouteScanner.h"
+#include "routesview/RoutesView.h"
 #include "service/ApiClient.h"
 #include "service/DebugReporter.h"
 #include "service/PresenceHeartbeat.h"
@@ -84,6 +85,7 @@ public:
     GameTarget& target() { return m_target; }
     AutoConnect& autoConnect() { return m_autoConnect; }
     GameLink& gameLink() { return m_gameLink; }
+    RoutesView& routesView() { return m_routesView; }
     BugReporter& problemReporter() { return m_problemReporter; }
 
     // Set as the first step of quitting and never cleared; work that must not
@@ -135,6 +137,8 @@ private:
     GameDetector m_detector;
     AutoConnect m_autoConnect{&m_detector, &m_conn, &m_routes, &m_choice};
     GameLink m_gameLink{&m_capture, &m_conn, &m_routes};
+    RoutesView m_routesView{{&m_conn, &m_routes, &m_choice, &m_scanner, &m_target, &m_gameLink, &m_autoConnect,
+                             &m_capture, &m_games, &m_detector}};
     UpdateController m_updater{&m_config};
     CrashReports m_crashes{&m_api};
     IdleResume m_installResume{[this] { m_updater.resumePendingInstall(); }};

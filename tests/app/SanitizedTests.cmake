@@ -7,7 +7,8 @@
 # Left out, with the reason:
 #   a display (QGuiApplication or a window): tst_theme, tst_gamefilter,
 #     tst_gamemodel, tst_quickaccess, tst_gameassets, tst_crashreports,
-#     tst_relaywiring, tst_routewiring, and the "gui" and "e2e" tests;
+#     tst_relaywiring, tst_routewiring, tst_routesview, and the "gui" and "e2e"
+#     tests;
 #   a QML or JavaScript engine: tst_applanguage, tst_apiclient;
 #   the whole program or its entry harness (window, QML, every library):
 #     tst_entry, tst_instance_otheruser, tst_boost_wiring, tst_route_netns, tst_window_tour,
@@ -39,6 +40,9 @@ set(QUORVEL_SANITIZED_APP_TESTS
     tst_connectioncontroller tst_entryrelaychoice tst_sessionstatistics tst_sessiontunnelrequest
     tst_tunneldenialtext tst_tunnelplanner tst_autoconnect tst_directprobes tst_gamelink tst_gameregions
     tst_gametarget
+    # routesview
+    tst_routeselection tst_routecontrol tst_matchfigures tst_connectionpath tst_rankedroutes tst_gameserverdetails
+    tst_recentgames
     # boost
     tst_systemboost tst_pccleaner tst_boostcontroller tst_deepcleanmode tst_boostprocesses
     # updates, diagnostics
