@@ -70,6 +70,7 @@ void Composition::registerQmlSingletons()
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Scanner", &m_scanner);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Games", &m_games);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Library", &m_library);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Suggestions", &m_suggestions);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "History", &m_history);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Net", &m_net);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Tunnel", &m_capture);

@@ -10,6 +10,7 @@
 #include "games/GameDetector.h"
 #include "games/GameFilter.h"
 #include "games/GameModel.h"
+#include "games/GameSuggestions.h"
 #include "gameserver/AutoConnect.h"
 #include "gameserver/GameLink.h"
 #include "gameserver/GameRegions.h"
@@ -128,6 +129,7 @@ private:
     RouteScanner m_scanner{&m_routes};
     GameModel m_games{&m_api};
     GameFilter m_library{&m_games};
+    GameSuggestions m_suggestions{&m_api};
     HistoryModel m_history{&m_api};
     NetworkInfo m_net;
     CaptureController m_capture;

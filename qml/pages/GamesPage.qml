@@ -14,18 +14,12 @@ Item {
     signal goDashboard()
     signal goRoutes()
 
-    readonly property string suggestionsPath: "/api/games/suggestions"
     readonly property int gap: 12
     // The last 12 px stay free for the scroll bar.
     readonly property int usable: Math.floor(grid.width) - 12
     readonly property int cols: Math.max(3, Math.floor((usable + gap) / (150 + gap)))
     readonly property int cell: Math.floor((usable - gap * (cols - 1)) / cols)
     readonly property int coverHeight: Math.round(cell * 1.5)
-
-    // Replies may arrive after sign-out has destroyed the page. Their
-    // callbacks hold this object, not the page, to learn that it is gone.
-    property var replies: ({ live: true })
-    Component.onDestruction: replies.live = false
 
     // Picking a game from the popup or the grid.
     function choose(name) {
@@ -39,18 +33,18 @@ Item {
         const name = empty.term
         if (name.length < 2 || empty.state === "sending")
             return
+        empty.request = Suggestions.suggest(name, name, "")
+        empty.requestFor = name
         empty.state = "sending"
-        const replies = page.replies
-        Api.qmlPost(suggestionsPath, { name: name, search: name }, function(reply) {
-            if (!replies.live)
-                return
-            // A reply for a term the panel no longer shows must not thank
-            // the user for the term it shows now.
-            if (empty.term !== name)
-                return
-            empty.sentFor = name
-            empty.state = reply && reply.ok === true ? "sent" : "error"
-        })
+    }
+
+    // A reply for a term the panel no longer shows must not thank the user
+    // for the term it shows now.
+    function takeSuggestionReply(ok) {
+        if (empty.term !== empty.requestFor)
+            return
+        empty.sentFor = empty.requestFor
+        empty.state = ok ? "sent" : "error"
     }
 
     // The suggestion in the empty panel.
@@ -61,6 +55,9 @@ Item {
         property string state: ""
         // The name of the last suggestion whose reply arrived.
         property string sentFor: ""
+        // The suggestion in flight, and its name.
+        property int request: -1
+        property string requestFor: ""
         readonly property string term: Library.search.trim()
     }
 
@@ -69,6 +66,17 @@ Item {
         interval: 120
         repeat: false
         onTriggered: Library.search = searchField.text
+    }
+
+    Connections {
+        target: Suggestions
+
+        function onAnswered(request, ok, error) {
+            if (request === empty.request)
+                page.takeSuggestionReply(ok)
+            else if (request === requestDialog.request)
+                requestDialog.takeReply(ok, error)
+        }
     }
 
     Connections {
@@ -494,9 +502,9 @@ Item {
         // "" (editing), "sending", "sent" or "error".
         property string state: ""
         property string errorText: ""
-        // Each opening starts a new request; a reply to an earlier one is
-        // not this dialog's to show.
-        property int generation: 0
+        // Each opening starts afresh; a reply to an earlier opening's request
+        // is not this dialog's to show.
+        property int request: -1
         readonly property bool canSend: nameField.text.trim().length >= 2 && state !== "sending"
 
         function openFor(name) {
@@ -504,7 +512,7 @@ Item {
             noteField.text = ""
             state = ""
             errorText = ""
-            ++generation
+            request = -1
             open()
             nameField.field.forceActiveFocus()
         }
@@ -514,27 +522,16 @@ Item {
             if (name.length < 2 || state === "sending")
                 return
             state = "sending"
-            const body = { name: name }
-            const note = noteField.text.trim()
-            if (note !== "")
-                body.note = note
-            const search = Library.search.trim()
-            if (search !== "")
-                body.search = search
-            const replies = page.replies
-            const sentIn = generation
-            Api.qmlPost(page.suggestionsPath, body, function(reply) {
-                if (!replies.live || sentIn !== requestDialog.generation)
-                    return
-                if (reply && reply.ok === true) {
-                    requestDialog.state = "sent"
-                    return
-                }
-                const error = reply && typeof reply.error === "string" ? reply.error : ""
-                requestDialog.errorText = error !== ""
-                        ? error : qsTr("Não foi possível enviar agora. Tente de novo em instantes.")
-                requestDialog.state = "error"
-            })
+            request = Suggestions.suggest(name, Library.search, noteField.text)
+        }
+
+        function takeReply(ok, error) {
+            if (ok) {
+                state = "sent"
+                return
+            }
+            errorText = error !== "" ? error : qsTr("Não foi possível enviar agora. Tente de novo em instantes.")
+            state = "error"
         }
 
         parent: Overlay.overlay

@@ -12,7 +12,6 @@ TestCase {
     width: 1180
     height: 760
 
-    readonly property string suggestions: "/api/games/suggestions"
     readonly property string coverDir: "qrc:/qt/qml/Quorvel/assets/covers/"
 
     Component { id: pageComponent; GamesPage {} }
@@ -54,8 +53,9 @@ TestCase {
         return rows
     }
 
+    // The suggestions asked for, each as [name, search, note].
     function posts() {
-        return Api.callsTo("qmlPost")
+        return Suggestions.callsTo("suggest")
     }
 
     function typeInSearch(page, text) {
@@ -155,15 +155,13 @@ TestCase {
         const button = part(page, "suggestButton")
         const message = part(page, "emptyMessage")
         mouseClick(button)
-        compare(posts().length, 1)
-        compare(posts()[0][0], suggestions)
-        compare(posts()[0][1], { name: "abc xyz", search: "abc xyz" })
+        compare(posts(), [["abc xyz", "abc xyz", ""]])
         compare(button.text, "Enviando…")
         verify(!button.enabled)
         mouseClick(button)
         compare(posts().length, 1, "no second request while one is on its way")
 
-        Api.answer(0, { ok: true, status: 200, error: "", data: { ok: true } })
+        Suggestions.answer(0, true)
         compare(message.text, "Obrigado! Recebemos a sua sugestão.")
         verify(Qt.colorEqual(message.color, Theme.accent))
         verify(!button.visible)
@@ -179,10 +177,9 @@ TestCase {
 
     function test_failedSuggestion_data() {
         return [
-            { tag: "error text", reply: { ok: false, status: 503, error: "suggestions_closed" } },
-            { tag: "no error text", reply: { ok: false, status: 500, error: "" } },
-            { tag: "time-out", reply: { ok: false, status: 0, error: "Operation canceled" } },
-            { tag: "not an object", reply: undefined },
+            { tag: "error text", error: "suggestions_closed" },
+            { tag: "no error text", error: "" },
+            { tag: "time-out", error: "Operation canceled" },
         ]
     }
 
@@ -191,13 +188,23 @@ TestCase {
         const page = createPage()
         const button = part(page, "suggestButton")
         mouseClick(button)
-        Api.answer(0, data.reply)
+        Suggestions.answer(0, false, data.error)
         compare(part(page, "emptyMessage").text, "Não foi possível enviar agora. Tente de novo em instantes.")
         verify(Qt.colorEqual(part(page, "emptyMessage").color, Theme.fg4))
         verify(button.visible && button.enabled)
         compare(button.text, "Sugerir \"Foo\"")
         mouseClick(button)
         compare(posts().length, 2, "an error lets the user send again")
+    }
+
+    function test_answerToAnotherRequestIsNotTheSuggestions() {
+        Library.search = "Foo"
+        const page = createPage()
+        const button = part(page, "suggestButton")
+        mouseClick(button)
+        Suggestions.answer(4, true)
+        compare(button.text, "Enviando…")
+        verify(!button.enabled)
     }
 
     function test_suggestionReplyAfterTheSearchChanged() {
@@ -207,7 +214,7 @@ TestCase {
         mouseClick(button)
         Library.search = "xyz"
         verify(button.enabled, "the new term can be suggested at once")
-        Api.answer(0, { ok: true, status: 200, error: "" })
+        Suggestions.answer(0, true)
         compare(part(page, "emptyMessage").text, "Não encontrou o que procurava? Envie para nós a sugestão.")
         verify(button.visible && button.enabled)
         compare(button.text, "Sugerir \"xyz\"")
@@ -224,7 +231,7 @@ TestCase {
 
     function test_replyAfterThePageIsGone(data) {
         Library.search = "abc"
-        let page = createPage()
+        const page = createPage()
         if (data.dialog) {
             part(page, "requestDialog").openFor("Foo")
             part(page, "requestDialog").send()
@@ -232,12 +239,14 @@ TestCase {
             mouseClick(part(page, "suggestButton"))
         }
         compare(posts().length, 1)
-        const replies = page.replies
+        let gone = false
+        page.Component.destruction.connect(() => gone = true)
         page.destroy()
-        tryVerify(() => !replies.live, 5000, "the page is gone")
+        tryVerify(() => gone, 5000, "the page is gone")
+        wait(0)
         // Any warning, such as a reference to a destroyed item, fails the test.
-        Api.answer(0, { ok: true, status: 200, error: "" })
-        Api.answer(0, { ok: false, status: 500, error: "late" })
+        Suggestions.answer(0, true)
+        Suggestions.answer(0, false, "late")
     }
 
     // The request dialog
@@ -250,20 +259,19 @@ TestCase {
         return dialog
     }
 
+    // The dialog hands over the trimmed name, the search and the note as they
+    // stand; the back end trims them and leaves out what is blank.
     function test_requestBody_data() {
         return [
-            { tag: "name only", name: "Foo", note: "", search: "", body: { name: "Foo" } },
-            { tag: "search kept", name: "Foo", note: "", search: "abc", body: { name: "Foo", search: "abc" } },
-            { tag: "with a note", name: "Foo", note: "PC", search: "abc", body: { name: "Foo", note: "PC", search: "abc" } },
-            { tag: "all trimmed", name: "  Foo  ", note: "  PC ", search: "  abc ",
-              body: { name: "Foo", note: "PC", search: "abc" } },
-            { tag: "blank note and search", name: "Foo", note: "   ", search: "   ", body: { name: "Foo" } },
+            { tag: "name only", name: "Foo", note: "", search: "", sent: ["Foo", "", ""] },
+            { tag: "search kept", name: "Foo", note: "", search: "abc", sent: ["Foo", "abc", ""] },
+            { tag: "with a note", name: "Foo", note: "PC", search: "abc", sent: ["Foo", "abc", "PC"] },
+            { tag: "name trimmed", name: "  Foo  ", note: "  PC ", search: "  abc ", sent: ["Foo", "  abc ", "  PC "] },
             { tag: "html as typed", name: "<img src=x>", note: "<b>n</b>", search: "",
-              body: { name: "<img src=x>", note: "<b>n</b>" } },
+              sent: ["<img src=x>", "", "<b>n</b>"] },
             { tag: "note cut at 300", name: "Foo", note: "n".repeat(400), search: "",
-              body: { name: "Foo", note: "n".repeat(300) } },
-            { tag: "name cut at 80", name: "m".repeat(120), note: "", search: "",
-              body: { name: "m".repeat(80) } },
+              sent: ["Foo", "", "n".repeat(300)] },
+            { tag: "name cut at 80", name: "m".repeat(120), note: "", search: "", sent: ["m".repeat(80), "", ""] },
         ]
     }
 
@@ -273,9 +281,7 @@ TestCase {
         dialogPart(dialog, "nameField").text = data.name
         dialogPart(dialog, "noteField").text = data.note
         mouseClick(dialogPart(dialog, "requestSend"))
-        compare(posts().length, 1)
-        compare(posts()[0][0], suggestions)
-        compare(posts()[0][1], data.body)
+        compare(posts(), [data.sent])
     }
 
     function test_openForPrefills_data() {
@@ -311,7 +317,7 @@ TestCase {
         keyClick(Qt.Key_Return)
         compare(posts().length, 1, "Enter while sending sends nothing more")
 
-        Api.answer(0, { ok: false, status: 503, error: "suggestions_closed" })
+        Suggestions.answer(0, false, "suggestions_closed")
         compare(dialog.state, "error")
         compare(dialogPart(dialog, "requestError").text, "suggestions_closed")
         verify(dialogPart(dialog, "requestError").visible)
@@ -319,11 +325,11 @@ TestCase {
         compare(nameField.text, "Foo", "the fields stay")
 
         mouseClick(send)
-        Api.answer(1, { ok: false, status: 0, error: "" })
+        Suggestions.answer(1, false, "")
         compare(dialogPart(dialog, "requestError").text, "Não foi possível enviar agora. Tente de novo em instantes.")
 
         mouseClick(send)
-        Api.answer(2, { ok: true, status: 200, error: "" })
+        Suggestions.answer(2, true)
         compare(dialog.state, "sent")
         compare(dialogPart(dialog, "requestIntro").text,
                 "Pedido enviado! A equipe analisa os jogos mais pedidos primeiro.")
@@ -338,7 +344,7 @@ TestCase {
         let dialog = openDialog(page, "Foo")
         dialog.send()
         dialog.close()
-        Api.answer(0, { ok: true, status: 200, error: "" })
+        Suggestions.answer(0, true)
         compare(dialog.state, "sent", "a closed dialog still learns how its request went")
 
         dialog = openDialog(page, "Bar")
@@ -347,7 +353,7 @@ TestCase {
         dialog.close()
         tryVerify(() => !dialog.visible)
         dialog = openDialog(page, "Baz")
-        Api.answer(1, { ok: false, status: 500, error: "late" })
+        Suggestions.answer(1, false, "late")
         compare(dialog.state, "", "a reply to an earlier opening is not shown")
         compare(dialogPart(dialog, "requestError").visible, false)
     }
@@ -629,7 +635,7 @@ TestCase {
         Library.search = "Marvel Rivals"
         tryVerify(() => part(page, "suggestButton").visible)
         mouseClick(part(page, "suggestButton"))
-        Api.answer(0, { ok: true, status: 200, error: "" })
+        Suggestions.answer(0, true)
         waitForRendering(page)
         saveShot(window, "games-page-empty.png")
 
@@ -637,7 +643,7 @@ TestCase {
         dialog.openFor("Marvel Rivals")
         dialogPart(dialog, "noteField").text = "Steam"
         dialog.send()
-        Api.answer(1, { ok: false, status: 503, error: "suggestions_closed" })
+        Suggestions.answer(1, false, "suggestions_closed")
         wait(400)
         saveShot(window, "games-page-request.png")
     }
