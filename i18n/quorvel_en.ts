@@ -790,6 +790,25 @@
     </message>
 </context>
 <context>
+    <name>ConnectionPathPanel</name>
+    <message>
+        <source>CAMINHO DA CONEXÃO</source>
+        <translation>CONNECTION PATH</translation>
+    </message>
+    <message>
+        <source>%1 ms no total</source>
+        <translation>%1 ms in total</translation>
+    </message>
+    <message>
+        <source>Seu PC</source>
+        <translation>Your PC</translation>
+    </message>
+    <message>
+        <source>Servidor do jogo</source>
+        <translation>Game server</translation>
+    </message>
+</context>
+<context>
     <name>ConnectionsPage</name>
     <message>
         <source>ativo</source>
@@ -1283,6 +1302,25 @@
     </message>
 </context>
 <context>
+    <name>GameServerPanel</name>
+    <message>
+        <source>SERVIDOR DO JOGO</source>
+        <translation>GAME SERVER</translation>
+    </message>
+    <message>
+        <source>Em uso</source>
+        <translation>In use</translation>
+    </message>
+    <message>
+        <source>Última conexão</source>
+        <translation>Last connection</translation>
+    </message>
+    <message>
+        <source>Relay</source>
+        <translation>Relay</translation>
+    </message>
+</context>
+<context>
     <name>GameTarget</name>
     <message>
         <source>Servidor do jogo detectado: %1</source>
@@ -1757,6 +1795,29 @@
     </message>
 </context>
 <context>
+    <name>PerformancePanel</name>
+    <message>
+        <source>DESEMPENHO DA PARTIDA</source>
+        <translation>MATCH PERFORMANCE</translation>
+    </message>
+    <message>
+        <source>PING MÉDIO</source>
+        <translation>AVERAGE PING</translation>
+    </message>
+    <message>
+        <source>ESTABILIDADE</source>
+        <translation>STABILITY</translation>
+    </message>
+    <message>
+        <source>PING NOS PIORES MOMENTOS</source>
+        <translation>PING AT THE WORST MOMENTS</translation>
+    </message>
+    <message>
+        <source>95% da partida ficou abaixo disso</source>
+        <translation>95% of the match stayed below this</translation>
+    </message>
+</context>
+<context>
     <name>PingCompare</name>
     <message>
         <source>Escolha um jogo para comparar o ping.</source>
@@ -1899,6 +1960,33 @@
     <message>
         <source>Conexão manual</source>
         <translation>Manual connection</translation>
+    </message>
+    <message>
+        <source>Conectar ao abrir o jogo</source>
+        <translation>Connect when the game opens</translation>
+    </message>
+    <message>
+        <source>Tirar da lista</source>
+        <translation>Remove from list</translation>
+    </message>
+</context>
+<context>
+    <name>RecentGamesColumn</name>
+    <message>
+        <source>ÚLTIMOS JOGOS</source>
+        <translation>RECENT GAMES</translation>
+    </message>
+    <message>
+        <source>AUTO</source>
+        <translation>AUTO</translation>
+    </message>
+    <message>
+        <source>Os jogos que você escolher aparecem aqui.</source>
+        <translation>The games you choose show up here.</translation>
+    </message>
+    <message>
+        <source>Abrir biblioteca</source>
+        <translation>Open library</translation>
     </message>
 </context>
 <context>
@@ -2167,6 +2255,64 @@
     </message>
 </context>
 <context>
+    <name>RouteHeader</name>
+    <message>
+        <source>ROTAS DO JOGO</source>
+        <translation>GAME ROUTES</translation>
+    </message>
+    <message>
+        <source>Rotas</source>
+        <translation>Routes</translation>
+    </message>
+    <message>
+        <source>Conectar ao abrir o jogo</source>
+        <translation>Connect when the game opens</translation>
+    </message>
+    <message>
+        <source>Melhor rota</source>
+        <translation>Best route</translation>
+    </message>
+    <message>
+        <source>Escolher rota</source>
+        <translation>Pick route</translation>
+    </message>
+    <message>
+        <source>Abra o jogo para ligar a rota</source>
+        <translation>Open the game to turn the route on</translation>
+    </message>
+    <message>
+        <source>Desligar</source>
+        <translation>Turn off</translation>
+    </message>
+    <message>
+        <source>Conectar</source>
+        <translation>Connect</translation>
+    </message>
+</context>
+<context>
+    <name>RouteListPanel</name>
+    <message>
+        <source>ROTAS DISPONÍVEIS</source>
+        <translation>AVAILABLE ROUTES</translation>
+    </message>
+    <message>
+        <source>Automático (melhor rota) · o app escolhe a melhor</source>
+        <translation>Automatic (best route) · the app picks the best</translation>
+    </message>
+    <message>
+        <source>Voltar para automático</source>
+        <translation>Back to automatic</translation>
+    </message>
+    <message>
+        <source>Nenhuma rota ativa no momento</source>
+        <translation>No active routes right now</translation>
+    </message>
+    <message>
+        <source>Carregando rotas...</source>
+        <translation>Loading routes...</translation>
+    </message>
+</context>
+<context>
     <name>RouteModel</name>
     <message>
         <source>Estados Unidos</source>
@@ -2302,263 +2448,7 @@
     </message>
 </context>
 <context>
-    <name>RoutesPage</name>
-    <message>
-        <source>Em uso: %1. Você escolheu %2: desligue e conecte de novo para trocar.</source>
-        <translation>In use: %1. You chose %2: turn it off and connect again to switch.</translation>
-    </message>
-    <message>
-        <source>A conexão está ativa e o desempenho é atualizado em tempo real.</source>
-        <translation>The connection is active and performance updates in real time.</translation>
-    </message>
-    <message>
-        <source>Escolha um jogo para o app medir cada rota até o servidor dele.</source>
-        <translation>Choose a game so the app can measure each route to its server.</translation>
-    </message>
-    <message>
-        <source>Rota ligada em %1. Conectar aqui troca para este jogo.</source>
-        <translation>Route on for %1. Connecting here switches it to this game.</translation>
-    </message>
-    <message>
-        <source>Rota ligada em %1. Abra este jogo para ligar a rota nele.</source>
-        <translation>Route on for %1. Open this game to turn the route on for it.</translation>
-    </message>
-    <message>
-        <source>%1 está aberto: escolha a rota e conecte.</source>
-        <translation>%1 is open: pick the route and connect.</translation>
-    </message>
-    <message>
-        <source>Abra %1 para ligar a rota: ela só funciona com o jogo aberto.</source>
-        <translation>Open %1 to turn the route on: it only works with the game running.</translation>
-    </message>
-    <message>
-        <source>Instável</source>
-        <translation>Unstable</translation>
-    </message>
-    <message>
-        <source>Regular</source>
-        <translation>Fair</translation>
-    </message>
-    <message>
-        <source>Boa</source>
-        <translation>Good</translation>
-    </message>
-    <message>
-        <source>Ótima</source>
-        <translation>Excellent</translation>
-    </message>
-    <message>
-        <source>ÚLTIMOS JOGOS</source>
-        <translation>RECENT GAMES</translation>
-    </message>
-    <message>
-        <source>AUTO</source>
-        <translation>AUTO</translation>
-    </message>
-    <message>
-        <source>Os jogos que você escolher aparecem aqui.</source>
-        <translation>The games you choose show up here.</translation>
-    </message>
-    <message>
-        <source>Abrir biblioteca</source>
-        <translation>Open library</translation>
-    </message>
-    <message>
-        <source>Conectado</source>
-        <translation>Connected</translation>
-    </message>
-    <message>
-        <source>Jogo aberto</source>
-        <translation>Game open</translation>
-    </message>
-    <message>
-        <source>Conecta ao abrir</source>
-        <translation>Connects on launch</translation>
-    </message>
-    <message>
-        <source>Conexão manual</source>
-        <translation>Manual connection</translation>
-    </message>
-    <message>
-        <source>Conectar ao abrir o jogo</source>
-        <translation>Connect when the game opens</translation>
-    </message>
-    <message>
-        <source>Tirar da lista</source>
-        <translation>Remove from list</translation>
-    </message>
-    <message>
-        <source>ROTAS DO JOGO</source>
-        <translation>GAME ROUTES</translation>
-    </message>
-    <message>
-        <source>Rotas</source>
-        <translation>Routes</translation>
-    </message>
-    <message>
-        <source>desligado no geral (topo)</source>
-        <translation>turned off globally (top)</translation>
-    </message>
-    <message>
-        <source>desligado neste jogo</source>
-        <translation>off for this game</translation>
-    </message>
-    <message>
-        <source>ligado neste jogo</source>
-        <translation>on for this game</translation>
-    </message>
-    <message>
-        <source>Melhor rota</source>
-        <translation>Best route</translation>
-    </message>
-    <message>
-        <source>Escolher rota</source>
-        <translation>Pick route</translation>
-    </message>
-    <message>
-        <source>Abra o jogo para ligar a rota</source>
-        <translation>Open the game to turn the route on</translation>
-    </message>
-    <message>
-        <source>Desligar</source>
-        <translation>Turn off</translation>
-    </message>
-    <message>
-        <source>Conectar</source>
-        <translation>Connect</translation>
-    </message>
-    <message>
-        <source>DESEMPENHO DA PARTIDA</source>
-        <translation>MATCH PERFORMANCE</translation>
-    </message>
-    <message>
-        <source>PING MÉDIO</source>
-        <translation>AVERAGE PING</translation>
-    </message>
-    <message>
-        <source>até o relay, média da partida</source>
-        <translation>to the relay, match average</translation>
-    </message>
-    <message>
-        <source>você → relay → servidor da última chamada</source>
-        <translation>you → relay → last call&apos;s server</translation>
-    </message>
-    <message>
-        <source>você → relay → jogo, média da partida</source>
-        <translation>you → relay → game, match average</translation>
-    </message>
-    <message>
-        <source>ESTABILIDADE</source>
-        <translation>STABILITY</translation>
-    </message>
-    <message>
-        <source>variação %1 ms · perda %2%</source>
-        <translation>jitter %1 ms · loss %2%</translation>
-    </message>
-    <message>
-        <source>PING NOS PIORES MOMENTOS</source>
-        <translation>PING AT THE WORST MOMENTS</translation>
-    </message>
-    <message>
-        <source>95% da partida ficou abaixo disso</source>
-        <translation>95% of the match stayed below this</translation>
-    </message>
-    <message>
-        <source>Medindo a partida...</source>
-        <translation>Measuring the match...</translation>
-    </message>
-    <message>
-        <source>A rota está ligada em %1: o gráfico da partida aparece lá.</source>
-        <translation>The route is on for %1: the match chart shows up there.</translation>
-    </message>
-    <message>
-        <source>Conecte um jogo para acompanhar o ping da partida.</source>
-        <translation>Connect a game to follow the match ping.</translation>
-    </message>
-    <message>
-        <source>CAMINHO DA CONEXÃO</source>
-        <translation>CONNECTION PATH</translation>
-    </message>
-    <message>
-        <source>%1/%2 rotas em uso</source>
-        <translation>%1/%2 routes in use</translation>
-    </message>
-    <message>
-        <source>rota em uso por %1</source>
-        <translation>route in use by %1</translation>
-    </message>
-    <message>
-        <source>nenhuma rota em uso</source>
-        <translation>no route in use</translation>
-    </message>
-    <message>
-        <source>%1 ms no total</source>
-        <translation>%1 ms in total</translation>
-    </message>
-    <message>
-        <source>Seu PC</source>
-        <translation>Your PC</translation>
-    </message>
-    <message>
-        <source>medindo...</source>
-        <translation>measuring...</translation>
-    </message>
-    <message>
-        <source>sem medição</source>
-        <translation>not measured</translation>
-    </message>
-    <message>
-        <source>sem rota</source>
-        <translation>no route</translation>
-    </message>
-    <message>
-        <source>relay · %1 caminhos</source>
-        <translation>relay · %1 paths</translation>
-    </message>
-    <message>
-        <source>relay</source>
-        <translation>relay</translation>
-    </message>
-    <message>
-        <source>calculando...</source>
-        <translation>calculating...</translation>
-    </message>
-    <message>
-        <source>sem jogo</source>
-        <translation>no game</translation>
-    </message>
-    <message>
-        <source>Servidor do jogo</source>
-        <translation>Game server</translation>
-    </message>
-    <message>
-        <source>última chamada</source>
-        <translation>last call</translation>
-    </message>
-    <message>
-        <source>ROTAS DISPONÍVEIS</source>
-        <translation>AVAILABLE ROUTES</translation>
-    </message>
-    <message>
-        <source>Automático (melhor rota) · o app escolhe a melhor</source>
-        <translation>Automatic (best route) · the app picks the best</translation>
-    </message>
-    <message>
-        <source>Voltar para automático</source>
-        <translation>Back to automatic</translation>
-    </message>
-    <message>
-        <source>Nenhuma rota ativa no momento</source>
-        <translation>No active routes right now</translation>
-    </message>
-    <message>
-        <source>Carregando rotas...</source>
-        <translation>Loading routes...</translation>
-    </message>
-    <message>
-        <source>medindo</source>
-        <translation>measuring</translation>
-    </message>
+    <name>RouteRow</name>
     <message>
         <source>ESCOLHIDA</source>
         <translation>CHOSEN</translation>
@@ -2566,66 +2456,6 @@
     <message>
         <source>MELHOR</source>
         <translation>BEST</translation>
-    </message>
-    <message>
-        <source>relay %1 ms + jogo %2 ms</source>
-        <translation>relay %1 ms + game %2 ms</translation>
-    </message>
-    <message>
-        <source>Em breve: %1</source>
-        <translation>Coming soon: %1</translation>
-    </message>
-    <message>
-        <source>agora</source>
-        <translation>now</translation>
-    </message>
-    <message>
-        <source>SERVIDOR DO JOGO</source>
-        <translation>GAME SERVER</translation>
-    </message>
-    <message>
-        <source>Em uso</source>
-        <translation>In use</translation>
-    </message>
-    <message>
-        <source>nenhum servidor ativo</source>
-        <translation>no active server</translation>
-    </message>
-    <message>
-        <source>aguardando o jogo</source>
-        <translation>waiting for the game</translation>
-    </message>
-    <message>
-        <source>Última conexão</source>
-        <translation>Last connection</translation>
-    </message>
-    <message>
-        <source>nenhuma neste jogo</source>
-        <translation>none for this game</translation>
-    </message>
-    <message>
-        <source>nenhum jogo selecionado</source>
-        <translation>no game selected</translation>
-    </message>
-    <message>
-        <source>Relay</source>
-        <translation>Relay</translation>
-    </message>
-    <message>
-        <source>há %1 min</source>
-        <translation>%1 min ago</translation>
-    </message>
-    <message>
-        <source>há %1 h</source>
-        <translation>%1 h ago</translation>
-    </message>
-    <message>
-        <source>há %1 dia</source>
-        <translation>%1 day ago</translation>
-    </message>
-    <message>
-        <source>há %1 dias</source>
-        <translation>%1 days ago</translation>
     </message>
 </context>
 <context>

@@ -56,6 +56,14 @@ TestCase {
         Routes.places = [{ city: "Santiago", country: "Chile" }]
         Routes.loaded = true
         Choice.selectedId = 7
+        RoutesView.routes = [{ id: 7, flag: "pt", name: "Lisboa", detail: "relay 30 ms + jogo 12 ms", value: "30 ms",
+                               measured: true },
+                             { id: 9, flag: "es", name: "Madri", detail: "relay 41 ms + jogo 15 ms", value: "41 ms",
+                               measured: true }]
+        RoutesView.upcomingLine = "Em breve: Santiago"
+        RoutesView.setRecentGames([{ name: "Valorant", current: true, live: true, status: "live",
+                                     statusText: "Conectado" },
+                                   { name: "Dota 2" }])
         Object.assign(Conn, { gameName: "Valorant", gameRunning: true, connected: true, sessionGame: "Valorant",
                               serverId: 7, routeLabel: "Lisboa, Portugal", serverHost: "10.0.0.7",
                               serverUdpPort: 4500, pingMs: 31, avgPingMs: 33, jitterMs: 2, lossPct: 0,
@@ -208,7 +216,9 @@ TestCase {
             { tag: "route row", page: routesPage, path: ["routeList", "row"], role: Accessible.Button,
               name: "Lisboa 30 ms" },
             { tag: "route row named by its country", page: routesPage, path: ["routeList", "row"],
-              role: Accessible.Button, fill: () => Routes.rows = [{ id: 7, city: "", country: "Portugal", pingMs: 52 }],
+              role: Accessible.Button,
+              fill: () => RoutesView.routes = [{ id: 7, flag: "pt", name: "Portugal", detail: "Portugal",
+                                                 value: "52 ms", measured: true }],
               name: "Portugal 52 ms" },
             { tag: "recent game row", page: routesPage, path: ["recentList", "gameRow"], role: Accessible.Button,
               name: "Valorant" },

@@ -4,8 +4,10 @@ import Quorvel
 import Quorvel.Core
 import Quorvel.Testing
 
-// The routes page's frame, its route control and the match figures, over the
-// fake back end.
+// The routes page's frame, its header with the route control, the recent
+// games and the match figures, over the fake back end: each panel shows what
+// RoutesView decides (its rules have their own tests) and asks the back end
+// for what the player does.
 TestCase {
     id: testCase
     name: "RoutesPage"
@@ -19,11 +21,6 @@ TestCase {
         RoutesPage {}
     }
 
-    readonly property var lisbon: ({ id: 7, city: "Lisboa", country: "Portugal", host: "10.0.0.7", udpPort: 4500,
-                                     pingMs: 30, legMs: 12, flag: "pt" })
-    readonly property var madrid: ({ id: 9, city: "", country: "Espanha", host: "10.0.0.9", udpPort: 4600,
-                                     pingMs: 41, legMs: -1, flag: "es" })
-
     function init() {
         Fakes.resetAll()
     }
@@ -32,20 +29,6 @@ TestCase {
         const page = createTemporaryObject(pageComponent, testCase, { width: testCase.width, height: testCase.height })
         verify(page !== null)
         return page
-    }
-
-    function withRoutes(selectedId) {
-        Routes.rows = [lisbon, madrid]
-        Routes.loaded = true
-        Choice.selectedId = selectedId === undefined ? lisbon.id : selectedId
-    }
-
-    function gameOpen(name) {
-        Object.assign(Conn, { gameName: name, gameRunning: true })
-    }
-
-    function routeOn(game, serverId) {
-        Object.assign(Conn, { connected: true, sessionGame: game, serverId: serverId })
     }
 
     function part(page, name) {
@@ -63,122 +46,65 @@ TestCase {
         return found
     }
 
+    function highlight(alpha) {
+        return Qt.rgba(0.23, 0.47, 1, alpha)
+    }
+
     // ---- the header: status line, connect button ----
 
     function test_statusLine_data() {
         return [
-            { tag: "no game", setup: () => withRoutes(),
-              text: "Escolha um jogo para o app medir cada rota até o servidor dele.", warn: false },
-            { tag: "game closed", setup: () => { withRoutes(); Conn.gameName = "Valorant" },
-              text: "Abra Valorant para ligar a rota: ela só funciona com o jogo aberto.", warn: true },
-            { tag: "game open", setup: () => { withRoutes(); gameOpen("Valorant") },
-              text: "Valorant está aberto: escolha a rota e conecte.", warn: false },
-            { tag: "route on here", setup: () => { withRoutes(); gameOpen("Valorant"); routeOn("Valorant", 7) },
-              text: "A conexão está ativa e o desempenho é atualizado em tempo real.", warn: false },
-            { tag: "route on elsewhere, this game open",
-              setup: () => { withRoutes(); gameOpen("Valorant"); routeOn("Dota 2", 7) },
-              text: "Rota ligada em Dota 2. Conectar aqui troca para este jogo.", warn: false },
-            { tag: "route on elsewhere, this game closed",
-              setup: () => { withRoutes(); Conn.gameName = "Valorant"; routeOn("Dota 2", 7) },
-              text: "Rota ligada em Dota 2. Abra este jogo para ligar a rota nele.", warn: true },
-            { tag: "fixed choice moved while on",
-              setup: () => { withRoutes(madrid.id); Choice.automatic = false; gameOpen("Valorant"); routeOn("Valorant", 7) },
-              text: "Em uso: Lisboa. Você escolheu Espanha: desligue e conecte de novo para trocar.", warn: true },
-            { tag: "html-looking game name",
-              setup: () => { withRoutes(); gameOpen("<b>Jogo</b>") },
-              text: "<b>Jogo</b> está aberto: escolha a rota e conecte.", warn: false },
+            { tag: "quiet", text: "Valorant está aberto: escolha a rota e conecte.", warn: false },
+            { tag: "warning", text: "Abra Valorant para ligar a rota: ela só funciona com o jogo aberto.", warn: true },
+            { tag: "html-looking game name", text: "<b>Jogo</b> está aberto: escolha a rota e conecte.", warn: false },
         ]
     }
 
     function test_statusLine(data) {
-        data.setup()
+        Object.assign(RoutesView, { statusText: data.text, statusWarns: data.warn })
         const page = createPage()
         const line = part(page, "statusLine")
         compare(line.text, data.text)
         compare(line.textFormat, Text.PlainText)
         compare(Qt.colorEqual(line.color, data.warn ? Theme.warn : Theme.fg4), true)
+        // It follows the view.
+        RoutesView.statusWarns = !data.warn
+        compare(Qt.colorEqual(line.color, data.warn ? Theme.fg4 : Theme.warn), true)
     }
 
     function test_connectButton_data() {
         return [
-            { tag: "nothing selected", setup: () => {}, enabled: false, label: "Conectar" },
-            { tag: "game open, no route list", setup: () => gameOpen("Valorant"), enabled: false, label: "Conectar" },
-            { tag: "game open, chosen id not in the list",
-              setup: () => { withRoutes(99); gameOpen("Valorant") }, enabled: false, label: "Conectar" },
-            { tag: "route chosen, game closed", setup: () => { withRoutes(); Conn.gameName = "Valorant" },
-              enabled: false, label: "Conectar" },
-            { tag: "route chosen, no game", setup: () => { withRoutes(); Conn.gameRunning = true },
-              enabled: false, label: "Conectar" },
-            { tag: "route chosen, game open", setup: () => { withRoutes(); gameOpen("Valorant") },
-              enabled: true, label: "Conectar" },
-            { tag: "game open but busy", setup: () => { withRoutes(); gameOpen("Valorant"); Conn.busy = true },
-              enabled: false, label: "Conectar" },
-            { tag: "on here", setup: () => { withRoutes(); gameOpen("Valorant"); routeOn("Valorant", 7) },
-              enabled: true, label: "Desligar", danger: true },
-            { tag: "on here, game since closed",
-              setup: () => { withRoutes(); Conn.gameName = "Valorant"; routeOn("Valorant", 7) },
-              enabled: true, label: "Desligar", danger: true },
-            { tag: "on here while busy",
-              setup: () => { withRoutes(); gameOpen("Valorant"); routeOn("Valorant", 7); Conn.busy = true },
-              enabled: false, label: "Desligar", danger: true },
-            { tag: "on elsewhere, this game open",
-              setup: () => { withRoutes(); gameOpen("Valorant"); routeOn("Dota 2", 7) },
-              enabled: true, label: "Conectar" },
-            { tag: "on elsewhere, this game closed",
-              setup: () => { withRoutes(); Conn.gameName = "Valorant"; routeOn("Dota 2", 7) },
-              enabled: false, label: "Conectar" },
+            { tag: "off, may connect", here: false, can: true, label: "Conectar", danger: false },
+            { tag: "off, may not", here: false, can: false, label: "Conectar", danger: false },
+            { tag: "on here", here: true, can: true, label: "Desligar", danger: true },
+            { tag: "on here while busy", here: true, can: false, label: "Desligar", danger: true },
         ]
     }
 
     function test_connectButton(data) {
-        data.setup()
+        Object.assign(RoutesView, { here: data.here, canConnect: data.can })
         const page = createPage()
         const button = part(page, "connectButton")
-        compare(button.enabled, data.enabled)
+        compare(button.enabled, data.can)
         compare(button.text, data.label)
-        compare(button.danger, data.danger === true)
-    }
-
-    function test_connectClick_data() {
-        return [
-            { tag: "connects the chosen route", setup: () => { withRoutes(); gameOpen("Valorant") },
-              connect: [[7, "Lisboa, Portugal", "10.0.0.7", 4500]], disconnects: 0 },
-            { tag: "switches from another game", setup: () => { withRoutes(madrid.id); gameOpen("Valorant"); routeOn("Dota 2", 7) },
-              connect: [[9, "Espanha", "10.0.0.9", 4600]], disconnects: 0 },
-            { tag: "turns off the game that holds it",
-              setup: () => { withRoutes(); gameOpen("Valorant"); routeOn("Valorant", 7) },
-              connect: [], disconnects: 1 },
-        ]
-    }
-
-    function test_connectClick(data) {
-        data.setup()
-        const page = createPage()
-        mouseClick(part(page, "connectButton"))
-        compare(Conn.callsTo("connectTo"), data.connect)
-        compare(Conn.callsTo("disconnect").length, data.disconnects)
-    }
-
-    function test_connectSelectedWithoutRouteDoesNothing() {
-        gameOpen("Valorant")
-        const page = createPage()
-        page.connectSelected()
-        compare(Conn.callsTo("connectTo"), [])
+        compare(button.danger, data.danger)
+        mouseClick(button)
+        compare(RoutesView.callsTo("toggleRoute").length, data.can ? 1 : 0)
     }
 
     function test_closedGameTooltip_data() {
         return [
-            { tag: "game closed", running: false, tip: true },
-            { tag: "game open", running: true, tip: false },
+            { tag: "game closed", waits: true, tip: true },
+            { tag: "game open", waits: false, tip: false },
         ]
     }
 
     function test_closedGameTooltip(data) {
-        withRoutes()
-        Object.assign(Conn, { gameName: "Valorant", gameRunning: data.running })
+        Conn.gameName = "Valorant"
+        Object.assign(RoutesView, { canConnect: !data.waits, waitsForGame: data.waits })
         const page = createPage()
         const area = part(page, "connectArea")
-        compare(part(page, "connectButton").enabled, data.running)
+        compare(part(page, "connectButton").enabled, !data.waits)
         mouseMove(area, area.width / 2, area.height / 2)
         tryCompare(area, "tipShown", data.tip)
         // Leaving the button hides it again.
@@ -186,103 +112,17 @@ TestCase {
         tryCompare(area, "tipShown", false)
     }
 
-    // ---- shared state ----
+    // ---- shown again ----
 
-    function test_pendingSwitch_data() {
-        return [
-            { tag: "fixed, other route chosen while on", selected: 9, automatic: false, session: "Valorant", inUse: 7, pending: true },
-            { tag: "automatic, best route moved", selected: 9, automatic: true, session: "Valorant", inUse: 7, pending: false },
-            { tag: "fixed, same route", selected: 7, automatic: false, session: "Valorant", inUse: 7, pending: false },
-            { tag: "fixed, route on for another game", selected: 9, automatic: false, session: "Dota 2", inUse: 7, pending: false },
-            { tag: "fixed, route in use left the list", selected: 9, automatic: false, session: "Valorant", inUse: 3, pending: false },
-            { tag: "fixed, chosen route not in the list", selected: 3, automatic: false, session: "Valorant", inUse: 7, pending: false },
-        ]
-    }
-
-    function test_pendingSwitch(data) {
-        withRoutes(data.selected)
-        Choice.automatic = data.automatic
-        gameOpen("Valorant")
-        routeOn(data.session, data.inUse)
-        const page = createPage()
-        compare(page.pendingSwitch, data.pending)
-        // The button keeps turning off the running route.
-        compare(part(page, "connectButton").text, data.session === "Valorant" ? "Desligar" : "Conectar")
-    }
-
-    function test_usedFollowsTheSessionAndFallsBack() {
-        withRoutes(madrid.id)
-        gameOpen("Valorant")
-        routeOn("Valorant", 7)
-        const page = createPage()
-        compare(page.used.id, 7)
-        // A reloaded list without the route in use: the chosen route stands in.
-        Routes.rows = [madrid]
-        compare(page.used.id, 9)
-        compare(page.hasUsed, true)
-        // Off again: the path shows the choice.
-        Routes.rows = [lisbon, madrid]
-        Conn.connected = false
-        compare(page.used.id, 9)
-    }
-
-    function test_legs_data() {
-        return [
-            { tag: "off: chosen route's figures", setup: () => withRoutes(), relay: 30, game: 12, total: 42 },
-            { tag: "off: leg unmeasured", setup: () => withRoutes(madrid.id), relay: 41, game: -1, total: -1 },
-            { tag: "nothing chosen", setup: () => {}, relay: -1, game: -1, total: -1 },
-            { tag: "on: live ping and live leg",
-              setup: () => { withRoutes(); gameOpen("Valorant"); routeOn("Valorant", 7); Conn.pingMs = 25; GameNet.legMs = 8 },
-              relay: 25, game: 8, total: 33 },
-            { tag: "on: failed sample falls back to the route in use, the list's leg is not used",
-              setup: () => { withRoutes(madrid.id); gameOpen("Valorant"); routeOn("Valorant", 7) },
-              relay: 30, game: -1, total: -1 },
-            { tag: "route map with wrong types",
-              setup: () => { Routes.rows = [{ id: 4, city: null, pingMs: "30", legMs: null }]; Choice.selectedId = 4 },
-              relay: -1, game: -1, total: -1 },
-        ]
-    }
-
-    function test_legs(data) {
-        data.setup()
-        const page = createPage()
-        compare(page.legRelay, data.relay)
-        compare(page.legGame, data.game)
-        compare(page.legTotal, data.total)
-    }
-
-    function test_selectedFollowsTheMeasurements() {
-        withRoutes()
-        const page = createPage()
-        compare(page.selected.pingMs, 30)
-        // The fake's rows change in place; only the revision tells.
-        Routes.rows[0].pingMs = 35
-        Routes.revision += 1
-        compare(page.selected.pingMs, 35)
-        Choice.selectedId = 9
-        compare(page.selected.id, 9)
-    }
-
-    // ---- rescan when shown ----
-
-    function test_rescanOnShow_data() {
-        return [
-            { tag: "idle", connected: false, scanning: false, rescans: 1 },
-            { tag: "route on", connected: true, scanning: false, rescans: 0 },
-            { tag: "scan running", connected: false, scanning: true, rescans: 0 },
-        ]
-    }
-
-    function test_rescanOnShow(data) {
+    function test_showingThePageTellsTheView() {
         const page = createPage()
         page.visible = false
-        Conn.connected = data.connected
-        Scanner.scanning = data.scanning
+        RoutesView.clearCalls()
         page.visible = true
-        compare(Scanner.callsTo("rescan").length, data.rescans)
-        // Hiding does nothing.
+        compare(RoutesView.callsTo("pageShown").length, 1)
+        // Hiding tells nothing.
         page.visible = false
-        compare(Scanner.callsTo("rescan").length, data.rescans)
+        compare(RoutesView.callsTo("pageShown").length, 1)
     }
 
     // ---- header parts ----
@@ -296,37 +136,40 @@ TestCase {
     }
 
     function test_headerWithGame() {
-        Games.entries = [{ name: "<i>Valorant</i>", cover: "", used: true }]
         Conn.gameName = "<i>Valorant</i>"
+        RoutesView.gameCover = "qrc:/qt/qml/Quorvel/assets/icon.png"
         const page = createPage()
         compare(part(page, "title").text, "<i>Valorant</i>")
         compare(part(page, "title").textFormat, Text.PlainText)
         compare(part(page, "headerCover").visible, true)
+        compare(part(page, "headerCover").source, Qt.url("qrc:/qt/qml/Quorvel/assets/icon.png"))
         compare(part(page, "headerCaption").text, "ROTAS DO JOGO")
         compare(part(page, "autoBox").visible, true)
     }
 
     function test_autoBox_data() {
         return [
-            { tag: "global off", global: false, off: [], note: "", state: "desligado no geral (topo)", lit: false, switchOn: true },
-            { tag: "off for this game", global: true, off: ["valorant"], note: "", state: "desligado neste jogo", lit: false, switchOn: false },
-            { tag: "on with a note", global: true, off: [], note: "Jogo sem rota direta", state: "Jogo sem rota direta", lit: true, switchOn: true },
-            { tag: "on", global: true, off: [], note: "", state: "ligado neste jogo", lit: true, switchOn: true },
+            { tag: "global off", global: false, on: true, lit: false, note: "desligado no geral (topo)" },
+            { tag: "off for this game", global: true, on: false, lit: false, note: "desligado neste jogo" },
+            { tag: "on with a note", global: true, on: true, lit: true, note: "Jogo sem rota direta" },
         ]
     }
 
     function test_autoBox(data) {
         Conn.gameName = "Valorant"
-        Object.assign(Auto, { enabled: data.global, offGames: data.off, directNote: data.note })
+        Auto.enabled = data.global
+        Object.assign(RoutesView, { gameAuto: data.on, gameAutoLit: data.lit, gameAutoNote: data.note })
         const page = createPage()
-        compare(part(page, "autoState").text, data.state)
+        compare(part(page, "autoState").text, data.note)
+        compare(part(page, "autoState").textFormat, Text.PlainText)
         const box = part(page, "autoBox")
-        compare(Qt.colorEqual(box.color, data.lit ? Qt.rgba(0.23, 0.47, 1, 0.07) : Theme.surface2), true)
+        compare(Qt.colorEqual(box.color, data.lit ? highlight(0.07) : Theme.surface2), true)
+        compare(Qt.colorEqual(box.border.color, data.lit ? highlight(0.4) : Theme.line2), true)
         const toggle = part(page, "autoSwitch")
-        compare(toggle.checked, data.switchOn)
+        compare(toggle.checked, data.on)
         compare(toggle.enabled, data.global)
         mouseClick(toggle)
-        compare(Auto.callsTo("setGameEnabled"), data.global ? [["Valorant", !data.switchOn]] : [])
+        compare(Auto.callsTo("setGameEnabled"), data.global ? [["Valorant", !data.on]] : [])
     }
 
     function test_modeChoice() {
@@ -369,34 +212,30 @@ TestCase {
 
     function test_recentRows_data() {
         return [
-            { tag: "live", setup: () => routeOn("Apex", 7), text: "Conectado", colour: "accent", forget: false },
-            { tag: "open", setup: () => { Detector.runningGame = "Apex" }, text: "Jogo aberto", colour: "ok", forget: true },
-            { tag: "live wins over open", setup: () => { routeOn("Apex", 7); Detector.runningGame = "Apex" },
-              text: "Conectado", colour: "accent", forget: false },
-            { tag: "auto", setup: () => {}, text: "Conecta ao abrir", colour: "fg4", forget: true },
-            { tag: "auto but global off", setup: () => { Auto.enabled = false }, text: "Conexão manual", colour: "fg4", forget: true },
-            { tag: "manual", setup: () => { Auto.offGames = ["apex"] }, text: "Conexão manual", colour: "fg4", forget: true },
+            { tag: "live", row: { live: true, status: "live", statusText: "Conectado" }, colour: "accent",
+              forget: false },
+            { tag: "open", row: { status: "open", statusText: "Jogo aberto" }, colour: "ok", forget: true },
+            { tag: "auto", row: { status: "auto", statusText: "Conecta ao abrir" }, colour: "fg4", forget: true },
+            { tag: "manual", row: { status: "manual", statusText: "Conexão manual" }, colour: "fg4", forget: true },
         ]
     }
 
     function test_recentRows(data) {
-        Games.entries = [{ name: "Apex", cover: "", used: true }, { name: "Dota 2", cover: "", used: true }]
-        data.setup()
+        RoutesView.setRecentGames([Object.assign({ name: "Apex" }, data.row), { name: "Dota 2" }])
         const page = createPage()
         const found = rows(page)
         compare(found.length, 2)
         compare(part(page, "autoCaption").visible, true)
         compare(part(page, "recentEmpty").visible, false)
         const status = Items.byName(found[0], "gameStatus")
-        compare(status.text, data.text)
+        compare(status.text, data.row.statusText)
         compare(Qt.colorEqual(status.color, Theme[data.colour]), true)
         compare(Items.byName(found[0], "forgetButton").visible, data.forget)
         compare(Items.byName(found[1], "gameName").text, "Dota 2")
     }
 
     function test_recentRowCurrent() {
-        Games.entries = [{ name: "Apex", used: true }, { name: "<b>Dota</b>", used: true }]
-        Conn.gameName = "<b>Dota</b>"
+        RoutesView.setRecentGames([{ name: "Apex" }, { name: "<b>Dota</b>", current: true }])
         const page = createPage()
         const found = rows(page)
         const name = Items.byName(found[1], "gameName")
@@ -404,12 +243,12 @@ TestCase {
         compare(name.textFormat, Text.PlainText)
         compare(Qt.colorEqual(name.color, "#ffffff"), true)
         compare(name.font.weight, Font.DemiBold)
-        compare(Qt.colorEqual(found[1].border.color, Qt.rgba(0.23, 0.47, 1, 0.4)), true)
+        compare(Qt.colorEqual(found[1].border.color, highlight(0.4)), true)
         compare(Qt.colorEqual(Items.byName(found[0], "gameName").color, Theme.fg2), true)
     }
 
     function test_recentRowClicks() {
-        Games.entries = [{ name: "Apex", used: true }, { name: "Dota 2", used: true }]
+        RoutesView.setRecentGames([{ name: "Apex" }, { name: "Dota 2" }])
         const page = createPage()
         const found = rows(page)
         mouseClick(found[1], 80, 20)
@@ -428,107 +267,86 @@ TestCase {
 
     function test_recentRowSwitch_data() {
         return [
-            { tag: "turn off", global: true, off: [], calls: [["Apex", false]] },
-            { tag: "turn on", global: true, off: ["apex"], calls: [["Apex", true]] },
-            { tag: "global off", global: false, off: [], calls: [] },
+            { tag: "turn off", global: true, on: true, calls: [["Apex", false]] },
+            { tag: "turn on", global: true, on: false, calls: [["Apex", true]] },
+            { tag: "global off", global: false, on: true, calls: [] },
         ]
     }
 
     function test_recentRowSwitch(data) {
-        Games.entries = [{ name: "Apex", used: true }]
-        Object.assign(Auto, { enabled: data.global, offGames: data.off })
+        RoutesView.setRecentGames([{ name: "Apex", gameAuto: data.on }])
+        Auto.enabled = data.global
         const page = createPage()
         const toggle = Items.byName(rows(page)[0], "gameAutoSwitch")
+        compare(toggle.checked, data.on)
         compare(toggle.enabled, data.global)
         mouseClick(toggle)
         compare(Auto.callsTo("setGameEnabled"), data.calls)
         compare(Conn.callsTo("selectGame"), [], "the switch does not select the row")
     }
 
-    function test_recentFollowsTheUsage() {
-        Games.entries = [{ name: "Apex", used: true }, { name: "Dota 2", used: false }]
+    // A row that only changes its state stays the same row: the column keeps
+    // its place, and a row is never rebuilt under a click.
+    function test_recentRowsChangeInPlace() {
+        RoutesView.setRecentGames([{ name: "Apex" }, { name: "Dota 2" }])
         const page = createPage()
-        compare(rows(page).length, 1)
-        Games.entries[1].used = true
-        Games.quickRevision += 1
-        compare(rows(page).length, 2)
-    }
-
-    function test_recentBadEntries() {
-        Games.entries = [{ used: true }, { name: null, cover: null, used: true }, { name: 42, used: true }]
-        const page = createPage()
-        const found = rows(page)
-        compare(found.length, 3)
-        compare(Items.byName(found[0], "gameName").text, "")
-        compare(Items.byName(found[1], "gameName").text, "")
-        compare(Items.byName(found[2], "gameName").text, "42")
+        const before = rows(page)
+        RoutesView.recentGames.setProperty(1, "status", "open")
+        RoutesView.recentGames.setProperty(1, "statusText", "Jogo aberto")
+        RoutesView.recentGames.setProperty(1, "gameAuto", false)
+        const after = rows(page)
+        compare(after[1], before[1])
+        compare(Items.byName(after[1], "gameStatus").text, "Jogo aberto")
+        compare(Items.byName(after[1], "gameAutoSwitch").checked, false)
+        // A game used again goes to the top.
+        RoutesView.recentGames.move(1, 0, 1)
+        compare(Items.byName(rows(page)[0], "gameName").text, "Dota 2")
     }
 
     // ---- match performance ----
 
     function test_stability_data() {
         return [
-            { tag: "route off", here: false, jitter: 2, loss: 0, text: "--", colour: "fg4" },
-            { tag: "no jitter yet", here: true, jitter: -1, loss: 0, text: "--", colour: "fg4" },
-            { tag: "loss 3", here: true, jitter: 0, loss: 3, text: "Instável", colour: "danger" },
-            { tag: "jitter 25", here: true, jitter: 25, loss: 0, text: "Instável", colour: "danger" },
-            { tag: "loss 1", here: true, jitter: 0, loss: 1, text: "Regular", colour: "warn" },
-            { tag: "jitter 12", here: true, jitter: 12, loss: 0, text: "Regular", colour: "warn" },
-            { tag: "jitter 24", here: true, jitter: 24, loss: 2, text: "Regular", colour: "warn" },
-            { tag: "jitter 6", here: true, jitter: 6, loss: 0, text: "Boa", colour: "cyan" },
-            { tag: "jitter 5", here: true, jitter: 5, loss: 0, text: "Ótima", colour: "ok" },
-            { tag: "loss unknown", here: true, jitter: 5, loss: -1, text: "Ótima", colour: "ok" },
+            { tag: "unknown", word: "", text: "--", colour: "fg4", note: "" },
+            { tag: "unstable", word: "unstable", text: "Instável", colour: "danger",
+              note: "variação 30 ms · perda 0%" },
+            { tag: "fair", word: "fair", text: "Regular", colour: "warn", note: "variação 12 ms · perda 0%" },
+            { tag: "good", word: "good", text: "Boa", colour: "cyan", note: "variação 6 ms · perda 0%" },
+            { tag: "excellent", word: "excellent", text: "Ótima", colour: "ok", note: "variação 5 ms · perda 0%" },
         ]
     }
 
     function test_stability(data) {
-        gameOpen("Valorant")
-        if (data.here)
-            routeOn("Valorant", 7)
-        Object.assign(Conn, { jitterMs: data.jitter, lossPct: data.loss })
+        Object.assign(RoutesView, { stability: data.word, stabilityText: data.text, stabilityNote: data.note })
         const page = createPage()
-        compare(page.stability.text, data.text)
-        compare(Qt.colorEqual(page.stability.color, Theme[data.colour]), true)
         const metric = part(page, "stabilityMetric")
-        compare(Items.byName(metric, "value").text, data.text)
-        compare(Items.byName(metric, "note").text,
-                data.here && data.jitter >= 0 ? "variação " + data.jitter + " ms · perda " + Math.max(0, data.loss) + "%" : "")
+        const value = Items.byName(metric, "value")
+        compare(value.text, data.text)
+        compare(Qt.colorEqual(value.color, Theme[data.colour]), true)
+        // A word in the display face; the dash of none in the mono face.
+        compare(value.font.family, data.word === "" ? Theme.fontMono : Theme.fontDisplay)
+        compare(Items.byName(metric, "note").text, data.note)
+        compare(Items.byName(metric, "note").visible, data.note !== "")
     }
 
-    function test_figures_data() {
-        return [
-            { tag: "leg measured", leg: 20, remembered: false, avg: "50", worst: "80",
-              avgNote: "você → relay → jogo, média da partida", series: [25, -1, 40] },
-            { tag: "leg of zero still names the game", leg: 0, remembered: false, avg: "30", worst: "60",
-              avgNote: "você → relay → jogo, média da partida", series: [5, -1, 20] },
-            { tag: "leg unmeasured", leg: -1, remembered: false, avg: "30", worst: "60",
-              avgNote: "até o relay, média da partida", series: [5, -1, 20] },
-            { tag: "leg to the last call's server", leg: 10, remembered: true, avg: "40", worst: "70",
-              avgNote: "você → relay → servidor da última chamada", series: [15, -1, 30] },
-        ]
-    }
-
-    function test_figures(data) {
-        gameOpen("Valorant")
-        routeOn("Valorant", 7)
-        Object.assign(Conn, { sessionAvgMs: 30, worstPingMs: 60, sessionHistory: [5, -1, 20] })
-        Object.assign(GameNet, { game: "Valorant", legMs: data.leg, mainRemembered: data.remembered })
+    function test_figures() {
+        Object.assign(RoutesView, { averageMs: 50, averageNote: "você → relay → jogo, média da partida", worstMs: 80,
+                                    sessionSeries: [25, -1, 40] })
         const page = createPage()
         const avg = part(page, "avgMetric")
-        compare(Items.byName(avg, "value").text, data.avg)
+        compare(Items.byName(avg, "value").text, "50")
+        compare(Qt.colorEqual(Items.byName(avg, "value").color, Theme.accent), true)
         compare(Items.byName(avg, "unit").visible, true)
-        compare(Items.byName(avg, "note").text, data.avgNote)
+        compare(Items.byName(avg, "note").text, "você → relay → jogo, média da partida")
         const worst = part(page, "worstMetric")
-        compare(Items.byName(worst, "value").text, data.worst)
+        compare(Items.byName(worst, "value").text, "80")
         compare(Items.byName(worst, "note").text, "95% da partida ficou abaixo disso")
-        compare(page.sessionSeries, data.series)
-        compare(part(page, "sessionChart").values, data.series)
+        compare(part(page, "sessionChart").values, [25, -1, 40])
     }
 
-    function test_figuresElsewhere() {
-        gameOpen("Valorant")
-        routeOn("<b>Dota 2</b>", 7)
-        Object.assign(Conn, { sessionAvgMs: 30, worstPingMs: 60, jitterMs: 3, lossPct: 0, sessionHistory: [5, 6, 7] })
+    function test_figuresUnmeasured() {
+        const chartText = "A rota está ligada em <b>Dota 2</b>: o gráfico da partida aparece lá."
+        RoutesView.chartEmptyText = chartText
         const page = createPage()
         for (const name of ["avgMetric", "stabilityMetric", "worstMetric"]) {
             const metric = part(page, name)
@@ -540,29 +358,26 @@ TestCase {
         const chart = part(page, "sessionChart")
         compare(chart.values, [])
         compare(Items.byName(chart, "plot").visible, false)
-        compare(Items.byName(chart, "emptyText").text, "A rota está ligada em <b>Dota 2</b>: o gráfico da partida aparece lá.")
+        compare(Items.byName(chart, "emptyText").text, chartText)
+        compare(Items.byName(chart, "emptyText").textFormat, Text.PlainText)
     }
 
-    function test_chartText_data() {
+    function test_chartWithoutData_data() {
         return [
-            { tag: "route off", setup: () => {}, text: "Conecte um jogo para acompanhar o ping da partida." },
-            { tag: "on here, no points yet", setup: () => routeOn("Valorant", 7), text: "Medindo a partida..." },
-            { tag: "on here, one valid point",
-              setup: () => { routeOn("Valorant", 7); Conn.sessionHistory = [-1, 30, -1] }, text: "Medindo a partida..." },
-            { tag: "history of the wrong type",
-              setup: () => { routeOn("Valorant", 7); Conn.sessionHistory = null }, text: "Medindo a partida..." },
+            { tag: "no points", values: [] },
+            { tag: "one valid point", values: [-1, 30, -1] },
+            { tag: "not a list", values: null },
         ]
     }
 
-    function test_chartText(data) {
-        gameOpen("Valorant")
-        data.setup()
+    function test_chartWithoutData(data) {
+        Object.assign(RoutesView, { sessionSeries: data.values, chartEmptyText: "Medindo a partida..." })
         const page = createPage()
         const chart = part(page, "sessionChart")
         compare(chart.hasData, false)
         compare(Items.byName(chart, "plot").visible, false)
         compare(Items.byName(chart, "emptyText").visible, true)
-        compare(Items.byName(chart, "emptyText").text, data.text)
+        compare(Items.byName(chart, "emptyText").text, "Medindo a partida...")
     }
 
     function test_chartScale_data() {
@@ -575,9 +390,7 @@ TestCase {
     }
 
     function test_chartScale(data) {
-        gameOpen("Valorant")
-        routeOn("Valorant", 7)
-        Conn.sessionHistory = data.values
+        RoutesView.sessionSeries = data.values
         const page = createPage()
         const chart = part(page, "sessionChart")
         compare(chart.hasData, true)
@@ -589,9 +402,7 @@ TestCase {
     }
 
     function test_chartRuns() {
-        gameOpen("Valorant")
-        routeOn("Valorant", 7)
-        Conn.sessionHistory = [10, 12, -1, 14, 15, 16, -1, 20]
+        RoutesView.sessionSeries = [10, 12, -1, 14, 15, 16, -1, 20]
         const page = createPage()
         const chart = part(page, "sessionChart")
         const runs = chart.runs.map(run => run.map(point => point.index))
@@ -600,16 +411,32 @@ TestCase {
         waitForRendering(chart)
     }
 
+    // The route on for Valorant through Lisboa: ping 28 to the relay, leg 11,
+    // a session averaging 29 with 41 at its worst and jitter 7.
     function test_screenshot() {
-        Games.entries = [{ name: "Valorant", used: true }, { name: "Counter-Strike 2", used: true },
-                         { name: "Apex Legends", used: true }]
-        withRoutes()
-        gameOpen("Valorant")
-        routeOn("Valorant", 7)
-        Detector.runningGame = "Valorant"
-        Object.assign(Conn, { pingMs: 28, jitterMs: 7, lossPct: 0, sessionAvgMs: 29, worstPingMs: 41,
+        RoutesView.setRecentGames([
+            { name: "Valorant", current: true, live: true, status: "live", statusText: "Conectado" },
+            { name: "Counter-Strike 2" }, { name: "Apex Legends" }])
+        Object.assign(Conn, { gameName: "Valorant", gameRunning: true, connected: true, sessionGame: "Valorant",
+                              serverId: 7, pingMs: 28, jitterMs: 7, lossPct: 0, sessionAvgMs: 29, worstPingMs: 41,
                               sessionHistory: [30, 28, 29, 35, 41, -1, -1, 27, 26, 30, 33, 29, 28, 31] })
         Object.assign(GameNet, { game: "Valorant", legMs: 11 })
+        Detector.runningGame = "Valorant"
+        Routes.rows = [{ id: 7 }, { id: 9 }]
+        Routes.loaded = true
+        Choice.selectedId = 7
+        Object.assign(RoutesView, {
+            here: true, canConnect: true, gameAuto: true, gameAutoLit: true, gameAutoNote: "ligado neste jogo",
+            statusText: "A conexão está ativa e o desempenho é atualizado em tempo real.",
+            averageMs: 40, averageNote: "você → relay → jogo, média da partida", worstMs: 52,
+            stability: "good", stabilityText: "Boa", stabilityNote: "variação 7 ms · perda 0%",
+            sessionSeries: [41, 39, 40, 46, 52, -1, -1, 38, 37, 41, 44, 40, 39, 42],
+            chartEmptyText: "Medindo a partida...", relayLegMs: 28, gameLegMs: 11, totalMs: 39,
+            relayName: "Lisboa", relayFlag: "pt", serverSublabel: "Valorant", routesInUse: "1/2 rotas em uso",
+            routes: [{ id: 7, flag: "pt", name: "Lisboa", detail: "relay 30 ms + jogo 12 ms", value: "30 ms",
+                       measured: true },
+                     { id: 9, flag: "es", name: "Espanha", detail: "Espanha", value: "41 ms", measured: true }],
+            inUseServer: "aguardando o jogo", relayAddress: "10.0.0.7:4500", relayKnown: true })
         const backdrop = createTemporaryObject(backdropComponent, testCase)
         const page = createTemporaryObject(pageComponent, backdrop, { width: testCase.width, height: testCase.height })
         waitForRendering(page)

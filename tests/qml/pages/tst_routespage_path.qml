@@ -4,8 +4,10 @@ import Quorvel
 import Quorvel.Core
 import Quorvel.Testing
 
-// The routes page's lower half: the path from the PC through the relay to the
-// game server, the ranked route list and the game server's details.
+// The routes page's lower half over the fake back end: the path from the PC
+// through the relay to the game server, the ranked route list and the game
+// server's details, each showing what RoutesView decides (its rules have
+// their own tests), and the clicks and keys that choose a route.
 TestCase {
     id: testCase
     name: "RoutesPagePath"
@@ -21,25 +23,19 @@ TestCase {
 
     Component {
         id: linkComponent
-        RoutesPage.PathLink {}
+        PathLink { emptyText: "sem medição" }
     }
 
-    readonly property var saoPaulo: ({ id: 1, city: "São Paulo", country: "Brasil", host: "sp.relay.test", udpPort: 4500,
-                                       pingMs: 30, legMs: 12, totalMs: 42, shownMs: 42, flag: "br",
-                                       regionLabel: "América do Sul" })
-    readonly property var miami: ({ id: 2, city: "Miami", country: "Estados Unidos", host: "mia.relay.test", udpPort: 4501,
-                                    pingMs: 110, legMs: -1, totalMs: -1, shownMs: -1, flag: "us",
-                                    regionLabel: "América do Norte" })
-    readonly property var santiago: ({ id: 3, city: "", country: "Chile", host: "scl.relay.test", udpPort: 4502,
-                                       pingMs: -1, legMs: -1, totalMs: -1, shownMs: -1, flag: "cl",
-                                       regionLabel: "América do Sul" })
+    // Rows as the view words them.
+    readonly property var saoPaulo: ({ id: 1, flag: "br", name: "São Paulo", detail: "relay 30 ms + jogo 12 ms",
+                                       value: "42 ms", measured: true })
+    readonly property var miami: ({ id: 2, flag: "us", name: "Miami", detail: "Estados Unidos  ·  América do Norte",
+                                    value: "110 ms", measured: true })
+    readonly property var santiago: ({ id: 3, flag: "cl", name: "Chile", detail: "Chile  ·  América do Sul",
+                                       value: "--", measured: false })
 
     function init() {
         Fakes.resetAll()
-    }
-
-    function route(base, changes) {
-        return Object.assign({}, base, changes || {})
     }
 
     function makePage() {
@@ -62,16 +58,12 @@ TestCase {
         return Items.byName(link, "dashes").count
     }
 
-    // No text of the page shows a figure that was never measured or a value that is not one.
-    function noBadFigures(root) {
-        const walk = node => {
-            if (typeof node.text === "string" && node.visible) {
-                verify(!/-1\b|NaN|undefined|null|\[object/.test(node.text), "bad text: " + node.text)
-            }
-            for (let i = 0; i < node.children.length; ++i)
-                walk(node.children[i])
-        }
-        walk(root)
+    // The list of routes as the view ranks it, with the relay list behind it.
+    function listRoutes(rows, selectedId) {
+        RoutesView.routes = rows
+        Routes.rows = rows.map(row => ({ id: row.id }))
+        Routes.loaded = true
+        Choice.selectedId = selectedId === undefined ? -1 : selectedId
     }
 
     function rows(page) {
@@ -93,80 +85,44 @@ TestCase {
         }
     }
 
-    // A back end in one of the situations the path is drawn for.
-    function setUp(data) {
-        Routes.rows = data.rows || []
-        Routes.loaded = true
-        Choice.selectedId = data.selectedId === undefined ? -1 : data.selectedId
-        Scanner.scanning = data.scanning === true
-        Object.assign(Target, data.target || {})
-        Object.assign(GameNet, data.gameNet || {})
-        Object.assign(Tunnel, data.tunnel || {})
-        Object.assign(Conn, data.conn || {})
-    }
-
-    readonly property var playing: ({ gameName: "Valorant", gameRunning: true })
-    readonly property var routeOnHere: ({ gameName: "Valorant", gameRunning: true, connected: true,
-                                          sessionGame: "Valorant", serverId: 1 })
+    // ---- the path ----
 
     function test_legs_data() {
-        const playingTarget = { hasGame: true }
         return [
-            { tag: "off, chosen route measured", rows: [saoPaulo], selectedId: 1, conn: playing, target: playingTarget,
-              relay: "30 ms", game: "12 ms", total: "42 ms no total", inUse: "nenhuma rota em uso" },
-            { tag: "off, scan under way", rows: [route(saoPaulo, { pingMs: -1 })], selectedId: 1, scanning: true,
-              conn: playing, target: playingTarget, relay: "medindo...", game: "12 ms", total: "",
-              inUse: "nenhuma rota em uso" },
-            { tag: "off, nothing measured", rows: [santiago], selectedId: 3, conn: playing, target: playingTarget,
-              relay: "sem medição", game: "sem medição", total: "", inUse: "nenhuma rota em uso" },
-            { tag: "off, relays measuring the game leg", rows: [miami], selectedId: 2, conn: playing,
-              target: { hasGame: true, probing: true }, relay: "110 ms", game: "calculando...", total: "",
-              inUse: "nenhuma rota em uso" },
-            { tag: "no game, no route", rows: [], relay: "sem medição", game: "sem jogo", total: "",
-              inUse: "nenhuma rota em uso" },
-            { tag: "on here, live figures", rows: [saoPaulo], selectedId: 1,
-              conn: Object.assign({ pingMs: 25 }, routeOnHere), gameNet: { game: "Valorant", legMs: 8 },
-              target: playingTarget, relay: "25 ms", game: "8 ms", total: "33 ms no total", inUse: "1/1 rotas em uso" },
-            { tag: "on here, lost sample falls back to the scanned ping", rows: [saoPaulo, miami], selectedId: 1,
-              conn: Object.assign({ pingMs: -1 }, routeOnHere), gameNet: { game: "Valorant", legMs: 9 },
-              target: playingTarget, relay: "30 ms", game: "9 ms", total: "39 ms no total", inUse: "1/2 rotas em uso" },
-            { tag: "on here, lost sample and nothing scanned", rows: [route(saoPaulo, { pingMs: -1 })], selectedId: 1,
-              conn: Object.assign({ pingMs: -1 }, routeOnHere), gameNet: { game: "Valorant", legMs: 9 },
-              target: playingTarget, relay: "sem medição", game: "9 ms", total: "", inUse: "1/1 rotas em uso" },
-            { tag: "on here, the list's leg belongs to another server", rows: [saoPaulo], selectedId: 1,
-              conn: Object.assign({ pingMs: 20 }, routeOnHere), gameNet: { game: "Valorant", legMs: -1 },
-              target: playingTarget, relay: "20 ms", game: "sem medição", total: "", inUse: "1/1 rotas em uso" },
-            { tag: "on here, leg being measured", rows: [saoPaulo], selectedId: 1,
-              conn: Object.assign({ pingMs: 20 }, routeOnHere), gameNet: { game: "Valorant", legMs: -1 },
-              target: { hasGame: true, probing: true }, relay: "20 ms", game: "calculando...", total: "",
-              inUse: "1/1 rotas em uso" },
-            { tag: "on for another game", rows: [saoPaulo], selectedId: 1,
-              conn: { gameName: "Dota 2", connected: true, sessionGame: "Valorant", serverId: 1, pingMs: 20 },
-              gameNet: { game: "Valorant", legMs: 3 }, target: playingTarget,
-              relay: "30 ms", game: "12 ms", total: "42 ms no total", inUse: "rota em uso por Valorant" },
-            { tag: "a zero leg is a measured one", rows: [route(saoPaulo, { legMs: 0 })], selectedId: 1, conn: playing,
-              target: playingTarget, relay: "30 ms", game: "0 ms", total: "30 ms no total",
-              inUse: "nenhuma rota em uso" },
+            { tag: "both measured", view: { relayLegMs: 30, gameLegMs: 12, totalMs: 42 },
+              relay: "30 ms", game: "12 ms", total: "42 ms no total" },
+            { tag: "a zero is measured", view: { relayLegMs: 30, gameLegMs: 0, totalMs: 30 },
+              relay: "30 ms", game: "0 ms", total: "30 ms no total" },
+            { tag: "first leg being measured", view: { relayLegPending: "medindo...", gameLegMs: 12 },
+              relay: "medindo...", game: "12 ms", total: "" },
+            { tag: "second leg being measured", view: { relayLegMs: 110, gameLegPending: "calculando..." },
+              relay: "110 ms", game: "calculando...", total: "" },
+            { tag: "nothing measured", view: { gameLegPending: "sem jogo" },
+              relay: "sem medição", game: "sem jogo", total: "" },
         ]
     }
 
     function test_legs(data) {
-        setUp(data)
+        Object.assign(RoutesView, data.view)
         const page = makePage()
         compare(linkText(page, "relayLink"), data.relay)
         compare(linkText(page, "gameLink"), data.game)
         const total = item(page, "pathTotal")
         compare(total.visible ? total.text : "", data.total)
-        compare(item(page, "routesInUse").text, data.inUse)
         // A measured leg is one solid line, an unmeasured one dashes across its width.
         for (const name of ["relayLink", "gameLink"]) {
             const link = item(page, name)
-            if (link.measured)
+            const label = Items.byName(link, "linkText")
+            if (link.measured) {
                 compare(dashCount(link), 0)
-            else
+                compare(label.font.family, Theme.fontMono)
+                compare(Qt.colorEqual(label.color, Theme.accent), true)
+            } else {
                 compare(dashCount(link), Math.max(1, Math.floor(link.width / 10)))
+                compare(label.font.family, Theme.fontSans)
+                compare(Qt.colorEqual(label.color, Theme.fg4), true)
+            }
         }
-        noBadFigures(page)
     }
 
     function test_narrowLegStillDashed() {
@@ -179,40 +135,27 @@ TestCase {
 
     function test_nodes_data() {
         return [
-            { tag: "no game, no route", rows: [], relay: "sem rota", relaySub: "relay", flag: "", server: " " },
-            { tag: "chosen route without a city", rows: [santiago], selectedId: 3, conn: playing, relay: "Chile",
-              relaySub: "relay", flag: "cl", server: "Valorant" },
-            { tag: "three relays in use", rows: [saoPaulo], selectedId: 1,
-              conn: Object.assign({ pathLabels: ["São Paulo, Brasil", "Miami · Estados Unidos", "Chile"] }, routeOnHere),
-              relay: "São Paulo", relaySub: "relay · 3 caminhos", flag: "br", server: "Valorant", inUse: "3/1 rotas em uso" },
-            { tag: "one relay in use", rows: [saoPaulo], selectedId: 1,
-              conn: Object.assign({ pathLabels: ["São Paulo, Brasil"] }, routeOnHere),
-              relay: "São Paulo", relaySub: "relay", flag: "br", server: "Valorant" },
-            { tag: "the route in use, not a later choice", rows: [saoPaulo, miami], selectedId: 2,
-              conn: routeOnHere, relay: "São Paulo", relaySub: "relay", flag: "br", server: "Valorant" },
-            { tag: "route in use gone from the list", rows: [miami], selectedId: 2,
-              conn: routeOnHere, relay: "Miami", relaySub: "relay", flag: "us", server: "Valorant" },
-            { tag: "remembered server", rows: [saoPaulo], selectedId: 1, conn: routeOnHere,
-              gameNet: { game: "Valorant", mainRemembered: true }, relay: "São Paulo", relaySub: "relay", flag: "br",
-              server: "última chamada" },
-            { tag: "live server wins over the remembered one", rows: [saoPaulo], selectedId: 1, conn: routeOnHere,
-              gameNet: { game: "Valorant", mainRemembered: true }, target: { liveServer: "203.0.113.7:7000" },
-              relay: "São Paulo", relaySub: "relay", flag: "br", server: "203.0.113.7:7000" },
-            { tag: "remembered server of another game", rows: [saoPaulo], selectedId: 1, conn: routeOnHere,
-              gameNet: { game: "Dota 2", mainRemembered: true }, relay: "São Paulo", relaySub: "relay", flag: "br",
-              server: "Valorant" },
-            { tag: "flag without an image", rows: [route(saoPaulo, { flag: "zz" })], selectedId: 1, conn: playing,
-              relay: "São Paulo", relaySub: "relay", flag: "zz", server: "Valorant" },
+            { tag: "no route, no game", view: {}, relay: "sem rota", relaySub: "relay", flag: "", server: " " },
+            { tag: "three relays in use",
+              view: { relayName: "São Paulo", relaySublabel: "relay · 3 caminhos", relayFlag: "br",
+                      serverSublabel: "Valorant", routesInUse: "3/1 rotas em uso" },
+              relay: "São Paulo", relaySub: "relay · 3 caminhos", flag: "br", server: "Valorant",
+              inUse: "3/1 rotas em uso" },
+            { tag: "remembered server", view: { relayName: "Chile", relayFlag: "cl", serverSublabel: "última chamada" },
+              relay: "Chile", relaySub: "relay", flag: "cl", server: "última chamada" },
+            { tag: "another game holds the route",
+              view: { relayName: "Miami", relayFlag: "us", serverSublabel: "Dota 2",
+                      routesInUse: "rota em uso por Valorant" },
+              relay: "Miami", relaySub: "relay", flag: "us", server: "Dota 2", inUse: "rota em uso por Valorant" },
+            { tag: "flag without an image", view: { relayName: "São Paulo", relayFlag: "zz" },
+              relay: "São Paulo", relaySub: "relay", flag: "zz", server: " " },
         ]
     }
 
     function test_nodes(data) {
-        // The relay node and the route's row each look for the missing image.
-        if (data.flag === "zz") {
+        if (data.flag === "zz")
             Warnings.expect(/zz\.png/)
-            Warnings.expect(/zz\.png/)
-        }
-        setUp(data)
+        Object.assign(RoutesView, data.view)
         const page = makePage()
         const relay = item(page, "relayNode")
         compare(Items.byName(relay, "nodeLabel").text, data.relay)
@@ -223,124 +166,49 @@ TestCase {
         compare(flag.shown, data.flag === "br" || data.flag === "cl" || data.flag === "us")
         compare(Items.byName(item(page, "serverNode"), "nodeSublabel").text, data.server)
         compare(Items.byName(item(page, "pcNode"), "nodeSublabel").text, " ")
-        if (data.inUse !== undefined)
-            compare(item(page, "routesInUse").text, data.inUse)
+        compare(item(page, "routesInUse").text, data.inUse === undefined ? "nenhuma rota em uso" : data.inUse)
     }
 
     function test_news_data() {
         return [
-            { tag: "tunnel's note on the route here", conn: routeOnHere,
-              tunnel: { tcpNote: "O jogo está conectado pela rota (2 conexões TCP).", tcpNoteIsWarning: false },
-              target: { hint: "A rota Miami · Estados Unidos ficaria cerca de 12 ms mais rápida", summary: "resumo" },
-              text: "O jogo está conectado pela rota (2 conexões TCP).", color: "ok" },
-            { tag: "tunnel's warning", conn: routeOnHere, tunnel: { tcpNote: "Uma conexão ficou direta.", tcpNoteIsWarning: true },
-              target: { summary: "resumo" }, text: "Uma conexão ficou direta.", color: "warn" },
-            { tag: "tunnel's note not shown on another game",
-              conn: { gameName: "Dota 2", connected: true, sessionGame: "Valorant", serverId: 1 },
-              tunnel: { tcpNote: "Uma conexão ficou direta.", tcpNoteIsWarning: true },
-              target: { hint: "", summary: "Último servidor visto neste jogo: 198.51.100.2:27015" },
-              text: "Último servidor visto neste jogo: 198.51.100.2:27015", color: "fg4" },
-            { tag: "better route hint", conn: routeOnHere, target: { hint: "A rota Miami ficaria cerca de 12 ms mais rápida", summary: "resumo" },
-              text: "A rota Miami ficaria cerca de 12 ms mais rápida", color: "warn" },
-            { tag: "summary", conn: playing, target: { summary: "Servidor do jogo detectado: 198.51.100.2:7000" },
-              text: "Servidor do jogo detectado: 198.51.100.2:7000", color: "fg4" },
-            { tag: "nothing to say", text: "", color: "fg4" },
+            { tag: "good news", tone: "good", colour: "ok" },
+            { tag: "a warning", tone: "warning", colour: "warn" },
+            { tag: "information", tone: "quiet", colour: "fg4" },
         ]
     }
 
     function test_news(data) {
-        setUp(Object.assign({ rows: [saoPaulo], selectedId: 1 }, data))
+        Object.assign(RoutesView, { news: "O jogo está conectado pela rota (2 conexões TCP).", newsTone: data.tone })
         const page = makePage()
         const news = item(page, "pathNews")
-        compare(news.text, data.text)
-        verify(Qt.colorEqual(news.color, Theme[data.color]), "colour " + news.color)
+        compare(news.text, "O jogo está conectado pela rota (2 conexões TCP).")
+        verify(Qt.colorEqual(news.color, Theme[data.colour]), "colour " + news.color)
     }
 
-    function test_ago_data() {
-        return [
-            { tag: "89 s", seconds: 89, text: "agora" },
-            { tag: "90 s", seconds: 90, text: "há 2 min" },
-            { tag: "150 s rounds half up", seconds: 150, text: "há 3 min" },
-            { tag: "3599 s", seconds: 3599, text: "há 60 min" },
-            { tag: "3600 s", seconds: 3600, text: "há 1 h" },
-            { tag: "5400 s", seconds: 5400, text: "há 2 h" },
-            { tag: "a second short of a day", seconds: 86399, text: "há 24 h" },
-            { tag: "a day", seconds: 86400, text: "há 1 dia" },
-            { tag: "a day and a half", seconds: 129600, text: "há 2 dias" },
-            { tag: "a week", seconds: 7 * 86400, text: "há 7 dias" },
-            { tag: "in the future", seconds: -500, text: "agora" },
-        ]
-    }
-
-    function test_ago(data) {
-        const page = makePage()
-        page.now = 1700000000000
-        compare(page.ago(page.now - data.seconds * 1000), data.text)
-    }
-
-    function test_agoOfNothing_data() {
-        return [
-            { tag: "zero", seenAt: 0 },
-            { tag: "missing", seenAt: undefined },
-            { tag: "null", seenAt: null },
-            { tag: "text", seenAt: "ontem" },
-            { tag: "not a number", seenAt: NaN },
-        ]
-    }
-
-    function test_agoOfNothing(data) {
-        const page = makePage()
-        compare(page.ago(data.seenAt), "")
-    }
-
-    function test_clockRefreshedWhenShown() {
-        const page = makePage()
-        page.visible = false
-        page.now = 1000
-        page.visible = true
-        tryVerify(() => page.now > 1000000000000)
-    }
+    // ---- the route list ----
 
     function test_rows_data() {
         return [
-            { tag: "measured route", route: saoPaulo,
-              want: { name: "São Paulo", detail: "relay 30 ms + jogo 12 ms", value: "42 ms" } },
-            { tag: "ping without leg while totals rank", route: miami,
-              want: { name: "Miami", detail: "Estados Unidos  ·  América do Norte", value: "110 ms" } },
-            { tag: "leg kept, ping cleared by a rescan", route: route(saoPaulo, { pingMs: -1, shownMs: -1 }),
-              want: { name: "São Paulo", detail: "Brasil  ·  América do Sul", value: "--" } },
-            { tag: "same while the scan runs", scanning: true, route: route(saoPaulo, { pingMs: -1, shownMs: -1 }),
-              want: { name: "São Paulo", detail: "Brasil  ·  América do Sul", value: "medindo" } },
-            { tag: "no city", route: santiago, want: { name: "Chile", detail: "Chile  ·  América do Sul", value: "--" } },
-            { tag: "no region", route: route(miami, { regionLabel: "" }),
-              want: { name: "Miami", detail: "Estados Unidos", value: "110 ms" } },
-            { tag: "wrong types", route: { id: "2", city: null, country: null, pingMs: "12", legMs: NaN, shownMs: null,
-                                           flag: 3, regionLabel: null },
-              want: { name: "", detail: "", value: "--" } },
-            { tag: "missing keys", route: {}, want: { name: "", detail: "", value: "--" } },
+            { tag: "measured", route: saoPaulo, colour: "fg2" },
+            { tag: "measured and chosen", route: saoPaulo, selectedId: 1, colour: "accent" },
+            { tag: "not measured", route: santiago, colour: "fg4" },
+            { tag: "not measured, chosen", route: santiago, selectedId: 3, colour: "fg4" },
         ]
     }
 
     function test_rows(data) {
-        setUp({ rows: [data.route], scanning: data.scanning })
+        listRoutes([data.route], data.selectedId)
         const page = makePage()
         const found = rows(page)
         compare(found.length, 1)
         const texts = rowTexts(found[0])
-        compare(texts.name, data.want.name)
-        compare(texts.detail, data.want.detail)
-        compare(texts.value, data.want.value)
-        compare(found[0].Accessible.name, data.want.name + " " + data.want.value)
-        noBadFigures(page)
-    }
-
-    function test_notRoutesAreSkipped() {
-        setUp({ rows: [null, 7, "Lima", santiago, undefined] })
-        const page = makePage()
-        const found = rows(page)
-        compare(found.length, 1)
-        compare(rowTexts(found[0]).name, "Chile")
-        noBadFigures(page)
+        compare(texts.name, data.route.name)
+        compare(texts.detail, data.route.detail)
+        compare(texts.value, data.route.value)
+        compare(found[0].Accessible.name, data.route.name + " " + data.route.value)
+        verify(Qt.colorEqual(Items.byName(found[0], "routeValue").color, Theme[data.colour]))
+        verify(Qt.colorEqual(Items.byName(found[0], "routeName").color,
+                             data.selectedId === undefined ? Theme.fg2 : Theme.accent))
     }
 
     function test_tags_data() {
@@ -357,7 +225,7 @@ TestCase {
     }
 
     function test_tags(data) {
-        setUp({ rows: [saoPaulo, miami, santiago], selectedId: data.selectedId })
+        listRoutes([saoPaulo, miami, santiago], data.selectedId)
         Routes.bestId = data.bestId
         Choice.automatic = data.automatic
         const page = makePage()
@@ -370,7 +238,7 @@ TestCase {
     }
 
     function test_backToAutomatic() {
-        setUp({ rows: [saoPaulo, miami], selectedId: 2 })
+        listRoutes([saoPaulo, miami], 2)
         Routes.bestId = 1
         Choice.automatic = false
         const page = makePage()
@@ -384,7 +252,7 @@ TestCase {
     }
 
     function test_backToAutomaticByKeyboard() {
-        setUp({ rows: [saoPaulo, miami], selectedId: 2 })
+        listRoutes([saoPaulo, miami], 2)
         Choice.automatic = false
         const page = makePage()
         const link = item(page, "backToAutomatic")
@@ -396,7 +264,7 @@ TestCase {
     }
 
     function test_clickFixesTheRoute() {
-        setUp({ rows: [saoPaulo, miami], selectedId: 1 })
+        listRoutes([saoPaulo, miami], 1)
         Routes.bestId = 1
         const page = makePage()
         mouseClick(rows(page)[1])
@@ -408,7 +276,7 @@ TestCase {
     }
 
     function test_keyboardFixesTheRoute() {
-        setUp({ rows: [saoPaulo, miami], selectedId: 1 })
+        listRoutes([saoPaulo, miami], 1)
         const page = makePage()
         const row = rows(page)[1]
         row.forceActiveFocus()
@@ -417,27 +285,18 @@ TestCase {
         compare(row.Accessible.role, Accessible.Button)
     }
 
-    function test_rowWithoutIdChoosesNothing() {
-        setUp({ rows: [{ city: "Lima", id: "4" }] })
-        const page = makePage()
-        mouseClick(rows(page)[0])
-        compare(Choice.callsTo("choose"), [])
-    }
-
     function test_emptyList_data() {
         return [
-            { tag: "before the first load", loaded: false, places: [], empty: "Carregando rotas...", planned: "" },
-            { tag: "loaded and empty", loaded: true, places: [], empty: "Nenhuma rota ativa no momento", planned: "" },
-            { tag: "empty with planned places", loaded: true,
-              places: [{ city: "Miami", country: "Estados Unidos" }, { city: "", country: "Chile" },
-                       null, { city: "Lisboa", country: "Portugal" }],
-              empty: "Nenhuma rota ativa no momento", planned: "Em breve: Miami, Chile, Lisboa" },
+            { tag: "before the first load", loaded: false, planned: "", empty: "Carregando rotas..." },
+            { tag: "loaded and empty", loaded: true, planned: "", empty: "Nenhuma rota ativa no momento" },
+            { tag: "empty with planned places", loaded: true, planned: "Em breve: Miami, Chile, Lisboa",
+              empty: "Nenhuma rota ativa no momento" },
         ]
     }
 
     function test_emptyList(data) {
-        Routes.places = data.places
         Routes.loaded = data.loaded
+        RoutesView.upcomingLine = data.planned
         const page = makePage()
         const empty = item(page, "routesEmpty")
         verify(empty.visible)
@@ -446,15 +305,16 @@ TestCase {
         compare(planned.visible ? planned.text : "", data.planned)
         compare(planned.lineCount, 1)
         compare(rows(page).length, 0)
-        noBadFigures(page)
     }
 
     function test_emptyLineHiddenWithRoutes() {
-        setUp({ rows: [saoPaulo], selectedId: 1 })
+        listRoutes([saoPaulo], 1)
         const page = makePage()
         verify(!item(page, "routesEmpty").visible)
         verify(!item(page, "plannedLine").visible)
     }
+
+    // ---- the game server ----
 
     function detailValue(page, name) {
         const row = item(page, name)
@@ -462,39 +322,19 @@ TestCase {
     }
 
     function test_gameServer_data() {
-        const now = Date.now()
         return [
-            { tag: "no game", rows: [], inUse: ["nenhum servidor ativo", false],
+            { tag: "nothing known", view: {}, inUse: ["nenhum servidor ativo", false],
               last: ["nenhum jogo selecionado", false], relay: ["sem rota", false] },
-            { tag: "game without remembered servers", rows: [saoPaulo], selectedId: 1, conn: playing,
-              target: { hasGame: true }, inUse: ["nenhum servidor ativo", false],
-              last: ["nenhuma neste jogo", false], relay: ["sp.relay.test:4500", true] },
-            { tag: "route on, game not yet seen", rows: [saoPaulo], selectedId: 1, conn: routeOnHere,
-              target: { hasGame: true }, inUse: ["aguardando o jogo", false],
-              last: ["nenhuma neste jogo", false], relay: ["sp.relay.test:4500", true] },
-            { tag: "live server also newest remembered", rows: [saoPaulo], selectedId: 1, conn: routeOnHere,
-              target: { hasGame: true, liveServer: "198.51.100.4:7000",
-                        recentServers: [{ address: "198.51.100.4:7000", seenAt: now - 7200000 }] },
+            { tag: "all known",
+              view: { inUseServer: "198.51.100.4:7000", inUseKnown: true, lastServer: "198.51.100.4:7000  ·  agora",
+                      lastServerKnown: true, relayAddress: "sp.relay.test:4500", relayKnown: true },
               inUse: ["198.51.100.4:7000", true], last: ["198.51.100.4:7000  ·  agora", true],
               relay: ["sp.relay.test:4500", true] },
-            { tag: "route off, server seen earlier", rows: [saoPaulo], selectedId: 1, conn: playing,
-              target: { hasGame: true, recentServers: [{ address: "198.51.100.9:27015", seenAt: now - 7200000 },
-                                                       { address: "198.51.100.4:7000", seenAt: now - 60000 }] },
-              inUse: ["nenhum servidor ativo", false], last: ["198.51.100.9:27015  ·  há 2 h", true],
-              relay: ["sp.relay.test:4500", true] },
-            { tag: "remembered entries of wrong types", rows: [], conn: playing,
-              target: { hasGame: true, recentServers: [null, { address: 5 }, { address: "198.51.100.9:1", seenAt: "ontem" }] },
-              inUse: ["nenhum servidor ativo", false], last: ["198.51.100.9:1", true], relay: ["sem rota", false] },
-            { tag: "remembered list not a list", rows: [], conn: playing, target: { hasGame: true, recentServers: "x" },
-              inUse: ["nenhum servidor ativo", false], last: ["nenhuma neste jogo", false], relay: ["sem rota", false] },
-            { tag: "relay without a port", rows: [route(saoPaulo, { udpPort: null })], selectedId: 1,
-              inUse: ["nenhum servidor ativo", false], last: ["nenhum jogo selecionado", false],
-              relay: ["sp.relay.test", true] },
         ]
     }
 
     function test_gameServer(data) {
-        setUp(data)
+        Object.assign(RoutesView, data.view)
         const page = makePage()
         const inUse = detailValue(page, "inUseRow")
         compare([inUse.value, inUse.known], data.inUse)
@@ -502,7 +342,6 @@ TestCase {
         compare([last.value, last.known], data.last)
         const relay = detailValue(page, "relayRow")
         compare([relay.value, relay.known], data.relay)
-        noBadFigures(page)
     }
 
     function test_detailPlaceholderStyle() {
@@ -510,19 +349,27 @@ TestCase {
         const value = Items.byName(item(page, "relayRow"), "detailValue")
         verify(Qt.colorEqual(value.color, Theme.fg4))
         compare(value.font.family, Theme.fontSans)
-        setUp({ rows: [saoPaulo], selectedId: 1 })
+        Object.assign(RoutesView, { relayAddress: "sp.relay.test:4500", relayKnown: true })
         verify(Qt.colorEqual(value.color, Theme.fg2))
         compare(value.font.family, Theme.fontMono)
+    }
+
+    // How long ago a server was seen is right when the panel shows.
+    function test_timesRefreshedWhenShown() {
+        const page = makePage()
+        page.visible = false
+        RoutesView.clearCalls()
+        page.visible = true
+        tryVerify(() => RoutesView.callsTo("refreshTimes").length === 1)
     }
 
     // Names from the service are shown as sent: markup is never read as markup.
     function test_markupShownLiterally() {
         const markup = "<b>Rio</b><img src=\"http://127.0.0.1:" + Bench.listenerPort() + "/x.png\">"
-        setUp({ rows: [route(saoPaulo, { city: markup, country: markup, regionLabel: markup })], selectedId: 1,
-                conn: Object.assign({}, routeOnHere, { gameName: markup, sessionGame: markup }),
-                target: { hasGame: true, summary: markup, liveServer: markup,
-                          recentServers: [{ address: markup, seenAt: 0 }] } })
-        Routes.places = [{ city: markup, country: "Peru" }]
+        listRoutes([Object.assign({}, saoPaulo, { name: markup, detail: markup })], 1)
+        Object.assign(RoutesView, { relayName: markup, relaySublabel: markup, serverSublabel: markup, news: markup,
+                                    routesInUse: markup, upcomingLine: "Em breve: " + markup, inUseServer: markup,
+                                    lastServer: markup, relayAddress: markup })
         const page = makePage()
         let literal = 0
         const walk = node => {
@@ -538,20 +385,28 @@ TestCase {
         compare(rowTexts(rows(page)[0]).name, markup)
         compare(Items.byName(item(page, "relayNode"), "nodeLabel").text, markup)
         compare(item(page, "plannedLine").text, "Em breve: " + markup)
-        verify(literal >= 7, "only " + literal + " texts")
+        verify(literal >= 11, "only " + literal + " texts")
         wait(100)
         compare(Bench.listenerConnections, 0)
     }
 
     function test_screenshot() {
-        setUp({ rows: [saoPaulo, miami, santiago], selectedId: 2,
-                conn: Object.assign({ pingMs: 28, pathLabels: ["a", "b"] }, routeOnHere),
-                gameNet: { game: "Valorant", legMs: 11 },
-                target: { hasGame: true, liveServer: "198.51.100.4:7000", hint: "A rota Miami ficaria 12 ms mais rápida",
-                          recentServers: [{ address: "198.51.100.4:7000", seenAt: Date.now() - 5000 }] } })
+        listRoutes([saoPaulo, miami, santiago], 2)
         Routes.bestId = 1
         Choice.automatic = false
-        Routes.places = [{ city: "Lisboa", country: "Portugal" }, { city: "Tóquio", country: "Japão" }]
+        Object.assign(Conn, { gameName: "Valorant", gameRunning: true, connected: true, sessionGame: "Valorant",
+                              serverId: 1, pingMs: 28, pathLabels: ["a", "b"] })
+        Object.assign(GameNet, { game: "Valorant", legMs: 11 })
+        Object.assign(Target, { hasGame: true, liveServer: "198.51.100.4:7000" })
+        Object.assign(RoutesView, {
+            here: true, canConnect: true, gameAuto: true, gameAutoLit: true, gameAutoNote: "ligado neste jogo",
+            statusText: "Em uso: São Paulo. Você escolheu Miami: desligue e conecte de novo para trocar.",
+            statusWarns: true, chartEmptyText: "Medindo a partida...",
+            relayLegMs: 28, gameLegMs: 11, totalMs: 39, relayName: "São Paulo", relaySublabel: "relay · 2 caminhos",
+            relayFlag: "br", serverSublabel: "198.51.100.4:7000", news: "A rota Miami ficaria 12 ms mais rápida",
+            newsTone: "warning", routesInUse: "2/3 rotas em uso", upcomingLine: "Em breve: Lisboa, Tóquio",
+            inUseServer: "198.51.100.4:7000", inUseKnown: true, lastServer: "198.51.100.4:7000  ·  agora",
+            lastServerKnown: true, relayAddress: "mia.relay.test:4501", relayKnown: true })
         const page = makePage()
         waitForRendering(page)
         let saved = false
