@@ -158,13 +158,9 @@ Window {
             Layout.fillWidth: true
         }
 
-        // Updater joins Quorvel.Core with the diagnostics controllers.
-        Loader {
-            objectName: "updateBarLoader"
-            active: typeof Updater !== "undefined"
+        UpdateBar {
+            objectName: "updateBar"
             Layout.fillWidth: true
-            Layout.preferredHeight: item ? item.implicitHeight : 0
-            sourceComponent: UpdateBar { objectName: "updateBar" }
         }
 
         StackLayout {

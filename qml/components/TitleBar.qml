@@ -9,11 +9,8 @@ Rectangle {
 
     // Any QQuickWindow, a view included, hence not typed as the QML Window.
     readonly property var window: Window.window
-    // Auto joins Quorvel.Core with the automatic connection; until then the
-    // bar shows no pill.
-    readonly property bool autoKnown: typeof Auto !== "undefined"
     readonly property bool connected: Conn.connected
-    readonly property bool autoOn: autoKnown && Auto.enabled
+    readonly property bool autoOn: Auto.enabled
     // Endless animations stop while nobody can see them.
     readonly property bool onScreen: window !== null && window.visible && window.visibility !== Window.Minimized
 
@@ -134,7 +131,7 @@ Rectangle {
     Rectangle {
         id: autoPill
         objectName: "autoPill"
-        visible: Auth.authenticated && bar.autoKnown
+        visible: Auth.authenticated
         anchors.right: windowButtons.left
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter

@@ -324,9 +324,11 @@ TestCase {
     function test_titleBarAndUpdateBarInEveryState() {
         const main = makeMain()
         verify(part(main, "titleBar").visible)
-        compare(part(main, "updateBarLoader").height, 0)
+        compare(part(main, "updateBar").height, 0)
         Updater.state = "available"
-        tryCompare(part(main, "updateBarLoader"), "height", 40)
+        tryCompare(part(main, "updateBar"), "height", 40)
+        // The bar takes its room once the window lays itself out again.
+        tryCompare(part(main, "outerStack"), "y", 42 + 40)
         Auth.authenticated = true
         tryVerify(() => findChild(main.contentItem, "sidebar") !== null)
         compare(part(main, "outerStack").y, 42 + 40)

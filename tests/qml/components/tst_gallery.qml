@@ -7,7 +7,7 @@ import Quorvel.Testing
 
 // A picture of the components for people to look at, kept in the build's
 // screenshots folder: every glyph, the cover states, flags with the
-// placeholder and "np", switches, pills and the charts.
+// placeholder and "np", switches, pills and the session chart.
 TestCase {
     id: testCase
     name: "Gallery"
@@ -91,10 +91,6 @@ TestCase {
                         AppButton { text: "Cancelar"; compact: true; ghost: true }
                         AppButton { text: "Sair"; compact: true; danger: true }
                     }
-                    UpcomingRoute {
-                        width: 300; compact: true
-                        entry: ({ city: "Lisboa", country: "Portugal", flag: "pt", regionLabel: "Europa" })
-                    }
                 }
             }
 
@@ -102,22 +98,10 @@ TestCase {
                 spacing: 12
                 Rectangle {
                     width: 520; height: 200; color: Theme.bgSub; radius: 4
-                    LiveChart {
+                    SessionChart {
                         anchors.fill: parent
                         anchors.margins: 10
                         values: [42, 44, 41, 48, 60, -1, 52, 47, 45, 44, 43, 49, 51, 46, 44]
-                        values2: [58, 60, 57, 61, 66, 64, 63, 62, 60, 59, 61, 62, 63, 60, 61]
-                        label: "pela rota"
-                        label2: "sem túnel"
-                    }
-                }
-                Rectangle {
-                    width: 240; height: 100; color: Theme.bgSub; radius: 4
-                    Sparkline {
-                        anchors.fill: parent
-                        anchors.margins: 8
-                        values: [40, 42, 39, -1, 45, 44, 41]
-                        values2: [55, 57, 56, 58, 60, 59, 57, 58]
                     }
                 }
                 Card {

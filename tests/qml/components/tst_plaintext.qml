@@ -29,11 +29,6 @@ TestCase {
         PingCompare { y: 320; width: 200 }
     }
 
-    Component {
-        id: upcomingComponent
-        UpcomingRoute { y: 620; width: 400 }
-    }
-
     function init() {
         Fakes.resetAll()
     }
@@ -68,11 +63,8 @@ TestCase {
         const cover = createTemporaryObject(coverComponent, testCase, { gameName: text, badge: text })
         const panel = createTemporaryObject(panelComponent, testCase)
         Items.byName(panel, "list").forceLayout()
-        const upcoming = createTemporaryObject(upcomingComponent, testCase,
-                                               { entry: { city: text, country: text, regionLabel: text } })
         verify(literalTexts(cover, "<img") >= 1)
         verify(literalTexts(panel, "<img") >= 4)
-        verify(literalTexts(upcoming, "<img") >= 2)
         compare(Items.byName(panel, "gameName").text, text)
         wait(200)
         compare(Bench.listenerConnections, 0)
