@@ -1,6 +1,6 @@
 import QtQuick
 import Quorvel.Core
-import "../pages/OutsideValues.js" as OutsideValues
+import "../controls/OutsideValues.js" as OutsideValues
 
 // The whole match: the area under the line, a scale in ms at the left and a
 // dot on the newest point; missing samples (negative values) leave gaps. The

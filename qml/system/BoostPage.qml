@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quorvel
 import Quorvel.Core
-import "OutsideValues.js" as OutsideValues
+import "../controls/OutsideValues.js" as OutsideValues
 
 // The user's window on the system boost: memory load and frees, the game
 // boost and its tweaks, the PC clean-up and the gaming settings of Windows.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Quorvel
 import Quorvel.Core
 
 // The navigation rail of the signed-in window. It only marks currentIndex and

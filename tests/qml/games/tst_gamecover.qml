@@ -145,4 +145,25 @@ TestCase {
         compare(cover.Accessible.name, "Counter-Strike 2")
         compare(cover.text, "Counter-Strike 2")
     }
+
+    // A game's name and badge from outside are shown as they stand: markup is
+    // not interpreted and an image in it is never fetched.
+    function test_outsideTextStaysLiteral() {
+        verify(Bench.listenerPort() > 0)
+        const text = "<img src=\"http://127.0.0.1:" + Bench.listenerPort() + "/x.png\"><b>Jogo</b>"
+        const cover = makeCover({ gameName: text, badge: text })
+        let literal = 0
+        const walk = item => {
+            if (typeof item.text === "string" && item.text.indexOf("<img") >= 0 && item.textFormat !== undefined) {
+                compare(item.textFormat, Text.PlainText, "text " + item + " is not plain")
+                ++literal
+            }
+            for (let i = 0; i < item.children.length; ++i)
+                walk(item.children[i])
+        }
+        walk(cover)
+        verify(literal >= 1)
+        wait(200)
+        compare(Bench.listenerConnections, 0)
+    }
 }

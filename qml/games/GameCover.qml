@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
 import Qt5Compat.GraphicalEffects
+import Quorvel
 import Quorvel.Core
 
 // A game's cover tile: the art cut to rounded corners with a glass finish

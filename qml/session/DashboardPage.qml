@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Quorvel
 import Quorvel.Core
-import "OutsideValues.js" as OutsideValues
+import "../controls/OutsideValues.js" as OutsideValues
 
 // The start page: the selected game in a hero banner with its best route and
 // the ping with and without it, and a shelf of quick-access covers sized to

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quorvel
 import Quorvel.Core
 
 // The frameless window's own title bar: it moves, minimises and closes the

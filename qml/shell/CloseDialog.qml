@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Quorvel
 import Quorvel.Core
 
 // Asks what closing the window means: the tray or quitting. It never hides the

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Qt.labs.platform as Platform
+import Quorvel
 import Quorvel.Core
 
 // The application's one window: frameless, with its own title bar, the update

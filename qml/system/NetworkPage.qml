@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quorvel
 import Quorvel.Core
-import "OutsideValues.js" as OutsideValues
+import "../controls/OutsideValues.js" as OutsideValues
 
 // The latency to three public resolvers, the active interfaces and the
 // system's DNS servers, as Net last read them; showing the page measures

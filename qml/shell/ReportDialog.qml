@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Quorvel
 import Quorvel.Core
 
 // The problem report: a form that Reporter validates and posts, and the list of

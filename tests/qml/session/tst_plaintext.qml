@@ -4,8 +4,9 @@ import Quorvel
 import Quorvel.Core
 import Quorvel.Testing
 
-// Outside text (names, labels, addresses) is shown as it stands: markup is
-// not interpreted and an image in it is never fetched.
+// Outside text in the session's components (the game's connections, the ping
+// comparison's note) is shown as it stands: markup is not interpreted and an
+// image in it is never fetched.
 TestCase {
     id: testCase
     name: "PlainText"
@@ -13,11 +14,6 @@ TestCase {
     visible: true
     width: 800
     height: 700
-
-    Component {
-        id: coverComponent
-        GameCover { width: 200; height: 300 }
-    }
 
     Component {
         id: panelComponent
@@ -60,10 +56,8 @@ TestCase {
         GameNet.connections = [{ ip: text, port: 1, address: text + ":1", protocol: "UDP", gamePort: true,
                                  viaRoute: false, pingMs: 5, main: true, sinceMs: Date.now() }]
         Object.assign(GameNet, { game: text, gameRunning: true, mainServer: text + ":1" })
-        const cover = createTemporaryObject(coverComponent, testCase, { gameName: text, badge: text })
         const panel = createTemporaryObject(panelComponent, testCase)
         Items.byName(panel, "list").forceLayout()
-        verify(literalTexts(cover, "<img") >= 1)
         verify(literalTexts(panel, "<img") >= 4)
         compare(Items.byName(panel, "gameName").text, text)
         wait(200)
