@@ -371,6 +371,26 @@
         <source> · %1 em uso ficaram</source>
         <translation> · %1 in use were kept</translation>
     </message>
+    <message>
+        <source>1 arquivo (menos de 1 MB)</source>
+        <translation>1 file (under 1 MB)</translation>
+    </message>
+    <message>
+        <source>%1 arquivos (menos de 1 MB)</source>
+        <translation>%1 files (under 1 MB)</translation>
+    </message>
+    <message>
+        <source>não foi possível: requer administrador</source>
+        <translation>not possible: requires administrator</translation>
+    </message>
+    <message>
+        <source>não disponível neste sistema</source>
+        <translation>not available on this system</translation>
+    </message>
+    <message>
+        <source>Memória não liberada</source>
+        <translation>Memory not freed</translation>
+    </message>
 </context>
 <context>
     <name>BoostPage</name>
@@ -743,6 +763,72 @@
     </message>
 </context>
 <context>
+    <name>ConnectionPath</name>
+    <message>
+        <source>medindo...</source>
+        <translation>measuring...</translation>
+    </message>
+    <message>
+        <source>sem medição</source>
+        <translation>not measured</translation>
+    </message>
+    <message>
+        <source>calculando...</source>
+        <translation>calculating...</translation>
+    </message>
+    <message>
+        <source>sem jogo</source>
+        <translation>no game</translation>
+    </message>
+    <message>
+        <source>sem rota</source>
+        <translation>no route</translation>
+    </message>
+    <message>
+        <source>relay · %1 caminhos</source>
+        <translation>relay · %1 paths</translation>
+    </message>
+    <message>
+        <source>relay</source>
+        <translation>relay</translation>
+    </message>
+    <message>
+        <source>última chamada</source>
+        <translation>last call</translation>
+    </message>
+    <message>
+        <source>%1/%2 rotas em uso</source>
+        <translation>%1/%2 routes in use</translation>
+    </message>
+    <message>
+        <source>rota em uso por %1</source>
+        <translation>route in use by %1</translation>
+    </message>
+    <message>
+        <source>nenhuma rota em uso</source>
+        <translation>no route in use</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionPathPanel</name>
+    <message>
+        <source>CAMINHO DA CONEXÃO</source>
+        <translation>CONNECTION PATH</translation>
+    </message>
+    <message>
+        <source>%1 ms no total</source>
+        <translation>%1 ms in total</translation>
+    </message>
+    <message>
+        <source>Seu PC</source>
+        <translation>Your PC</translation>
+    </message>
+    <message>
+        <source>Servidor do jogo</source>
+        <translation>Game server</translation>
+    </message>
+</context>
+<context>
     <name>ConnectionsPage</name>
     <message>
         <source>ativo</source>
@@ -966,6 +1052,21 @@
     </message>
 </context>
 <context>
+    <name>GameAutoSwitch</name>
+    <message>
+        <source>desligado no geral (topo)</source>
+        <translation>turned off globally (top)</translation>
+    </message>
+    <message>
+        <source>desligado neste jogo</source>
+        <translation>off for this game</translation>
+    </message>
+    <message>
+        <source>ligado neste jogo</source>
+        <translation>on for this game</translation>
+    </message>
+</context>
+<context>
     <name>GameConnectionsPanel</name>
     <message>
         <source>sem eco</source>
@@ -1021,105 +1122,6 @@
     <message>
         <source>ABERTO</source>
         <translation>RUNNING</translation>
-    </message>
-</context>
-<context>
-    <name>GamePingCard</name>
-    <message>
-        <source>pela rota</source>
-        <translation>via route</translation>
-    </message>
-    <message>
-        <source>no jogo</source>
-        <translation>in game</translation>
-    </message>
-    <message>
-        <source>até o relay</source>
-        <translation>to the relay</translation>
-    </message>
-    <message>
-        <source>abra o jogo para medir</source>
-        <translation>open the game to measure</translation>
-    </message>
-    <message>
-        <source>esperando o jogo conectar</source>
-        <translation>waiting for the game to connect</translation>
-    </message>
-    <message>
-        <source>estimado até o servidor da última chamada</source>
-        <translation>estimated to your last call&apos;s server</translation>
-    </message>
-    <message>
-        <source>até o servidor da última chamada</source>
-        <translation>to your last call&apos;s server</translation>
-    </message>
-    <message>
-        <source>pela rota %1</source>
-        <translation>via route %1</translation>
-    </message>
-    <message>
-        <source>jogo ainda direto (fora da rota)</source>
-        <translation>game still direct (off route)</translation>
-    </message>
-    <message>
-        <source>direto, sem túnel</source>
-        <translation>direct, no tunnel</translation>
-    </message>
-    <message>
-        <source>PING NO JOGO · AO VIVO</source>
-        <translation>IN-GAME PING · LIVE</translation>
-    </message>
-    <message>
-        <source>PING NO JOGO</source>
-        <translation>IN-GAME PING</translation>
-    </message>
-    <message>
-        <source>sem túnel</source>
-        <translation>no tunnel</translation>
-    </message>
-    <message>
-        <source>SEM TÚNEL</source>
-        <translation>NO TUNNEL</translation>
-    </message>
-    <message>
-        <source>direto até %1</source>
-        <translation>direct to %1</translation>
-    </message>
-    <message>
-        <source>a rota está pior</source>
-        <translation>the route is worse</translation>
-    </message>
-    <message>
-        <source>a rota ganha</source>
-        <translation>the route wins</translation>
-    </message>
-    <message>
-        <source>medindo...</source>
-        <translation>measuring...</translation>
-    </message>
-    <message>
-        <source>sem amostras: abra o jogo ou conecte</source>
-        <translation>no samples: open the game or connect</translation>
-    </message>
-    <message>
-        <source>PC → relay</source>
-        <translation>PC → relay</translation>
-    </message>
-    <message>
-        <source>Relay → jogo</source>
-        <translation>Relay → game</translation>
-    </message>
-    <message>
-        <source>Jitter</source>
-        <translation>Jitter</translation>
-    </message>
-    <message>
-        <source>Perda</source>
-        <translation>Loss</translation>
-    </message>
-    <message>
-        <source>Sessão</source>
-        <translation>Session</translation>
     </message>
 </context>
 <context>
@@ -1195,6 +1197,48 @@
     <message>
         <source>Oceania · Sydney</source>
         <translation>Oceania · Sydney</translation>
+    </message>
+</context>
+<context>
+    <name>GameServerDetails</name>
+    <message>
+        <source>nenhum servidor ativo</source>
+        <translation>no active server</translation>
+    </message>
+    <message>
+        <source>aguardando o jogo</source>
+        <translation>waiting for the game</translation>
+    </message>
+    <message>
+        <source>nenhuma neste jogo</source>
+        <translation>none for this game</translation>
+    </message>
+    <message>
+        <source>nenhum jogo selecionado</source>
+        <translation>no game selected</translation>
+    </message>
+    <message>
+        <source>sem rota</source>
+        <translation>no route</translation>
+    </message>
+</context>
+<context>
+    <name>GameServerPanel</name>
+    <message>
+        <source>SERVIDOR DO JOGO</source>
+        <translation>GAME SERVER</translation>
+    </message>
+    <message>
+        <source>Em uso</source>
+        <translation>In use</translation>
+    </message>
+    <message>
+        <source>Última conexão</source>
+        <translation>Last connection</translation>
+    </message>
+    <message>
+        <source>Relay</source>
+        <translation>Relay</translation>
     </message>
 </context>
 <context>
@@ -1394,21 +1438,6 @@
     </message>
 </context>
 <context>
-    <name>LiveChart</name>
-    <message>
-        <source>média %1 ms</source>
-        <translation>average %1 ms</translation>
-    </message>
-    <message>
-        <source>agora</source>
-        <translation>now</translation>
-    </message>
-    <message>
-        <source>há %1 s</source>
-        <translation>%1 s ago</translation>
-    </message>
-</context>
-<context>
     <name>LoginPage</name>
     <message>
         <source>Conectando...</source>
@@ -1539,6 +1568,53 @@
     </message>
 </context>
 <context>
+    <name>MatchFigures</name>
+    <message>
+        <source>Instável</source>
+        <translation>Unstable</translation>
+    </message>
+    <message>
+        <source>Regular</source>
+        <translation>Fair</translation>
+    </message>
+    <message>
+        <source>Boa</source>
+        <translation>Good</translation>
+    </message>
+    <message>
+        <source>Ótima</source>
+        <translation>Excellent</translation>
+    </message>
+    <message>
+        <source>até o relay, média da partida</source>
+        <translation>to the relay, match average</translation>
+    </message>
+    <message>
+        <source>você → relay → servidor da última chamada</source>
+        <translation>you → relay → last call&apos;s server</translation>
+    </message>
+    <message>
+        <source>você → relay → jogo, média da partida</source>
+        <translation>you → relay → game, match average</translation>
+    </message>
+    <message>
+        <source>variação %1 ms · perda %2%</source>
+        <translation>jitter %1 ms · loss %2%</translation>
+    </message>
+    <message>
+        <source>Medindo a partida...</source>
+        <translation>Measuring the match...</translation>
+    </message>
+    <message>
+        <source>A rota está ligada em %1: o gráfico da partida aparece lá.</source>
+        <translation>The route is on for %1: the match chart shows up there.</translation>
+    </message>
+    <message>
+        <source>Conecte um jogo para acompanhar o ping da partida.</source>
+        <translation>Connect a game to follow the match ping.</translation>
+    </message>
+</context>
+<context>
     <name>NetworkPage</name>
     <message>
         <source>Rede local</source>
@@ -1622,6 +1698,37 @@
     <message>
         <source>Despejos de memória de programas que travaram</source>
         <translation>Memory dumps of programs that crashed</translation>
+    </message>
+    <message>
+        <source>Fora da limpeza: sua pasta pessoal fica dentro da pasta temporária</source>
+        <translation>Left out: your home folder is inside the temporary folder</translation>
+    </message>
+    <message>
+        <source>Fora da limpeza como administrador: fica fora da sua pasta pessoal</source>
+        <translation>Left out as administrator: it lies outside your home folder</translation>
+    </message>
+</context>
+<context>
+    <name>PerformancePanel</name>
+    <message>
+        <source>DESEMPENHO DA PARTIDA</source>
+        <translation>MATCH PERFORMANCE</translation>
+    </message>
+    <message>
+        <source>PING MÉDIO</source>
+        <translation>AVERAGE PING</translation>
+    </message>
+    <message>
+        <source>ESTABILIDADE</source>
+        <translation>STABILITY</translation>
+    </message>
+    <message>
+        <source>PING NOS PIORES MOMENTOS</source>
+        <translation>PING AT THE WORST MOMENTS</translation>
+    </message>
+    <message>
+        <source>95% da partida ficou abaixo disso</source>
+        <translation>95% of the match stayed below this</translation>
     </message>
 </context>
 <context>
@@ -1733,6 +1840,90 @@
     <message>
         <source>GANHO</source>
         <translation>GAIN</translation>
+    </message>
+</context>
+<context>
+    <name>RankedRoutes</name>
+    <message>
+        <source>medindo</source>
+        <translation>measuring</translation>
+    </message>
+    <message>
+        <source>Em breve: %1</source>
+        <translation>Coming soon: %1</translation>
+    </message>
+    <message>
+        <source>relay %1 ms + jogo %2 ms</source>
+        <translation>relay %1 ms + game %2 ms</translation>
+    </message>
+</context>
+<context>
+    <name>RecentGameRow</name>
+    <message>
+        <source>Conectado</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Jogo aberto</source>
+        <translation>Game open</translation>
+    </message>
+    <message>
+        <source>Conecta ao abrir</source>
+        <translation>Connects on launch</translation>
+    </message>
+    <message>
+        <source>Conexão manual</source>
+        <translation>Manual connection</translation>
+    </message>
+    <message>
+        <source>Conectar ao abrir o jogo</source>
+        <translation>Connect when the game opens</translation>
+    </message>
+    <message>
+        <source>Tirar da lista</source>
+        <translation>Remove from list</translation>
+    </message>
+</context>
+<context>
+    <name>RecentGamesColumn</name>
+    <message>
+        <source>ÚLTIMOS JOGOS</source>
+        <translation>RECENT GAMES</translation>
+    </message>
+    <message>
+        <source>AUTO</source>
+        <translation>AUTO</translation>
+    </message>
+    <message>
+        <source>Os jogos que você escolher aparecem aqui.</source>
+        <translation>The games you choose show up here.</translation>
+    </message>
+    <message>
+        <source>Abrir biblioteca</source>
+        <translation>Open library</translation>
+    </message>
+</context>
+<context>
+    <name>RelativeTime</name>
+    <message>
+        <source>há %1 min</source>
+        <translation>%1 min ago</translation>
+    </message>
+    <message>
+        <source>há %1 h</source>
+        <translation>%1 h ago</translation>
+    </message>
+    <message>
+        <source>há %1 dia</source>
+        <translation>%1 day ago</translation>
+    </message>
+    <message>
+        <source>há %1 dias</source>
+        <translation>%1 days ago</translation>
+    </message>
+    <message>
+        <source>agora</source>
+        <translation>now</translation>
     </message>
 </context>
 <context>
@@ -1947,6 +2138,95 @@
     </message>
 </context>
 <context>
+    <name>RouteControl</name>
+    <message>
+        <source>Em uso: %1. Você escolheu %2: desligue e conecte de novo para trocar.</source>
+        <translation>In use: %1. You chose %2: turn it off and connect again to switch.</translation>
+    </message>
+    <message>
+        <source>A conexão está ativa e o desempenho é atualizado em tempo real.</source>
+        <translation>The connection is active and performance updates in real time.</translation>
+    </message>
+    <message>
+        <source>Escolha um jogo para o app medir cada rota até o servidor dele.</source>
+        <translation>Choose a game so the app can measure each route to its server.</translation>
+    </message>
+    <message>
+        <source>Rota ligada em %1. Conectar aqui troca para este jogo.</source>
+        <translation>Route on for %1. Connecting here switches it to this game.</translation>
+    </message>
+    <message>
+        <source>Rota ligada em %1. Abra este jogo para ligar a rota nele.</source>
+        <translation>Route on for %1. Open this game to turn the route on for it.</translation>
+    </message>
+    <message>
+        <source>%1 está aberto: escolha a rota e conecte.</source>
+        <translation>%1 is open: pick the route and connect.</translation>
+    </message>
+    <message>
+        <source>Abra %1 para ligar a rota: ela só funciona com o jogo aberto.</source>
+        <translation>Open %1 to turn the route on: it only works with the game running.</translation>
+    </message>
+</context>
+<context>
+    <name>RouteHeader</name>
+    <message>
+        <source>ROTAS DO JOGO</source>
+        <translation>GAME ROUTES</translation>
+    </message>
+    <message>
+        <source>Rotas</source>
+        <translation>Routes</translation>
+    </message>
+    <message>
+        <source>Conectar ao abrir o jogo</source>
+        <translation>Connect when the game opens</translation>
+    </message>
+    <message>
+        <source>Melhor rota</source>
+        <translation>Best route</translation>
+    </message>
+    <message>
+        <source>Escolher rota</source>
+        <translation>Pick route</translation>
+    </message>
+    <message>
+        <source>Abra o jogo para ligar a rota</source>
+        <translation>Open the game to turn the route on</translation>
+    </message>
+    <message>
+        <source>Desligar</source>
+        <translation>Turn off</translation>
+    </message>
+    <message>
+        <source>Conectar</source>
+        <translation>Connect</translation>
+    </message>
+</context>
+<context>
+    <name>RouteListPanel</name>
+    <message>
+        <source>ROTAS DISPONÍVEIS</source>
+        <translation>AVAILABLE ROUTES</translation>
+    </message>
+    <message>
+        <source>Automático (melhor rota) · o app escolhe a melhor</source>
+        <translation>Automatic (best route) · the app picks the best</translation>
+    </message>
+    <message>
+        <source>Voltar para automático</source>
+        <translation>Back to automatic</translation>
+    </message>
+    <message>
+        <source>Nenhuma rota ativa no momento</source>
+        <translation>No active routes right now</translation>
+    </message>
+    <message>
+        <source>Carregando rotas...</source>
+        <translation>Loading routes...</translation>
+    </message>
+</context>
+<context>
     <name>RouteModel</name>
     <message>
         <source>Estados Unidos</source>
@@ -2082,263 +2362,7 @@
     </message>
 </context>
 <context>
-    <name>RoutesPage</name>
-    <message>
-        <source>Em uso: %1. Você escolheu %2: desligue e conecte de novo para trocar.</source>
-        <translation>In use: %1. You chose %2: turn it off and connect again to switch.</translation>
-    </message>
-    <message>
-        <source>A conexão está ativa e o desempenho é atualizado em tempo real.</source>
-        <translation>The connection is active and performance updates in real time.</translation>
-    </message>
-    <message>
-        <source>Escolha um jogo para o app medir cada rota até o servidor dele.</source>
-        <translation>Choose a game so the app can measure each route to its server.</translation>
-    </message>
-    <message>
-        <source>Rota ligada em %1. Conectar aqui troca para este jogo.</source>
-        <translation>Route on for %1. Connecting here switches it to this game.</translation>
-    </message>
-    <message>
-        <source>Rota ligada em %1. Abra este jogo para ligar a rota nele.</source>
-        <translation>Route on for %1. Open this game to turn the route on for it.</translation>
-    </message>
-    <message>
-        <source>%1 está aberto: escolha a rota e conecte.</source>
-        <translation>%1 is open: pick the route and connect.</translation>
-    </message>
-    <message>
-        <source>Abra %1 para ligar a rota: ela só funciona com o jogo aberto.</source>
-        <translation>Open %1 to turn the route on: it only works with the game running.</translation>
-    </message>
-    <message>
-        <source>Instável</source>
-        <translation>Unstable</translation>
-    </message>
-    <message>
-        <source>Regular</source>
-        <translation>Fair</translation>
-    </message>
-    <message>
-        <source>Boa</source>
-        <translation>Good</translation>
-    </message>
-    <message>
-        <source>Ótima</source>
-        <translation>Excellent</translation>
-    </message>
-    <message>
-        <source>ÚLTIMOS JOGOS</source>
-        <translation>RECENT GAMES</translation>
-    </message>
-    <message>
-        <source>AUTO</source>
-        <translation>AUTO</translation>
-    </message>
-    <message>
-        <source>Os jogos que você escolher aparecem aqui.</source>
-        <translation>The games you choose show up here.</translation>
-    </message>
-    <message>
-        <source>Abrir biblioteca</source>
-        <translation>Open library</translation>
-    </message>
-    <message>
-        <source>Conectado</source>
-        <translation>Connected</translation>
-    </message>
-    <message>
-        <source>Jogo aberto</source>
-        <translation>Game open</translation>
-    </message>
-    <message>
-        <source>Conecta ao abrir</source>
-        <translation>Connects on launch</translation>
-    </message>
-    <message>
-        <source>Conexão manual</source>
-        <translation>Manual connection</translation>
-    </message>
-    <message>
-        <source>Conectar ao abrir o jogo</source>
-        <translation>Connect when the game opens</translation>
-    </message>
-    <message>
-        <source>Tirar da lista</source>
-        <translation>Remove from list</translation>
-    </message>
-    <message>
-        <source>ROTAS DO JOGO</source>
-        <translation>GAME ROUTES</translation>
-    </message>
-    <message>
-        <source>Rotas</source>
-        <translation>Routes</translation>
-    </message>
-    <message>
-        <source>desligado no geral (topo)</source>
-        <translation>turned off globally (top)</translation>
-    </message>
-    <message>
-        <source>desligado neste jogo</source>
-        <translation>off for this game</translation>
-    </message>
-    <message>
-        <source>ligado neste jogo</source>
-        <translation>on for this game</translation>
-    </message>
-    <message>
-        <source>Melhor rota</source>
-        <translation>Best route</translation>
-    </message>
-    <message>
-        <source>Escolher rota</source>
-        <translation>Pick route</translation>
-    </message>
-    <message>
-        <source>Abra o jogo para ligar a rota</source>
-        <translation>Open the game to turn the route on</translation>
-    </message>
-    <message>
-        <source>Desligar</source>
-        <translation>Turn off</translation>
-    </message>
-    <message>
-        <source>Conectar</source>
-        <translation>Connect</translation>
-    </message>
-    <message>
-        <source>DESEMPENHO DA PARTIDA</source>
-        <translation>MATCH PERFORMANCE</translation>
-    </message>
-    <message>
-        <source>PING MÉDIO</source>
-        <translation>AVERAGE PING</translation>
-    </message>
-    <message>
-        <source>até o relay, média da partida</source>
-        <translation>to the relay, match average</translation>
-    </message>
-    <message>
-        <source>você → relay → servidor da última chamada</source>
-        <translation>you → relay → last call&apos;s server</translation>
-    </message>
-    <message>
-        <source>você → relay → jogo, média da partida</source>
-        <translation>you → relay → game, match average</translation>
-    </message>
-    <message>
-        <source>ESTABILIDADE</source>
-        <translation>STABILITY</translation>
-    </message>
-    <message>
-        <source>variação %1 ms · perda %2%</source>
-        <translation>jitter %1 ms · loss %2%</translation>
-    </message>
-    <message>
-        <source>PING NOS PIORES MOMENTOS</source>
-        <translation>PING AT THE WORST MOMENTS</translation>
-    </message>
-    <message>
-        <source>95% da partida ficou abaixo disso</source>
-        <translation>95% of the match stayed below this</translation>
-    </message>
-    <message>
-        <source>Medindo a partida...</source>
-        <translation>Measuring the match...</translation>
-    </message>
-    <message>
-        <source>A rota está ligada em %1: o gráfico da partida aparece lá.</source>
-        <translation>The route is on for %1: the match chart shows up there.</translation>
-    </message>
-    <message>
-        <source>Conecte um jogo para acompanhar o ping da partida.</source>
-        <translation>Connect a game to follow the match ping.</translation>
-    </message>
-    <message>
-        <source>CAMINHO DA CONEXÃO</source>
-        <translation>CONNECTION PATH</translation>
-    </message>
-    <message>
-        <source>%1/%2 rotas em uso</source>
-        <translation>%1/%2 routes in use</translation>
-    </message>
-    <message>
-        <source>rota em uso por %1</source>
-        <translation>route in use by %1</translation>
-    </message>
-    <message>
-        <source>nenhuma rota em uso</source>
-        <translation>no route in use</translation>
-    </message>
-    <message>
-        <source>%1 ms no total</source>
-        <translation>%1 ms in total</translation>
-    </message>
-    <message>
-        <source>Seu PC</source>
-        <translation>Your PC</translation>
-    </message>
-    <message>
-        <source>medindo...</source>
-        <translation>measuring...</translation>
-    </message>
-    <message>
-        <source>sem medição</source>
-        <translation>not measured</translation>
-    </message>
-    <message>
-        <source>sem rota</source>
-        <translation>no route</translation>
-    </message>
-    <message>
-        <source>relay · %1 caminhos</source>
-        <translation>relay · %1 paths</translation>
-    </message>
-    <message>
-        <source>relay</source>
-        <translation>relay</translation>
-    </message>
-    <message>
-        <source>calculando...</source>
-        <translation>calculating...</translation>
-    </message>
-    <message>
-        <source>sem jogo</source>
-        <translation>no game</translation>
-    </message>
-    <message>
-        <source>Servidor do jogo</source>
-        <translation>Game server</translation>
-    </message>
-    <message>
-        <source>última chamada</source>
-        <translation>last call</translation>
-    </message>
-    <message>
-        <source>ROTAS DISPONÍVEIS</source>
-        <translation>AVAILABLE ROUTES</translation>
-    </message>
-    <message>
-        <source>Automático (melhor rota) · o app escolhe a melhor</source>
-        <translation>Automatic (best route) · the app picks the best</translation>
-    </message>
-    <message>
-        <source>Voltar para automático</source>
-        <translation>Back to automatic</translation>
-    </message>
-    <message>
-        <source>Nenhuma rota ativa no momento</source>
-        <translation>No active routes right now</translation>
-    </message>
-    <message>
-        <source>Carregando rotas...</source>
-        <translation>Loading routes...</translation>
-    </message>
-    <message>
-        <source>medindo</source>
-        <translation>measuring</translation>
-    </message>
+    <name>RouteRow</name>
     <message>
         <source>ESCOLHIDA</source>
         <translation>CHOSEN</translation>
@@ -2346,66 +2370,6 @@
     <message>
         <source>MELHOR</source>
         <translation>BEST</translation>
-    </message>
-    <message>
-        <source>relay %1 ms + jogo %2 ms</source>
-        <translation>relay %1 ms + game %2 ms</translation>
-    </message>
-    <message>
-        <source>Em breve: %1</source>
-        <translation>Coming soon: %1</translation>
-    </message>
-    <message>
-        <source>agora</source>
-        <translation>now</translation>
-    </message>
-    <message>
-        <source>SERVIDOR DO JOGO</source>
-        <translation>GAME SERVER</translation>
-    </message>
-    <message>
-        <source>Em uso</source>
-        <translation>In use</translation>
-    </message>
-    <message>
-        <source>nenhum servidor ativo</source>
-        <translation>no active server</translation>
-    </message>
-    <message>
-        <source>aguardando o jogo</source>
-        <translation>waiting for the game</translation>
-    </message>
-    <message>
-        <source>Última conexão</source>
-        <translation>Last connection</translation>
-    </message>
-    <message>
-        <source>nenhuma neste jogo</source>
-        <translation>none for this game</translation>
-    </message>
-    <message>
-        <source>nenhum jogo selecionado</source>
-        <translation>no game selected</translation>
-    </message>
-    <message>
-        <source>Relay</source>
-        <translation>Relay</translation>
-    </message>
-    <message>
-        <source>há %1 min</source>
-        <translation>%1 min ago</translation>
-    </message>
-    <message>
-        <source>há %1 h</source>
-        <translation>%1 h ago</translation>
-    </message>
-    <message>
-        <source>há %1 dia</source>
-        <translation>%1 day ago</translation>
-    </message>
-    <message>
-        <source>há %1 dias</source>
-        <translation>%1 days ago</translation>
     </message>
 </context>
 <context>
@@ -2773,13 +2737,6 @@
     <message>
         <source>Não foi possível obter acesso à rota para as conexões TCP do jogo.</source>
         <translation>Could not get access to the route for the game&apos;s TCP connections.</translation>
-    </message>
-</context>
-<context>
-    <name>UpcomingRoute</name>
-    <message>
-        <source>EM BREVE</source>
-        <translation>COMING SOON</translation>
     </message>
 </context>
 <context>

@@ -371,6 +371,26 @@
         <source> · %1 em uso ficaram</source>
         <translation> · %1 en uso se quedaron</translation>
     </message>
+    <message>
+        <source>1 arquivo (menos de 1 MB)</source>
+        <translation>1 archivo (menos de 1 MB)</translation>
+    </message>
+    <message>
+        <source>%1 arquivos (menos de 1 MB)</source>
+        <translation>%1 archivos (menos de 1 MB)</translation>
+    </message>
+    <message>
+        <source>não foi possível: requer administrador</source>
+        <translation>no fue posible: requiere administrador</translation>
+    </message>
+    <message>
+        <source>não disponível neste sistema</source>
+        <translation>no disponible en este sistema</translation>
+    </message>
+    <message>
+        <source>Memória não liberada</source>
+        <translation>Memoria no liberada</translation>
+    </message>
 </context>
 <context>
     <name>BoostPage</name>
@@ -743,6 +763,72 @@
     </message>
 </context>
 <context>
+    <name>ConnectionPath</name>
+    <message>
+        <source>medindo...</source>
+        <translation>midiendo...</translation>
+    </message>
+    <message>
+        <source>sem medição</source>
+        <translation>sin medición</translation>
+    </message>
+    <message>
+        <source>calculando...</source>
+        <translation>calculando...</translation>
+    </message>
+    <message>
+        <source>sem jogo</source>
+        <translation>sin juego</translation>
+    </message>
+    <message>
+        <source>sem rota</source>
+        <translation>sin ruta</translation>
+    </message>
+    <message>
+        <source>relay · %1 caminhos</source>
+        <translation>relay · %1 caminos</translation>
+    </message>
+    <message>
+        <source>relay</source>
+        <translation>relay</translation>
+    </message>
+    <message>
+        <source>última chamada</source>
+        <translation>última llamada</translation>
+    </message>
+    <message>
+        <source>%1/%2 rotas em uso</source>
+        <translation>%1/%2 rutas en uso</translation>
+    </message>
+    <message>
+        <source>rota em uso por %1</source>
+        <translation>ruta en uso por %1</translation>
+    </message>
+    <message>
+        <source>nenhuma rota em uso</source>
+        <translation>ninguna ruta en uso</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionPathPanel</name>
+    <message>
+        <source>CAMINHO DA CONEXÃO</source>
+        <translation>RUTA DE LA CONEXIÓN</translation>
+    </message>
+    <message>
+        <source>%1 ms no total</source>
+        <translation>%1 ms en total</translation>
+    </message>
+    <message>
+        <source>Seu PC</source>
+        <translation>Tu PC</translation>
+    </message>
+    <message>
+        <source>Servidor do jogo</source>
+        <translation>Servidor del juego</translation>
+    </message>
+</context>
+<context>
     <name>ConnectionsPage</name>
     <message>
         <source>ativo</source>
@@ -966,6 +1052,21 @@
     </message>
 </context>
 <context>
+    <name>GameAutoSwitch</name>
+    <message>
+        <source>desligado no geral (topo)</source>
+        <translation>desactivado en general (arriba)</translation>
+    </message>
+    <message>
+        <source>desligado neste jogo</source>
+        <translation>desactivado en este juego</translation>
+    </message>
+    <message>
+        <source>ligado neste jogo</source>
+        <translation>activado en este juego</translation>
+    </message>
+</context>
+<context>
     <name>GameConnectionsPanel</name>
     <message>
         <source>sem eco</source>
@@ -1021,105 +1122,6 @@
     <message>
         <source>ABERTO</source>
         <translation>ABIERTO</translation>
-    </message>
-</context>
-<context>
-    <name>GamePingCard</name>
-    <message>
-        <source>pela rota</source>
-        <translation>por la ruta</translation>
-    </message>
-    <message>
-        <source>no jogo</source>
-        <translation>en el juego</translation>
-    </message>
-    <message>
-        <source>até o relay</source>
-        <translation>hasta el relay</translation>
-    </message>
-    <message>
-        <source>abra o jogo para medir</source>
-        <translation>abre el juego para medir</translation>
-    </message>
-    <message>
-        <source>esperando o jogo conectar</source>
-        <translation>esperando que el juego se conecte</translation>
-    </message>
-    <message>
-        <source>estimado até o servidor da última chamada</source>
-        <translation>estimado hasta el servidor de tu última llamada</translation>
-    </message>
-    <message>
-        <source>até o servidor da última chamada</source>
-        <translation>hasta el servidor de tu última llamada</translation>
-    </message>
-    <message>
-        <source>pela rota %1</source>
-        <translation>por la ruta %1</translation>
-    </message>
-    <message>
-        <source>jogo ainda direto (fora da rota)</source>
-        <translation>juego aún directo (fuera de la ruta)</translation>
-    </message>
-    <message>
-        <source>direto, sem túnel</source>
-        <translation>directo, sin túnel</translation>
-    </message>
-    <message>
-        <source>PING NO JOGO · AO VIVO</source>
-        <translation>PING EN EL JUEGO · EN VIVO</translation>
-    </message>
-    <message>
-        <source>PING NO JOGO</source>
-        <translation>PING EN EL JUEGO</translation>
-    </message>
-    <message>
-        <source>sem túnel</source>
-        <translation>sin túnel</translation>
-    </message>
-    <message>
-        <source>SEM TÚNEL</source>
-        <translation>SIN TÚNEL</translation>
-    </message>
-    <message>
-        <source>direto até %1</source>
-        <translation>directo hasta %1</translation>
-    </message>
-    <message>
-        <source>a rota está pior</source>
-        <translation>la ruta está peor</translation>
-    </message>
-    <message>
-        <source>a rota ganha</source>
-        <translation>la ruta gana</translation>
-    </message>
-    <message>
-        <source>medindo...</source>
-        <translation>midiendo...</translation>
-    </message>
-    <message>
-        <source>sem amostras: abra o jogo ou conecte</source>
-        <translation>sin muestras: abre el juego o conéctate</translation>
-    </message>
-    <message>
-        <source>PC → relay</source>
-        <translation>PC → relay</translation>
-    </message>
-    <message>
-        <source>Relay → jogo</source>
-        <translation>Relay → juego</translation>
-    </message>
-    <message>
-        <source>Jitter</source>
-        <translation>Jitter</translation>
-    </message>
-    <message>
-        <source>Perda</source>
-        <translation>Pérdida</translation>
-    </message>
-    <message>
-        <source>Sessão</source>
-        <translation>Sesión</translation>
     </message>
 </context>
 <context>
@@ -1195,6 +1197,48 @@
     <message>
         <source>Oceania · Sydney</source>
         <translation>Oceanía · Sídney</translation>
+    </message>
+</context>
+<context>
+    <name>GameServerDetails</name>
+    <message>
+        <source>nenhum servidor ativo</source>
+        <translation>ningún servidor activo</translation>
+    </message>
+    <message>
+        <source>aguardando o jogo</source>
+        <translation>esperando el juego</translation>
+    </message>
+    <message>
+        <source>nenhuma neste jogo</source>
+        <translation>ninguna en este juego</translation>
+    </message>
+    <message>
+        <source>nenhum jogo selecionado</source>
+        <translation>ningún juego seleccionado</translation>
+    </message>
+    <message>
+        <source>sem rota</source>
+        <translation>sin ruta</translation>
+    </message>
+</context>
+<context>
+    <name>GameServerPanel</name>
+    <message>
+        <source>SERVIDOR DO JOGO</source>
+        <translation>SERVIDOR DEL JUEGO</translation>
+    </message>
+    <message>
+        <source>Em uso</source>
+        <translation>En uso</translation>
+    </message>
+    <message>
+        <source>Última conexão</source>
+        <translation>Última conexión</translation>
+    </message>
+    <message>
+        <source>Relay</source>
+        <translation>Relay</translation>
     </message>
 </context>
 <context>
@@ -1394,21 +1438,6 @@
     </message>
 </context>
 <context>
-    <name>LiveChart</name>
-    <message>
-        <source>média %1 ms</source>
-        <translation>promedio %1 ms</translation>
-    </message>
-    <message>
-        <source>agora</source>
-        <translation>ahora</translation>
-    </message>
-    <message>
-        <source>há %1 s</source>
-        <translation>hace %1 s</translation>
-    </message>
-</context>
-<context>
     <name>LoginPage</name>
     <message>
         <source>Conectando...</source>
@@ -1539,6 +1568,53 @@
     </message>
 </context>
 <context>
+    <name>MatchFigures</name>
+    <message>
+        <source>Instável</source>
+        <translation>Inestable</translation>
+    </message>
+    <message>
+        <source>Regular</source>
+        <translation>Regular</translation>
+    </message>
+    <message>
+        <source>Boa</source>
+        <translation>Buena</translation>
+    </message>
+    <message>
+        <source>Ótima</source>
+        <translation>Excelente</translation>
+    </message>
+    <message>
+        <source>até o relay, média da partida</source>
+        <translation>hasta el relay, promedio de la partida</translation>
+    </message>
+    <message>
+        <source>você → relay → servidor da última chamada</source>
+        <translation>tú → relay → servidor de la última llamada</translation>
+    </message>
+    <message>
+        <source>você → relay → jogo, média da partida</source>
+        <translation>tú → relay → juego, promedio de la partida</translation>
+    </message>
+    <message>
+        <source>variação %1 ms · perda %2%</source>
+        <translation>variación %1 ms · pérdida %2%</translation>
+    </message>
+    <message>
+        <source>Medindo a partida...</source>
+        <translation>Midiendo la partida...</translation>
+    </message>
+    <message>
+        <source>A rota está ligada em %1: o gráfico da partida aparece lá.</source>
+        <translation>La ruta está activa en %1: el gráfico de la partida aparece allí.</translation>
+    </message>
+    <message>
+        <source>Conecte um jogo para acompanhar o ping da partida.</source>
+        <translation>Conecta un juego para seguir el ping de la partida.</translation>
+    </message>
+</context>
+<context>
     <name>NetworkPage</name>
     <message>
         <source>Rede local</source>
@@ -1622,6 +1698,37 @@
     <message>
         <source>Despejos de memória de programas que travaram</source>
         <translation>Volcados de memoria de programas que se colgaron</translation>
+    </message>
+    <message>
+        <source>Fora da limpeza: sua pasta pessoal fica dentro da pasta temporária</source>
+        <translation>Fuera de la limpieza: tu carpeta personal está dentro de la carpeta temporal</translation>
+    </message>
+    <message>
+        <source>Fora da limpeza como administrador: fica fora da sua pasta pessoal</source>
+        <translation>Fuera de la limpieza como administrador: está fuera de tu carpeta personal</translation>
+    </message>
+</context>
+<context>
+    <name>PerformancePanel</name>
+    <message>
+        <source>DESEMPENHO DA PARTIDA</source>
+        <translation>RENDIMIENTO DE LA PARTIDA</translation>
+    </message>
+    <message>
+        <source>PING MÉDIO</source>
+        <translation>PING PROMEDIO</translation>
+    </message>
+    <message>
+        <source>ESTABILIDADE</source>
+        <translation>ESTABILIDAD</translation>
+    </message>
+    <message>
+        <source>PING NOS PIORES MOMENTOS</source>
+        <translation>PING EN LOS PEORES MOMENTOS</translation>
+    </message>
+    <message>
+        <source>95% da partida ficou abaixo disso</source>
+        <translation>El 95% de la partida quedó por debajo de esto</translation>
     </message>
 </context>
 <context>
@@ -1733,6 +1840,90 @@
     <message>
         <source>GANHO</source>
         <translation>GANANCIA</translation>
+    </message>
+</context>
+<context>
+    <name>RankedRoutes</name>
+    <message>
+        <source>medindo</source>
+        <translation>midiendo</translation>
+    </message>
+    <message>
+        <source>Em breve: %1</source>
+        <translation>Próximamente: %1</translation>
+    </message>
+    <message>
+        <source>relay %1 ms + jogo %2 ms</source>
+        <translation>relay %1 ms + juego %2 ms</translation>
+    </message>
+</context>
+<context>
+    <name>RecentGameRow</name>
+    <message>
+        <source>Conectado</source>
+        <translation>Conectado</translation>
+    </message>
+    <message>
+        <source>Jogo aberto</source>
+        <translation>Juego abierto</translation>
+    </message>
+    <message>
+        <source>Conecta ao abrir</source>
+        <translation>Se conecta al abrir</translation>
+    </message>
+    <message>
+        <source>Conexão manual</source>
+        <translation>Conexión manual</translation>
+    </message>
+    <message>
+        <source>Conectar ao abrir o jogo</source>
+        <translation>Conectar al abrir el juego</translation>
+    </message>
+    <message>
+        <source>Tirar da lista</source>
+        <translation>Quitar de la lista</translation>
+    </message>
+</context>
+<context>
+    <name>RecentGamesColumn</name>
+    <message>
+        <source>ÚLTIMOS JOGOS</source>
+        <translation>JUEGOS RECIENTES</translation>
+    </message>
+    <message>
+        <source>AUTO</source>
+        <translation>AUTO</translation>
+    </message>
+    <message>
+        <source>Os jogos que você escolher aparecem aqui.</source>
+        <translation>Los juegos que elijas aparecen aquí.</translation>
+    </message>
+    <message>
+        <source>Abrir biblioteca</source>
+        <translation>Abrir biblioteca</translation>
+    </message>
+</context>
+<context>
+    <name>RelativeTime</name>
+    <message>
+        <source>há %1 min</source>
+        <translation>hace %1 min</translation>
+    </message>
+    <message>
+        <source>há %1 h</source>
+        <translation>hace %1 h</translation>
+    </message>
+    <message>
+        <source>há %1 dia</source>
+        <translation>hace %1 día</translation>
+    </message>
+    <message>
+        <source>há %1 dias</source>
+        <translation>hace %1 días</translation>
+    </message>
+    <message>
+        <source>agora</source>
+        <translation>ahora</translation>
     </message>
 </context>
 <context>
@@ -1947,6 +2138,95 @@
     </message>
 </context>
 <context>
+    <name>RouteControl</name>
+    <message>
+        <source>Em uso: %1. Você escolheu %2: desligue e conecte de novo para trocar.</source>
+        <translation>En uso: %1. Elegiste %2: desconecta y vuelve a conectar para cambiar.</translation>
+    </message>
+    <message>
+        <source>A conexão está ativa e o desempenho é atualizado em tempo real.</source>
+        <translation>La conexión está activa y el rendimiento se actualiza en tiempo real.</translation>
+    </message>
+    <message>
+        <source>Escolha um jogo para o app medir cada rota até o servidor dele.</source>
+        <translation>Elige un juego para que la app mida cada ruta hasta su servidor.</translation>
+    </message>
+    <message>
+        <source>Rota ligada em %1. Conectar aqui troca para este jogo.</source>
+        <translation>Ruta activa en %1. Conectar aquí la cambia a este juego.</translation>
+    </message>
+    <message>
+        <source>Rota ligada em %1. Abra este jogo para ligar a rota nele.</source>
+        <translation>Ruta activa en %1. Abre este juego para activar la ruta en él.</translation>
+    </message>
+    <message>
+        <source>%1 está aberto: escolha a rota e conecte.</source>
+        <translation>%1 está abierto: elige la ruta y conéctate.</translation>
+    </message>
+    <message>
+        <source>Abra %1 para ligar a rota: ela só funciona com o jogo aberto.</source>
+        <translation>Abre %1 para activar la ruta: solo funciona con el juego abierto.</translation>
+    </message>
+</context>
+<context>
+    <name>RouteHeader</name>
+    <message>
+        <source>ROTAS DO JOGO</source>
+        <translation>RUTAS DEL JUEGO</translation>
+    </message>
+    <message>
+        <source>Rotas</source>
+        <translation>Rutas</translation>
+    </message>
+    <message>
+        <source>Conectar ao abrir o jogo</source>
+        <translation>Conectar al abrir el juego</translation>
+    </message>
+    <message>
+        <source>Melhor rota</source>
+        <translation>Mejor ruta</translation>
+    </message>
+    <message>
+        <source>Escolher rota</source>
+        <translation>Elegir ruta</translation>
+    </message>
+    <message>
+        <source>Abra o jogo para ligar a rota</source>
+        <translation>Abre el juego para activar la ruta</translation>
+    </message>
+    <message>
+        <source>Desligar</source>
+        <translation>Desconectar</translation>
+    </message>
+    <message>
+        <source>Conectar</source>
+        <translation>Conectar</translation>
+    </message>
+</context>
+<context>
+    <name>RouteListPanel</name>
+    <message>
+        <source>ROTAS DISPONÍVEIS</source>
+        <translation>RUTAS DISPONIBLES</translation>
+    </message>
+    <message>
+        <source>Automático (melhor rota) · o app escolhe a melhor</source>
+        <translation>Automático (mejor ruta) · la app elige la mejor</translation>
+    </message>
+    <message>
+        <source>Voltar para automático</source>
+        <translation>Volver a automático</translation>
+    </message>
+    <message>
+        <source>Nenhuma rota ativa no momento</source>
+        <translation>No hay rutas activas en este momento</translation>
+    </message>
+    <message>
+        <source>Carregando rotas...</source>
+        <translation>Cargando rutas...</translation>
+    </message>
+</context>
+<context>
     <name>RouteModel</name>
     <message>
         <source>Estados Unidos</source>
@@ -2082,263 +2362,7 @@
     </message>
 </context>
 <context>
-    <name>RoutesPage</name>
-    <message>
-        <source>Em uso: %1. Você escolheu %2: desligue e conecte de novo para trocar.</source>
-        <translation>En uso: %1. Elegiste %2: desconecta y vuelve a conectar para cambiar.</translation>
-    </message>
-    <message>
-        <source>A conexão está ativa e o desempenho é atualizado em tempo real.</source>
-        <translation>La conexión está activa y el rendimiento se actualiza en tiempo real.</translation>
-    </message>
-    <message>
-        <source>Escolha um jogo para o app medir cada rota até o servidor dele.</source>
-        <translation>Elige un juego para que la app mida cada ruta hasta su servidor.</translation>
-    </message>
-    <message>
-        <source>Rota ligada em %1. Conectar aqui troca para este jogo.</source>
-        <translation>Ruta activa en %1. Conectar aquí la cambia a este juego.</translation>
-    </message>
-    <message>
-        <source>Rota ligada em %1. Abra este jogo para ligar a rota nele.</source>
-        <translation>Ruta activa en %1. Abre este juego para activar la ruta en él.</translation>
-    </message>
-    <message>
-        <source>%1 está aberto: escolha a rota e conecte.</source>
-        <translation>%1 está abierto: elige la ruta y conéctate.</translation>
-    </message>
-    <message>
-        <source>Abra %1 para ligar a rota: ela só funciona com o jogo aberto.</source>
-        <translation>Abre %1 para activar la ruta: solo funciona con el juego abierto.</translation>
-    </message>
-    <message>
-        <source>Instável</source>
-        <translation>Inestable</translation>
-    </message>
-    <message>
-        <source>Regular</source>
-        <translation>Regular</translation>
-    </message>
-    <message>
-        <source>Boa</source>
-        <translation>Buena</translation>
-    </message>
-    <message>
-        <source>Ótima</source>
-        <translation>Excelente</translation>
-    </message>
-    <message>
-        <source>ÚLTIMOS JOGOS</source>
-        <translation>JUEGOS RECIENTES</translation>
-    </message>
-    <message>
-        <source>AUTO</source>
-        <translation>AUTO</translation>
-    </message>
-    <message>
-        <source>Os jogos que você escolher aparecem aqui.</source>
-        <translation>Los juegos que elijas aparecen aquí.</translation>
-    </message>
-    <message>
-        <source>Abrir biblioteca</source>
-        <translation>Abrir biblioteca</translation>
-    </message>
-    <message>
-        <source>Conectado</source>
-        <translation>Conectado</translation>
-    </message>
-    <message>
-        <source>Jogo aberto</source>
-        <translation>Juego abierto</translation>
-    </message>
-    <message>
-        <source>Conecta ao abrir</source>
-        <translation>Se conecta al abrir</translation>
-    </message>
-    <message>
-        <source>Conexão manual</source>
-        <translation>Conexión manual</translation>
-    </message>
-    <message>
-        <source>Conectar ao abrir o jogo</source>
-        <translation>Conectar al abrir el juego</translation>
-    </message>
-    <message>
-        <source>Tirar da lista</source>
-        <translation>Quitar de la lista</translation>
-    </message>
-    <message>
-        <source>ROTAS DO JOGO</source>
-        <translation>RUTAS DEL JUEGO</translation>
-    </message>
-    <message>
-        <source>Rotas</source>
-        <translation>Rutas</translation>
-    </message>
-    <message>
-        <source>desligado no geral (topo)</source>
-        <translation>desactivado en general (arriba)</translation>
-    </message>
-    <message>
-        <source>desligado neste jogo</source>
-        <translation>desactivado en este juego</translation>
-    </message>
-    <message>
-        <source>ligado neste jogo</source>
-        <translation>activado en este juego</translation>
-    </message>
-    <message>
-        <source>Melhor rota</source>
-        <translation>Mejor ruta</translation>
-    </message>
-    <message>
-        <source>Escolher rota</source>
-        <translation>Elegir ruta</translation>
-    </message>
-    <message>
-        <source>Abra o jogo para ligar a rota</source>
-        <translation>Abre el juego para activar la ruta</translation>
-    </message>
-    <message>
-        <source>Desligar</source>
-        <translation>Desconectar</translation>
-    </message>
-    <message>
-        <source>Conectar</source>
-        <translation>Conectar</translation>
-    </message>
-    <message>
-        <source>DESEMPENHO DA PARTIDA</source>
-        <translation>RENDIMIENTO DE LA PARTIDA</translation>
-    </message>
-    <message>
-        <source>PING MÉDIO</source>
-        <translation>PING PROMEDIO</translation>
-    </message>
-    <message>
-        <source>até o relay, média da partida</source>
-        <translation>hasta el relay, promedio de la partida</translation>
-    </message>
-    <message>
-        <source>você → relay → servidor da última chamada</source>
-        <translation>tú → relay → servidor de la última llamada</translation>
-    </message>
-    <message>
-        <source>você → relay → jogo, média da partida</source>
-        <translation>tú → relay → juego, promedio de la partida</translation>
-    </message>
-    <message>
-        <source>ESTABILIDADE</source>
-        <translation>ESTABILIDAD</translation>
-    </message>
-    <message>
-        <source>variação %1 ms · perda %2%</source>
-        <translation>variación %1 ms · pérdida %2%</translation>
-    </message>
-    <message>
-        <source>PING NOS PIORES MOMENTOS</source>
-        <translation>PING EN LOS PEORES MOMENTOS</translation>
-    </message>
-    <message>
-        <source>95% da partida ficou abaixo disso</source>
-        <translation>El 95% de la partida quedó por debajo de esto</translation>
-    </message>
-    <message>
-        <source>Medindo a partida...</source>
-        <translation>Midiendo la partida...</translation>
-    </message>
-    <message>
-        <source>A rota está ligada em %1: o gráfico da partida aparece lá.</source>
-        <translation>La ruta está activa en %1: el gráfico de la partida aparece allí.</translation>
-    </message>
-    <message>
-        <source>Conecte um jogo para acompanhar o ping da partida.</source>
-        <translation>Conecta un juego para seguir el ping de la partida.</translation>
-    </message>
-    <message>
-        <source>CAMINHO DA CONEXÃO</source>
-        <translation>RUTA DE LA CONEXIÓN</translation>
-    </message>
-    <message>
-        <source>%1/%2 rotas em uso</source>
-        <translation>%1/%2 rutas en uso</translation>
-    </message>
-    <message>
-        <source>rota em uso por %1</source>
-        <translation>ruta en uso por %1</translation>
-    </message>
-    <message>
-        <source>nenhuma rota em uso</source>
-        <translation>ninguna ruta en uso</translation>
-    </message>
-    <message>
-        <source>%1 ms no total</source>
-        <translation>%1 ms en total</translation>
-    </message>
-    <message>
-        <source>Seu PC</source>
-        <translation>Tu PC</translation>
-    </message>
-    <message>
-        <source>medindo...</source>
-        <translation>midiendo...</translation>
-    </message>
-    <message>
-        <source>sem medição</source>
-        <translation>sin medición</translation>
-    </message>
-    <message>
-        <source>sem rota</source>
-        <translation>sin ruta</translation>
-    </message>
-    <message>
-        <source>relay · %1 caminhos</source>
-        <translation>relay · %1 caminos</translation>
-    </message>
-    <message>
-        <source>relay</source>
-        <translation>relay</translation>
-    </message>
-    <message>
-        <source>calculando...</source>
-        <translation>calculando...</translation>
-    </message>
-    <message>
-        <source>sem jogo</source>
-        <translation>sin juego</translation>
-    </message>
-    <message>
-        <source>Servidor do jogo</source>
-        <translation>Servidor del juego</translation>
-    </message>
-    <message>
-        <source>última chamada</source>
-        <translation>última llamada</translation>
-    </message>
-    <message>
-        <source>ROTAS DISPONÍVEIS</source>
-        <translation>RUTAS DISPONIBLES</translation>
-    </message>
-    <message>
-        <source>Automático (melhor rota) · o app escolhe a melhor</source>
-        <translation>Automático (mejor ruta) · la app elige la mejor</translation>
-    </message>
-    <message>
-        <source>Voltar para automático</source>
-        <translation>Volver a automático</translation>
-    </message>
-    <message>
-        <source>Nenhuma rota ativa no momento</source>
-        <translation>No hay rutas activas en este momento</translation>
-    </message>
-    <message>
-        <source>Carregando rotas...</source>
-        <translation>Cargando rutas...</translation>
-    </message>
-    <message>
-        <source>medindo</source>
-        <translation>midiendo</translation>
-    </message>
+    <name>RouteRow</name>
     <message>
         <source>ESCOLHIDA</source>
         <translation>ELEGIDA</translation>
@@ -2346,66 +2370,6 @@
     <message>
         <source>MELHOR</source>
         <translation>MEJOR</translation>
-    </message>
-    <message>
-        <source>relay %1 ms + jogo %2 ms</source>
-        <translation>relay %1 ms + juego %2 ms</translation>
-    </message>
-    <message>
-        <source>Em breve: %1</source>
-        <translation>Próximamente: %1</translation>
-    </message>
-    <message>
-        <source>agora</source>
-        <translation>ahora</translation>
-    </message>
-    <message>
-        <source>SERVIDOR DO JOGO</source>
-        <translation>SERVIDOR DEL JUEGO</translation>
-    </message>
-    <message>
-        <source>Em uso</source>
-        <translation>En uso</translation>
-    </message>
-    <message>
-        <source>nenhum servidor ativo</source>
-        <translation>ningún servidor activo</translation>
-    </message>
-    <message>
-        <source>aguardando o jogo</source>
-        <translation>esperando el juego</translation>
-    </message>
-    <message>
-        <source>Última conexão</source>
-        <translation>Última conexión</translation>
-    </message>
-    <message>
-        <source>nenhuma neste jogo</source>
-        <translation>ninguna en este juego</translation>
-    </message>
-    <message>
-        <source>nenhum jogo selecionado</source>
-        <translation>ningún juego seleccionado</translation>
-    </message>
-    <message>
-        <source>Relay</source>
-        <translation>Relay</translation>
-    </message>
-    <message>
-        <source>há %1 min</source>
-        <translation>hace %1 min</translation>
-    </message>
-    <message>
-        <source>há %1 h</source>
-        <translation>hace %1 h</translation>
-    </message>
-    <message>
-        <source>há %1 dia</source>
-        <translation>hace %1 día</translation>
-    </message>
-    <message>
-        <source>há %1 dias</source>
-        <translation>hace %1 días</translation>
     </message>
 </context>
 <context>
@@ -2773,13 +2737,6 @@
     <message>
         <source>Não foi possível obter acesso à rota para as conexões TCP do jogo.</source>
         <translation>No se pudo obtener acceso a la ruta para las conexiones TCP del juego.</translation>
-    </message>
-</context>
-<context>
-    <name>UpcomingRoute</name>
-    <message>
-        <source>EM BREVE</source>
-        <translation>PRÓXIMAMENTE</translation>
     </message>
 </context>
 <context>

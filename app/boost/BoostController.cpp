@@ -6,6 +6,7 @@
 #include "base/KnownFolders.h"
 #include "boost/GamingSwitchStore.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -29,6 +31,7 @@ constexpr int ThresholdMax = 95;
 constexpr double BytesPerGb = 1024.0 * 1024.0 * 1024.0;
 constexpr double BytesPerMb = 1024.0 * 1024.0;
 constexpr int TokenBytes = 32;
+constexpr std::chrono::milliseconds PromptPoll{250};
 
 const char CancelledMarker[] = "cancelada";
 const QString DetailSeparator = QStringLiteral(" \u00B7 ");
@@ -86,6 +89,7 @@ BoostController::BoostController(BoostEnvironment environment, QObject* parent)
     m_freeHistory = settings.value(QStringLiteral("history")).toList();
     settings.endGroup();
 
+    m_boostPool.setMaxThreadCount(1);
     m_sampleTimer.setInterval(SampleIntervalMs);
     connect(&m_sampleTimer, &QTimer::timeout, this, &BoostController::sampleMemory);
     m_sampleTimer.start();
@@ -93,10 +97,13 @@ BoostController::BoostController(BoostEnvironment environment, QObject* parent)
     buildCleanItems();
 }
 
+// Whatever is still applied is put back before the controller goes, the
+// power plan included: the one wait on the boost's thread, at the very end.
 BoostController::~BoostController()
 {
+    queueRestore();
+    m_boostPool.waitForDone();
     m_trimPool.waitForDone();
-    m_systemBoost.restore();
 }
 
 QDateTime BoostController::now() const
@@ -213,7 +220,7 @@ double BoostController::availableMb() const
 
 QSet<std::uint32_t> BoostController::skipSet() const
 {
-    return SystemBoost::trimSkipSet(m_systemBoost.pid(), SystemBoost::processSnapshot(m_environment.system));
+    return SystemBoost::trimSkipSet(m_boostPid, SystemBoost::processSnapshot(m_environment.system));
 }
 
 void BoostController::startAutoFree()
@@ -223,9 +230,13 @@ void BoostController::startAutoFree()
     emit freeingChanged();
     const double beforeMb = availableMb();
     QtConcurrent::run(&m_trimPool, [skip = skipSet(), system = m_environment.system] {
-        SystemBoost::trimWorkingSets(skip, system);
+        const SystemBoost::TrimStats stats = SystemBoost::trimWorkingSets(skip, system);
         SystemBoost::purgeStandbyList(system);
-    }).then(this, [this, beforeMb] { scheduleFreeResult(QStringLiteral("auto"), beforeMb, QString()); });
+        return stats;
+    }).then(this, [this, beforeMb](SystemBoost::TrimStats stats) {
+        const QString refusal = trimRefusal(stats);
+        scheduleFreeResult(QStringLiteral("auto"), beforeMb, refusal, refusal.isEmpty());
+    });
 }
 
 void BoostController::freeMemory()
@@ -240,28 +251,51 @@ void BoostController::freeMemory()
         SystemBoost::purgeStandbyList(system);
         return stats;
     }).then(this, [this, beforeMb](SystemBoost::TrimStats stats) {
-        const QString detail = tr("%1 de %2 programas").arg(stats.trimmed).arg(stats.processes);
-        scheduleFreeResult(QStringLiteral("manual"), beforeMb, detail);
+        const QString refusal = trimRefusal(stats);
+        const QString detail =
+            refusal.isEmpty() ? tr("%1 de %2 programas").arg(stats.trimmed).arg(stats.processes) : refusal;
+        scheduleFreeResult(QStringLiteral("manual"), beforeMb, detail, refusal.isEmpty());
     });
 }
 
-void BoostController::scheduleFreeResult(const QString& source, double beforeMb, const QString& detail)
+// Why a trim reached no program, when every one that qualified refused; empty
+// when any was trimmed or none refused. Without root the kernel lets no
+// program page another one out.
+QString BoostController::trimRefusal(const SystemBoost::TrimStats& stats)
 {
-    QTimer::singleShot(FreeResultDelayMs, this,
-        [this, source, beforeMb, detail] { recordFreeResult(source, beforeMb, detail); });
+    if (stats.trimmed > 0)
+        return QString();
+    if (stats.notPermitted > 0)
+        return tr("não foi possível: requer administrador");
+    if (stats.unsupported > 0)
+        return tr("não disponível neste sistema");
+    return QString();
 }
 
-void BoostController::recordFreeResult(const QString& source, double beforeMb, const QString& detail)
+void BoostController::scheduleFreeResult(const QString& source, double beforeMb, const QString& detail,
+    bool reachedAny)
 {
+    QTimer::singleShot(FreeResultDelayMs, this, [this, source, beforeMb, detail, reachedAny] {
+        recordFreeResult(source, beforeMb, detail, reachedAny);
+    });
+}
+
+void BoostController::recordFreeResult(const QString& source, double beforeMb, const QString& detail,
+    bool reachedAny)
+{
+    // Memory that came free while the trim reached nothing was not its doing.
     const double freedMb = availableMb() - beforeMb;
+    const bool freed = reachedAny && freedMb > 1;
     m_freeing = false;
     const QString suffix = detail.isEmpty() ? QString() : DetailSeparator + detail;
-    const QString text = freedMb > 1 ? tr("%1 liberados").arg(formatMegabytes(freedMb)) : tr("Memória já estava enxuta");
+    QString text = tr("Memória não liberada");
+    if (reachedAny)
+        text = freed ? tr("%1 liberados").arg(formatMegabytes(freedMb)) : tr("Memória já estava enxuta");
     m_lastFreeText = text + suffix;
     const QVariantMap entry{
         {QStringLiteral("when"), now().toString(QStringLiteral("dd/MM HH:mm"))},
         {QStringLiteral("source"), source},
-        {QStringLiteral("freed"), freedMb > 1 ? formatMegabytes(freedMb) : QStringLiteral("\u2014")},
+        {QStringLiteral("freed"), freed ? formatMegabytes(freedMb) : QStringLiteral("\u2014")},
     };
     m_freeHistory.prepend(entry);
     while (m_freeHistory.size() > HistoryLimit)
@@ -276,6 +310,13 @@ QString BoostController::formatMegabytes(double mb)
     if (mb >= 1024)
         return QLocale().toString(mb / 1024, 'f', 1) + QStringLiteral(" GB");
     return QString::number(qint64(std::floor(std::max(mb, 0.0) + 0.5))) + QStringLiteral(" MB");
+}
+
+QString BoostController::cleanAmount(double mb, qint64 files)
+{
+    if (files <= 0 || formatMegabytes(mb) != formatMegabytes(0))
+        return formatMegabytes(mb);
+    return files == 1 ? tr("1 arquivo (menos de 1 MB)") : tr("%1 arquivos (menos de 1 MB)").arg(files);
 }
 
 // ---- deep clean ----
@@ -331,20 +372,53 @@ void BoostController::deepClean()
     const QString exe = QDir::toNativeSeparators(m_environment.deepCleanProgram.isEmpty()
             ? QCoreApplication::applicationFilePath()
             : m_environment.deepCleanProgram);
-    QtConcurrent::run([elevation = m_environment.elevation, exe, arguments, resultPath, tokenPath,
-                          waitMs = m_environment.deepCleanWaitMs] {
-        return runElevatedDeepClean(elevation, exe, arguments, resultPath, tokenPath, waitMs);
+    const ElevatedWait wait{m_environment.deepCleanPromptMs, m_environment.deepCleanWaitMs};
+    QtConcurrent::run([elevation = m_environment.elevation, exe, arguments, resultPath, tokenPath, wait] {
+        return runElevatedDeepClean(elevation, exe, arguments, resultPath, tokenPath, wait);
     }).then(this, [this, beforeMb](const QString& result) { onDeepCleaned(result, beforeMb); });
 }
 
+namespace {
+
+// The copy deletes its token file as it starts, so the file's going marks
+// the end of the prompt, however long the user took over the password. Until
+// then the file is kept fresh: the copy refuses a token older than two
+// minutes, and a slow password is no stale token.
+platform::ElevationLauncher::Run awaitElevatedCopy(const platform::ElevationLauncher::Process& process,
+    const QString& tokenPath, BoostController::ElevatedWait wait)
+{
+    using platform::ElevationLauncher;
+    const QDeadlineTimer prompt(wait.promptMs);
+    for (;;) {
+        const ElevationLauncher::Run run = ElevationLauncher::wait(process, PromptPoll);
+        if (run.outcome != ElevationLauncher::Outcome::Running)
+            return run;
+        if (!QFile::exists(tokenPath))
+            return ElevationLauncher::wait(process, std::chrono::milliseconds(wait.workMs));
+        if (prompt.hasExpired())
+            return run;
+        QFile token(tokenPath);
+        if (token.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+            token.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+    }
+}
+
+} // namespace
+
 QString BoostController::runElevatedDeepClean(const platform::ElevationSettings& elevation, const QString& exe,
-    const QStringList& arguments, const QString& resultPath, const QString& tokenPath, int waitMs)
+    const QStringList& arguments, const QString& resultPath, const QString& tokenPath, ElevatedWait wait)
 {
     std::vector<std::string> vector;
     for (const QString& argument : arguments)
         vector.push_back(argument.toStdString());
     const platform::ElevationLauncher launcher(elevation);
-    const auto run = launcher.run(exe.toStdString(), vector, std::chrono::milliseconds(waitMs));
+    const auto process = launcher.start(exe.toStdString(), vector);
+    platform::ElevationLauncher::Run run;
+    if (process) {
+        run = awaitElevatedCopy(*process, tokenPath, wait);
+        if (run.outcome == platform::ElevationLauncher::Outcome::Running)
+            platform::ElevationLauncher::reapWhenDone(*process);
+    }
     QFile::remove(tokenPath);
     if (run.outcome == platform::ElevationLauncher::Outcome::NotStarted
         || run.outcome == platform::ElevationLauncher::Outcome::Refused)
@@ -396,8 +470,19 @@ void BoostController::applyBoost()
     if (pid == 0)
         return;
     m_boostGame = m_currentGame;
+    m_boostPid = pid;
+    const quint64 generation = ++m_boostGeneration;
     const BoostOptions options{m_highPriority, m_noPowerThrottling, m_powerPlan, m_calmBackground, m_performanceCores};
-    m_stepResults = m_systemBoost.apply(pid, m_currentExe, options);
+    QtConcurrent::run(&m_boostPool, [boost = &m_systemBoost, pid, exe = m_currentExe, options] {
+        return boost->apply(pid, exe, options);
+    }).then(this, [this, generation](const QList<BoostStepResult>& results) { onBoostApplied(generation, results); });
+}
+
+void BoostController::onBoostApplied(quint64 generation, const QList<BoostStepResult>& results)
+{
+    if (generation != m_boostGeneration)
+        return;
+    m_stepResults = results;
     updateBoostSteps();
     emit boostChanged();
     if (m_freeOnBoost)
@@ -407,12 +492,22 @@ void BoostController::applyBoost()
 void BoostController::restoreBoost()
 {
     const bool wasActive = boostActive();
-    m_systemBoost.restore();
+    ++m_boostGeneration;
+    // Queued even when nothing shows as applied: an apply asked a moment ago
+    // may still be on its way.
+    queueRestore();
+    m_boostPid = 0;
     m_boostGame.clear();
     m_boostSteps.clear();
     m_stepResults.clear();
     if (wasActive)
         emit boostChanged();
+}
+
+// Nothing waits for a restore but the destructor, through the pool.
+void BoostController::queueRestore()
+{
+    std::ignore = QtConcurrent::run(&m_boostPool, [boost = &m_systemBoost] { boost->restore(); });
 }
 
 void BoostController::updateBoostSteps()
@@ -429,6 +524,9 @@ void BoostController::updateBoostSteps()
             break;
         case BoostStepResult::Refused:
             state = tr("Windows recusou");
+            break;
+        case BoostStepResult::NotOnThisSystem:
+            state = tr("não disponível neste sistema");
             break;
         default:
             state = tr("Indisponível neste PC");
@@ -515,6 +613,7 @@ void BoostController::buildCleanItems()
             {QStringLiteral("label"), category.label},
             {QStringLiteral("detail"), category.detail},
             {QStringLiteral("mb"), -1.0},
+            {QStringLiteral("files"), 0},
             {QStringLiteral("checked"), !m_cleanUnchecked.contains(category.key)}});
     }
 }
@@ -547,11 +646,24 @@ void BoostController::setCleanChecked(const QString& key, bool checked)
     emit cleanChanged();
 }
 
-void BoostController::setSizes(const QHash<QString, double>& sizes)
+qint64 BoostController::cleanSelectedFiles() const
+{
+    qint64 total = 0;
+    for (const QVariant& item : m_cleanItems) {
+        const QVariantMap map = item.toMap();
+        if (map.value(QStringLiteral("checked")).toBool())
+            total += std::max(map.value(QStringLiteral("files")).toLongLong(), qint64(0));
+    }
+    return total;
+}
+
+void BoostController::setSizes(const PcCleaner::Sizes& sizes)
 {
     for (QVariant& item : m_cleanItems) {
         QVariantMap map = item.toMap();
-        map.insert(QStringLiteral("mb"), sizes.value(map.value(QStringLiteral("key")).toString(), 0.0));
+        const PcCleaner::Usage usage = sizes.value(map.value(QStringLiteral("key")).toString());
+        map.insert(QStringLiteral("mb"), double(usage.bytes) / BytesPerMb);
+        map.insert(QStringLiteral("files"), usage.files);
         item = map;
     }
 }
@@ -566,16 +678,16 @@ void BoostController::scanFiles()
     // A quick scan can end before its continuation is attached, which would then
     // run inside this call; `scanning` is promised to hold until it returns.
     QtConcurrent::run([roots = m_environment.cleanRoots] { return PcCleaner::scanSizes(roots); })
-        .then(this, [this](const QHash<QString, double>& sizes) {
+        .then(this, [this](const PcCleaner::Sizes& sizes) {
             QMetaObject::invokeMethod(this, [this, sizes] { onScanned(sizes); }, Qt::QueuedConnection);
         });
 }
 
-void BoostController::onScanned(const QHash<QString, double>& sizes)
+void BoostController::onScanned(const PcCleaner::Sizes& sizes)
 {
     setSizes(sizes);
     m_scanning = false;
-    m_cleanText = tr("%1 podem ser apagados").arg(formatMegabytes(cleanSelectedMb()));
+    m_cleanText = tr("%1 podem ser apagados").arg(cleanAmount(cleanSelectedMb(), cleanSelectedFiles()));
     emit cleanChanged();
 }
 
@@ -604,16 +716,16 @@ void BoostController::cleanFiles()
 void BoostController::onCleaned(const PcCleaner::Result& result)
 {
     m_cleaning = false;
-    QString text = tr("%1 apagados").arg(formatMegabytes(double(result.bytes) / BytesPerMb));
+    QString text = tr("%1 apagados").arg(cleanAmount(double(result.bytes) / BytesPerMb, result.files));
     if (result.failed != 0)
         text += tr(" · %1 em uso ficaram").arg(result.failed);
     m_cleanText = text;
     emit cleanChanged();
     QtConcurrent::run([roots = m_environment.cleanRoots] { return PcCleaner::scanSizes(roots); })
-        .then(this, [this, text](const QHash<QString, double>& sizes) { onRescanned(sizes, text); });
+        .then(this, [this, text](const PcCleaner::Sizes& sizes) { onRescanned(sizes, text); });
 }
 
-void BoostController::onRescanned(const QHash<QString, double>& sizes, const QString& text)
+void BoostController::onRescanned(const PcCleaner::Sizes& sizes, const QString& text)
 {
     setSizes(sizes);
     m_cleanText = text;

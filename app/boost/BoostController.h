@@ -16,7 +16,10 @@
 // memory gauge and its frees (manual, automatic and elevated), the gaming
 // switches and the clean-up of disposable files. Slow work runs on the global
 // thread pool; its results come back to the GUI thread and are dropped when
-// the controller has gone.
+// the controller has gone. The game boost's applies and restores run one
+// after another, in the order asked, on a thread of their own that alone
+// touches the SystemBoost: switching the power plan runs a tool that may take
+// seconds.
 class BoostController : public QObject {
     Q_OBJECT
     Q_PROPERTY(int memoryLoad READ memoryLoad NOTIFY memoryChanged)
@@ -66,7 +69,7 @@ public:
     bool calmBackground() const { return m_calmBackground; }
     bool performanceCores() const { return m_performanceCores; }
     bool freeOnBoost() const { return m_freeOnBoost; }
-    bool boostActive() const { return m_systemBoost.pid() != 0; }
+    bool boostActive() const { return m_boostPid != 0; }
     QString boostGame() const { return m_boostGame; }
     QVariantList boostSteps() const { return m_boostSteps; }
     QVariantList cleanItems() const { return m_cleanItems; }
@@ -99,12 +102,21 @@ public:
     void retranslate();
 
     static QString formatMegabytes(double mb);
+    // What a scan found or a clean deleted: its megabytes, or, where that
+    // would read "0 MB" over files that are there, their count.
+    static QString cleanAmount(double mb, qint64 files);
     static QString stepLabel(const QString& key);
+
+    // How long an elevated run may take: its prompt, and its work once started.
+    struct ElevatedWait {
+        int promptMs = 0;
+        int workMs = 0;
+    };
 
     // The detail text of an elevated run, or the marker "cancelada" when the
     // elevation was refused. A task body for the thread pool.
     static QString runElevatedDeepClean(const platform::ElevationSettings& elevation, const QString& exe,
-        const QStringList& arguments, const QString& resultPath, const QString& tokenPath, int waitMs);
+        const QStringList& arguments, const QString& resultPath, const QString& tokenPath, ElevatedWait wait);
 
 public slots:
     void setRunningGame(const QString& game, const QString& exe);
@@ -126,17 +138,22 @@ private:
     double availableMb() const;
     QSet<std::uint32_t> skipSet() const;
     void startAutoFree();
-    void scheduleFreeResult(const QString& source, double beforeMb, const QString& detail);
-    void recordFreeResult(const QString& source, double beforeMb, const QString& detail);
+    // reachedAny false: the trim reached no program, and detail says why.
+    void scheduleFreeResult(const QString& source, double beforeMb, const QString& detail, bool reachedAny = true);
+    void recordFreeResult(const QString& source, double beforeMb, const QString& detail, bool reachedAny);
+    static QString trimRefusal(const SystemBoost::TrimStats& stats);
     void onDeepCleaned(const QString& result, double beforeMb);
     bool prepareDeepClean(QString& token, QString& tokenPath);
     void applyBoost();
+    void onBoostApplied(quint64 generation, const QList<BoostStepResult>& results);
+    void queueRestore();
     void updateBoostSteps();
     void buildCleanItems();
-    void setSizes(const QHash<QString, double>& sizes);
-    void onScanned(const QHash<QString, double>& sizes);
+    void setSizes(const PcCleaner::Sizes& sizes);
+    void onScanned(const PcCleaner::Sizes& sizes);
     void onCleaned(const PcCleaner::Result& result);
-    void onRescanned(const QHash<QString, double>& sizes, const QString& text);
+    void onRescanned(const PcCleaner::Sizes& sizes, const QString& text);
+    qint64 cleanSelectedFiles() const;
     QDateTime now() const;
 
     BoostEnvironment m_environment;
@@ -157,7 +174,13 @@ private:
     bool m_powerPlan = true;
     bool m_calmBackground = false;
     bool m_performanceCores = false;
+    // Touched only by tasks of m_boostPool, and by the destructor once they are done.
     SystemBoost m_systemBoost;
+    // The game the last apply was asked for (0 once restored), as the GUI
+    // thread knows it; a result of an apply asked before the latest apply or
+    // restore is dropped.
+    std::uint32_t m_boostPid = 0;
+    quint64 m_boostGeneration = 0;
     QString m_boostGame;
     QString m_currentGame;
     QString m_currentExe;
@@ -172,4 +195,6 @@ private:
     // system, which need not outlive this controller: they run here, and the
     // destructor waits for them.
     QThreadPool m_trimPool;
+    // One thread: the boost's applies and restores run in the order asked.
+    QThreadPool m_boostPool;
 };

@@ -27,7 +27,10 @@ struct BoostEnvironment {
     // The program started elevated for the deep clean; empty: this program.
     QString deepCleanProgram;
     platform::ElevationSettings elevation;
+    // How long the elevated copy has for its work once it has started, and
+    // how long the prompt before it may stay open.
     int deepCleanWaitMs = 60000;
+    int deepCleanPromptMs = 300000;
     // The current local time; empty: the clock.
     std::function<QDateTime()> now;
 };

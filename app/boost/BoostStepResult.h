@@ -11,6 +11,9 @@ struct BoostStepResult {
         AlreadySo = 1,
         Refused = 2,
         Unavailable = 3,
+        // This platform has no such setting: Linux, for instance, slows no
+        // process down for power on its own.
+        NotOnThisSystem = 4,
     };
 
     QString key; // "priority", "power", "plan", "background" or "cores"

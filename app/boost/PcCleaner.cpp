@@ -11,7 +11,6 @@
 namespace {
 
 constexpr std::int32_t TempMinAgeHours = 24;
-constexpr double BytesPerMb = 1024.0 * 1024.0;
 
 QString cleaned(const QString& path)
 {
@@ -48,6 +47,7 @@ PcCleaner::Roots PcCleaner::systemRoots()
 {
     Roots roots;
     roots.owner = ::getuid();
+    roots.runsAsRoot = ::geteuid() == 0;
     if (const auto user = platform::currentUser())
         roots.home = QString::fromStdString(user->home);
     const QString tmp = qEnvironmentVariable("TMPDIR");
@@ -89,18 +89,45 @@ void PcCleaner::addChromiumCaches(QStringList& folders, const QString& userDataP
 
 QList<PcCleaner::Category> PcCleaner::categories(const Roots& roots)
 {
-    return roots.overrides.isEmpty() ? homeLayout(roots) : windowsLayout(roots);
+    const bool windows = !roots.overrides.isEmpty();
+    Layout layout = windows ? windowsLayout(roots) : homeLayout(roots);
+    if (roots.runsAsRoot) {
+        const QString profile = envPath(roots.overrides, QStringLiteral("USERPROFILE"));
+        keepHomeFoldersOnly(layout, windows && roots.home.isEmpty() ? profile : roots.home);
+    }
+    return labelled(layout, roots);
 }
 
-QList<PcCleaner::Category> PcCleaner::windowsLayout(const Roots& roots)
+// The temporary folder is left out whole when it holds the home (addFolder
+// refuses it); the category says so rather than measuring 0 without a word.
+void PcCleaner::noteTempHoldingHome(Layout& layout, const QString& temp, const QString& home)
+{
+    if (!temp.isEmpty() && isHomeOrAbove(cleaned(temp), home))
+        layout.notes[0] = tr("Fora da limpeza: sua pasta pessoal fica dentro da pasta temporária");
+}
+
+void PcCleaner::keepHomeFoldersOnly(Layout& layout, const QString& home)
+{
+    const QString inside = cleaned(home) + QLatin1Char('/');
+    for (qsizetype i = 0; i < layout.folders.size(); ++i) {
+        const qsizetype removed = layout.folders[i].removeIf(
+            [&](const QString& folder) { return home.isEmpty() || !folder.startsWith(inside); });
+        if (removed > 0)
+            layout.notes[i] = tr("Fora da limpeza como administrador: fica fora da sua pasta pessoal");
+    }
+}
+
+PcCleaner::Layout PcCleaner::windowsLayout(const Roots& roots)
 {
     const QString local = envPath(roots.overrides, QStringLiteral("LOCALAPPDATA"));
     const QString roaming = envPath(roots.overrides, QStringLiteral("APPDATA"));
     const QString temp = envPath(roots.overrides, QStringLiteral("TEMP"));
     const QString profile = envPath(roots.overrides, QStringLiteral("USERPROFILE"));
     const QString home = roots.home.isEmpty() ? profile : roots.home;
-    QList<QStringList> folders(5);
+    Layout layout;
+    QList<QStringList>& folders = layout.folders;
     addFolder(folders[0], temp, home);
+    noteTempHoldingHome(layout, temp, home);
     if (!local.isEmpty()) {
         for (const char* browser : {"/Google/Chrome/User Data", "/Microsoft/Edge/User Data",
                  "/BraveSoftware/Brave-Browser/User Data", "/Vivaldi/User Data"})
@@ -132,13 +159,15 @@ QList<PcCleaner::Category> PcCleaner::windowsLayout(const Roots& roots)
         addFolder(folders[4], local + QLatin1String("/CrashDumps"), home);
         addFolder(folders[4], local + QLatin1String("/Microsoft/Windows/WER/ReportArchive"), home);
     }
-    return labelled(folders, roots);
+    return layout;
 }
 
-QList<PcCleaner::Category> PcCleaner::homeLayout(const Roots& roots)
+PcCleaner::Layout PcCleaner::homeLayout(const Roots& roots)
 {
-    QList<QStringList> folders(5);
+    Layout layout;
+    QList<QStringList>& folders = layout.folders;
     addFolder(folders[0], roots.tempFolder, roots.home);
+    noteTempHoldingHome(layout, roots.tempFolder, roots.home);
     if (!roots.home.isEmpty()) {
         const QString cache = roots.home + QLatin1String("/.cache/");
         const QString config = roots.home + QLatin1String("/.config/");
@@ -159,11 +188,12 @@ QList<PcCleaner::Category> PcCleaner::homeLayout(const Roots& roots)
         addFolder(folders[3], roots.home + QLatin1String("/.nv/GLCache"), roots.home);
     }
     addFolder(folders[4], QStringLiteral("/var/crash"), roots.home);
-    return labelled(folders, roots);
+    return layout;
 }
 
-QList<PcCleaner::Category> PcCleaner::labelled(QList<QStringList> folders, const Roots& roots)
+QList<PcCleaner::Category> PcCleaner::labelled(const Layout& layout, const Roots& roots)
 {
+    const QList<QStringList>& folders = layout.folders;
     QList<Category> list{
         {QStringLiteral("temp"), tr("Arquivos temporários"), tr("Pasta Temp do usuário (arquivos com mais de 24 h)"),
             folders[0], TempMinAgeHours, roots.owner},
@@ -176,6 +206,10 @@ QList<PcCleaner::Category> PcCleaner::labelled(QList<QStringList> folders, const
         {QStringLiteral("crashes"), tr("Relatórios de falha"), tr("Despejos de memória de programas que travaram"),
             folders[4], 0, roots.owner},
     };
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (!layout.notes[i].isEmpty())
+            list[i].detail = layout.notes[i];
+    }
     return list;
 }
 
@@ -202,11 +236,11 @@ PcCleaner::Result PcCleaner::clean(const Category& category, const QDateTime& no
     return result;
 }
 
-QHash<QString, double> PcCleaner::scanSizes(const Roots& roots)
+PcCleaner::Sizes PcCleaner::scanSizes(const Roots& roots)
 {
-    QHash<QString, double> sizes;
+    Sizes sizes;
     for (const Category& category : categories(roots))
-        sizes.insert(category.key, double(measure(category, QDateTime::currentDateTime()).bytes) / BytesPerMb);
+        sizes.insert(category.key, measure(category, QDateTime::currentDateTime()));
     return sizes;
 }
 

@@ -40,18 +40,24 @@ public:
         QString home;       // never added, nor anything above it
         QString tempFolder; // $TMPDIR, else the system's
         uint owner = 0;
+        // Root may delete anything anywhere and owns what the system keeps in
+        // shared folders, so as root only folders below its home are taken.
+        bool runsAsRoot = false;
     };
 
     // This account's roots: its home from the user database, no overrides.
     static Roots systemRoots();
 
+    // A category whose folders are left out for a reason says it in its
+    // detail line instead of its description.
     static QList<Category> categories(const Roots& roots);
     static Usage measure(const Category& category, const QDateTime& now);
     static Result clean(const Category& category, const QDateTime& now);
 
-    // Task bodies for the thread pool: MB per category key, and the sum of the
-    // cleaned categories.
-    static QHash<QString, double> scanSizes(const Roots& roots);
+    // Task bodies for the thread pool: what each category holds, by key, and
+    // the sum of the cleaned categories.
+    using Sizes = QHash<QString, Usage>;
+    static Sizes scanSizes(const Roots& roots);
     static Result cleanCategories(const QSet<QString>& keys, const Roots& roots);
 
     static QString envPath(const QHash<QString, QString>& overrides, const QString& name);
@@ -61,7 +67,15 @@ public:
     static void addChromiumCaches(QStringList& folders, const QString& userDataPath, const QString& home);
 
 private:
-    static QList<Category> windowsLayout(const Roots& roots);
-    static QList<Category> homeLayout(const Roots& roots);
-    static QList<Category> labelled(QList<QStringList> folders, const Roots& roots);
+    // Each category's folders, and the reason for any left out.
+    struct Layout {
+        QList<QStringList> folders = QList<QStringList>(5);
+        QStringList notes = QStringList(5);
+    };
+
+    static Layout windowsLayout(const Roots& roots);
+    static Layout homeLayout(const Roots& roots);
+    static void noteTempHoldingHome(Layout& layout, const QString& temp, const QString& home);
+    static void keepHomeFoldersOnly(Layout& layout, const QString& home);
+    static QList<Category> labelled(const Layout& layout, const Roots& roots);
 };

@@ -151,6 +151,10 @@ BoostStepResult SystemBoost::raisePriority(bool opened)
 BoostStepResult SystemBoost::liftThrottling(bool opened)
 {
     BoostStepResult result{QStringLiteral("power"), BoostStepResult::Refused, 0};
+    if (!m_system.throttlesProcesses()) {
+        result.state = BoostStepResult::NotOnThisSystem;
+        return result;
+    }
     const auto state = opened ? m_system.throttling(m_pid) : std::nullopt;
     if (!state)
         return result;
@@ -356,8 +360,19 @@ SystemBoost::TrimStats SystemBoost::trimWorkingSets(const QSet<std::uint32_t>& s
             || isAntiCheatProcess(QString::fromStdString(entry.exeName)))
             continue;
         ++stats.processes;
-        if (machineOrFake.trim(entry.pid))
+        switch (machineOrFake.trim(entry.pid)) {
+        case platform::TrimOutcome::Trimmed:
             ++stats.trimmed;
+            break;
+        case platform::TrimOutcome::NotPermitted:
+            ++stats.notPermitted;
+            break;
+        case platform::TrimOutcome::Unsupported:
+            ++stats.unsupported;
+            break;
+        case platform::TrimOutcome::Failed:
+            break;
+        }
     }
     return stats;
 }

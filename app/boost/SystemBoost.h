@@ -28,6 +28,10 @@ public:
     struct TrimStats {
         std::uint32_t processes = 0;
         std::uint32_t trimmed = 0;
+        // Of the processes not trimmed: refused for want of rights, and
+        // refused because the kernel cannot do it.
+        std::uint32_t notPermitted = 0;
+        std::uint32_t unsupported = 0;
     };
 
     using Nanoseconds = std::chrono::nanoseconds;

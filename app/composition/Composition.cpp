@@ -63,6 +63,7 @@ void Composition::registerQmlSingletons()
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Scanner", &m_scanner);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Games", &m_games);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Library", &m_library);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "Suggestions", &m_suggestions);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "History", &m_history);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Net", &m_net);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Tunnel", &m_capture);
@@ -72,6 +73,7 @@ void Composition::registerQmlSingletons()
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Detector", &m_detector);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Auto", &m_autoConnect);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "GameNet", &m_gameLink);
+    qmlRegisterSingletonInstance(coreModule, 1, 0, "RoutesView", &m_routesView);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Shell", &m_shell);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Boost", &m_boost);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Lang", &m_language);
@@ -207,8 +209,10 @@ void Composition::attachEngine(QQmlEngine& engine)
     m_language.apply(&engine);
     m_boost.retranslate();
     m_target.retranslate();
+    m_routesView.retranslate();
     connect(&m_language, &AppLanguage::changed, &m_boost, &BoostController::retranslate);
     connect(&m_language, &AppLanguage::changed, &m_target, &GameTarget::retranslate);
+    connect(&m_language, &AppLanguage::changed, &m_routesView, &RoutesView::retranslate);
 }
 
 void Composition::runStartupActions()

@@ -11,6 +11,7 @@
 #include "games/GameDetector.h"
 #include "games/GameFilter.h"
 #include "games/GameModel.h"
+#include "games/GameSuggestions.h"
 #include "gameserver/AutoConnect.h"
 #include "gameserver/GameFollow.h"
 #include "gameserver/GameLink.h"
@@ -21,6 +22,7 @@
 #include "relays/RouteChoice.h"
 #include "relays/RouteModel.h"
 #include "relays/RouteScanner.h"
+#include "routesview/RoutesView.h"
 #include "service/ApiClient.h"
 #include "service/DebugReporter.h"
 #include "service/PresenceHeartbeat.h"
@@ -87,6 +89,7 @@ public:
     AutoConnect& autoConnect() { return m_autoConnect; }
     GameLink& gameLink() { return m_gameLink; }
     GameFollow& follow() { return m_follow; }
+    RoutesView& routesView() { return m_routesView; }
     BugReporter& problemReporter() { return m_problemReporter; }
 
     // Set as the first step of quitting and never cleared; work that must not
@@ -120,6 +123,7 @@ private:
     RouteScanner m_scanner{&m_routes};
     GameModel m_games{&m_api};
     GameFilter m_library{&m_games};
+    GameSuggestions m_suggestions{&m_api};
     HistoryModel m_history{&m_api, &m_games};
     NetworkInfo m_net;
     CaptureController m_capture;
@@ -149,6 +153,8 @@ private:
                          .detector = &m_detector,
                          .tickets = &m_tickets}};
     GameFollow m_follow{&m_conn, &m_detector, &m_gameLink, &m_target, &m_choice, &m_games};
+    RoutesView m_routesView{{&m_conn, &m_routes, &m_choice, &m_scanner, &m_target, &m_gameLink, &m_autoConnect,
+                             &m_capture, &m_games, &m_detector}};
     UpdateController m_updater{&m_config};
     CrashReports m_crashes{&m_api};
     IdleResume m_installResume{[this] { m_updater.resumePendingInstall(); }};

@@ -3,13 +3,11 @@
 #include "service/ApiResponse.h"
 
 #include <QByteArray>
-#include <QJSValue>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 
@@ -46,12 +44,6 @@ public:
     void postRaw(const QString& path, const QByteArray& body, const QByteArray& contentType,
                  const HeaderList& headers, ApiCallback callback);
 
-    // The script callback receives {ok, status, error, data}; data is the
-    // reply's JSON (undefined for an empty or non-JSON body). Called only while
-    // the QML engine that the client is exposed to still exists.
-    Q_INVOKABLE void qmlGet(const QString& path, const QJSValue& cb);
-    Q_INVOKABLE void qmlPost(const QString& path, const QVariantMap& body, const QJSValue& cb);
-
     QString token() const { return m_token; }
     void setToken(const QString& token);
     QString baseUrl() const;
@@ -75,7 +67,6 @@ private:
               const HeaderList& headers, int timeoutMs, ApiCallback callback);
     void limitReplySize(QNetworkReply* reply, const std::shared_ptr<Exchange>& exchange);
     void onFinished(QNetworkReply* reply, const Exchange& exchange);
-    ApiCallback scriptCallback(const QJSValue& cb);
 
     AppConfig* m_config = nullptr;
     QNetworkAccessManager* m_network = nullptr;

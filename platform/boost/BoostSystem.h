@@ -55,6 +55,15 @@ struct ThreadMask {
 };
 using ThreadMasks = std::vector<ThreadMask>;
 
+// What one trim came to; the reasons a trim reached nothing are told apart
+// so that a free that reached no program can say why.
+enum class TrimOutcome {
+    Trimmed,
+    NotPermitted, // the kernel wants rights this program lacks (CAP_SYS_NICE, the right to inspect it)
+    Unsupported,  // this kernel cannot page another process out
+    Failed,       // gone meanwhile, or nothing in it to page out
+};
+
 // Everything the game boost and the memory free ask of the system. The boost
 // only talks to this, so tests replace the machine with a table of their own.
 // Every call answers "nothing" or false rather than failing loudly: a process
@@ -96,6 +105,10 @@ public:
     // Raw I/O priority (class << 13 | level) of the main thread.
     virtual std::optional<int> ioPriority(std::uint32_t pid) = 0;
 
+    // Whether the system slows processes down for power on its own, so that
+    // exempting the game changes anything; without it the boost has no such
+    // step here.
+    virtual bool throttlesProcesses() = 0;
     virtual std::optional<ThrottlingState> throttling(std::uint32_t pid) = 0;
     virtual bool setThrottling(std::uint32_t pid, ThrottlingState state) = 0;
 
@@ -113,8 +126,8 @@ public:
     virtual void restoreThreads(std::uint32_t pid, const ThreadMasks& masks) = 0;
 
     virtual MemoryFigures memory() = 0;
-    // Pages the process's memory out; false when the kernel refused.
-    virtual bool trim(std::uint32_t pid) = 0;
+    // Pages the process's memory out.
+    virtual TrimOutcome trim(std::uint32_t pid) = 0;
     virtual bool purgeStandby() = 0;
     virtual bool flushFileCache() = 0;
 

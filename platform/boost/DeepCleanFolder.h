@@ -30,7 +30,9 @@ public:
     // Deletes a file of the folder when present (a link is deleted as a link).
     void removeFile(const std::string& fileName) const;
     // Creates a new file (never replacing anything) with mode 0600, owned by the
-    // folder's owner; false when the name is taken or the write fails.
+    // folder's owner, and writes content through its descriptor; false when
+    // the name is taken or a step fails. A reader may see it empty until the
+    // write is through: the launcher reads it once the copy has ended.
     bool createFile(const std::string& fileName, const std::string& content) const;
 
     int descriptor() const { return m_folder.get(); }

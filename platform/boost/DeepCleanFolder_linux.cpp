@@ -15,6 +15,7 @@ constexpr std::size_t TokenFileLimit = 128;
 constexpr std::int64_t NanosPerSecond = 1'000'000'000;
 constexpr std::int64_t OldestTokenNs = 120 * NanosPerSecond;
 constexpr std::int64_t NewestTokenNs = 5 * NanosPerSecond;
+constexpr mode_t ResultMode = 0600;
 
 // The folder itself is closed to others; the product folder above it only
 // has to be writable by nobody else.
@@ -63,14 +64,22 @@ void DeepCleanFolder::removeFile(const std::string& fileName) const
     ::unlinkat(m_folder.get(), fileName.c_str(), 0);
 }
 
+// The folder is the user's: any name in it may be swapped, between two calls,
+// for a hard link to any file of the machine. So the file is made here as a
+// new inode and from then on reached only through its descriptor; no call
+// after the open names it. Handed over while still empty, it never holds
+// root's bytes under root's name.
 bool DeepCleanFolder::createFile(const std::string& fileName, const std::string& content) const
 {
-    if (WholeFile::create(m_folder.get(), fileName, content, 0600) != 0)
+    if (fileName.empty() || fileName.find('/') != std::string::npos)
         return false;
-    // The folder's owner asked for the result; root's copy hands it over.
-    if (::geteuid() == 0)
-        return ::fchownat(m_folder.get(), fileName.c_str(), m_owner, m_group, AT_SYMLINK_NOFOLLOW) == 0;
-    return true;
+    const UniqueFd file(::openat(m_folder.get(), fileName.c_str(),
+        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, ResultMode));
+    if (!file.isValid())
+        return false;
+    if (::geteuid() != m_owner && ::fchown(file.get(), m_owner, m_group) != 0)
+        return false;
+    return ::fchmod(file.get(), ResultMode) == 0 && WholeFile::write(file.get(), content) == 0;
 }
 
 } // namespace platform

@@ -18,9 +18,10 @@ struct BoostSystemPaths {
 // The boost's system calls on this machine: /proc for processes, setpriority,
 // ioprio and sched_setaffinity on every thread, the power-profiles tool or the
 // cpufreq governors for the plan, sysfs for core classes, /proc/meminfo and
-// process_madvise for memory. Linux throttles no process by itself, so every
-// process reads as already exempt and throttling is refused; the standby purge
-// and the file-cache flush only count their calls and answer false.
+// process_madvise for memory. Linux throttles no process by itself
+// (throttlesProcesses is false), so every process reads as already exempt and
+// throttling is refused; the standby purge and the file-cache flush only
+// count their calls and answer false.
 class LinuxBoostSystem : public BoostSystem {
 public:
     explicit LinuxBoostSystem(BoostSystemPaths paths = {});
@@ -37,6 +38,7 @@ public:
     bool maySetNice(std::uint32_t pid, int nice) override;
     bool maySetAnyNice() override;
     std::optional<int> ioPriority(std::uint32_t pid) override;
+    bool throttlesProcesses() override;
     std::optional<ThrottlingState> throttling(std::uint32_t pid) override;
     bool setThrottling(std::uint32_t pid, ThrottlingState state) override;
     std::optional<std::string> activePowerPlan() override;
@@ -45,7 +47,7 @@ public:
     std::optional<ThreadMasks> pinThreads(std::uint32_t pid, const std::vector<std::uint32_t>& cpus) override;
     void restoreThreads(std::uint32_t pid, const ThreadMasks& masks) override;
     MemoryFigures memory() override;
-    bool trim(std::uint32_t pid) override;
+    TrimOutcome trim(std::uint32_t pid) override;
     bool purgeStandby() override;
     bool flushFileCache() override;
     bool enablePrivilege(const std::string& name) override;

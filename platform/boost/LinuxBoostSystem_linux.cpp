@@ -166,12 +166,29 @@ struct Mapping {
     std::uintptr_t end = 0;
 };
 
-std::vector<Mapping> mappingsOf(std::uint32_t pid, const std::string& procRoot)
+// The kernel's reason for refusing a trim, as the outcome callers tell apart.
+TrimOutcome refusalOf(int error)
+{
+    switch (error) {
+    case EPERM:
+    case EACCES:
+        return TrimOutcome::NotPermitted;
+    case ENOSYS:
+    case EINVAL:
+        return TrimOutcome::Unsupported;
+    default:
+        return TrimOutcome::Failed;
+    }
+}
+
+// nullopt, with errno from the read, when the map cannot be read: another
+// user's process without the right to inspect it, or one that has gone.
+std::optional<std::vector<Mapping>> mappingsOf(std::uint32_t pid, const std::string& procRoot)
 {
     std::vector<Mapping> mappings;
     const auto maps = readText(entryPath(procRoot, pid, "maps"), MapsLimit);
     if (!maps)
-        return mappings;
+        return std::nullopt;
     std::istringstream lines(*maps);
     for (std::string line; std::getline(lines, line);) {
         // The kernel's own pages cannot be advised.
@@ -300,6 +317,11 @@ std::optional<int> LinuxBoostSystem::ioPriority(std::uint32_t pid)
     if (raw < 0)
         return std::nullopt;
     return static_cast<int>(raw);
+}
+
+bool LinuxBoostSystem::throttlesProcesses()
+{
+    return false;
 }
 
 std::optional<ThrottlingState> LinuxBoostSystem::throttling(std::uint32_t pid)
@@ -467,23 +489,28 @@ MemoryFigures LinuxBoostSystem::memory()
     return figures;
 }
 
-bool LinuxBoostSystem::trim(std::uint32_t pid)
+TrimOutcome LinuxBoostSystem::trim(std::uint32_t pid)
 {
     UniqueFd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0)));
     if (!pidFd.isValid())
-        return false;
+        return errno == ENOSYS ? TrimOutcome::Unsupported : TrimOutcome::Failed;
     const auto mappings = mappingsOf(pid, m_paths.procRoot);
+    if (!mappings)
+        return refusalOf(errno);
     bool advised = false;
+    int refusal = 0;
     std::vector<iovec> vectors;
-    vectors.reserve(std::min(mappings.size(), VectorLimit));
-    for (std::size_t at = 0; at < mappings.size(); at += VectorLimit) {
+    vectors.reserve(std::min(mappings->size(), VectorLimit));
+    for (std::size_t at = 0; at < mappings->size(); at += VectorLimit) {
         vectors.clear();
-        for (std::size_t i = at; i < mappings.size() && i < at + VectorLimit; ++i)
-            vectors.push_back({reinterpret_cast<void*>(mappings[i].start), mappings[i].end - mappings[i].start});
+        for (std::size_t i = at; i < mappings->size() && i < at + VectorLimit; ++i)
+            vectors.push_back({reinterpret_cast<void*>((*mappings)[i].start), (*mappings)[i].end - (*mappings)[i].start});
         if (::syscall(SYS_process_madvise, pidFd.get(), vectors.data(), vectors.size(), PageOutAdvice, 0) >= 0)
             advised = true;
+        else
+            refusal = errno;
     }
-    return advised;
+    return advised ? TrimOutcome::Trimmed : refusalOf(refusal);
 }
 
 bool LinuxBoostSystem::purgeStandby()

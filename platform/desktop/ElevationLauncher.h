@@ -51,6 +51,9 @@ public:
     // in the background once it ends.
     Run run(const std::string& program, const std::vector<std::string>& arguments,
         std::chrono::milliseconds timeout) const;
+    // For a process nobody will wait for any more: reaped in the background
+    // once it ends.
+    static void reapWhenDone(const Process& process);
 
     static constexpr int DismissedCode = 126;
     static constexpr int NotAuthorisedCode = 127;

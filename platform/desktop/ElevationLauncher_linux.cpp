@@ -107,10 +107,15 @@ ElevationLauncher::Run ElevationLauncher::run(const std::string& program, const 
     if (!process)
         return {};
     const Run outcome = wait(*process, timeout);
-    // Nobody can wait for it later: it is reaped in the background when it ends.
     if (outcome.outcome == Outcome::Running)
-        std::thread([pid = process->pid] { ::waitpid(pid, nullptr, 0); }).detach();
+        reapWhenDone(*process);
     return outcome;
+}
+
+void ElevationLauncher::reapWhenDone(const Process& process)
+{
+    if (process.pid > 0)
+        std::thread([pid = process.pid] { ::waitpid(pid, nullptr, 0); }).detach();
 }
 
 } // namespace platform

@@ -7,8 +7,9 @@
 # Left out, with the reason:
 #   a display (QGuiApplication or a window): tst_theme, tst_gamefilter,
 #     tst_gamemodel, tst_quickaccess, tst_gameassets, tst_crashreports,
-#     tst_relaywiring, tst_routewiring, and the "gui" and "e2e" tests;
-#   a QML or JavaScript engine: tst_applanguage, tst_apiclient;
+#     tst_relaywiring, tst_routewiring, tst_routesview, and the "gui" and "e2e"
+#     tests;
+#   a QML or JavaScript engine: tst_applanguage;
 #   the whole program or its entry harness (window, QML, every library):
 #     tst_entry, tst_instance_otheruser, tst_boost_wiring, tst_route_netns, tst_window_tour,
 #     tst_signin_restart, tst_update_endtoend, tst_deepclean_e2e, and the
@@ -23,11 +24,12 @@
 #     application side is covered by tst_tunnelplanner and tst_gametcpproxy.
 set(QUORVEL_SANITIZED_APP_TESTS
     # common, settings, service, account, shell
-    tst_ipv4text tst_hextext tst_appconfig tst_debugreporter tst_deviceidentity tst_presence tst_authcontroller
+    tst_ipv4text tst_hextext tst_appconfig tst_apiclient tst_debugreporter tst_deviceidentity tst_presence
+    tst_authcontroller
     tst_sessionstore tst_appshell tst_cachednetworkfactory tst_legacymigration tst_quitsignalnotifier
     # games
     tst_catalogfile tst_countries tst_detectorcatalogue tst_gamedetector tst_gameprofiles tst_gamesearch
-    tst_searchtext tst_steamlibrary
+    tst_searchtext tst_steamlibrary tst_gamesuggestions
     # latency, relays, tickets, relaystream, tcpproxy
     tst_latencyprobes tst_latencyprobes_netns tst_pingengine tst_pingmoderule tst_routechoice tst_routemodel
     tst_routerules tst_routescanner tst_relayprobe tst_ticketmanager tst_tunnelrecords tst_streamprotocol
@@ -39,8 +41,11 @@ set(QUORVEL_SANITIZED_APP_TESTS
     tst_connectioncontroller tst_entryrelaychoice tst_sessionstatistics tst_sessiontunnelrequest
     tst_tunneldenialtext tst_tunnelplanner tst_autoconnect tst_directprobes tst_gamefollow tst_gamelink
     tst_gameregions tst_gametarget
+    # routesview
+    tst_routeselection tst_routecontrol tst_matchfigures tst_connectionpath tst_rankedroutes tst_gameserverdetails
+    tst_recentgames
     # boost
-    tst_systemboost tst_pccleaner tst_boostcontroller tst_deepcleanmode tst_boostprocesses
+    tst_systemboost tst_pccleaner tst_boostcontroller tst_deepcleanmode tst_deepclean_race tst_boostprocesses
     # updates, diagnostics
     tst_idleresume tst_updatecontroller tst_updatemanifest tst_updatesignatures tst_bugreporter tst_networkinfo
     tst_processreport

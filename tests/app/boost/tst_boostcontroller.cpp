@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
 #include <unistd.h>
 
 namespace {
@@ -162,6 +163,7 @@ private slots:
         boost.setRunningGame("Game", "game.exe");
         QVERIFY(boost.boostActive());
         QCOMPARE(boost.boostGame(), QStringLiteral("Game"));
+        QTRY_COMPARE(changed.count(), 1);
         QCOMPARE(m_system->process(GamePid).nice, -10);
         QCOMPARE(QString::fromStdString(*m_system->plan), QStringLiteral("performance"));
         QCOMPARE(boost.boostSteps().size(), 3);
@@ -180,11 +182,38 @@ private slots:
         boost.setRunningGame(QString(), QString());
         QVERIFY(!boost.boostActive());
         QVERIFY(boost.boostSteps().isEmpty());
-        QCOMPARE(m_system->process(GamePid).nice, 0);
-        QCOMPARE(QString::fromStdString(*m_system->plan), QStringLiteral("balanced"));
         QCOMPARE(changed.count(), 2);
+        QTRY_COMPARE(m_system->process(GamePid).nice, 0);
+        QTRY_COMPARE(QString::fromStdString(*m_system->plan), QStringLiteral("balanced"));
         boost.restoreBoost();
         QCOMPARE(changed.count(), 2);
+    }
+
+    // The power-profiles tool may take seconds to answer: the plan is read and
+    // switched off the window's thread, one boost step after another as
+    // asked, and the controller's end still puts the user's plan back.
+    void thePlanIsSwitchedOffTheWindowsThreadInOrder()
+    {
+        machineWithGame();
+        settings().setValue("boost/freeOnBoost", false);
+        QThread* const gui = QThread::currentThread();
+        std::atomic<int> onGui{0};
+        m_system->onPlan = [gui, &onGui] {
+            if (QThread::currentThread() == gui)
+                ++onGui;
+        };
+        {
+            BoostController boost(environment());
+            boost.setRunningGame("Game", "game.exe");
+            QTRY_COMPARE(boost.boostSteps().size(), 3);
+            QCOMPARE(QString::fromStdString(*m_system->plan), QStringLiteral("performance"));
+            boost.setRunningGame(QString(), QString());
+            boost.setRunningGame("Game", "game.exe");
+        }
+        QCOMPARE(QString::fromStdString(*m_system->plan), QStringLiteral("balanced"));
+        QCOMPARE(m_system->process(GamePid).nice, 0);
+        QCOMPARE(onGui.load(), 0);
+        m_system->onPlan = {};
     }
 
     void theEnabledSwitchFollowsTheStoredGame()
@@ -197,9 +226,10 @@ private slots:
         QVERIFY(!boost.boostActive());
         boost.setBoostEnabled(true);
         QVERIFY(boost.boostActive());
+        QTRY_COMPARE(m_system->process(GamePid).nice, -10);
         boost.setBoostEnabled(false);
         QVERIFY(!boost.boostActive());
-        QCOMPARE(m_system->process(GamePid).nice, 0);
+        QTRY_COMPARE(m_system->process(GamePid).nice, 0);
     }
 
     void aChangedSwitchReappliesAndFreesAgain()
@@ -207,17 +237,15 @@ private slots:
         machineWithGame();
         BoostController boost(environment());
         boost.setRunningGame("Game", "game.exe");
-        QTRY_VERIFY(!boost.freeing());
-        QCOMPARE(boost.freeHistory().size(), 1);
+        QTRY_COMPARE(boost.freeHistory().size(), 1);
         boost.setCalmBackground(true);
-        QCOMPARE(row(boost.boostSteps(), 3).value("state").toString(), QStringLiteral("1 acalmados"));
+        QTRY_COMPARE(row(boost.boostSteps(), 3).value("state").toString(), QStringLiteral("1 acalmados"));
         QCOMPARE(m_system->process(501).nice, 10);
         QCOMPARE(m_system->process(502).nice, 0);
-        QTRY_VERIFY(!boost.freeing());
-        QCOMPARE(boost.freeHistory().size(), 2);
+        QTRY_COMPARE(boost.freeHistory().size(), 2);
         boost.setHighPriority(false);
+        QTRY_COMPARE(row(boost.boostSteps(), 0).value("label").toString(), QStringLiteral("Sem economia de energia"));
         QCOMPARE(m_system->process(GamePid).nice, 0);
-        QCOMPARE(row(boost.boostSteps(), 0).value("label").toString(), QStringLiteral("Sem economia de energia"));
     }
 
     void refusedAndUnavailableStepsAreNotOk()
@@ -228,11 +256,26 @@ private slots:
         settings().setValue("boost/freeOnBoost", false);
         BoostController boost(environment());
         boost.setRunningGame("Game", "game.exe");
+        QTRY_COMPARE(boost.boostSteps().size(), 3);
         QCOMPARE(row(boost.boostSteps(), 0).value("state").toString(), QStringLiteral("Windows recusou"));
         QCOMPARE(row(boost.boostSteps(), 0).value("ok").toBool(), false);
         QCOMPARE(row(boost.boostSteps(), 2).value("state").toString(), QStringLiteral("Indisponível neste PC"));
         QCOMPARE(row(boost.boostSteps(), 1).value("ok").toBool(), true);
         QCOMPARE(BoostController::stepLabel("turbo"), QStringLiteral("turbo"));
+    }
+
+    // A step this platform has no setting for is no success.
+    void aStepThisSystemLacksIsNotOk()
+    {
+        machineWithGame();
+        m_system->throttles = false;
+        settings().setValue("boost/freeOnBoost", false);
+        BoostController boost(environment());
+        boost.setRunningGame("Game", "game.exe");
+        QTRY_COMPARE(boost.boostSteps().size(), 3);
+        QCOMPARE(row(boost.boostSteps(), 1).value("label").toString(), QStringLiteral("Sem economia de energia"));
+        QCOMPARE(row(boost.boostSteps(), 1).value("state").toString(), QString::fromUtf8("não disponível neste sistema"));
+        QCOMPARE(row(boost.boostSteps(), 1).value("ok").toBool(), false);
     }
 
     void aLanguageSwitchRetranslates()
@@ -250,7 +293,7 @@ private slots:
         QCOMPARE(item(boost, "temp").value("label").toString(), QStringLiteral("Temporary files"));
         QCOMPARE(item(boost, "temp").value("mb").toDouble(), -1.0);
         boost.setRunningGame("Game", "game.exe");
-        QCOMPARE(row(boost.boostSteps(), 0).value("label").toString(), QStringLiteral("High priority"));
+        QTRY_COMPARE(row(boost.boostSteps(), 0).value("label").toString(), QStringLiteral("High priority"));
         QVERIFY(language.use("pt"));
         boost.retranslate();
         QCOMPARE(steps.count(), 2);
@@ -344,6 +387,43 @@ private slots:
         QCOMPARE(boost.freeHistory().constFirst().toMap().value("freed").toString(), QString::fromUtf8("\u2014"));
     }
 
+    // Without the right to page other programs out (the rule without root
+    // here), or on a kernel that cannot, a free says so instead of calling
+    // memory lean, or claiming what others freed meanwhile; so does the
+    // automatic one.
+    void aFreeThatReachedNoProgramSaysWhy_data()
+    {
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<QString>("reason");
+        const int notPermitted = int(platform::TrimOutcome::NotPermitted);
+        QTest::newRow("no right") << notPermitted << false << QString::fromUtf8("não foi possível: requer administrador");
+        QTest::newRow("no right, automatic")
+            << notPermitted << true << QString::fromUtf8("não foi possível: requer administrador");
+        QTest::newRow("no kernel support")
+            << int(platform::TrimOutcome::Unsupported) << false << QString::fromUtf8("não disponível neste sistema");
+    }
+    void aFreeThatReachedNoProgramSaysWhy()
+    {
+        QFETCH(int, refusal);
+        QFETCH(bool, automatic);
+        QFETCH(QString, reason);
+        machineWithGame();
+        for (const std::uint32_t pid : {GamePid, 501u, 502u}) {
+            m_system->process(pid).trimAllowed = false;
+            m_system->process(pid).trimRefusal = platform::TrimOutcome(refusal);
+        }
+        m_system->figures.load = automatic ? 90 : 50;
+        settings().setValue("boost/autoFree", automatic);
+        BoostController boost(environment());
+        if (!automatic)
+            boost.freeMemory();
+        m_system->setAvailable((4ull << 30) + 8 * Mb);
+        QTRY_VERIFY(!boost.freeing());
+        QCOMPARE(boost.lastFreeText(), QString::fromUtf8("Memória não liberada \u00B7 ") + reason);
+        QCOMPARE(boost.freeHistory().constFirst().toMap().value("freed").toString(), QString::fromUtf8("\u2014"));
+    }
+
     void theHistoryKeepsTwentyAndMatchesTheSettings()
     {
         QVariantList stored;
@@ -431,6 +511,26 @@ private slots:
         boost.cleanFiles();
         QCOMPARE(clean.count(), 0);
         QVERIFY(!boost.cleaning());
+    }
+
+    // Files too small to make a megabyte are counted rather than rounded away.
+    void aFewSmallFilesAreCounted()
+    {
+        for (const char* name : {"a.dmp", "b.dmp", "c.dmp"})
+            sparseFile(local() + "/CrashDumps/" + name, 1000);
+        BoostController boost(environment());
+        boost.scanFiles();
+        QTRY_VERIFY(!boost.scanning());
+        QCOMPARE(boost.cleanText(), QStringLiteral("3 arquivos (menos de 1 MB) podem ser apagados"));
+        QCOMPARE(item(boost, "crashes").value("files").toInt(), 3);
+        boost.cleanFiles();
+        QTRY_VERIFY(!boost.cleaning());
+        QCOMPARE(boost.cleanText(), QStringLiteral("3 arquivos (menos de 1 MB) apagados"));
+        QTRY_COMPARE(item(boost, "crashes").value("files").toInt(), 0);
+        sparseFile(local() + "/CrashDumps/d.dmp", 1000);
+        boost.scanFiles();
+        QTRY_VERIFY(!boost.scanning());
+        QCOMPARE(boost.cleanText(), QStringLiteral("1 arquivo (menos de 1 MB) podem ser apagados"));
     }
 
     void scanCleanAndMeasureAgain()

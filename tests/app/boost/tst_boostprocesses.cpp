@@ -175,7 +175,7 @@ private slots:
             {true, true, false, true, true});
         QCOMPARE(results.size(), 4);
         QCOMPARE(results[0].state, m_root ? 0 : 2);
-        QCOMPARE(results[1].state, 1);
+        QCOMPARE(results[1].state, BoostStepResult::NotOnThisSystem);
         QCOMPARE(results[2].count, 1);
         QCOMPARE(results[3].state, 0);
         QCOMPARE(nices(m_game->pid()), repeated(m_root ? -10 : 0, 4));
@@ -214,6 +214,18 @@ private slots:
         QCOMPARE(boost.calmedCount(), 0);
     }
 
+    // Paging another program out needs root here: as root both children are
+    // trimmed, and without it both refusals are told as such.
+    void aTrimSaysWhetherTheRightWasThere()
+    {
+        auto machine = system();
+        const SystemBoost::TrimStats stats = SystemBoost::trimWorkingSets({}, machine.get());
+        QCOMPARE(stats.processes, 2u);
+        QCOMPARE(stats.trimmed, m_root ? 2u : 0u);
+        QCOMPARE(stats.notPermitted, m_root ? 0u : 2u);
+        QCOMPARE(stats.unsupported, 0u);
+    }
+
     void aGoneGameIsRefusedAndAReplacedNeighbourLeftAlone()
     {
         auto machine = system();
@@ -222,8 +234,9 @@ private slots:
         SystemBoost boost(machine.get());
         const auto results = boost.apply(gamePid, "game.exe", {true, true, false, false, true});
         QCOMPARE(results.size(), 3);
-        for (const BoostStepResult& result : results)
-            QCOMPARE(result.state, 2);
+        QCOMPARE(results[0].state, BoostStepResult::Refused);
+        QCOMPARE(results[1].state, BoostStepResult::NotOnThisSystem);
+        QCOMPARE(results[2].state, BoostStepResult::Refused);
         boost.restore();
         QCOMPARE(boost.pid(), 0u);
     }

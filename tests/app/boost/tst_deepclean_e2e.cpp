@@ -34,7 +34,8 @@ private:
         return path;
     }
 
-    std::unique_ptr<BoostController> controller(const QString& launcherPath, const QString& deepFolder = {})
+    std::unique_ptr<BoostController> controller(const QString& launcherPath, const QString& deepFolder = {},
+        int waitMs = 60000)
     {
         BoostEnvironment env;
         env.system = &m_system;
@@ -43,6 +44,7 @@ private:
         env.elevation = {launcherPath.toStdString(), false};
         env.gamingSwitchesFile = m_sandbox.path("switches") + "/gaming-switches.ini";
         env.cleanRoots = {};
+        env.deepCleanWaitMs = waitMs;
         return std::make_unique<BoostController>(env);
     }
 
@@ -95,6 +97,28 @@ private slots:
         QTRY_VERIFY(!boost->freeing());
         QCOMPARE(recorded(), QStringLiteral("code=0 trims=600,601,602 purge=1 flush=1"));
         QVERIFY(QDir(folder()).isEmpty());
+    }
+
+    // The wait for the copy counts from its start, not from the prompt's: a
+    // password typed slower than the wait, or slower than a token lives,
+    // still gets its result. The launcher's arguments: the copy, then
+    // "--deep-clean" and the token file.
+    void theWaitCountsFromTheCopysStart_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("slower than the wait") << "sleep 2";
+        QTest::newRow("older than a token lives") << "touch -d @$(( $(date +%s) - 200 )) \"$3\"; sleep 1";
+    }
+    void theWaitCountsFromTheCopysStart()
+    {
+        QFETCH(QString, prompt);
+        auto boost = controller(launcher("slow-prompt", prompt + "\nexec \"$@\""), {}, 1000);
+        boost->deepClean();
+        QTRY_VERIFY_WITH_TIMEOUT(!boost->freeing(), 15000);
+        QCOMPARE(recorded(), QStringLiteral("code=0 trims=600,601,602 purge=1 flush=1"));
+        QVERIFY2(boost->lastFreeText().endsWith(
+                     QString::fromUtf8("3 programas \u00B7 lista de espera \u00B7 cache de arquivos")),
+            qPrintable(boost->lastFreeText()));
     }
 
     void aRefusalCancelsWithoutAnEntry()

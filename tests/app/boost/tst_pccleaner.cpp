@@ -143,6 +143,38 @@ private slots:
         QCOMPARE(find(PcCleaner::categories(home), "temp")->folders.size(), added ? 1 : 0);
     }
 
+    // The whole temporary folder would take the home with it: it is left
+    // out, and its line says why.
+    void aTempFolderHoldingTheHomeIsLeftOutAndSaysSo()
+    {
+        PcCleaner::Roots roots = homeRoots();
+        roots.home = roots.tempFolder + "/home/me";
+        QDir().mkpath(roots.home);
+        const auto temp = find(PcCleaner::categories(roots), "temp");
+        QVERIFY(temp->folders.isEmpty());
+        QCOMPARE(temp->detail, QString::fromUtf8("Fora da limpeza: sua pasta pessoal fica dentro da pasta temporária"));
+        QDir().mkpath(homeRoots().home);
+        QCOMPARE(find(PcCleaner::categories(homeRoots()), "temp")->detail,
+            QString::fromUtf8("Pasta Temp do usuário (arquivos com mais de 24 h)"));
+    }
+
+    // As root, what lies outside the home (a shared temporary folder, the
+    // system's crash folder) holds the system's own files: left out, and said.
+    void asRootOnlyFoldersBelowTheHomeAreTaken()
+    {
+        PcCleaner::Roots roots = homeRoots();
+        roots.runsAsRoot = true;
+        QDir().mkpath(roots.tempFolder);
+        QDir().mkpath(roots.home + "/.cache/mesa_shader_cache");
+        const auto list = PcCleaner::categories(roots);
+        QVERIFY(find(list, "temp")->folders.isEmpty());
+        QCOMPARE(find(list, "temp")->detail,
+            QString::fromUtf8("Fora da limpeza como administrador: fica fora da sua pasta pessoal"));
+        QCOMPARE(find(list, "shaders")->folders, QStringList{roots.home + "/.cache/mesa_shader_cache"});
+        QCOMPARE(find(list, "shaders")->detail,
+            QString::fromUtf8("DirectX, NVIDIA, AMD e Intel (o jogo refaz na próxima vez)"));
+    }
+
     void aLinkedCategoryFolderIsNotAdded()
     {
         const QString local = windowsRoots().overrides.value("LOCALAPPDATA");
@@ -167,7 +199,9 @@ private slots:
     void theTempRuleIsADayToTheSecond()
     {
         const QString temp = windowsRoots().overrides.value("TEMP");
-        const QDateTime now = QDateTime::currentDateTime();
+        // Two days ahead: the files' change and access times, the clock's
+        // now, are old by then, and the modification time decides.
+        const QDateTime now = QDateTime::currentDateTime().addDays(2);
         makeFile(temp + "/old", 10, now.addSecs(-24 * 3600));
         makeFile(temp + "/young", 20, now.addSecs(-24 * 3600 + 60));
         const auto category = find(PcCleaner::categories(windowsRoots()), "temp");
@@ -187,9 +221,10 @@ private slots:
         makeFile(local + "/CrashDumps/a.dmp", 1024 * 1024);
         makeFile(local + "/D3DSCache/x/y.bin", 512 * 1024, QDateTime::currentDateTime().addSecs(60));
         const auto sizes = PcCleaner::scanSizes(roots);
-        QCOMPARE(sizes.value("crashes"), 1.0);
-        QCOMPARE(sizes.value("shaders"), 0.5);
-        QCOMPARE(sizes.value("temp"), 0.0);
+        QCOMPARE(sizes.value("crashes").bytes, 1024 * 1024);
+        QCOMPARE(sizes.value("crashes").files, 1);
+        QCOMPARE(sizes.value("shaders").bytes, 512 * 1024);
+        QCOMPARE(sizes.value("temp").files, 0);
         QCOMPARE(PcCleaner::cleanCategories({}, roots).files, 0);
         const auto result = PcCleaner::cleanCategories({"crashes"}, roots);
         QCOMPARE(result.files, 1);

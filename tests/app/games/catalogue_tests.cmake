@@ -33,3 +33,9 @@ quorvel_qt_test(tst_gameassets
 if(TEST tst_gameassets)
     set_tests_properties(tst_gameassets PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endif()
+
+# Asking the team for a missing game, against the stand-in's suggestion inbox.
+quorvel_qt_test(tst_gamesuggestions
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamesuggestions.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/ServiceRig.h
+    LIBS quorvel_games quorvel_service quorvel_settings quorvel_service_double Qt6::Network quorvel_app_doubles)

@@ -1,6 +1,6 @@
 // The REST client against the service stand-in: what every request carries,
 // how each kind of reply becomes an ApiResponse, when the session counts as
-// rejected, the script callbacks, waiting at quit, redirects and oversized bodies.
+// rejected, waiting at quit, redirects and oversized bodies.
 #include "ServiceStandIn.h"
 #include "SettingsSandbox.h"
 #include "service/ApiClient.h"
@@ -8,15 +8,16 @@
 #include "settings/AppConfig.h"
 
 #include <QCoreApplication>
-#include <QJSEngine>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <sys/socket.h>
 
 using namespace std::chrono_literals;
 
@@ -68,12 +69,26 @@ private:
 };
 
 // A port nothing listens on: a stand-in's, after it has closed.
+// A loopback port bound and never listened on, held for the whole run: a
+// connection to it is refused, and no server (the rigs' own included) can be
+// given the port meanwhile, as one could after a server that listened there
+// had closed.
 QString refusingBaseUrl()
 {
-    ServiceStandIn closed;
-    const bool isListening = closed.listen();
-    Q_ASSERT(isListening);
-    return closed.baseUrl();
+    static const int held = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            return -1;
+        return fd;
+    }();
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    if (held < 0 || ::getsockname(held, reinterpret_cast<sockaddr*>(&bound), &length) != 0)
+        return QString();
+    return QStringLiteral("http://127.0.0.1:%1").arg(ntohs(bound.sin_port));
 }
 
 // A chunked body of the given size whose Content-Length header claims 10 bytes,
@@ -118,9 +133,6 @@ private Q_SLOTS:
     void noHttpReply();
     void sessionRejection_data();
     void sessionRejection();
-    void scriptCallbacks_data();
-    void scriptCallbacks();
-    void scriptCallbackAfterEngineIsGone();
     void waitForIdle();
     void destroyedClientCallsNothing();
     void redirects_data();
@@ -350,84 +362,6 @@ void TestApiClient::sessionRejection()
     QCOMPARE(rejected.count(), rejection.isEmpty() ? 0 : 1);
     if (!rejection.isEmpty())
         QCOMPARE(rejected.first().first().toString(), rejection);
-}
-
-void TestApiClient::scriptCallbacks_data()
-{
-    QTest::addColumn<QString>("script");
-    QTest::addColumn<ScriptedReply>("reply");
-    // Checked against the global "result" the script callback sets.
-    QTest::addColumn<QString>("check");
-
-    QTest::newRow("get, object")
-        << QStringLiteral("Api.qmlGet('/api/thing', function (r) { result = r })")
-        << ScriptedReply::json(200, QJsonObject{{"name", "Ana"}, {"games", QJsonArray{1, 2}}})
-        << QStringLiteral("result.ok === true && result.status === 200 && result.error === ''"
-                          " && result.data.name === 'Ana' && result.data.games.length === 2");
-    QTest::newRow("post, empty body")
-        << QStringLiteral("Api.qmlPost('/api/thing', {a: 1}, function (r) { result = r })")
-        << ScriptedReply::raw(204, {}, {})
-        << QStringLiteral("result.ok === true && result.status === 204 && result.data === undefined");
-    QTest::newRow("get, array") << QStringLiteral("Api.qmlGet('/api/thing', function (r) { result = r })")
-                                << ScriptedReply::json(200, QJsonDocument(QJsonArray{"a", "b"}))
-                                << QStringLiteral("Array.isArray(result.data) && result.data[1] === 'b'");
-    QTest::newRow("refused with error")
-        << QStringLiteral("Api.qmlPost('/api/thing', {}, function (r) { result = r })")
-        << ScriptedReply::error(409, QStringLiteral("Nome em uso."))
-        << QStringLiteral("result.ok === false && result.status === 409 && result.error === 'Nome em uso.'"
-                          " && result.data.error === 'Nome em uso.'");
-    QTest::newRow("callback that throws")
-        << QStringLiteral("Api.qmlGet('/api/thing', function (r) { result = r; throw new Error('page bug') })")
-        << ScriptedReply::json(200, QJsonObject{}) << QStringLiteral("result.ok === true");
-}
-
-void TestApiClient::scriptCallbacks()
-{
-    QFETCH(QString, script);
-    QFETCH(ScriptedReply, reply);
-    QFETCH(QString, check);
-
-    ClientRig rig(m_sandbox);
-    rig.server().script("GET", Path, reply, ServiceStandIn::Repeat::Always);
-    rig.server().script("POST", Path, reply, ServiceStandIn::Repeat::Always);
-    QJSEngine engine;
-    QJSEngine::setObjectOwnership(&rig.client(), QJSEngine::CppOwnership);
-    engine.globalObject().setProperty(QStringLiteral("Api"), engine.newQObject(&rig.client()));
-    engine.globalObject().setProperty(QStringLiteral("result"), QJSValue(QJSValue::NullValue));
-
-    const QJSValue sent = engine.evaluate(script);
-    QVERIFY2(!sent.isError(), qPrintable(sent.toString()));
-    QTRY_VERIFY_WITH_TIMEOUT(!engine.globalObject().property(QStringLiteral("result")).isNull(), ReplyWaitMs);
-    const QJSValue verdict = engine.evaluate(check);
-    QVERIFY2(verdict.toBool(), qPrintable(check));
-}
-
-void TestApiClient::scriptCallbackAfterEngineIsGone()
-{
-    ClientRig rig(m_sandbox);
-    rig.server().script("POST", Path, ScriptedReply::json(200, QJsonObject{}).withDelay(200ms),
-                        ServiceStandIn::Repeat::Always);
-    rig.server().script("GET", Path, ScriptedReply::json(200, QJsonObject{}), ServiceStandIn::Repeat::Always);
-    auto engine = std::make_unique<QJSEngine>();
-    QJSEngine::setObjectOwnership(&rig.client(), QJSEngine::CppOwnership);
-    engine->globalObject().setProperty(QStringLiteral("Api"), engine->newQObject(&rig.client()));
-
-    // Not a function: the request still goes out, nothing is called.
-    engine->evaluate(QStringLiteral("Api.qmlPost('/api/thing', {a: 1}, 42)"));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.client().pendingCount(), 0, ReplyWaitMs);
-    const QList<RecordedRequest> posts = rig.server().requestsTo("POST", Path);
-    QCOMPARE(posts.size(), 1);
-    QCOMPARE(posts.first().json().object(), (QJsonObject{{"a", 1}}));
-
-    // The window's engine is destroyed before the reply comes.
-    engine->evaluate(QStringLiteral("Api.qmlPost('/api/thing', {}, function (r) { throw 'must not run' })"));
-    engine.reset();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.client().pendingCount(), 0, ReplyWaitMs);
-
-    // A client no engine has seen cannot call scripts back, but still sends.
-    ClientRig unexposed(m_sandbox);
-    unexposed.client().qmlGet(Path, QJSValue());
-    QTRY_COMPARE_WITH_TIMEOUT(unexposed.server().requests().size(), 1, ReplyWaitMs);
 }
 
 void TestApiClient::waitForIdle()

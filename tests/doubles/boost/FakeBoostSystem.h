@@ -34,6 +34,8 @@ public:
         std::vector<std::uint32_t> pinnedTo; // empty: all cores
         bool pinRefused = false;
         bool trimAllowed = true;
+        // What a trim that is not allowed comes to.
+        platform::TrimOutcome trimRefusal = platform::TrimOutcome::NotPermitted;
         int trimmed = 0;
     };
 
@@ -82,6 +84,8 @@ public:
     std::vector<std::uint32_t> uidReads;
     // Runs at every snapshot: a test's way into the middle of the work.
     std::function<void()> onSnapshot;
+    // Runs at every read and switch of the power plan, on the asking thread.
+    std::function<void()> onPlan;
 
     std::vector<platform::ProcessEntry> snapshot() override
     {
@@ -148,6 +152,9 @@ public:
         const Process* p = find(pid);
         return p && p->ioReadable ? std::optional(p->io) : std::nullopt;
     }
+    // A machine that slows processes down for power, as Windows does.
+    bool throttles = true;
+    bool throttlesProcesses() override { return throttles; }
     std::optional<platform::ThrottlingState> throttling(std::uint32_t pid) override
     {
         const Process* p = find(pid);
@@ -161,9 +168,16 @@ public:
         p->throttling = state;
         return true;
     }
-    std::optional<std::string> activePowerPlan() override { return plan; }
+    std::optional<std::string> activePowerPlan() override
+    {
+        if (onPlan)
+            onPlan();
+        return plan;
+    }
     bool activatePowerPlan(const std::string& wanted) override
     {
+        if (onPlan)
+            onPlan();
         if (!planWritable)
             return false;
         plan = wanted;
@@ -203,15 +217,17 @@ public:
         const std::lock_guard lock(m_mutex);
         figures.available = bytes;
     }
-    bool trim(std::uint32_t pid) override
+    platform::TrimOutcome trim(std::uint32_t pid) override
     {
         const std::lock_guard lock(m_mutex);
         trimCalls.push_back(pid);
         Process* p = find(pid);
-        if (!p || !p->trimAllowed)
-            return false;
+        if (!p)
+            return platform::TrimOutcome::Failed;
+        if (!p->trimAllowed)
+            return p->trimRefusal;
         ++p->trimmed;
-        return true;
+        return platform::TrimOutcome::Trimmed;
     }
     bool purgeStandby() override
     {

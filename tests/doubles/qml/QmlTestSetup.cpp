@@ -13,7 +13,7 @@ constexpr char testingModule[] = "Quorvel.Testing";
 constexpr const char* fakeSingletons[] = {
     "Auth", "AppConfig", "Conn", "GameNet", "Auto", "Updater", "Reporter", "Routes",
     "Games", "Library", "Detector", "Lang", "Shell", "Api", "Tunnel", "Choice", "Target",
-    "Boost", "Net", "Crashes", "Scanner", "History",
+    "Boost", "Net", "Crashes", "Scanner", "History", "Suggestions", "RoutesView",
 };
 
 QUrl fakeUrl(const QString& file)

@@ -1,6 +1,7 @@
 // The careful walk of a clean-up folder in fixture trees of the test's own.
 #include "boost/CleanupTree.h"
 
+#include "SessionFixtures.h"
 #include "SpawnedProgram.h"
 
 #include <cstring>
@@ -11,12 +12,14 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int64_t Second = 1'000'000'000;
+using namespace sessionfixtures;
 
 class CleanupFixture : public testing::Test {
 protected:
@@ -29,15 +32,13 @@ protected:
     fs::path root() const { return m_folder.path() / "cache"; }
     fs::path outside() const { return m_folder.path() / "elsewhere"; }
 
-    // A file of `size` bytes last modified at `modifiedNs`.
+    // A file of `size` bytes last read and modified at `modifiedNs`.
     void file(const fs::path& path, std::size_t size, std::int64_t modifiedNs = 0) const
     {
         fs::create_directories(path.parent_path());
         std::ofstream(path) << std::string(size, 'x');
-        if (modifiedNs != 0) {
-            const timespec times[2] = {{modifiedNs / Second, modifiedNs % Second}, {modifiedNs / Second, modifiedNs % Second}};
-            ::utimensat(AT_FDCWD, path.c_str(), times, 0);
-        }
+        if (modifiedNs != 0)
+            setTimes(path, modifiedNs, modifiedNs);
     }
 
     platform::CleanupTree tree(std::optional<std::int64_t> newest = std::nullopt, const fs::path& at = {}) const
@@ -51,8 +52,8 @@ private:
 
 TEST_F(CleanupFixture, MeasuresAndDeletesOnlyOldEnoughFiles)
 {
-    const std::int64_t now = 1'700'000'000 * Second;
-    const std::int64_t day = 24 * 3600 * Second;
+    const std::int64_t day = 24 * Hour;
+    const std::int64_t now = clockNow() + 2 * day;
     file(root() / "exactly-a-day", 10, now - day);
     file(root() / "a-minute-short", 20, now - day + 60 * Second);
     file(root() / "older", 30, now - 2 * day);
@@ -124,13 +125,14 @@ TEST_F(CleanupFixture, AFileHeldOpenIsCountedInUseAndItsFolderStays)
     EXPECT_TRUE(fs::exists(root()));
 }
 
-TEST_F(CleanupFixture, EmptiedFoldersGoTheRootStays)
+TEST_F(CleanupFixture, FoldersTheCleanEmptiedGoTheRootStays)
 {
     file(root() / "a/b/c/file", 3);
     fs::create_directories(root() / "already-empty");
     const auto result = tree().clean();
     EXPECT_EQ(result.files, 1);
-    EXPECT_TRUE(fs::is_empty(root()));
+    EXPECT_FALSE(fs::exists(root() / "a"));
+    EXPECT_TRUE(fs::exists(root() / "already-empty"));
 }
 
 TEST_F(CleanupFixture, FifosAndSocketsArePassedOver)
@@ -158,6 +160,88 @@ TEST_F(CleanupFixture, OtherUsersFilesAreNotOurs)
     EXPECT_EQ(someoneElse.measure().files, 0);
     EXPECT_EQ(someoneElse.clean().files, 0);
     EXPECT_TRUE(fs::exists(root() / "mine"));
+}
+
+struct FolderCase {
+    const char* name;
+    bool holdsOldFile;
+    bool young;
+    bool removed;
+};
+
+class EmptiedFolders : public CleanupFixture, public testing::WithParamInterface<FolderCase> {};
+
+TEST_P(EmptiedFolders, GoOnlyWhenOldAndEmptiedByThisWalk)
+{
+    const std::int64_t cutoff = clockNow() + 24 * Hour;
+    const fs::path folder = root() / "folder";
+    fs::create_directories(folder);
+    if (GetParam().holdsOldFile)
+        file(folder / "old", 3);
+    if (GetParam().young)
+        setTimes(folder, cutoff + Hour, cutoff + Hour);
+    tree(cutoff).clean();
+    EXPECT_EQ(fs::exists(folder), !GetParam().removed);
+    EXPECT_FALSE(fs::exists(folder / "old"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, EmptiedFolders,
+    testing::Values(FolderCase{"emptied", true, false, true}, FolderCase{"already_empty", false, false, false},
+        FolderCase{"made_after_the_cutoff", true, true, false}),
+    [](const testing::TestParamInfo<FolderCase>& param) { return std::string(param.param.name); });
+
+struct AgeCase {
+    const char* name;
+    std::int64_t accessedFromCutoff;
+    std::int64_t modifiedFromCutoff;
+    std::int64_t cutoffFromNow; // the change time is now
+    bool qualifies;
+};
+
+class AgeRule : public CleanupFixture, public testing::WithParamInterface<AgeCase> {};
+
+// As the system's own temporary-file cleaner: a file is old only when it was
+// neither read, written nor changed since the cutoff.
+TEST_P(AgeRule, AccessModificationAndChangeAllCount)
+{
+    const std::int64_t cutoff = clockNow() + GetParam().cutoffFromNow;
+    file(root() / "file", 5);
+    setTimes(root() / "file", cutoff + GetParam().accessedFromCutoff, cutoff + GetParam().modifiedFromCutoff);
+    EXPECT_EQ(tree(cutoff).measure().files, GetParam().qualifies ? 1 : 0);
+    EXPECT_EQ(tree(cutoff).clean().files, GetParam().qualifies ? 1 : 0);
+    EXPECT_EQ(fs::exists(root() / "file"), !GetParam().qualifies);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, AgeRule,
+    testing::Values(AgeCase{"all_three_old", -Hour, -Hour, Hour, true},
+        AgeCase{"read_since", Hour, -Hour, Hour, false}, AgeCase{"written_since", -Hour, Hour, Hour, false},
+        AgeCase{"changed_since", -Hour, -Hour, -Hour, false}),
+    [](const testing::TestParamInfo<AgeCase>& param) { return std::string(param.param.name); });
+
+TEST_F(CleanupFixture, LiveSessionFilesStayAndTheScanCountsWhatTheCleanDeletes)
+{
+    char xLock[16];
+    std::snprintf(xLock, sizeof xLock, "%10d\n", static_cast<int>(::getpid()));
+    file(root() / "krb5cc_1000", 40);
+    std::ofstream(root() / ".X0-lock") << xLock;
+    std::ofstream(root() / "game.pid") << ::getpid() << "\n";
+    std::ofstream(root() / "stale.pid") << goneProcess() << "\n";
+    file(root() / "agent/notes", 7);
+    const BoundSocket agent(root() / "agent/agent.1");
+    ASSERT_TRUE(agent.isBound());
+    file(root() / "gone-agent/notes", 11);
+    { const BoundSocket gone(root() / "gone-agent/agent.2"); }
+    file(root() / "plain.tmp", 13);
+
+    const auto usage = tree().measure();
+    const auto result = tree().clean();
+    EXPECT_EQ(result.files, 3) << "stale.pid, gone-agent/notes, plain.tmp";
+    EXPECT_EQ(usage.files, result.files + result.failed);
+    EXPECT_EQ(usage.bytes, result.bytes);
+    for (const char* kept : {"krb5cc_1000", ".X0-lock", "game.pid", "agent/notes", "agent/agent.1"})
+        EXPECT_TRUE(fs::exists(root() / kept)) << kept;
+    for (const char* gone : {"stale.pid", "gone-agent/notes", "plain.tmp"})
+        EXPECT_FALSE(fs::exists(root() / gone)) << gone;
 }
 
 TEST_F(CleanupFixture, AMissingRootGivesNothing)

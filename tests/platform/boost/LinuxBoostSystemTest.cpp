@@ -148,6 +148,7 @@ TEST_F(FakeSys, UnreadableOrOddMeminfoGivesZeros)
 TEST(LinuxBoostSystem, EveryProcessIsAlreadyExemptAndThrottlingIsRefused)
 {
     platform::LinuxBoostSystem machine;
+    EXPECT_FALSE(machine.throttlesProcesses());
     const auto own = static_cast<std::uint32_t>(::getpid());
     const auto state = machine.throttling(own);
     ASSERT_TRUE(state);
@@ -181,7 +182,7 @@ TEST(LinuxBoostSystem, AnEndedProcessGivesNothing)
         EXPECT_FALSE(outcome.nice || outcome.ioPriority) << threads << " threads told";
     }
     EXPECT_EQ(machine.pinThreads(pid, {0}), std::nullopt);
-    EXPECT_FALSE(machine.trim(pid));
+    EXPECT_EQ(machine.trim(pid), platform::TrimOutcome::Failed);
 }
 
 TEST(LinuxBoostSystem, ASingleThreadIsSetWithoutListingAndReadBackTogether)

@@ -9,7 +9,7 @@ QtObject {
     function resetAll() {
         for (const fake of [Auth, AppConfig, Conn, GameNet, Auto, Updater, Reporter, Routes,
                             Games, Library, Detector, Lang, Shell, Api, Tunnel, Choice, Target,
-                            Boost, Net, Crashes, Scanner, History])
+                            Boost, Net, Crashes, Scanner, History, Suggestions, RoutesView])
             fake.reset()
     }
 }

@@ -1,0 +1,32 @@
+#include "routesview/RouteLegs.h"
+
+#include "routesview/RouteSelection.h"
+#include "routesview/RoutesFacts.h"
+
+namespace {
+
+int relayLeg(const RoutesFacts& facts, const RouteSelection& selection)
+{
+    if (selection.here && facts.pingMs >= 0)
+        return facts.pingMs;
+    return selection.used ? selection.used->pingMs : -1;
+}
+
+int gameLeg(const RoutesFacts& facts, const RouteSelection& selection)
+{
+    if (selection.here)
+        return facts.linkLegMs >= 0 ? facts.linkLegMs : -1;
+    return selection.selected ? selection.selected->legMs : -1;
+}
+
+} // namespace
+
+RouteLegs RouteLegs::from(const RoutesFacts& facts, const RouteSelection& selection)
+{
+    RouteLegs legs;
+    legs.relayMs = relayLeg(facts, selection);
+    legs.gameMs = gameLeg(facts, selection);
+    legs.remembered = selection.here && facts.linkRemembered && facts.linkGame == facts.gameName;
+    legs.totalMs = legs.relayMs >= 0 && legs.gameMs >= 0 ? legs.relayMs + legs.gameMs : -1;
+    return legs;
+}

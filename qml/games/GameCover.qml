@@ -1,0 +1,288 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Window
+import Qt5Compat.GraphicalEffects
+import Quorvel
+import Quorvel.Core
+
+// A game's cover tile: the art cut to rounded corners with a glass finish
+// (a reflection that moves on hover, a light border) and a frosted band at
+// the bottom, through which the bottom of the art shows blurred, carrying the
+// name and an optional badge. Qt 6.4 has no MultiEffect: the art is drawn
+// into one layer and cut in one masked pass, and the band blurs a live
+// capture of the cover's bottom strip.
+Button {
+    id: control
+
+    property string gameName: ""
+    property url cover
+    property string badge: ""
+    property bool chosen: false
+    property bool running: false
+    property bool showName: true
+    readonly property int corner: 14
+    readonly property int frostHeight: showName ? Math.min(62, Math.max(44, height * 0.2)) : 0
+    readonly property bool coverReady: coverImage.status === Image.Ready
+    // An empty, loading or failed cover shows the base colour with an icon.
+    readonly property bool placeholderShown: !coverReady
+    // Endless animations run only while the window is on screen.
+    readonly property bool onScreen: Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
+
+    text: gameName
+    padding: 0
+    horizontalPadding: 0
+    verticalPadding: 0
+    hoverEnabled: true
+    Accessible.name: gameName
+
+    background: Item {
+        Item {
+            id: art
+            anchors.fill: parent
+            visible: false
+            layer.enabled: true
+            layer.smooth: true
+
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.surface
+            }
+
+            Image {
+                id: coverImage
+                anchors.fill: parent
+                source: control.cover
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                cache: true
+                sourceSize.width: 400
+                smooth: true
+                mipmap: true
+                scale: control.hovered ? 1.05 : 1.0
+                Behavior on scale { NumberAnimation { duration: 320; easing.type: Easing.OutCubic } }
+            }
+
+            Glyph {
+                objectName: "placeholder"
+                anchors.centerIn: parent
+                width: 34
+                height: 34
+                name: "games"
+                ink: Theme.line3
+                visible: control.placeholderShown
+            }
+
+            Rectangle {
+                objectName: "reflection"
+                width: control.width * 2.2
+                height: control.height * 0.55
+                rotation: -28
+                x: control.width * (control.hovered ? -0.25 : -0.55)
+                y: -0.35 * height
+                opacity: control.hovered ? 0.85 : 0.6
+                gradient: Gradient {
+                    GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, 0.20) }
+                    GradientStop { position: 0.55; color: Qt.rgba(1, 1, 1, 0.04) }
+                    GradientStop { position: 1.0; color: "transparent" }
+                }
+                Behavior on x { NumberAnimation { duration: 420; easing.type: Easing.OutCubic } }
+                Behavior on opacity { NumberAnimation { duration: 220 } }
+            }
+
+            Item {
+                objectName: "band"
+                visible: control.showName
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: control.frostHeight
+                clip: true
+
+                ShaderEffectSource {
+                    id: strip
+                    anchors.fill: parent
+                    sourceItem: coverImage
+                    sourceRect: Qt.rect(0, coverImage.height - control.frostHeight, coverImage.width, control.frostHeight)
+                    live: true
+                    visible: false
+                }
+
+                FastBlur {
+                    anchors.fill: parent
+                    source: strip
+                    radius: 40
+                    visible: control.coverReady
+                }
+
+                Rectangle {
+                    anchors.fill: parent
+                    color: Qt.rgba(0.04, 0.05, 0.08, 0.42)
+                }
+
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    height: 1
+                    color: Qt.rgba(1, 1, 1, 0.18)
+                }
+            }
+
+            Rectangle {
+                objectName: "pressShade"
+                anchors.fill: parent
+                color: "#05060a"
+                opacity: control.pressed ? 0.2 : 0
+            }
+        }
+
+        Rectangle {
+            id: mask
+            anchors.fill: parent
+            radius: control.corner
+            visible: false
+            layer.enabled: true
+        }
+
+        OpacityMask {
+            anchors.fill: parent
+            source: art
+            maskSource: mask
+        }
+
+        Rectangle {
+            objectName: "glassBorder"
+            anchors.fill: parent
+            radius: control.corner
+            color: "transparent"
+            border.width: control.chosen ? 2 : 1
+            border.color: control.chosen ? Theme.accent
+                          : control.hovered || control.visualFocus ? Qt.rgba(1, 1, 1, 0.32) : Qt.rgba(1, 1, 1, 0.12)
+        }
+
+        Rectangle {
+            objectName: "topHighlight"
+            visible: !control.chosen
+            y: 1
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.max(0, control.width - 2 * control.corner)
+            height: 1
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0.0; color: "transparent" }
+                GradientStop { position: 0.3; color: Qt.rgba(1, 1, 1, 0.35) }
+                GradientStop { position: 1.0; color: "transparent" }
+            }
+        }
+    }
+
+    contentItem: Item {
+        Rectangle {
+            objectName: "runningPill"
+            visible: control.running
+            x: 9
+            y: 9
+            width: pillRow.implicitWidth + 14
+            height: 20
+            radius: 10
+            color: Qt.rgba(0.03, 0.04, 0.06, 0.7)
+            border.width: 1
+            border.color: Qt.rgba(0.23, 0.47, 1, 0.4)
+
+            Row {
+                id: pillRow
+                anchors.centerIn: parent
+                spacing: 5
+
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 6
+                    height: 6
+                    radius: 3
+                    color: Theme.accent
+
+                    SequentialAnimation on opacity {
+                        running: control.running && control.onScreen
+                        loops: Animation.Infinite
+                        NumberAnimation { to: 0.3; duration: 850 }
+                        NumberAnimation { to: 1.0; duration: 850 }
+                    }
+                }
+
+                Text {
+                    text: qsTr("ABERTO")
+                    textFormat: Text.PlainText
+                    color: Theme.accent
+                    font.family: Theme.fontSans
+                    font.pixelSize: 8
+                    font.letterSpacing: 1.1
+                    font.weight: Font.Bold
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "chosenDisc"
+            visible: control.chosen
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.margins: 9
+            width: 22
+            height: 22
+            radius: 11
+            color: Theme.accent
+
+            Glyph {
+                anchors.centerIn: parent
+                width: 12
+                height: 12
+                name: "check"
+                stroke: 2.4
+                ink: Theme.accentInk
+            }
+        }
+
+        Column {
+            id: nameBlock
+            objectName: "nameBlock"
+            visible: control.showName
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: 11
+            anchors.rightMargin: 11
+            height: control.frostHeight
+            spacing: 2
+            topPadding: control.badge !== ""
+                        ? Math.max(5, (control.frostHeight - nameText.height - badgeText.height - 2) / 2)
+                        : (control.frostHeight - nameText.height) / 2
+
+            Text {
+                id: nameText
+                objectName: "name"
+                width: parent.width
+                text: control.gameName
+                textFormat: Text.PlainText
+                color: "#ffffff"
+                font.family: Theme.fontDisplay
+                font.pixelSize: control.width < 150 ? 12 : 13
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+
+            Text {
+                id: badgeText
+                objectName: "badge"
+                visible: control.badge !== ""
+                width: parent.width
+                text: control.badge.toUpperCase()
+                textFormat: Text.PlainText
+                color: Qt.rgba(0.23, 0.47, 1, 0.85)
+                font.family: Theme.fontSans
+                font.pixelSize: 8
+                font.letterSpacing: 1.1
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+        }
+    }
+}

@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+import Quorvel.Core
+
+// How the match goes: the average ping, the stability and the ping at the
+// worst moments, the game's ping without and with the route, and the chart of
+// the whole session. Figures show only while the route is on for the game on
+// screen; RoutesView decides them and what the empty chart says.
+Panel {
+    id: panel
+
+    readonly property var stabilityInks: ({
+        unstable: Theme.danger,
+        fair: Theme.warn,
+        good: Theme.cyan,
+        excellent: Theme.ok,
+    })
+
+    function msText(ms) {
+        return ms >= 0 ? String(ms) : "--"
+    }
+
+    objectName: "performancePanel"
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 14
+
+        ColumnLayout {
+            Layout.preferredWidth: 230
+            Layout.maximumWidth: 230
+            Layout.fillHeight: true
+            spacing: 8
+
+            Text {
+                text: qsTr("DESEMPENHO DA PARTIDA")
+                color: Theme.accent
+                font.family: Theme.fontSans
+                font.pixelSize: 11
+                font.letterSpacing: 1.2
+                font.weight: Font.DemiBold
+            }
+
+            Metric {
+                objectName: "avgMetric"
+                Layout.fillHeight: true
+                title: qsTr("PING MÉDIO")
+                value: panel.msText(RoutesView.averageMs)
+                unit: "ms"
+                ink: Theme.accent
+                note: RoutesView.averageNote
+            }
+
+            Metric {
+                objectName: "stabilityMetric"
+                Layout.fillHeight: true
+                title: qsTr("ESTABILIDADE")
+                value: RoutesView.stabilityText
+                ink: panel.stabilityInks[RoutesView.stability] ?? Theme.fg4
+                note: RoutesView.stabilityNote
+            }
+
+            Metric {
+                objectName: "worstMetric"
+                Layout.fillHeight: true
+                title: qsTr("PING NOS PIORES MOMENTOS")
+                value: panel.msText(RoutesView.worstMs)
+                unit: "ms"
+                note: RoutesView.worstMs >= 0 ? qsTr("95% da partida ficou abaixo disso") : ""
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            radius: 10
+            color: Theme.bgSub
+            border.width: 1
+            border.color: Theme.line
+
+            // The chosen route's estimate: relay plus relay-to-game leg.
+            PingCompare {
+                id: pingCompare
+                objectName: "pingCompare"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 12
+                framed: false
+                estimateMs: RoutesView.totalMs
+            }
+
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: pingCompare.bottom
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                anchors.topMargin: 8
+                height: 1
+                color: Theme.line
+            }
+
+            SessionChart {
+                objectName: "sessionChart"
+                anchors.fill: parent
+                anchors.margins: 12
+                anchors.topMargin: pingCompare.height + 30
+                values: RoutesView.sessionSeries
+                emptyText: RoutesView.chartEmptyText
+            }
+        }
+    }
+}

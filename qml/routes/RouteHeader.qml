@@ -1,0 +1,145 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvel
+import Quorvel.Core
+import "Highlight.js" as Highlight
+
+// The selected game with the route's status, its automatic connection, the
+// choice between the best route and a fixed one, and the button that turns
+// the route on or off.
+RowLayout {
+    id: header
+
+    readonly property bool hasGame: Conn.gameName !== ""
+
+    objectName: "header"
+    spacing: 12
+
+    CoverArt {
+        objectName: "headerCover"
+        Layout.preferredWidth: 40
+        Layout.preferredHeight: 52
+        radius: 7
+        visible: header.hasGame
+        source: RoutesView.gameCover
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 1
+
+        Caption {
+            objectName: "headerCaption"
+            visible: header.hasGame
+            text: qsTr("ROTAS DO JOGO")
+        }
+
+        Text {
+            objectName: "title"
+            Layout.fillWidth: true
+            text: header.hasGame ? Conn.gameName : qsTr("Rotas")
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: Theme.fg
+            font.family: Theme.fontDisplay
+            font.pixelSize: 26
+        }
+
+        Text {
+            objectName: "statusLine"
+            Layout.fillWidth: true
+            text: RoutesView.statusText
+            textFormat: Text.PlainText
+            color: RoutesView.statusWarns ? Theme.warn : Theme.fg4
+            elide: Text.ElideRight
+            font.family: Theme.fontSans
+            font.pixelSize: 11
+        }
+    }
+
+    Rectangle {
+        id: autoBox
+        objectName: "autoBox"
+
+        visible: header.hasGame
+        Layout.preferredHeight: 38
+        Layout.preferredWidth: autoBoxContent.implicitWidth + 24
+        radius: 9
+        color: RoutesView.gameAutoLit ? Highlight.highlight(0.07) : Theme.surface2
+        border.width: 1
+        border.color: RoutesView.gameAutoLit ? Highlight.highlight(0.4) : Theme.line2
+
+        Row {
+            id: autoBoxContent
+            anchors.centerIn: parent
+            spacing: 10
+
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+
+                Text {
+                    text: qsTr("Conectar ao abrir o jogo")
+                    color: Theme.fg2
+                    font.family: Theme.fontSans
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                }
+
+                Text {
+                    objectName: "autoState"
+                    text: RoutesView.gameAutoNote
+                    textFormat: Text.PlainText
+                    color: Theme.fg4
+                    font.family: Theme.fontSans
+                    font.pixelSize: 10
+                }
+            }
+
+            // The global switch is the title bar's; off, it overrides this one.
+            AppSwitch {
+                objectName: "autoSwitch"
+                anchors.verticalCenter: parent.verticalCenter
+                checked: RoutesView.gameAuto
+                enabled: Auto.enabled
+                Accessible.name: qsTr("Conectar ao abrir o jogo")
+                onToggled: value => Auto.setGameEnabled(Conn.gameName, value)
+            }
+        }
+    }
+
+    Segmented {
+        objectName: "modeChoice"
+        options: [
+            { value: true, label: qsTr("Melhor rota") },
+            { value: false, label: qsTr("Escolher rota") }
+        ]
+        value: Choice.automatic
+        onPicked: value => Choice.automatic = value
+    }
+
+    // The wrapper hears the pointer over a disabled button, which gets no
+    // hover of its own, so the missing game can be named.
+    Item {
+        objectName: "connectArea"
+        readonly property bool tipShown: connectHover.hovered && RoutesView.waitsForGame
+
+        Layout.preferredWidth: 130
+        Layout.preferredHeight: 38
+
+        ToolTip.visible: tipShown
+        ToolTip.text: qsTr("Abra o jogo para ligar a rota")
+
+        HoverHandler { id: connectHover }
+
+        AppButton {
+            objectName: "connectButton"
+            anchors.fill: parent
+            text: RoutesView.here ? qsTr("Desligar") : qsTr("Conectar")
+            danger: RoutesView.here
+            enabled: RoutesView.canConnect
+            Accessible.role: Accessible.Button
+            onClicked: RoutesView.toggleRoute()
+        }
+    }
+}

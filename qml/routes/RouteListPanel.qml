@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvel
+import Quorvel.Core
+
+// The available routes, ranked by what was measured to each; they follow
+// every measurement on their own. A click fixes the choice on a route, the
+// link goes back to the automatic best route, and under the list the places
+// that will get a relay.
+Panel {
+    id: panel
+
+    objectName: "routesPanel"
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 14
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            Caption { text: qsTr("ROTAS DISPONÍVEIS") }
+
+            Item { Layout.fillWidth: true }
+
+            Caption {
+                objectName: "automaticNote"
+                visible: Choice.automatic
+                text: qsTr("Automático (melhor rota) · o app escolhe a melhor")
+                font.letterSpacing: 0
+            }
+
+            Text {
+                id: backToAutomatic
+                objectName: "backToAutomatic"
+                visible: !Choice.automatic
+                text: qsTr("Voltar para automático")
+                textFormat: Text.PlainText
+                color: linkHover.hovered ? Theme.fg : Theme.accent
+                font.family: Theme.fontSans
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+                font.underline: linkHover.hovered
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Link
+                Accessible.name: text
+                Accessible.onPressAction: Choice.automatic = true
+                Keys.onReturnPressed: Choice.automatic = true
+                Keys.onEnterPressed: Choice.automatic = true
+                Keys.onSpacePressed: Choice.automatic = true
+
+                HoverHandler {
+                    id: linkHover
+                    cursorShape: Qt.PointingHandCursor
+                }
+
+                TapHandler {
+                    onTapped: Choice.automatic = true
+                }
+            }
+        }
+
+        Text {
+            objectName: "routesEmpty"
+            visible: Routes.count === 0
+            text: Routes.loaded ? qsTr("Nenhuma rota ativa no momento") : qsTr("Carregando rotas...")
+            textFormat: Text.PlainText
+            color: Theme.fg4
+            font.family: Theme.fontSans
+            font.pixelSize: 12
+        }
+
+        ListView {
+            id: routeList
+            objectName: "routeList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 4
+            boundsBehavior: Flickable.StopAtBounds
+            model: RoutesView.routes
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            delegate: RouteRow {}
+        }
+
+        Text {
+            objectName: "plannedLine"
+            Layout.fillWidth: true
+            visible: RoutesView.upcomingLine !== ""
+            text: RoutesView.upcomingLine
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: Theme.fg4
+            font.family: Theme.fontSans
+            font.pixelSize: 10
+        }
+    }
+}

@@ -1,0 +1,226 @@
+import QtQuick
+import QtQuick.Layouts
+import Qt.labs.platform as Platform
+import Quorvel
+import Quorvel.Core
+
+// The application's one window: frameless, with its own title bar, the update
+// bar, and under them the sign-in page or, while signed in, the rail beside the
+// nine pages. It owns the tray icon and decides what closing means.
+Window {
+    id: window
+
+    // Written only by navigation; it belongs to the window, so it outlives a sign-out.
+    property int pageIndex: Math.max(0, Math.min(8, AppConfig.startPage))
+    // The latest grab of the report flow: {image, url}. Qt deletes a grab
+    // result right after its callback, and its URL with it, so the image is
+    // kept here and the dialog loads the URL before the result goes.
+    property var reportShot: null
+    // A grab is under way: a second request must neither grab the opening dialog
+    // nor reset the form.
+    property bool grabbing: false
+
+    // Without a tray host a hidden window could be reached only by starting the
+    // program again, so it is minimised instead.
+    readonly property bool trayHost: tray.available
+    readonly property bool connected: Conn.connected
+    readonly property var reportDialog: reportLoader.item
+
+    width: 1360
+    height: 860
+    minimumWidth: 1180
+    minimumHeight: 720
+    visible: !AppConfig.startHidden
+    title: "Quorvel"
+    color: Theme.bg
+    flags: Qt.Window | Qt.FramelessWindowHint
+
+    function showFromTray() {
+        if (visibility === Window.Minimized || visibility === Window.Hidden)
+            showNormal()
+        raise()
+        requestActivate()
+    }
+
+    function putAway() {
+        if (trayHost)
+            hide()
+        else
+            showMinimized()
+    }
+
+    function openReport() {
+        if (reportDialog === null || reportDialog.opened || reportDialog.visible || grabbing)
+            return
+        grabbing = true
+        const started = contentItem.grabToImage(result => {
+            grabbing = false
+            reportShot = { image: result.image, url: result.url }
+            Reporter.setScreenshot(result.image)
+            reportDialog.openFresh(result.url)
+        })
+        if (!started) {
+            grabbing = false
+            reportDialog.openFresh("")
+        }
+    }
+
+    onClosing: close => {
+        if (AppConfig.closeAction === "quit") {
+            Shell.quit()
+            return
+        }
+        close.accepted = false
+        if (AppConfig.closeAction === "tray")
+            putAway()
+        else
+            closeDialog.ask()
+    }
+
+    Component.onCompleted: {
+        if (AppConfig.startHidden && !trayHost)
+            showMinimized()
+    }
+
+    CloseDialog {
+        id: closeDialog
+        objectName: "closeDialog"
+        onTrayChosen: window.putAway()
+        onQuitChosen: Shell.quit()
+    }
+
+    Platform.SystemTrayIcon {
+        id: tray
+        objectName: "tray"
+        visible: true
+        icon.source: "qrc:/qt/qml/Quorvel/assets/icon.png"
+        tooltip: window.connected ? qsTr("Quorvel — conectado: %1").arg(Conn.routeLabel) : "Quorvel"
+        onActivated: reason => {
+            if (reason !== Platform.SystemTrayIcon.Context)
+                window.showFromTray()
+        }
+
+        menu: Platform.Menu {
+            Platform.MenuItem {
+                objectName: "trayOpen"
+                text: qsTr("Abrir o Quorvel")
+                onTriggered: window.showFromTray()
+            }
+            Platform.MenuItem {
+                objectName: "trayDisconnect"
+                text: qsTr("Desconectar")
+                visible: window.connected
+                onTriggered: Conn.disconnect()
+            }
+            Platform.MenuSeparator {}
+            Platform.MenuItem {
+                objectName: "trayQuit"
+                text: qsTr("Sair")
+                onTriggered: Shell.quit()
+            }
+        }
+    }
+
+    Loader {
+        id: reportLoader
+        sourceComponent: ReportDialog { objectName: "reportDialog" }
+    }
+
+    Connections {
+        target: Shell
+        function onShowRequested() { window.showFromTray() }
+    }
+
+    Connections {
+        target: Auth
+        // A sign-out must not leave the previous account's reports and e-mail
+        // over the sign-in page, nor a form that would send without a session.
+        function onAuthenticatedChanged() {
+            if (!Auth.authenticated && window.reportDialog !== null)
+                window.reportDialog.close()
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#0a0d14" }
+            GradientStop { position: 0.55; color: "#05060a" }
+            GradientStop { position: 1.0; color: "#070910" }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TitleBar {
+            objectName: "titleBar"
+            Layout.fillWidth: true
+        }
+
+        UpdateBar {
+            objectName: "updateBar"
+            Layout.fillWidth: true
+        }
+
+        StackLayout {
+            objectName: "outerStack"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: Auth.authenticated ? 1 : 0
+
+            LoginPage { objectName: "loginPage" }
+
+            Loader {
+                objectName: "shellLoader"
+                active: Auth.authenticated
+
+                sourceComponent: RowLayout {
+                    spacing: 0
+
+                    Sidebar {
+                        objectName: "sidebar"
+                        Layout.preferredWidth: 86
+                        Layout.fillHeight: true
+                        currentIndex: window.pageIndex
+                        onSelected: index => window.pageIndex = index
+                        onReportRequested: window.openReport()
+                    }
+
+                    StackLayout {
+                        objectName: "pageStack"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        currentIndex: window.pageIndex
+
+                        DashboardPage {
+                            objectName: "dashboardPage"
+                            onGoRoutes: window.pageIndex = 1
+                            onGoGames: window.pageIndex = 2
+                        }
+                        RoutesPage {
+                            objectName: "routesPage"
+                            onGoDashboard: window.pageIndex = 0
+                            onGoGames: window.pageIndex = 2
+                        }
+                        GamesPage {
+                            objectName: "gamesPage"
+                            onGoDashboard: window.pageIndex = 0
+                            onGoRoutes: window.pageIndex = 1
+                        }
+                        ConnectionsPage {
+                            objectName: "connectionsPage"
+                            onGoDashboard: window.pageIndex = 0
+                        }
+                        HistoryPage { objectName: "historyPage" }
+                        NetworkPage { objectName: "networkPage" }
+                        AccountPage { objectName: "accountPage" }
+                        SettingsPage { objectName: "settingsPage" }
+                        BoostPage { objectName: "boostPage" }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,734 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+import Quorvel.Core
+import "../controls/OutsideValues.js" as OutsideValues
+
+// The user's window on the system boost: memory load and frees, the game
+// boost and its tweaks, the PC clean-up and the gaming settings of Windows.
+// Every text, list and switch is a binding on Boost; the page keeps nothing.
+Item {
+    id: page
+
+    readonly property color loadColor: Boost.memoryLoad >= 85 ? Theme.danger
+                                       : Boost.memoryLoad >= 70 ? Theme.warn
+                                       : Theme.cyan
+    readonly property var thresholdOptions: [
+        { label: "75%", value: 75 },
+        { label: "85%", value: 85 },
+        { label: "90%", value: 90 },
+    ]
+
+    // A back-end list as an array; anything else shows as no rows.
+    function listOf(value) {
+        return OutsideValues.list(value)
+    }
+
+    // One key of a back-end map as text; a missing entry or key reads empty.
+    function textOf(entry, key) {
+        const value = entry ? entry[key] : undefined
+        return value === undefined || value === null ? "" : String(value)
+    }
+
+    // A clean-up size from megabytes; -1 (not measured yet) and anything
+    // that is no number read as a dash.
+    function sizeText(mb) {
+        if (typeof mb !== "number" || isNaN(mb) || mb < 0)
+            return "\u2014"
+        if (mb >= 1024)
+            return (mb / 1024).toFixed(1) + " GB"
+        return Math.round(mb) + " MB"
+    }
+
+    function sourceLabel(source) {
+        switch (source) {
+        case "auto":
+        case "Automática":
+            return qsTr("Automática")
+        case "manual":
+            return qsTr("Manual")
+        case "deep":
+        case "Profunda":
+            return qsTr("Profunda")
+        }
+        return source === undefined || source === null ? "" : String(source)
+    }
+
+    function boostTitle() {
+        if (Boost.boostActive)
+            return Boost.boostGame
+        if (Detector.runningGame !== "")
+            return Detector.runningGame
+        return qsTr("Nenhum jogo aberto")
+    }
+
+    function boostStatus() {
+        if (Boost.boostActive)
+            return qsTr("Boost ativo")
+        if (Boost.boostEnabled)
+            return qsTr("Abra um jogo do catálogo")
+        return qsTr("Boost desligado")
+    }
+
+    function gigabytes(value) {
+        return (typeof value === "number" && isFinite(value) ? value : 0).toFixed(1)
+    }
+
+    component Panel: Rectangle {
+        id: panel
+
+        property string title: ""
+        property string caption: ""
+        default property alias content: body.data
+
+        radius: 10
+        color: Theme.surface
+        border.width: 1
+        border.color: Theme.line
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 18
+            spacing: 10
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+
+                Text {
+                    Layout.fillWidth: true
+                    text: panel.title
+                    textFormat: Text.PlainText
+                    color: Theme.fg
+                    font.family: Theme.fontDisplay
+                    font.pixelSize: 17
+                    elide: Text.ElideRight
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: panel.caption
+                    textFormat: Text.PlainText
+                    color: Theme.fg4
+                    font.family: Theme.fontSans
+                    font.pixelSize: 11
+                    wrapMode: Text.WordWrap
+                }
+            }
+
+            ColumnLayout {
+                id: body
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: 10
+            }
+        }
+    }
+
+    component Toggle: RowLayout {
+        id: toggle
+
+        property string label
+        property string hint: ""
+        property alias checked: toggleSwitch.checked
+
+        signal toggled(bool checked)
+
+        Layout.fillWidth: true
+        spacing: 10
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+
+            Text {
+                Layout.fillWidth: true
+                text: toggle.label
+                textFormat: Text.PlainText
+                color: Theme.fg2
+                font.family: Theme.fontSans
+                font.pixelSize: 12
+                elide: Text.ElideRight
+            }
+
+            Text {
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: toggle.hint
+                textFormat: Text.PlainText
+                color: Theme.fg4
+                font.family: Theme.fontSans
+                font.pixelSize: 10
+                wrapMode: Text.WordWrap
+            }
+        }
+
+        AppSwitch {
+            id: toggleSwitch
+            objectName: "switch"
+            Accessible.name: toggle.label
+            onToggled: checked => toggle.toggled(checked)
+        }
+    }
+
+    component Divider: Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 1
+        color: Theme.line
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 16
+
+        PageHeading {
+            Layout.fillWidth: true
+            title: qsTr("Boost")
+            description: qsTr("Libera memória, dá prioridade ao jogo aberto e limpa o que o PC acumula.")
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 16
+
+            Panel {
+                objectName: "memoryPanel"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+                title: qsTr("Memória")
+                caption: qsTr("Esvazia a memória parada dos programas. O jogo e o anticheat nunca são tocados.")
+
+                Item {
+                    Layout.fillWidth: true
+                    implicitHeight: 150
+
+                    Canvas {
+                        id: gauge
+                        objectName: "gauge"
+
+                        property real value: Boost.memoryLoad / 100
+                        property color ink: page.loadColor
+
+                        width: 150
+                        height: 150
+                        anchors.horizontalCenter: parent.horizontalCenter
+
+                        Behavior on value { NumberAnimation { duration: 500; easing.type: Easing.OutCubic } }
+                        onValueChanged: requestPaint()
+                        onInkChanged: requestPaint()
+
+                        onPaint: {
+                            const ctx = getContext("2d")
+                            ctx.reset()
+                            ctx.clearRect(0, 0, width, height)
+                            const c = width / 2
+                            const r = c - 9
+                            const start = 0.75 * Math.PI
+                            ctx.lineCap = "round"
+                            ctx.lineWidth = 10
+                            ctx.strokeStyle = Theme.surface3
+                            ctx.beginPath()
+                            ctx.arc(c, c, r, start, 2.25 * Math.PI, false)
+                            ctx.stroke()
+                            // A load the back end could not bound still stays on the track.
+                            const share = Math.min(1, Math.max(0.01, value))
+                            ctx.strokeStyle = ink
+                            ctx.beginPath()
+                            ctx.arc(c, c, r, start, start + 1.5 * Math.PI * share, false)
+                            ctx.stroke()
+                        }
+                    }
+
+                    Column {
+                        anchors.centerIn: gauge
+
+                        Text {
+                            objectName: "loadText"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: Boost.memoryLoad + "%"
+                            textFormat: Text.PlainText
+                            color: Theme.fg
+                            font.family: Theme.fontDisplay
+                            font.pixelSize: 34
+                        }
+
+                        Text {
+                            objectName: "memoryText"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: qsTr("%1 de %2 GB").arg(page.gigabytes(Boost.memoryUsedGb))
+                                                     .arg(page.gigabytes(Boost.memoryTotalGb))
+                            textFormat: Text.PlainText
+                            color: Theme.fg4
+                            font.family: Theme.fontMono
+                            font.pixelSize: 10
+                        }
+                    }
+                }
+
+                AppButton {
+                    objectName: "freeButton"
+                    Layout.fillWidth: true
+                    text: Boost.freeing ? qsTr("Liberando...") : qsTr("Liberar memória")
+                    enabled: !Boost.freeing
+                    onClicked: Boost.freeMemory()
+                }
+
+                AppButton {
+                    objectName: "deepCleanButton"
+                    Layout.fillWidth: true
+                    ghost: true
+                    compact: true
+                    text: qsTr("Limpeza profunda")
+                    enabled: !Boost.freeing
+                    onClicked: Boost.deepClean()
+                }
+
+                Text {
+                    objectName: "freeResult"
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: Boost.lastFreeText
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    color: Theme.fg3
+                    font.family: Theme.fontSans
+                    font.pixelSize: 11
+                }
+
+                Divider {}
+
+                Toggle {
+                    objectName: "autoFreeToggle"
+                    label: qsTr("Limpar sozinho")
+                    hint: qsTr("Quando a memória passar do limite (no máximo a cada 5 min)")
+                    checked: Boost.autoFree
+                    onToggled: checked => Boost.autoFree = checked
+                }
+
+                Segmented {
+                    objectName: "threshold"
+                    Layout.fillWidth: true
+                    options: page.thresholdOptions
+                    value: Boost.autoFreeThreshold
+                    enabled: Boost.autoFree
+                    opacity: enabled ? 1 : 0.45
+                    onPicked: value => Boost.autoFreeThreshold = value
+                }
+
+                Divider {}
+
+                Text {
+                    text: qsTr("HISTÓRICO")
+                    textFormat: Text.PlainText
+                    color: Theme.fg4
+                    font.family: Theme.fontSans
+                    font.pixelSize: 10
+                    font.letterSpacing: 1.1
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: 40
+
+                    ListView {
+                        id: historyList
+                        objectName: "history"
+                        anchors.fill: parent
+                        clip: true
+                        spacing: 4
+                        model: page.listOf(Boost.freeHistory)
+
+                        delegate: RowLayout {
+                            required property var modelData
+
+                            width: ListView.view.width
+                            spacing: 8
+
+                            Text {
+                                objectName: "when"
+                                text: page.textOf(modelData, "when")
+                                textFormat: Text.PlainText
+                                color: Theme.fg4
+                                font.family: Theme.fontMono
+                                font.pixelSize: 10
+                            }
+
+                            Text {
+                                objectName: "source"
+                                Layout.fillWidth: true
+                                text: page.sourceLabel(modelData ? modelData.source : undefined)
+                                textFormat: Text.PlainText
+                                color: Theme.fg3
+                                font.family: Theme.fontSans
+                                font.pixelSize: 11
+                                elide: Text.ElideRight
+                            }
+
+                            Text {
+                                objectName: "freed"
+                                text: page.textOf(modelData, "freed")
+                                textFormat: Text.PlainText
+                                color: Theme.ok
+                                font.family: Theme.fontMono
+                                font.pixelSize: 11
+                            }
+                        }
+                    }
+
+                    Text {
+                        objectName: "historyEmpty"
+                        anchors.centerIn: parent
+                        visible: historyList.count === 0
+                        text: qsTr("Nenhuma limpeza ainda")
+                        textFormat: Text.PlainText
+                        color: Theme.fg4
+                        font.family: Theme.fontSans
+                        font.pixelSize: 11
+                    }
+                }
+            }
+
+            Panel {
+                objectName: "boostPanel"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+                title: qsTr("Boost do jogo")
+                caption: qsTr("Liga sozinho quando o jogo abre e desfaz tudo quando ele fecha.")
+
+                Rectangle {
+                    objectName: "statusCard"
+                    Layout.fillWidth: true
+                    implicitHeight: 54
+                    radius: 9
+                    color: Boost.boostActive ? Qt.rgba(Theme.ok.r, Theme.ok.g, Theme.ok.b, 0.10) : Theme.bgSub
+                    border.width: 1
+                    border.color: Boost.boostActive ? Qt.rgba(Theme.ok.r, Theme.ok.g, Theme.ok.b, 0.35) : Theme.line
+
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 14
+                        anchors.rightMargin: 14
+                        spacing: 10
+
+                        Glyph {
+                            Layout.preferredWidth: 20
+                            Layout.preferredHeight: 20
+                            name: "flame"
+                            stroke: 1.7
+                            ink: Boost.boostActive ? Theme.ok : Theme.fg4
+                        }
+
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+
+                            Text {
+                                objectName: "boostTitle"
+                                Layout.fillWidth: true
+                                text: page.boostTitle()
+                                textFormat: Text.PlainText
+                                color: Theme.fg
+                                font.family: Theme.fontSans
+                                font.pixelSize: 13
+                                font.weight: Font.DemiBold
+                                elide: Text.ElideRight
+                            }
+
+                            Text {
+                                objectName: "boostStatus"
+                                Layout.fillWidth: true
+                                text: page.boostStatus()
+                                textFormat: Text.PlainText
+                                color: Boost.boostActive ? Theme.ok : Theme.fg4
+                                font.family: Theme.fontSans
+                                font.pixelSize: 11
+                                elide: Text.ElideRight
+                            }
+                        }
+
+                        AppSwitch {
+                            objectName: "boostSwitch"
+                            Accessible.name: qsTr("Boost do jogo")
+                            checked: Boost.boostEnabled
+                            onToggled: checked => Boost.boostEnabled = checked
+                        }
+                    }
+                }
+
+                Repeater {
+                    objectName: "steps"
+                    model: page.listOf(Boost.boostSteps)
+
+                    delegate: RowLayout {
+                        required property var modelData
+                        readonly property bool ok: modelData ? modelData.ok === true : false
+
+                        objectName: "step"
+                        Layout.fillWidth: true
+                        spacing: 8
+
+                        Rectangle {
+                            objectName: "dot"
+                            implicitWidth: 6
+                            implicitHeight: 6
+                            radius: 3
+                            color: parent.ok ? Theme.ok : Theme.warn
+                        }
+
+                        Text {
+                            objectName: "label"
+                            Layout.fillWidth: true
+                            text: page.textOf(modelData, "label")
+                            textFormat: Text.PlainText
+                            color: Theme.fg3
+                            font.family: Theme.fontSans
+                            font.pixelSize: 11
+                            elide: Text.ElideRight
+                        }
+
+                        Text {
+                            objectName: "state"
+                            text: page.textOf(modelData, "state")
+                            textFormat: Text.PlainText
+                            color: parent.ok ? Theme.fg3 : Theme.warn
+                            font.family: Theme.fontSans
+                            font.pixelSize: 11
+                        }
+                    }
+                }
+
+                Divider {}
+
+                Toggle {
+                    objectName: "highPriorityToggle"
+                    label: qsTr("Prioridade alta para o jogo")
+                    hint: qsTr("O processador atende o jogo antes dos outros programas")
+                    checked: Boost.highPriority
+                    onToggled: checked => Boost.highPriority = checked
+                }
+
+                Toggle {
+                    objectName: "noPowerThrottlingToggle"
+                    label: qsTr("Sem economia de energia")
+                    hint: qsTr("O Windows não reduz o clock nem joga o jogo nos núcleos lentos")
+                    checked: Boost.noPowerThrottling
+                    onToggled: checked => Boost.noPowerThrottling = checked
+                }
+
+                Toggle {
+                    objectName: "powerPlanToggle"
+                    label: qsTr("Plano Alto desempenho")
+                    hint: qsTr("Só enquanto joga; o plano anterior volta depois")
+                    checked: Boost.powerPlan
+                    onToggled: checked => Boost.powerPlan = checked
+                }
+
+                Toggle {
+                    objectName: "freeOnBoostToggle"
+                    label: qsTr("Liberar memória ao abrir o jogo")
+                    checked: Boost.freeOnBoost
+                    onToggled: checked => Boost.freeOnBoost = checked
+                }
+
+                Toggle {
+                    objectName: "calmBackgroundToggle"
+                    label: qsTr("Acalmar apps em segundo plano")
+                    hint: qsTr("Navegador, launchers e afins com prioridade baixa (Discord e OBS ficam de fora)")
+                    checked: Boost.calmBackground
+                    onToggled: checked => Boost.calmBackground = checked
+                }
+
+                Toggle {
+                    objectName: "performanceCoresToggle"
+                    label: qsTr("Preferir núcleos de desempenho")
+                    hint: qsTr("Processadores Intel híbridos (núcleos P e E)")
+                    checked: Boost.performanceCores
+                    onToggled: checked => Boost.performanceCores = checked
+                }
+
+                Item { Layout.fillHeight: true }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+                spacing: 16
+
+                Panel {
+                    objectName: "cleanPanel"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    title: qsTr("Limpeza do PC")
+                    caption: qsTr("Arquivos que os programas refazem sozinhos. Senhas, favoritos e histórico ficam.")
+
+                    Repeater {
+                        objectName: "cleanItems"
+                        model: page.listOf(Boost.cleanItems)
+
+                        delegate: RowLayout {
+                            id: cleanRow
+
+                            required property var modelData
+                            readonly property bool ticked: modelData ? modelData.checked === true : false
+                            readonly property var mb: modelData ? modelData.mb : undefined
+
+                            objectName: "cleanItem"
+                            Layout.fillWidth: true
+                            spacing: 10
+
+                            Rectangle {
+                                objectName: "tick"
+                                implicitWidth: 16
+                                implicitHeight: 16
+                                radius: 4
+                                color: cleanRow.ticked ? Theme.cyan : "transparent"
+                                border.width: 1
+                                border.color: cleanRow.ticked ? Theme.cyan : Theme.line3
+
+                                Accessible.role: Accessible.CheckBox
+                                Accessible.name: page.textOf(cleanRow.modelData, "label")
+                                Accessible.checkable: true
+                                Accessible.checked: cleanRow.ticked
+                                Accessible.onPressAction: tickArea.toggle()
+                                Accessible.onToggleAction: tickArea.toggle()
+
+                                Glyph {
+                                    anchors.centerIn: parent
+                                    width: 12
+                                    height: 12
+                                    visible: cleanRow.ticked
+                                    name: "check"
+                                    stroke: 2.4
+                                    ink: "#ffffff"
+                                }
+
+                                MouseArea {
+                                    id: tickArea
+
+                                    function toggle() {
+                                        Boost.setCleanChecked(page.textOf(cleanRow.modelData, "key"), !cleanRow.ticked)
+                                    }
+
+                                    anchors.fill: parent
+                                    anchors.margins: -4
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: toggle()
+                                }
+                            }
+
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 1
+
+                                Text {
+                                    objectName: "label"
+                                    Layout.fillWidth: true
+                                    text: page.textOf(cleanRow.modelData, "label")
+                                    textFormat: Text.PlainText
+                                    color: Theme.fg2
+                                    font.family: Theme.fontSans
+                                    font.pixelSize: 12
+                                    elide: Text.ElideRight
+                                }
+
+                                Text {
+                                    objectName: "detail"
+                                    Layout.fillWidth: true
+                                    text: page.textOf(cleanRow.modelData, "detail")
+                                    textFormat: Text.PlainText
+                                    color: Theme.fg4
+                                    font.family: Theme.fontSans
+                                    font.pixelSize: 10
+                                    elide: Text.ElideRight
+                                }
+                            }
+
+                            Text {
+                                objectName: "size"
+                                text: page.sizeText(cleanRow.mb)
+                                textFormat: Text.PlainText
+                                color: typeof cleanRow.mb === "number" && cleanRow.mb > 0 ? Theme.fg : Theme.fg4
+                                font.family: Theme.fontMono
+                                font.pixelSize: 12
+                            }
+                        }
+                    }
+
+                    Item { Layout.fillHeight: true }
+
+                    Text {
+                        objectName: "cleanResult"
+                        Layout.fillWidth: true
+                        visible: text !== ""
+                        text: Boost.cleanText
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WordWrap
+                        color: Theme.fg3
+                        font.family: Theme.fontSans
+                        font.pixelSize: 11
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 8
+
+                        AppButton {
+                            objectName: "scanButton"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            ghost: true
+                            compact: true
+                            text: Boost.scanning ? qsTr("Analisando...") : qsTr("Analisar")
+                            enabled: !Boost.scanning && !Boost.cleaning
+                            onClicked: Boost.scanFiles()
+                        }
+
+                        AppButton {
+                            objectName: "cleanButton"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            compact: true
+                            text: Boost.cleaning ? qsTr("Limpando...") : qsTr("Limpar")
+                            enabled: !Boost.scanning && !Boost.cleaning
+                            onClicked: Boost.cleanFiles()
+                        }
+                    }
+                }
+
+                Panel {
+                    objectName: "windowsPanel"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 196
+                    title: qsTr("Windows para jogos")
+                    caption: qsTr("Ajustes da sua conta; desligue para voltar ao padrão.")
+
+                    Toggle {
+                        objectName: "gameDvrOffToggle"
+                        label: qsTr("Desligar gravação do Xbox Game Bar")
+                        hint: qsTr("O Game DVR grava os últimos minutos o tempo todo e custa FPS")
+                        checked: Boost.gameDvrOff
+                        onToggled: checked => Boost.gameDvrOff = checked
+                    }
+
+                    Toggle {
+                        objectName: "gameModeOnToggle"
+                        label: qsTr("Modo de jogo do Windows")
+                        hint: qsTr("Segura atualizações e tarefas de fundo durante o jogo")
+                        checked: Boost.gameModeOn
+                        onToggled: checked => Boost.gameModeOn = checked
+                    }
+
+                    Item { Layout.fillHeight: true }
+                }
+            }
+        }
+    }
+}

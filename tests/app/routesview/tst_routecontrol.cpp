@@ -1,0 +1,192 @@
+// The routes page's header: the status line and whether it warns, whether the
+// button may turn the route on or off (and when only the closed game stands in
+// the way), the session's name for a route, and the per-game automatic
+// connection's box.
+#include "RoutesFactsBuilder.h"
+#include "routesview/GameAutoSwitch.h"
+#include "routesview/RouteControl.h"
+#include "routesview/RouteSelection.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString Valorant = QStringLiteral("Valorant");
+const QString Dota = QStringLiteral("Dota 2");
+
+using Facts = RoutesFactsBuilder;
+
+RouteControl controlFor(const RoutesFacts& facts)
+{
+    return RouteControl::from(facts, RouteSelection::from(facts));
+}
+
+} // namespace
+
+class RouteControlTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void statusLine_data();
+    void statusLine();
+    void connectButton_data();
+    void connectButton();
+    void connectLabel_data();
+    void connectLabel();
+    void gameAutoSwitch_data();
+    void gameAutoSwitch();
+};
+
+void RouteControlTest::statusLine_data()
+{
+    QTest::addColumn<RoutesFacts>("facts");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("warns");
+
+    const RouteEntry lisbon = Facts::lisbon();
+    const RouteEntry madrid = Facts::madrid();
+    QTest::newRow("no game") << RoutesFacts(Facts().chosen(lisbon))
+                             << "Escolha um jogo para o app medir cada rota até o servidor dele." << false;
+    QTest::newRow("game closed") << RoutesFacts(Facts().chosen(lisbon).game(Valorant, false))
+                                 << "Abra Valorant para ligar a rota: ela só funciona com o jogo aberto." << true;
+    QTest::newRow("game open") << RoutesFacts(Facts().chosen(lisbon).game(Valorant))
+                               << "Valorant está aberto: escolha a rota e conecte." << false;
+    QTest::newRow("route on here") << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Valorant, lisbon))
+                                   << "A conexão está ativa e o desempenho é atualizado em tempo real." << false;
+    QTest::newRow("route on here, game since closed")
+        << RoutesFacts(Facts().chosen(lisbon).game(Valorant, false).routeOn(Valorant, lisbon))
+        << "A conexão está ativa e o desempenho é atualizado em tempo real." << false;
+    QTest::newRow("route on elsewhere, this game open")
+        << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Dota, lisbon))
+        << "Rota ligada em Dota 2. Conectar aqui troca para este jogo." << false;
+    QTest::newRow("route on elsewhere, this game closed")
+        << RoutesFacts(Facts().chosen(lisbon).game(Valorant, false).routeOn(Dota, lisbon))
+        << "Rota ligada em Dota 2. Abra este jogo para ligar a rota nele." << true;
+    QTest::newRow("fixed choice moved while on: names fall back to the country")
+        << RoutesFacts(Facts().chosen(madrid).fixed().game(Valorant).routeOn(Valorant, lisbon))
+        << "Em uso: Lisboa. Você escolheu Espanha: desligue e conecte de novo para trocar." << true;
+    QTest::newRow("names that look like arguments stay as they are")
+        << RoutesFacts(Facts().chosen(madrid).fixed().game(Valorant).routeOn(Valorant, lisbon).with(
+               [](RoutesFacts& facts) { facts.inUse->city = QStringLiteral("%2"); }))
+        << "Em uso: %2. Você escolheu Espanha: desligue e conecte de novo para trocar." << true;
+}
+
+void RouteControlTest::statusLine()
+{
+    QFETCH(RoutesFacts, facts);
+    QFETCH(QString, text);
+    QFETCH(bool, warns);
+
+    const RouteControl control = controlFor(facts);
+    QCOMPARE(control.statusText, text);
+    QCOMPARE(control.statusWarns, warns);
+}
+
+void RouteControlTest::connectButton_data()
+{
+    QTest::addColumn<RoutesFacts>("facts");
+    QTest::addColumn<bool>("canConnect");
+    QTest::addColumn<bool>("waitsForGame");
+
+    const RouteEntry lisbon = Facts::lisbon();
+    QTest::newRow("nothing selected") << RoutesFacts(Facts()) << false << false;
+    QTest::newRow("game open, no route chosen") << RoutesFacts(Facts().game(Valorant)) << false << false;
+    QTest::newRow("route chosen, game closed") << RoutesFacts(Facts().chosen(lisbon).game(Valorant, false)) << false
+                                               << true;
+    QTest::newRow("route chosen, no game, something running")
+        << RoutesFacts(Facts().chosen(lisbon).with([](RoutesFacts& facts) { facts.gameRunning = true; })) << false
+        << false;
+    QTest::newRow("route chosen, game open") << RoutesFacts(Facts().chosen(lisbon).game(Valorant)) << true << false;
+    QTest::newRow("game open but busy") << RoutesFacts(Facts().chosen(lisbon).game(Valorant).busy()) << false << false;
+    QTest::newRow("on here") << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Valorant, lisbon)) << true
+                             << false;
+    QTest::newRow("on here, game since closed: it still turns off")
+        << RoutesFacts(Facts().chosen(lisbon).game(Valorant, false).routeOn(Valorant, lisbon)) << true << false;
+    QTest::newRow("on here while busy")
+        << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Valorant, lisbon).busy()) << false << false;
+    QTest::newRow("on elsewhere, this game open: switches over")
+        << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Dota, lisbon)) << true << false;
+    QTest::newRow("on elsewhere, this game closed")
+        << RoutesFacts(Facts().chosen(lisbon).game(Valorant, false).routeOn(Dota, lisbon)) << false << true;
+}
+
+void RouteControlTest::connectButton()
+{
+    QFETCH(RoutesFacts, facts);
+    QFETCH(bool, canConnect);
+    QFETCH(bool, waitsForGame);
+
+    const RouteControl control = controlFor(facts);
+    QCOMPARE(control.canConnect, canConnect);
+    QCOMPARE(control.waitsForGame, waitsForGame);
+}
+
+void RouteControlTest::connectLabel_data()
+{
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("city and country") << "Lisboa" << "Portugal" << "Lisboa, Portugal";
+    QTest::newRow("country only: no stray comma") << "" << "Espanha" << "Espanha";
+    QTest::newRow("city only") << "Miami" << "" << "Miami";
+    QTest::newRow("neither") << "" << "" << "";
+}
+
+void RouteControlTest::connectLabel()
+{
+    QFETCH(QString, city);
+    QFETCH(QString, country);
+    QFETCH(QString, label);
+
+    RouteEntry route;
+    route.city = city;
+    route.country = country;
+    QCOMPARE(RouteControl::connectLabel(route), label);
+}
+
+void RouteControlTest::gameAutoSwitch_data()
+{
+    QTest::addColumn<RoutesFacts>("facts");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<bool>("lit");
+    QTest::addColumn<QString>("note");
+
+    const auto automatic = [](bool global, bool game, const QString& note = {}) {
+        return [=](RoutesFacts& facts) {
+            facts.autoEnabled = global;
+            facts.gameAuto = game;
+            facts.directNote = note;
+        };
+    };
+    QTest::newRow("global off") << RoutesFacts(Facts().game(Valorant).with(automatic(false, true))) << true << false
+                                << "desligado no geral (topo)";
+    QTest::newRow("global off wins over the note")
+        << RoutesFacts(Facts().game(Valorant).with(automatic(false, false, QStringLiteral("Jogo sem rota direta"))))
+        << false << false << "desligado no geral (topo)";
+    QTest::newRow("off for this game") << RoutesFacts(Facts().game(Valorant).with(automatic(true, false))) << false
+                                       << false << "desligado neste jogo";
+    QTest::newRow("on with a note")
+        << RoutesFacts(Facts().game(Valorant).with(automatic(true, true, QStringLiteral("Jogo sem rota direta"))))
+        << true << true << "Jogo sem rota direta";
+    QTest::newRow("on") << RoutesFacts(Facts().game(Valorant).with(automatic(true, true))) << true << true
+                        << "ligado neste jogo";
+    QTest::newRow("no game") << RoutesFacts(Facts().with(automatic(true, true))) << false << false
+                             << "desligado neste jogo";
+}
+
+void RouteControlTest::gameAutoSwitch()
+{
+    QFETCH(RoutesFacts, facts);
+    QFETCH(bool, on);
+    QFETCH(bool, lit);
+    QFETCH(QString, note);
+
+    const GameAutoSwitch box = GameAutoSwitch::from(facts);
+    QCOMPARE(box.on, on);
+    QCOMPARE(box.lit, lit);
+    QCOMPARE(box.note, note);
+}
+
+QTEST_GUILESS_MAIN(RouteControlTest)
+#include "tst_routecontrol.moc"

@@ -1,0 +1,157 @@
+// The routes page's view over the whole composition against the service
+// stand-in: it follows the relay list, the choice and the selected game, its
+// button turns the chosen route on and off, showing the page measures the
+// relays only while idle, and the recent games follow the usage. sluicer is
+// not installed beside the test, so sessions run on ping sampling alone.
+#include "CompositionRig.h"
+#include "GamesEndpoints.h"
+#include "HistoryEndpoints.h"
+#include "RouteSessionService.h"
+#include "ServiceStandIn.h"
+#include "SettingsSandbox.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString Game = QStringLiteral("Counter-Strike 2");
+
+QStringList routeNames(const RoutesView& view)
+{
+    QStringList names;
+    for (const QVariant& row : view.routes())
+        names << row.toMap().value(QStringLiteral("name")).toString();
+    return names;
+}
+
+} // namespace
+
+class RoutesViewTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit RoutesViewTest(const SettingsSandbox&) { }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void followsTheRelaysTheChoiceAndTheGame();
+    void itsButtonTurnsTheChosenRouteOnAndOff();
+    void showingThePageMeasuresOnlyWhileIdle();
+    void recentGamesFollowTheUsage();
+
+private:
+    std::unique_ptr<ServiceStandIn> m_standIn;
+    std::unique_ptr<AuthEndpoints> m_accounts;
+    std::unique_ptr<RouteSessionService> m_service;
+    std::unique_ptr<CompositionRig> m_rig;
+    Composition* m_composition = nullptr;
+    RoutesView* m_view = nullptr;
+};
+
+void RoutesViewTest::initTestCase()
+{
+    m_standIn = std::make_unique<ServiceStandIn>();
+    QVERIFY(m_standIn->listen());
+    m_accounts = std::make_unique<AuthEndpoints>(*m_standIn);
+    m_service = std::make_unique<RouteSessionService>(*m_standIn, *m_accounts, 51);
+    GamesEndpoints::install(*m_standIn);
+    HistoryEndpoints::install(*m_standIn);
+    m_rig = std::make_unique<CompositionRig>(m_standIn->baseUrl(), QStringLiteral("routesview"));
+    m_composition = m_rig->composition.get();
+    m_view = &m_composition->routesView();
+    QCOMPARE(m_view->relayName(), QStringLiteral("sem rota"));
+    QVERIFY(RouteSessionService::signIn(*m_composition));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_composition->scanner().isScanning(), 15000);
+}
+
+void RoutesViewTest::cleanupTestCase()
+{
+    m_view = nullptr;
+    m_composition = nullptr;
+    m_rig.reset();
+}
+
+void RoutesViewTest::followsTheRelaysTheChoiceAndTheGame()
+{
+    QTRY_COMPARE(routeNames(*m_view).size(), 2);
+    QVERIFY(routeNames(*m_view).contains(QStringLiteral("Miami")));
+    QCOMPARE(m_view->statusText(), QStringLiteral("Escolha um jogo para o app medir cada rota até o servidor dele."));
+
+    m_composition->conn().selectGame(Game);
+    m_composition->choice().choose(2);
+    QTRY_COMPARE(m_view->relayName(), QStringLiteral("Miami"));
+    QCOMPARE(m_view->relayAddress(), QStringLiteral("127.0.0.1:%1").arg(m_service->relayPort()));
+    QVERIFY(m_view->relayKnown());
+    QCOMPARE(m_view->statusText(), QStringLiteral("%1 está aberto: escolha a rota e conecte.").arg(Game));
+    QVERIFY(m_view->canConnect());
+}
+
+void RoutesViewTest::itsButtonTurnsTheChosenRouteOnAndOff()
+{
+    ConnectionController& conn = m_composition->conn();
+    conn.selectGame(Game);
+    m_composition->choice().choose(2);
+    QTRY_VERIFY(m_view->canConnect());
+    QSignalSpy started(&conn, &ConnectionController::sessionStarted);
+
+    m_view->toggleRoute();
+    QVERIFY(started.wait(5000));
+    QCOMPARE(conn.serverId(), 2);
+    QVERIFY(conn.routeLabel().startsWith(QStringLiteral("Miami, ")));
+    QTRY_VERIFY(m_view->here());
+    QCOMPARE(m_view->statusText(),
+             QStringLiteral("A conexão está ativa e o desempenho é atualizado em tempo real."));
+    QCOMPARE(m_view->routesInUse(), QStringLiteral("1/2 rotas em uso"));
+
+    m_view->toggleRoute();
+    QVERIFY(!conn.isConnected());
+    QTRY_VERIFY(!m_view->here());
+    QTRY_COMPARE(m_composition->api().pendingCount(), 0);
+}
+
+void RoutesViewTest::showingThePageMeasuresOnlyWhileIdle()
+{
+    RouteScanner& scanner = m_composition->scanner();
+    QTRY_VERIFY_WITH_TIMEOUT(!scanner.isScanning(), 15000);
+    QSignalSpy scans(&scanner, &RouteScanner::scanningChanged);
+    m_view->pageShown();
+    QVERIFY(!scans.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!scanner.isScanning(), 15000);
+
+    // With a route on, its session measures: showing the page starts nothing.
+    ConnectionController& conn = m_composition->conn();
+    conn.selectGame(Game);
+    QSignalSpy started(&conn, &ConnectionController::sessionStarted);
+    m_view->toggleRoute();
+    QVERIFY(started.wait(5000));
+    scans.clear();
+    m_view->pageShown();
+    QVERIFY(scans.isEmpty());
+    conn.disconnect();
+    QTRY_COMPARE(m_composition->api().pendingCount(), 0);
+}
+
+void RoutesViewTest::recentGamesFollowTheUsage()
+{
+    m_composition->conn().selectGame(QString());
+    m_composition->conn().selectGame(Game);
+    RecentGamesModel* recent = m_view->recentGames();
+    QTRY_VERIFY(recent->count() >= 1);
+    const QModelIndex first = recent->index(0);
+    QCOMPARE(first.data(RecentGamesModel::NameRole).toString(), Game);
+    QCOMPARE(first.data(RecentGamesModel::CurrentRole).toBool(), true);
+
+    m_composition->autoConnect().setGameEnabled(Game, false);
+    QTRY_COMPARE(first.data(RecentGamesModel::StatusRole).toString(), QStringLiteral("manual"));
+    QVERIFY(!m_view->gameAuto());
+    m_composition->autoConnect().setGameEnabled(Game, true);
+    QTRY_COMPARE(first.data(RecentGamesModel::StatusRole).toString(), QStringLiteral("auto"));
+}
+
+QUORVEL_SANDBOXED_TEST_MAIN(RoutesViewTest, QGuiApplication)
+#include "tst_routesview.moc"

@@ -1,0 +1,390 @@
+import QtQuick
+import QtTest
+import Qt.labs.platform as Platform
+import Quorvel
+import Quorvel.Core
+import Quorvel.Testing
+
+TestCase {
+    id: testCase
+    name: "Main"
+    when: windowShown
+    visible: true
+    // Room for a full-size picture of the window.
+    width: 1400
+    height: 900
+
+    Component {
+        id: mainComponent
+        Main {}
+    }
+
+    function init() {
+        Fakes.resetAll()
+    }
+
+    function makeMain() {
+        const main = createTemporaryObject(mainComponent, testCase)
+        verify(main)
+        if (main.visible)
+            verify(waitForRendering(main.contentItem))
+        return main
+    }
+
+    function part(main, objectName) {
+        const item = findChild(main.contentItem, objectName)
+        verify(item, objectName)
+        return item
+    }
+
+    function signedInMain() {
+        Auth.authenticated = true
+        const main = makeMain()
+        tryVerify(() => findChild(main.contentItem, "pageStack") !== null)
+        return main
+    }
+
+    function tray(main) {
+        const icon = findChild(main, "tray")
+        verify(icon, "tray")
+        return icon
+    }
+
+    // This bench has no tray host, so hiding turns into minimising.
+    function test_noTrayHostHere() {
+        const main = makeMain()
+        compare(main.trayHost, false)
+    }
+
+    function test_closeAction_data() {
+        return [
+            { tag: "quit", action: "quit", quit: 1, dialog: false, visibility: Window.Hidden },
+            { tag: "tray without a host", action: "tray", quit: 0, dialog: false, visibility: Window.Minimized },
+            { tag: "ask", action: "ask", quit: 0, dialog: true, visibility: Window.Windowed },
+            { tag: "anything else asks", action: "later", quit: 0, dialog: true, visibility: Window.Windowed },
+        ]
+    }
+
+    function test_closeAction(data) {
+        AppConfig.closeAction = data.action
+        const main = makeMain()
+        main.close()
+        compare(Shell.callsTo("quit").length, data.quit)
+        tryCompare(main, "visibility", data.visibility)
+        const dialog = findChild(main, "closeDialog")
+        tryCompare(dialog, "opened", data.dialog)
+    }
+
+    function test_closeDialogAnswers_data() {
+        return [
+            { tag: "tray without a host", object: "trayChoice", quit: 0, visibility: Window.Minimized },
+            { tag: "quit", object: "quitChoice", quit: 1, visibility: Window.Windowed },
+        ]
+    }
+
+    function test_closeDialogAnswers(data) {
+        const main = makeMain()
+        main.close()
+        const dialog = findChild(main, "closeDialog")
+        tryVerify(() => dialog.opened)
+        mouseClick(findChild(dialog.contentItem, data.object))
+        compare(Shell.callsTo("quit").length, data.quit)
+        tryCompare(main, "visibility", data.visibility)
+        compare(main.visible, true)
+    }
+
+    function test_showFromTray_data() {
+        return [
+            { tag: "from hidden by the tray", from: "hidden", how: "tray" },
+            { tag: "from minimised by the tray", from: "minimized", how: "tray" },
+            { tag: "from hidden by a second start", from: "hidden", how: "second start" },
+            { tag: "from minimised by a second start", from: "minimized", how: "second start" },
+            { tag: "from hidden by the menu", from: "hidden", how: "menu" },
+        ]
+    }
+
+    function test_showFromTray(data) {
+        const main = makeMain()
+        if (data.from === "hidden")
+            main.hide()
+        else
+            main.showMinimized()
+        tryVerify(() => main.visibility === (data.from === "hidden" ? Window.Hidden : Window.Minimized))
+        if (data.how === "tray")
+            tray(main).activated(Platform.SystemTrayIcon.Trigger)
+        else if (data.how === "menu")
+            findChild(main, "trayOpen").triggered()
+        else
+            Shell.showRequested()
+        tryCompare(main, "visibility", Window.Windowed)
+        verify(main.visible)
+    }
+
+    function test_trayActivation_data() {
+        return [
+            { tag: "click", reason: Platform.SystemTrayIcon.Trigger, shows: true },
+            { tag: "double click", reason: Platform.SystemTrayIcon.DoubleClick, shows: true },
+            { tag: "middle click", reason: Platform.SystemTrayIcon.MiddleClick, shows: true },
+            { tag: "context menu", reason: Platform.SystemTrayIcon.Context, shows: false },
+        ]
+    }
+
+    function test_trayActivation(data) {
+        const main = makeMain()
+        main.hide()
+        tray(main).activated(data.reason)
+        wait(50)
+        compare(main.visible, data.shows)
+    }
+
+    function test_trayTextAndMenu_data() {
+        return [
+            { tag: "no route", connected: false, label: "Miami", tooltip: "Quorvel", disconnect: false },
+            { tag: "route on", connected: true, label: "Miami, US", tooltip: "Quorvel — conectado: Miami, US", disconnect: true },
+        ]
+    }
+
+    function test_trayTextAndMenu(data) {
+        Conn.connected = data.connected
+        Conn.routeLabel = data.label
+        const main = makeMain()
+        compare(tray(main).tooltip, data.tooltip)
+        compare(findChild(main, "trayDisconnect").visible, data.disconnect)
+        findChild(main, "trayQuit").triggered()
+        compare(Shell.callsTo("quit").length, 1)
+        if (data.disconnect) {
+            findChild(main, "trayDisconnect").triggered()
+            compare(Conn.callsTo("disconnect").length, 1)
+        }
+    }
+
+    function test_startPageClamped_data() {
+        return [
+            { tag: "in range", start: 3, index: 3 },
+            { tag: "below", start: -4, index: 0 },
+            { tag: "above", start: 12, index: 8 },
+        ]
+    }
+
+    function test_startPageClamped(data) {
+        AppConfig.startPage = data.start
+        const main = signedInMain()
+        compare(main.pageIndex, data.index)
+        compare(part(main, "pageStack").currentIndex, data.index)
+        compare(part(main, "sidebar").currentIndex, data.index)
+    }
+
+    function test_outerStackFollowsSignIn() {
+        const main = makeMain()
+        compare(part(main, "outerStack").currentIndex, 0)
+        compare(findChild(main.contentItem, "sidebar"), null)
+        Auth.authenticated = true
+        tryVerify(() => findChild(main.contentItem, "sidebar") !== null)
+        compare(part(main, "outerStack").currentIndex, 1)
+        // Only the page at pageIndex shows.
+        verify(part(main, "dashboardPage").visible)
+        verify(!part(main, "boostPage").visible)
+    }
+
+    function test_navigation_data() {
+        return [
+            { tag: "dashboard to routes", page: "dashboardPage", signal: "goRoutes", from: 0, to: 1 },
+            { tag: "dashboard to games", page: "dashboardPage", signal: "goGames", from: 0, to: 2 },
+            { tag: "routes to dashboard", page: "routesPage", signal: "goDashboard", from: 1, to: 0 },
+            { tag: "routes to games", page: "routesPage", signal: "goGames", from: 1, to: 2 },
+            { tag: "games to dashboard", page: "gamesPage", signal: "goDashboard", from: 2, to: 0 },
+            { tag: "games to routes", page: "gamesPage", signal: "goRoutes", from: 2, to: 1 },
+            { tag: "connections to dashboard", page: "connectionsPage", signal: "goDashboard", from: 3, to: 0 },
+        ]
+    }
+
+    function test_navigation(data) {
+        const main = signedInMain()
+        main.pageIndex = data.from
+        part(main, data.page)[data.signal]()
+        compare(main.pageIndex, data.to)
+        compare(part(main, "sidebar").currentIndex, data.to)
+        compare(part(main, "pageStack").currentIndex, data.to)
+    }
+
+    function test_railSelects() {
+        const main = signedInMain()
+        mouseClick(part(main, "navHistory"))
+        compare(main.pageIndex, 4)
+        verify(part(main, "historyPage").visible)
+    }
+
+    function test_pageIndexKeptAcrossSignOut() {
+        const main = signedInMain()
+        mouseClick(part(main, "navSettings"))
+        compare(main.pageIndex, 7)
+        Auth.authenticated = false
+        tryVerify(() => findChild(main.contentItem, "sidebar") === null)
+        compare(main.pageIndex, 7)
+        Auth.authenticated = true
+        tryVerify(() => findChild(main.contentItem, "sidebar") !== null)
+        compare(part(main, "sidebar").currentIndex, 7)
+        compare(part(main, "pageStack").currentIndex, 7)
+        verify(part(main, "settingsPage").visible)
+    }
+
+    function openedReport(main) {
+        mouseClick(part(main, "navReport"))
+        tryVerify(() => main.reportDialog.opened)
+        return main.reportDialog
+    }
+
+    function test_reportOpensWithAGrab() {
+        const main = signedInMain()
+        const dialog = openedReport(main)
+        compare(Reporter.callsTo("setScreenshot").length, 1)
+        compare(Reporter.callsTo("loadMine").length, 1)
+        verify(main.reportShot !== null)
+        compare(dialog.shotUrl, main.reportShot.url)
+        compare(findChild(dialog.contentItem, "thumbnail").status, Image.Ready)
+        // The rail keeps its marking.
+        compare(main.pageIndex, 0)
+    }
+
+    // Asked again while open, or while its grab is still under way, nothing happens.
+    function test_noSecondReportDialog() {
+        const main = signedInMain()
+        main.openReport()
+        main.openReport()
+        tryVerify(() => main.reportDialog.opened)
+        main.reportDialog.pick("crash")
+        main.openReport()
+        wait(100)
+        compare(Reporter.callsTo("setScreenshot").length, 1)
+        compare(Reporter.callsTo("loadMine").length, 1)
+        compare(main.reportDialog.category, "crash")
+    }
+
+    Component {
+        id: shotViewer
+        Image { asynchronous: false }
+    }
+
+    // The grab's URL lives only as long as Qt keeps the grab, so the picture is
+    // loaded the moment the window hands its image to Reporter.
+    property var shotView: null
+    Connections {
+        id: shotCatcher
+        target: null
+        function onCallsChanged() {
+            if (testCase.shotView === null && Reporter.callsTo("setScreenshot").length === 1)
+                testCase.shotView = createTemporaryObject(shotViewer, testCase, { source: shotCatcher.main.reportShot.url })
+        }
+        property var main
+    }
+
+    // The picture is the window as it was before the dialog opened.
+    function test_grabHoldsNoDialog() {
+        const main = signedInMain()
+        const before = grabImage(main.contentItem)
+        shotView = null
+        shotCatcher.main = main
+        shotCatcher.target = Reporter
+        const dialog = openedReport(main)
+        shotCatcher.target = null
+        verify(shotView !== null)
+        compare(shotView.status, Image.Ready)
+        compare(shotView.sourceSize, Qt.size(main.contentItem.width, main.contentItem.height))
+        const shot = grabImage(shotView)
+        const centre = dialog.contentItem.mapToItem(main.contentItem, dialog.width / 2, 60)
+        compare(shot.pixel(centre.x, centre.y), before.pixel(centre.x, centre.y))
+        const dimmedSpot = Qt.point(main.width - 20, main.height - 20)
+        compare(shot.pixel(dimmedSpot.x, dimmedSpot.y), before.pixel(dimmedSpot.x, dimmedSpot.y))
+    }
+
+    // No picture to be had: the report still opens, with the image card unavailable.
+    function test_failedGrabOpensWithoutAnImage() {
+        const main = signedInMain()
+        main.hide()
+        Warnings.expect(/grabToImage/)
+        main.openReport()
+        main.show()
+        const dialog = main.reportDialog
+        tryVerify(() => dialog.opened)
+        compare(Reporter.callsTo("setScreenshot").length, 0)
+        compare(dialog.shotUrl, "")
+        compare(findChild(dialog.contentItem, "shotAttachment").opacity, 0.5)
+        verify(!main.grabbing)
+    }
+
+    // A sign-out must not leave the report over the sign-in page.
+    function test_reportClosedAtSignOut() {
+        const main = signedInMain()
+        const dialog = openedReport(main)
+        Auth.authenticated = false
+        tryVerify(() => !dialog.visible)
+        compare(Reporter.callsTo("clearScreenshot").length, 1)
+    }
+
+    function test_titleBarAndUpdateBarInEveryState() {
+        const main = makeMain()
+        verify(part(main, "titleBar").visible)
+        compare(part(main, "updateBar").height, 0)
+        Updater.state = "available"
+        tryCompare(part(main, "updateBar"), "height", 40)
+        // The bar takes its room once the window lays itself out again.
+        tryCompare(part(main, "outerStack"), "y", 42 + 40)
+        Auth.authenticated = true
+        tryVerify(() => findChild(main.contentItem, "sidebar") !== null)
+        compare(part(main, "outerStack").y, 42 + 40)
+        Updater.state = "checking"
+        tryCompare(part(main, "outerStack"), "y", 42)
+    }
+
+    function save(item, name) {
+        grabImage(item).save(Bench.screenshotDir + "/" + name + ".png")
+    }
+
+    // Pictures for people to look at, one per state of the shell.
+    function test_screenshots() {
+        Conn.connected = true
+        Conn.routeLabel = "São Paulo, BR"
+        Auth.user = { email: "ana@example.com" }
+        const main = makeMain()
+        save(main.contentItem, "main-signed-out")
+
+        Auth.authenticated = true
+        tryVerify(() => findChild(main.contentItem, "sidebar") !== null)
+        waitForRendering(main.contentItem)
+        save(main.contentItem, "main-signed-in")
+
+        Updater.latestVersion = "0.5.0"
+        for (const state of ["available", "downloading", "ready"]) {
+            Updater.state = state
+            Updater.progress = state === "downloading" ? 0.42 : 1
+            Updater.mandatory = state === "available"
+            waitForRendering(main.contentItem)
+            save(main.contentItem, "main-update-" + state)
+        }
+        Updater.state = "idle"
+
+        main.close()
+        const closeDialog = findChild(main, "closeDialog")
+        tryVerify(() => closeDialog.opened)
+        waitForRendering(main.contentItem)
+        save(main.contentItem, "main-close-dialog")
+        closeDialog.close()
+        tryVerify(() => !closeDialog.visible)
+
+        Reporter.myReports = [
+            { id: 41, category: "high_ping", game_name: "Valorant", status: "working", description: "Ping sobe para 200 à noite.",
+              created_at: "2026-03-01T10:20:00Z", reply: "Trocamos a rota padrão, veja se melhorou." },
+            { id: 40, category: "bananas", status: "escalated", description: "<b>literal</b>", created_at: "ontem" },
+        ]
+        const dialog = openedReport(main)
+        dialog.pick("missing_game")
+        waitForRendering(main.contentItem)
+        save(main.contentItem, "main-report-form")
+        dialog.tab = 1
+        waitForRendering(main.contentItem)
+        save(main.contentItem, "main-report-list")
+        Reporter.sent(42)
+        waitForRendering(main.contentItem)
+        save(main.contentItem, "main-report-sent")
+    }
+}
