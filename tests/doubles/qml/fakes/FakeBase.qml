@@ -19,4 +19,8 @@ QtObject {
     function clearCalls() {
         calls = []
     }
+
+    function reset() {
+        clearCalls()
+    }
 }

@@ -6,8 +6,6 @@ import QtQml
 FakeBase {
     signal answered(int request, bool ok, string error)
 
-    function reset() { clearCalls() }
-
     function suggest(name, search, note) {
         record("suggest", arguments)
         return callsTo("suggest").length
