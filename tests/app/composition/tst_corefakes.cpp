@@ -1,8 +1,14 @@
 #include "FakeSingletons.h"
+#include "SettingsSandbox.h"
 #include "composition/Composition.h"
 #include "composition/CoreSingletons.h"
+#include "games/GameFilter.h"
+#include "games/GameModel.h"
+#include "history/HistoryModel.h"
 #include "shell/AppShell.h"
 
+#include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
@@ -15,6 +21,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,6 +44,10 @@
 // the class's: it would hide a member from the comparison. The change signal
 // QML makes for every property counts as declared only where a page handles
 // it, since only there can it differ from the class's.
+//
+// A singleton a page hands to a view as its model is read through its roles
+// too, which no meta-object lists: the fake's rows carry the roles the class
+// names, no more and no fewer.
 
 namespace {
 
@@ -221,12 +232,20 @@ void readConnections(const QString& text, qsizetype from, QHash<QString, QSet<QS
     }
 }
 
-// What the files under folder read on each singleton by name.
-QHash<QString, QSet<QString>> pageReads(const QString& folder)
+// How the pages use the singletons: what they read on each by name, and which
+// they hand to a view as its model.
+struct PageUses {
+    QHash<QString, QSet<QString>> reads;
+    QSet<QString> models;
+};
+
+PageUses pageUses(const QString& folder)
 {
     static const QRegularExpression member(QStringLiteral("(?<![\\w.])([A-Z]\\w*)\\.(\\w+)"));
     static const QRegularExpression connections(QStringLiteral("\\bConnections\\s*\\{"));
-    QHash<QString, QSet<QString>> reads;
+    static const QRegularExpression model(QStringLiteral("\\bmodel\\s*:\\s*([A-Z]\\w*)\\s*$"),
+                                          QRegularExpression::MultilineOption);
+    PageUses uses;
     QDirIterator files(folder, {QStringLiteral("*.qml"), QStringLiteral("*.js")}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -235,11 +254,46 @@ QHash<QString, QSet<QString>> pageReads(const QString& folder)
             continue;
         const QString text = QString::fromUtf8(file.readAll());
         for (const QRegularExpressionMatch& match : member.globalMatch(text))
-            reads[match.captured(1)].insert(match.captured(2));
+            uses.reads[match.captured(1)].insert(match.captured(2));
         for (const QRegularExpressionMatch& match : connections.globalMatch(text))
-            readConnections(text, match.capturedStart(), reads);
+            readConnections(text, match.capturedStart(), uses.reads);
+        for (const QRegularExpressionMatch& match : model.globalMatch(text))
+            uses.models.insert(match.captured(1));
     }
-    return reads;
+    return uses;
+}
+
+QSet<QByteArray> roleSet(const QAbstractItemModel& model)
+{
+    const QList<QByteArray> roles = model.roleNames().values();
+    return {roles.cbegin(), roles.cend()};
+}
+
+QStringList roleList(const QSet<QByteArray>& roles)
+{
+    QStringList names;
+    for (const QByteArray& role : roles)
+        names.append(QString::fromLatin1(role));
+    names.sort();
+    return names;
+}
+
+// The published model whose roles a list fake is held against, made on its
+// own: each class's roles are fixed, whatever it holds.
+using RealModel = std::function<std::unique_ptr<QAbstractItemModel>()>;
+
+QHash<QString, RealModel> realModels()
+{
+    return {
+        {QStringLiteral("History"), [] { return std::make_unique<HistoryModel>(nullptr); }},
+        {QStringLiteral("Library"),
+         [] {
+             auto games = std::make_unique<GameModel>(nullptr);
+             auto filter = std::make_unique<GameFilter>(games.get());
+             games.release()->setParent(filter.get());
+             return std::unique_ptr<QAbstractItemModel>(std::move(filter));
+         }},
+    };
 }
 
 QString joined(const QStringList& problems)
@@ -252,6 +306,10 @@ QString joined(const QStringList& problems)
 class TestCoreFakes : public QObject {
     Q_OBJECT
 
+public:
+    // The sandbox only has to outlive the tests.
+    explicit TestCoreFakes(const SettingsSandbox&) {}
+
 private Q_SLOTS:
     void initTestCase();
 
@@ -262,13 +320,16 @@ private Q_SLOTS:
     void fakeMarksOnlyItsOwnHelpers_data() { singletonRows(); }
     void fakeMarksOnlyItsOwnHelpers();
 
+    void listFakeHasTheClassRoles_data();
+    void listFakeHasTheClassRoles();
+
     void comparisonCatchesDrift_data();
     void comparisonCatchesDrift();
 
     void resetAllReachesEveryFake();
 
 private:
-    void singletonRows();
+    void singletonRows(const std::function<bool(const QString&)>& wanted = {});
     void verifyRow(QStringList (*check)(const Pairing&));
     std::unique_ptr<QObject> create(const QUrl& url);
 
@@ -276,7 +337,7 @@ private:
     FakeSingletons m_fakes;
     std::unique_ptr<QObject> m_fakeBase;
     QSet<QString> m_benchNames;
-    QHash<QString, QSet<QString>> m_pageReads;
+    PageUses m_pages;
 };
 
 std::unique_ptr<QObject> TestCoreFakes::create(const QUrl& url)
@@ -295,19 +356,22 @@ void TestCoreFakes::initTestCase()
     QVERIFY(m_fakeBase != nullptr);
     const QMetaObject& base = *m_fakeBase->metaObject();
     m_benchNames = namesOf(membersFrom(base, base.propertyOffset(), base.methodOffset())) | ownNotifySignals(base);
-    m_pageReads = pageReads(QStringLiteral(QUORVEL_QML_SOURCE_DIR));
+    m_pages = pageUses(QStringLiteral(QUORVEL_QML_SOURCE_DIR));
     // The scan reads what the pages read: a page that stops being found
     // would make every comparison with them pass.
-    QVERIFY(m_pageReads.value(QStringLiteral("Conn")).contains(QStringLiteral("connected")));
-    QVERIFY(m_pageReads.value(QStringLiteral("Auth")).contains(QStringLiteral("passwordChangeFinished")));
+    QVERIFY(m_pages.reads.value(QStringLiteral("Conn")).contains(QStringLiteral("connected")));
+    QVERIFY(m_pages.reads.value(QStringLiteral("Auth")).contains(QStringLiteral("passwordChangeFinished")));
+    QVERIFY(m_pages.models.contains(QStringLiteral("History")));
 }
 
-void TestCoreFakes::singletonRows()
+// A row for each faked singleton, or for those of them that also pass wanted.
+void TestCoreFakes::singletonRows(const std::function<bool(const QString&)>& wanted)
 {
     QTest::addColumn<const QMetaObject*>("real");
     const std::vector<const char*> faked = FakeSingletons::fakedNames();
     CoreSingletons::forEach([&]<typename Row>() {
-        if (std::find(faked.cbegin(), faked.cend(), Row::name) != faked.cend())
+        const bool isFaked = std::find(faked.cbegin(), faked.cend(), Row::name) != faked.cend();
+        if (isFaked && (!wanted || wanted(QLatin1String(Row::name))))
             QTest::newRow(Row::name) << &Row::Class::staticMetaObject;
     });
 }
@@ -317,7 +381,7 @@ void TestCoreFakes::verifyRow(QStringList (*check)(const Pairing&))
 {
     QFETCH(const QMetaObject*, real);
     const QString name = QString::fromLatin1(QTest::currentDataTag());
-    const Pairing pair{m_fakes.fake(qPrintable(name)), real, m_pageReads.value(name), m_benchNames};
+    const Pairing pair{m_fakes.fake(qPrintable(name)), real, m_pages.reads.value(name), m_benchNames};
     QVERIFY(pair.fake != nullptr);
     const QStringList problems = check(pair);
     QVERIFY2(problems.isEmpty(), qPrintable(joined(problems)));
@@ -336,6 +400,41 @@ void TestCoreFakes::fakeHasWhatThePagesRead()
 void TestCoreFakes::fakeMarksOnlyItsOwnHelpers()
 {
     verifyRow(misusedBenchNames);
+}
+
+// Every singleton a page hands to a view as its model; one the test has no
+// real model for fails rather than going unchecked.
+void TestCoreFakes::listFakeHasTheClassRoles_data()
+{
+    singletonRows([&](const QString& name) { return m_pages.models.contains(name); });
+}
+
+void TestCoreFakes::listFakeHasTheClassRoles()
+{
+    QFETCH(const QMetaObject*, real);
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    const RealModel make = realModels().value(name);
+    QVERIFY2(make, qPrintable(QStringLiteral("no real %1 to read the roles of").arg(real->className())));
+    const std::unique_ptr<QAbstractItemModel> model = make();
+    QCOMPARE(model->metaObject(), real);
+
+    // One row of the fake's defaults holds every role it gives a row.
+    auto* fake = qobject_cast<QAbstractItemModel*>(m_fakes.fake(qPrintable(name)));
+    QVERIFY(fake != nullptr);
+    QQmlComponent filler(&m_engine);
+    filler.setData(QStringLiteral("import QtQml\nimport Quorvel.Core\nQtObject { Component.onCompleted: %1.setRows([{}]) }")
+                       .arg(name)
+                       .toUtf8(),
+                   QUrl());
+    const std::unique_ptr<QObject> filled(filler.create());
+    QVERIFY2(filled != nullptr, qPrintable(filler.errorString()));
+    const QSet<QByteArray> fakeRoles = roleSet(*fake);
+    QVERIFY(QMetaObject::invokeMethod(fake, "reset"));
+
+    const QSet<QByteArray> realRoles = roleSet(*model);
+    QVERIFY2(fakeRoles == realRoles, qPrintable(QStringLiteral("the fake's rows carry %1, %2 names %3")
+                                                    .arg(roleList(fakeRoles).join(QLatin1Char(' ')), real->className(),
+                                                         roleList(realRoles).join(QLatin1Char(' ')))));
 }
 
 // Fakes of the route session made in the test, each drifted in one way from
@@ -441,6 +540,7 @@ void TestCoreFakes::resetAllReachesEveryFake()
         QVERIFY2(m_fakes.fake(name)->property("calls").toList().isEmpty(), name);
 }
 
-QTEST_GUILESS_MAIN(TestCoreFakes)
+// The real list models read and write the settings of their own: those of a sandbox.
+QUORVEL_SANDBOXED_TEST_MAIN(TestCoreFakes, QCoreApplication)
 
 #include "tst_corefakes.moc"
