@@ -1,5 +1,6 @@
 #include "composition/Composition.h"
 
+#include "composition/CoreSingletons.h"
 #include "shell/AppShell.h"
 
 #include <QCoreApplication>
@@ -11,11 +12,18 @@ namespace {
 
 std::atomic<bool> g_quitting{false};
 
-constexpr char coreModule[] = "Quorvel.Core";
 constexpr int quitWaitMs = 2000;
 constexpr int detectionIntervalMs = 3000;
 constexpr int gameLinkIntervalMs = 1000;
 constexpr int rescanIntervalMs = 60000;
+
+// Each instance under its class's name; every singleton once, or this does not build.
+template <typename... Classes>
+void publishCoreSingletons(Classes&... instances)
+{
+    static_assert(CoreSingletons::coveredOnceBy<Classes...>(), "each Quorvel.Core singleton is published once");
+    (qmlRegisterSingletonInstance(coreModule, 1, 0, CoreSingletons::nameOf<Classes>(), &instances), ...);
+}
 
 } // namespace
 
@@ -55,31 +63,10 @@ bool Composition::isQuitting()
 void Composition::registerQmlSingletons()
 {
     // The engine neither owns nor deletes these; they outlive it.
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "AppConfig", &m_config);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Theme", &m_theme);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Api", &m_api);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Auth", &m_auth);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Routes", &m_routes);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Scanner", &m_scanner);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Games", &m_games);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Library", &m_library);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Suggestions", &m_suggestions);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "History", &m_history);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Net", &m_net);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Tunnel", &m_capture);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Conn", &m_conn);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Target", &m_target);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Choice", &m_choice);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Detector", &m_detector);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Auto", &m_autoConnect);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "GameNet", &m_gameLink);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "RoutesView", &m_routesView);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Shell", &m_shell);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Boost", &m_boost);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Lang", &m_language);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Updater", &m_updater);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Crashes", &m_crashes);
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Reporter", &m_problemReporter);
+    publishCoreSingletons(m_config, m_theme, m_api, m_auth, m_routes, m_scanner, m_games, m_library, m_suggestions,
+                          m_history, m_net, m_capture, m_conn, m_target, m_choice, m_detector, m_autoConnect,
+                          m_gameLink, m_routesView, m_shell, m_boost, m_language, m_updater, m_crashes,
+                          m_problemReporter);
 }
 
 void Composition::connectPresence()

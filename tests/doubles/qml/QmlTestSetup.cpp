@@ -5,21 +5,7 @@
 
 namespace {
 
-constexpr char coreModule[] = "Quorvel.Core";
 constexpr char testingModule[] = "Quorvel.Testing";
-
-// Every back-end singleton the components and the window read, by the name
-// Quorvel.Core gives it. Another test adds its fake here and in Fakes.qml.
-constexpr const char* fakeSingletons[] = {
-    "Auth", "AppConfig", "Conn", "GameNet", "Auto", "Updater", "Reporter", "Routes",
-    "Games", "Library", "Detector", "Lang", "Shell", "Api", "Tunnel", "Choice", "Target",
-    "Boost", "Net", "Crashes", "Scanner", "History", "Suggestions", "RoutesView",
-};
-
-QUrl fakeUrl(const QString& file)
-{
-    return QUrl(QStringLiteral("qrc:/quorvel-testing/fakes/") + file);
-}
 
 QUrl helperUrl(const QString& file)
 {
@@ -41,12 +27,8 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine* engine)
     m_bench.setEngine(engine);
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
 
-    qmlRegisterSingletonInstance(coreModule, 1, 0, "Theme", &m_theme);
-    for (const char* name : fakeSingletons) {
-        const QString file = QStringLiteral("Fake%1.qml").arg(QLatin1String(name));
-        qmlRegisterSingletonType(fakeUrl(file), coreModule, 1, 0, name);
-    }
-    qmlRegisterSingletonType(fakeUrl(QStringLiteral("Fakes.qml")), testingModule, 1, 0, "Fakes");
+    m_fakes.registerCore(engine);
+    qmlRegisterSingletonInstance(testingModule, 1, 0, "Fakes", &m_fakes);
     qmlRegisterSingletonType(helperUrl(QStringLiteral("Items.qml")), testingModule, 1, 0, "Items");
     qmlRegisterSingletonInstance(testingModule, 1, 0, "Warnings", &m_guard);
     qmlRegisterSingletonInstance(testingModule, 1, 0, "Bench", &m_bench);

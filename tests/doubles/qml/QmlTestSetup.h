@@ -1,16 +1,16 @@
 #pragma once
 
+#include "FakeSingletons.h"
 #include "QmlTestBench.h"
 #include "QmlWarningGuard.h"
-#include "settings/Theme.h"
 
 #include <QObject>
 
 class QQmlEngine;
 
 // The setup object of a QML test run: registers the module Quorvel.Core as
-// the tests see it (the real Theme and a fake of every other singleton) and
-// the module Quorvel.Testing (Fakes, Items, Warnings, Bench).
+// the tests see it (FakeSingletons) and the module Quorvel.Testing (Fakes,
+// Items, Warnings, Bench).
 class QmlTestSetup : public QObject {
     Q_OBJECT
 
@@ -23,5 +23,5 @@ public Q_SLOTS:
 private:
     QmlWarningGuard& m_guard;
     QmlTestBench m_bench;
-    Theme m_theme;
+    FakeSingletons m_fakes;
 };

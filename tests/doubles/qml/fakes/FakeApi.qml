@@ -2,6 +2,4 @@ pragma Singleton
 import QtQml
 
 // The REST client: no page calls it.
-FakeBase {
-    function reset() { clearCalls() }
-}
+FakeBase {}

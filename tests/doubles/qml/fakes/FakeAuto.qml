@@ -7,6 +7,7 @@ FakeBase {
     property int revision
     // Lower-cased names of the games switched off, as the real list keeps them.
     property var offGames
+    fakeOnly: ["offGames"]
 
     signal gamesChanged()
 

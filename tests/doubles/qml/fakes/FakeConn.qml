@@ -62,7 +62,6 @@ FakeBase {
     function selectGame(name) { record("selectGame", arguments) }
     function connectTo(serverId, label, host, port) { record("connectTo", arguments) }
     function disconnect() { record("disconnect", arguments) }
-    function disconnectWithReason(reason) { record("disconnectWithReason", arguments) }
 
     Component.onCompleted: reset()
 }

@@ -18,6 +18,7 @@ FakeBase {
     property var directHistory
 
     signal pingChanged()
+    fakeOnly: ["tick"]
 
     function tick() { pingChanged() }
 

@@ -6,6 +6,7 @@ FakeBase {
     property var entries
     property int quickRevision
     readonly property int count: entries.length
+    fakeOnly: ["entries"]
 
     signal quickAccessChanged()
 

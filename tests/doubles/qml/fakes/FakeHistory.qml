@@ -13,6 +13,7 @@ ListModel {
     property var summary
     readonly property FakeBase recorder: FakeBase {}
     readonly property var calls: recorder.calls
+    property var fakeOnly: ["recorder", "setRows", "emptyRow"]
 
     dynamicRoles: true
 

@@ -16,6 +16,7 @@ ListModel {
 
     property FakeBase recorder: FakeBase {}
     readonly property var calls: recorder.calls
+    property var fakeOnly: ["popularGames", "recorder", "setRows", "row"]
 
     function record(name, args) { recorder.record(name, args) }
     function callsTo(name) { return recorder.callsTo(name) }

@@ -10,6 +10,7 @@ FakeBase {
     property int revision
     property int bestId
     readonly property int count: rows.length
+    fakeOnly: ["rows", "places"]
 
     signal timingsChanged()
     signal bestChanged()

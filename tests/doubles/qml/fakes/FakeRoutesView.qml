@@ -8,6 +8,7 @@ import QtQml.Models
 // defaults of a game that connects on launch.
 FakeBase {
     property ListModel recentGames: ListModel {}
+    fakeOnly: ["setRecentGames"]
 
     property string gameCover
     property bool here

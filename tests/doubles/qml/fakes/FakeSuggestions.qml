@@ -5,8 +5,7 @@ import QtQml
 // answer(i, ok, error) answers the i-th request under its number.
 FakeBase {
     signal answered(int request, bool ok, string error)
-
-    function reset() { clearCalls() }
+    fakeOnly: ["answer"]
 
     function suggest(name, search, note) {
         record("suggest", arguments)
