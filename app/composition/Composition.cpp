@@ -22,7 +22,7 @@ constexpr int rescanIntervalMs = 60000;
 Composition::Composition(AppShell& shell, const QStringList& qtArguments, BoostEnvironment boost,
                          CaptureSettings capture, QList<GameRegion> regions)
     : m_shell(shell)
-    , m_capture(std::move(capture), nullptr)
+    , m_capture(std::move(capture), m_clock)
     , m_target(&m_routes, &m_tickets, std::move(regions))
     , m_boost(std::move(boost))
 {

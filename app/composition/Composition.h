@@ -3,6 +3,7 @@
 #include "account/AuthController.h"
 #include "account/SessionStore.h"
 #include "boost/BoostController.h"
+#include "common/SystemAppClock.h"
 #include "diagnostics/BugReporter.h"
 #include "diagnostics/ControllerDiagnostics.h"
 #include "diagnostics/CrashReports.h"
@@ -110,6 +111,8 @@ private:
     void sendPresence(const QString& state);
 
     AppShell& m_shell;
+    // The one clock of the run, read by every controller that times anything.
+    SystemAppClock m_clock;
     AppConfig m_config;
     Theme m_theme;
     ApiClient m_api{&m_config};

@@ -10,6 +10,7 @@
 #include "ConnectionEndpoints.h"
 #include "GamesEndpoints.h"
 #include "HistoryEndpoints.h"
+#include "ManualAppClock.h"
 #include "QueuedEvents.h"
 #include "games/GameDetector.h"
 #include "games/GameModel.h"
@@ -136,7 +137,7 @@ private:
         settings.accountHome = m_sandbox.path(QStringLiteral("home"));
         settings.elevationCommand = {QStringLiteral("/bin/false")};
         settings.isElevated = [] { return false; };
-        return std::make_unique<CaptureController>(settings, nullptr);
+        return std::make_unique<CaptureController>(settings, m_clock);
     }
 
     // Selects the game and turns a session on at relay RelayId.
@@ -181,6 +182,7 @@ private:
     int startCount() const { return int(m_rig->server().requestsTo("POST", StartPath).size()); }
 
     const SettingsSandbox& m_sandbox;
+    ManualAppClock m_clock;
     QTemporaryDir m_emptyFolder;
     std::unique_ptr<TicketRig> m_rig;
     std::unique_ptr<SessionParts> m_parts;

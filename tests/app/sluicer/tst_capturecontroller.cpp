@@ -490,7 +490,7 @@ void CaptureControllerTest::failures()
         if (step == Step::AdvanceClock) {
             // Let the watch take its first look before the silence counts.
             QTest::qWait(1200);
-            rig.advanceClock(HelperWatch::StallMs + 1000);
+            rig.clock().advanceMs(HelperWatch::StallMs + 1000);
         }
     }
     QTRY_COMPARE_WITH_TIMEOUT(capture.state(), QStringLiteral("erro"), 8000);
