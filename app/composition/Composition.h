@@ -118,7 +118,7 @@ private:
     ApiClient m_api{&m_config};
     DebugReporter m_reporter{&m_api};
     SessionStore m_store;
-    AuthController m_auth{&m_api, &m_store};
+    AuthController m_auth{&m_api, &m_store, m_clock};
     RouteModel m_routes{&m_api};
     RouteScanner m_scanner{&m_routes};
     GameModel m_games{&m_api};
