@@ -23,7 +23,7 @@ Composition::Composition(AppShell& shell, const QStringList& qtArguments, BoostE
                          CaptureSettings capture, QList<GameRegion> regions)
     : m_shell(shell)
     , m_capture(std::move(capture), m_clock)
-    , m_target(&m_routes, &m_tickets, std::move(regions))
+    , m_target(&m_routes, &m_tickets, m_clock, std::move(regions))
     , m_boost(std::move(boost))
 {
     m_config.startHidden = AppConfig::startsHidden(qtArguments);

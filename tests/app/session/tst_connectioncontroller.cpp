@@ -204,7 +204,7 @@ void ConnectionControllerTest::init()
     m_sessions = ConnectionEndpoints::install(m_rig->server(), m_rig->tunnel(), *m_history);
     m_sessions->setNextId(100);
     // Without a client the events stay queued, where the test reads them.
-    m_reporter = std::make_unique<DebugReporter>(nullptr);
+    m_reporter = std::make_unique<DebugReporter>(nullptr, m_clock);
     m_detector = std::make_unique<GameDetector>(GameDetector::CatalogueLookups{
         [](int appId) { return appId == FolderGameAppId ? FolderGame : QString(); },
         [](const QString& name) { return name == FolderGame ? QList<int>{FolderGameAppId} : QList<int>(); },
@@ -837,7 +837,7 @@ void ConnectionControllerTest::sessionNamesItsGame()
     QTemporaryDir folder;
     const QString catalogue = folder.filePath(QStringLiteral("catalogue.json"));
     QVERIFY(SettingsSandbox::writeFile(catalogue, "[]"));
-    GameModel games(&m_rig->client());
+    GameModel games(&m_rig->client(), m_clock);
     games.setCatalogueFile(catalogue);
     games.reload();
     QTRY_COMPARE(games.idFor(ProfileGame), 21);

@@ -264,7 +264,7 @@ void CaptureControllerTest::startsWatchesAndStops()
     rig.script({ QStringLiteral("say READY"),
         QStringLiteral("stat packets=5 paths=1 qos=on server=203.0.113.9:27015 tcp_direct=1 tick=1"),
         QStringLiteral("sleep 60000") });
-    DebugReporter events(nullptr);
+    DebugReporter events(nullptr, rig.clock());
     CaptureController& capture = rig.controller();
     QSignalSpy states(&capture, &CaptureController::stateChanged);
     const TunnelRequest tunnel = tcp ? withTcp(request()) : request();
@@ -477,7 +477,7 @@ void CaptureControllerTest::failures()
         rig.makeSluicerUnrunnable();
     if (step == Step::Impostor)
         rig.planImpostor();
-    DebugReporter events(nullptr);
+    DebugReporter events(nullptr, rig.clock());
     CaptureController& capture = rig.controller();
 
     QVERIFY(capture.start(request()));
