@@ -1,4 +1,5 @@
 #include "ProcessFiller.h"
+#include "common/SystemAppClock.h"
 #include "gameserver/GameLink.h"
 #include "processes/ProgramNameWalk.h"
 #include "processes/ProgramNames.h"
@@ -75,7 +76,8 @@ void gameLinkTick(benchmark::State& state)
     };
     seams.directProbe = [](const DirectProbeJob&, std::function<void(int)> done) { done(-1); };
     seams.relayProbe = [](int, const QUrl&, std::function<void(int)> done) { done(-1); };
-    GameLink link({}, std::move(seams));
+    const SystemAppClock clock;
+    GameLink link({}, clock, std::move(seams));
     for (auto _ : state)
         link.tick();
     if (!link.gameRunning())

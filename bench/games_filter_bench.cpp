@@ -4,6 +4,7 @@
 // catalogues of 4000 and 40000 made-up rows.
 // Google Benchmark; `ctest -L bench -R games_filter`.
 #include "CatalogueFixture.h"
+#include "common/SystemAppClock.h"
 #include "games/GameFilter.h"
 #include "games/GameModel.h"
 
@@ -23,6 +24,7 @@ namespace {
 constexpr int ShippedCatalogue = 0;
 
 struct Catalogue {
+    SystemAppClock clock;
     std::unique_ptr<GameModel> games;
     std::unique_ptr<GameFilter> filter;
 };
@@ -38,7 +40,7 @@ Catalogue& catalogue(int rows)
     static std::map<int, Catalogue> catalogues;
     Catalogue& entry = catalogues[rows];
     if (!entry.games) {
-        entry.games = std::make_unique<GameModel>(nullptr);
+        entry.games = std::make_unique<GameModel>(nullptr, entry.clock);
         if (rows != ShippedCatalogue)
             entry.games->setCatalogueFile(files().write(CatalogueFixture::syntheticRows(rows)));
         entry.games->reload();
@@ -113,8 +115,9 @@ void assembleCatalogue(benchmark::State& state)
     const int rows = static_cast<int>(state.range(0));
     if (rows != ShippedCatalogue && !written.count(rows))
         written[rows] = files().write(CatalogueFixture::syntheticRows(rows));
+    const SystemAppClock clock;
     for (auto _ : state) {
-        GameModel games(nullptr);
+        GameModel games(nullptr, clock);
         if (rows != ShippedCatalogue)
             games.setCatalogueFile(written[rows]);
         games.reload();

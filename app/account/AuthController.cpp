@@ -5,7 +5,6 @@
 #include "service/ApiClient.h"
 #include "service/GuardedCallback.h"
 
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QJsonValue>
 #include <QMetaType>
@@ -43,8 +42,6 @@ QString withoutBlanks(QString text)
 
 AuthController::Options completed(AuthController::Options options)
 {
-    if (!options.clock)
-        options.clock = &QDateTime::currentMSecsSinceEpoch;
     if (!options.openUrl)
         options.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     return options;
@@ -52,18 +49,19 @@ AuthController::Options completed(AuthController::Options options)
 
 } // namespace
 
-AuthController::AuthController(ApiClient* api, SessionStore* store, QObject* parent)
-    : AuthController(api, store, Options{}, parent)
+AuthController::AuthController(ApiClient* api, SessionStore* store, const AppClock& clock, QObject* parent)
+    : AuthController(api, store, clock, Options{}, parent)
 {
 }
 
-AuthController::AuthController(ApiClient* api, SessionStore* store, Options options, QObject* parent)
+AuthController::AuthController(ApiClient* api, SessionStore* store, const AppClock& clock, Options options,
+                               QObject* parent)
     : QObject(parent)
     , m_api(api)
     , m_store(store)
     , m_options(completed(std::move(options)))
     , m_restoreTimer(new QTimer(this))
-    , m_browser(new BrowserSignIn(api, m_options.browserPollInterval, m_options.clock, m_options.openUrl, this))
+    , m_browser(new BrowserSignIn(api, m_options.browserPollInterval, clock, m_options.openUrl, this))
 {
     m_restoreTimer->setObjectName(QStringLiteral("restoreTimer"));
     m_restoreTimer->setSingleShot(true);

@@ -55,14 +55,14 @@ public:
         // The n-th failed verification of the saved session waits n steps, at most the cap.
         std::chrono::milliseconds restorePauseStep{5000};
         std::chrono::milliseconds restorePauseCap{30000};
-        // Milliseconds since the epoch, for the browser sign-in's deadline; empty: the system clock.
-        BrowserSignIn::Clock clock;
         // Opens the browser sign-in page; empty: QDesktopServices::openUrl (the default browser).
         BrowserSignIn::UrlOpener openUrl;
     };
 
-    AuthController(ApiClient* api, SessionStore* store, QObject* parent = nullptr);
-    AuthController(ApiClient* api, SessionStore* store, Options options, QObject* parent = nullptr);
+    // The clock times the browser sign-in's deadline.
+    AuthController(ApiClient* api, SessionStore* store, const AppClock& clock, QObject* parent = nullptr);
+    AuthController(ApiClient* api, SessionStore* store, const AppClock& clock, Options options,
+                   QObject* parent = nullptr);
     ~AuthController() override;
 
     bool authenticated() const { return m_authenticated; }

@@ -26,11 +26,11 @@ bool meansPollAgain(int status)
 
 } // namespace
 
-BrowserSignIn::BrowserSignIn(ApiClient* api, std::chrono::milliseconds pollInterval, Clock clock,
+BrowserSignIn::BrowserSignIn(ApiClient* api, std::chrono::milliseconds pollInterval, const AppClock& clock,
                              UrlOpener openUrl, QObject* parent)
     : QObject(parent)
     , m_api(api)
-    , m_clock(std::move(clock))
+    , m_clock(clock)
     , m_openUrl(std::move(openUrl))
     , m_pollTimer(new QTimer(this))
 {
@@ -97,7 +97,7 @@ void BrowserSignIn::pollService()
 {
     if (!isPending() || m_pollInFlight)
         return;
-    if (m_deadline < m_clock()) {
+    if (m_deadline < m_clock.wallMs()) {
         end();
         emit expired();
         return;
@@ -124,7 +124,7 @@ void BrowserSignIn::onPollReply(const QString& sentForId, const ApiResponse& res
 // instead of overflowing.
 qint64 BrowserSignIn::deadlineFrom(const QJsonValue& expiresIn) const
 {
-    const qint64 now = std::max<qint64>(m_clock(), 0);
+    const qint64 now = std::max<qint64>(m_clock.wallMs(), 0);
     const qint64 longest = (std::numeric_limits<qint64>::max() - now) / MillisPerSecond;
     const qint64 seconds = std::clamp<qint64>(expiresIn.toInteger(DefaultExpirySeconds), -1, longest);
     return now + seconds * MillisPerSecond;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/AppClock.h"
 #include "service/ApiResponse.h"
 
 #include <QJsonObject>
@@ -28,11 +29,10 @@ class BrowserSignIn : public QObject {
     Q_OBJECT
 
 public:
-    // Milliseconds since the epoch.
-    using Clock = std::function<qint64()>;
     using UrlOpener = std::function<bool(const QUrl&)>;
 
-    BrowserSignIn(ApiClient* api, std::chrono::milliseconds pollInterval, Clock clock, UrlOpener openUrl,
+    // The deadline is counted on the clock's wall time; the clock outlives this.
+    BrowserSignIn(ApiClient* api, std::chrono::milliseconds pollInterval, const AppClock& clock, UrlOpener openUrl,
                   QObject* parent = nullptr);
 
     // The sign-in page as a URL to open: https with a host, or http to
@@ -67,7 +67,7 @@ private:
     qint64 deadlineFrom(const QJsonValue& expiresIn) const;
 
     ApiClient* m_api = nullptr;
-    Clock m_clock;
+    const AppClock& m_clock;
     UrlOpener m_openUrl;
     QTimer* m_pollTimer = nullptr;
     QString m_id;

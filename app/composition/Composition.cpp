@@ -30,8 +30,8 @@ void publishCoreSingletons(Classes&... instances)
 Composition::Composition(AppShell& shell, const QStringList& qtArguments, BoostEnvironment boost,
                          CaptureSettings capture, QList<GameRegion> regions)
     : m_shell(shell)
-    , m_capture(std::move(capture), nullptr)
-    , m_target(&m_routes, &m_tickets, std::move(regions))
+    , m_capture(std::move(capture), m_clock)
+    , m_target(&m_routes, &m_tickets, m_clock, std::move(regions))
     , m_boost(std::move(boost))
 {
     m_config.startHidden = AppConfig::startsHidden(qtArguments);

@@ -3,6 +3,7 @@
 #include "account/AuthController.h"
 #include "account/SessionStore.h"
 #include "boost/BoostController.h"
+#include "common/SystemAppClock.h"
 #include "diagnostics/BugReporter.h"
 #include "diagnostics/ControllerDiagnostics.h"
 #include "diagnostics/CrashReports.h"
@@ -113,15 +114,17 @@ private:
     void sendPresence(const QString& state);
 
     AppShell& m_shell;
+    // The one clock of the run, read by every controller that times anything.
+    SystemAppClock m_clock;
     AppConfig m_config;
     Theme m_theme;
     ApiClient m_api{&m_config};
-    DebugReporter m_reporter{&m_api};
+    DebugReporter m_reporter{&m_api, m_clock};
     SessionStore m_store;
-    AuthController m_auth{&m_api, &m_store};
+    AuthController m_auth{&m_api, &m_store, m_clock};
     RouteModel m_routes{&m_api};
     RouteScanner m_scanner{&m_routes};
-    GameModel m_games{&m_api};
+    GameModel m_games{&m_api, m_clock};
     GameFilter m_library{&m_games};
     GameSuggestions m_suggestions{&m_api};
     HistoryModel m_history{&m_api, &m_games};
@@ -146,15 +149,17 @@ private:
     // The detector names games as the catalogue does, so the running game is
     // the same row everywhere.
     GameDetector m_detector{&m_games};
-    AutoConnect m_autoConnect{&m_detector, &m_conn, &m_routes, &m_choice};
+    AutoConnect m_autoConnect{&m_detector, &m_conn, &m_routes, &m_choice, m_clock};
     GameLink m_gameLink{{.capture = &m_capture,
                          .connection = &m_conn,
                          .routes = &m_routes,
                          .detector = &m_detector,
-                         .tickets = &m_tickets}};
+                         .tickets = &m_tickets},
+                        m_clock};
     GameFollow m_follow{&m_conn, &m_detector, &m_gameLink, &m_target, &m_choice, &m_games};
     RoutesView m_routesView{{&m_conn, &m_routes, &m_choice, &m_scanner, &m_target, &m_gameLink, &m_autoConnect,
-                             &m_capture, &m_games, &m_detector}};
+                             &m_capture, &m_games, &m_detector},
+        m_clock};
     UpdateController m_updater{&m_config};
     CrashReports m_crashes{&m_api};
     IdleResume m_installResume{[this] { m_updater.resumePendingInstall(); }};

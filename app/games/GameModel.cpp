@@ -8,7 +8,6 @@
 #include "service/ApiClient.h"
 #include "service/GuardedCallback.h"
 
-#include <QDateTime>
 #include <QJsonObject>
 #include <QUrl>
 
@@ -49,11 +48,11 @@ GameEntry serviceEntry(const QJsonObject& object, const QUrl& base)
 
 } // namespace
 
-GameModel::GameModel(ApiClient* api, QObject* parent)
+GameModel::GameModel(ApiClient* api, const AppClock& clock, QObject* parent)
     : QAbstractListModel(parent)
     , m_api(api)
     , m_catalogueFile(CatalogueFile::resourcePath())
-    , m_secondsNow([] { return QDateTime::currentSecsSinceEpoch(); })
+    , m_clock(clock)
 {
     GameAssets::ensureRegistered();
     loadUsage();
@@ -395,7 +394,7 @@ void GameModel::noteUsed(const QString& name)
     const QString key = normalizeSearchText(name);
     if (key.isEmpty())
         return;
-    m_usage.note(key, m_secondsNow());
+    m_usage.note(key, m_clock.wallSeconds());
     usageChanged();
 }
 

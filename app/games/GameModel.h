@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/AppClock.h"
 #include "games/GameEntry.h"
 #include "games/GameSearch.h"
 #include "games/UsageTable.h"
@@ -11,8 +12,6 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
-
-#include <functional>
 
 class ApiClient;
 
@@ -50,8 +49,9 @@ public:
     };
     Q_ENUM(Roles)
 
-    // Without a client only the local sources are assembled.
-    explicit GameModel(ApiClient* api, QObject* parent = nullptr);
+    // Without a client only the local sources are assembled. Usage notes keep
+    // the clock's wall time in seconds; the clock outlives the model.
+    GameModel(ApiClient* api, const AppClock& clock, QObject* parent = nullptr);
     ~GameModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -95,8 +95,6 @@ public:
 
     // The catalogue file to read instead of the one among the resources.
     void setCatalogueFile(const QString& path) { m_catalogueFile = path; }
-    // Seconds since the epoch for usage notes; the wall clock by default.
-    void setClock(std::function<qint64()> secondsNow) { m_secondsNow = std::move(secondsNow); }
 
 Q_SIGNALS:
     void countChanged();
@@ -127,7 +125,7 @@ private:
 
     ApiClient* m_api = nullptr;
     QString m_catalogueFile;
-    std::function<qint64()> m_secondsNow;
+    const AppClock& m_clock;
     QList<GameEntry> m_rows;
     QHash<QString, int> m_nameIndex;
     QHash<int, int> m_appIdIndex;

@@ -9,7 +9,6 @@
 #include "session/ConnectionController.h"
 #include "settings/AppConfig.h"
 
-#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QScopedValueRollback>
@@ -76,18 +75,13 @@ QJsonArray timingsJson(const QList<RouteTiming>& timings)
 } // namespace
 
 AutoConnect::AutoConnect(GameDetector* detector, ConnectionController* connection, RouteModel* routes,
-                         RouteChoice* choice, QObject* parent)
-    : AutoConnect(detector, connection, routes, choice, AutoConnectSeams{}, parent)
-{
-}
-
-AutoConnect::AutoConnect(GameDetector* detector, ConnectionController* connection, RouteModel* routes,
-                         RouteChoice* choice, AutoConnectSeams seams, QObject* parent)
+                         RouteChoice* choice, const AppClock& clock, AutoConnectSeams seams, QObject* parent)
     : QObject(parent)
     , m_detector(detector)
     , m_connection(connection)
     , m_routes(routes)
     , m_choice(choice)
+    , m_clock(clock)
     , m_seams(std::move(seams))
 {
     const QSettings settings = settingsStore();
@@ -339,7 +333,7 @@ void AutoConnect::setDirectNote(const QString& text)
 
 qint64 AutoConnect::now() const
 {
-    return m_seams.clock ? m_seams.clock() : QDateTime::currentMSecsSinceEpoch();
+    return m_clock.wallMs();
 }
 
 void AutoConnect::runAfter(std::chrono::milliseconds delay, std::function<void()> expired)

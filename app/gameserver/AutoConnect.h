@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/AppClock.h"
 #include "gameserver/AutoConnectSeams.h"
 
 #include <QObject>
@@ -58,10 +59,9 @@ public:
     static constexpr int FirstMarginMs = 3;
     static constexpr int DirectMarginMs = 8;
 
+    // The waits are counted on the clock's wall time; the clock outlives this.
     AutoConnect(GameDetector* detector, ConnectionController* connection, RouteModel* routes, RouteChoice* choice,
-                QObject* parent = nullptr);
-    AutoConnect(GameDetector* detector, ConnectionController* connection, RouteModel* routes, RouteChoice* choice,
-                AutoConnectSeams seams, QObject* parent = nullptr);
+                const AppClock& clock, AutoConnectSeams seams = {}, QObject* parent = nullptr);
     ~AutoConnect() override;
 
     // The running game's direct latency.
@@ -110,6 +110,7 @@ private:
     ConnectionController* m_connection = nullptr;
     RouteModel* m_routes = nullptr;
     RouteChoice* m_choice = nullptr;
+    const AppClock& m_clock;
     AutoConnectSeams m_seams;
     PingProvider m_directPing;
     PingProvider m_routeGamePing;

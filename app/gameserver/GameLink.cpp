@@ -13,7 +13,6 @@
 #include "processes/TcpConnections.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -142,13 +141,14 @@ void appendBounded(QVariantList& history, int value)
 
 } // namespace
 
-GameLink::GameLink(const Peers& peers, GameLinkSeams seams, QObject* parent)
+GameLink::GameLink(const Peers& peers, const AppClock& clock, GameLinkSeams seams, QObject* parent)
     : QObject(parent)
     , m_capture(peers.capture)
     , m_connection(peers.connection)
     , m_detector(peers.detector)
     , m_routes(peers.routes)
     , m_tickets(peers.tickets)
+    , m_clock(clock)
     , m_timer(new QTimer(this))
     , m_network(new QNetworkAccessManager(this))
 {
@@ -165,8 +165,6 @@ void GameLink::fillSeams(GameLinkSeams seams)
         m_seams.programs = livePrograms();
     if (!m_seams.tcpPeers)
         m_seams.tcpPeers = liveTcpPeers();
-    if (!m_seams.clock)
-        m_seams.clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
     if (!m_seams.inputs)
         m_seams.inputs = [this] { return readInputs(); };
     if (!m_seams.directProbe)
@@ -268,7 +266,7 @@ void GameLink::tick()
     const bool hasMain = moveMainFirst(endpoints, server.address);
     const bool voiceAllowed = isVoiceAllowed(in);
 
-    const qint64 now = m_seams.clock();
+    const qint64 now = m_clock.wallMs();
     probeEndpoints(endpoints, hasMain, profile, voiceAllowed, now);
     const QVariantList rows = connectionRows(endpoints, hasMain, profile, now);
     const std::optional<Endpoint> remembered =
@@ -622,7 +620,7 @@ void GameLink::takeLeg(const LegRequest& request, int index, int ms)
     }
     LegCacheEntry& entry = m_legCache[request.key];
     entry.inFlight = false;
-    entry.answeredAt = m_seams.clock();
+    entry.answeredAt = m_clock.wallMs();
     // A failure after a good answer keeps the good one.
     if (ms >= 0 || entry.ms < 0)
         entry.ms = ms;

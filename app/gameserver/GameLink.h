@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/AppClock.h"
 #include "gameserver/GameLinkSeams.h"
 
 #include <QHash>
@@ -65,7 +66,9 @@ public:
         TicketManager* tickets = nullptr;
     };
 
-    explicit GameLink(const Peers& peers, GameLinkSeams seams = {}, QObject* parent = nullptr);
+    // Probe spacing, the legs' reuse and the connections' first sight are
+    // counted on the clock's wall time; the clock outlives the link.
+    GameLink(const Peers& peers, const AppClock& clock, GameLinkSeams seams = {}, QObject* parent = nullptr);
     ~GameLink() override;
 
     // The server remembered for a game, "address:port": followed while the
@@ -196,6 +199,7 @@ private:
     GameDetector* m_detector = nullptr;
     RouteModel* m_routes = nullptr;
     TicketManager* m_tickets = nullptr;
+    const AppClock& m_clock;
     QTimer* m_timer = nullptr;
     QVariantList m_connections;
     QString m_mainServer;

@@ -44,8 +44,6 @@ struct GameLinkSeams {
     // The established TCP connections, owners among `pids` (others carry
     // another owner); nothing when the table cannot be read.
     std::function<std::optional<QList<GameTcpPeer>>(const QSet<quint32>& pids)> tcpPeers;
-    // Milliseconds since the epoch.
-    std::function<qint64()> clock;
     std::function<GameLinkInputs()> inputs;
     // Runs one direct measurement off the GUI thread and calls `done` with
     // its result on the GUI thread.

@@ -11,7 +11,6 @@
 #include "tickets/RelayProbe.h"
 #include "tickets/TicketManager.h"
 
-#include <QDateTime>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -42,14 +41,14 @@ QString canonicalServer(const QString& text)
 
 } // namespace
 
-GameTarget::GameTarget(RouteModel* routes, TicketManager* tickets, QList<GameRegion> regions, GameTargetSeams seams,
-                       QObject* parent)
+GameTarget::GameTarget(RouteModel* routes, TicketManager* tickets, const AppClock& clock, QList<GameRegion> regions,
+                       GameTargetSeams seams, QObject* parent)
     : QObject(parent)
     , m_routes(routes)
     , m_network(new QNetworkAccessManager(this))
     , m_tickets(tickets)
     , m_regions(std::move(regions))
-    , m_clock(std::move(seams.clock))
+    , m_clock(clock)
     , m_resolver(std::move(seams.resolver))
     , m_probeLimitMs(seams.probeLimitMs)
 {
@@ -69,7 +68,7 @@ GameTarget::~GameTarget() = default;
 
 qint64 GameTarget::now() const
 {
-    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
+    return m_clock.wallMs();
 }
 
 QString GameTarget::gameKeyFor(const QString& name)

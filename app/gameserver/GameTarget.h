@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/AppClock.h"
 #include "gameserver/GameRegion.h"
 #include "gameserver/GameTargetSeams.h"
 
@@ -10,7 +11,6 @@
 #include <QUrl>
 #include <QVariantList>
 
-#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -65,10 +65,12 @@ public:
     };
 
     // tickets: the manager whose probe channel the legs are asked through;
-    // without one the relays are asked without tickets. regions: where the
-    // relays measure toward while the game's server is unknown.
-    GameTarget(RouteModel* routes, TicketManager* tickets, QList<GameRegion> regions, GameTargetSeams seams = {},
-               QObject* parent = nullptr);
+    // without one the relays are asked without tickets. clock: its wall time
+    // stamps the remembered servers and ages the legs; it outlives the
+    // target. regions: where the relays measure toward while the game's
+    // server is unknown.
+    GameTarget(RouteModel* routes, TicketManager* tickets, const AppClock& clock, QList<GameRegion> regions,
+               GameTargetSeams seams = {}, QObject* parent = nullptr);
     ~GameTarget() override;
 
     bool hasGame() const { return !m_gameKey.isEmpty(); }
@@ -150,7 +152,7 @@ private:
     QNetworkAccessManager* m_network = nullptr;
     TicketManager* m_tickets = nullptr;
     QList<GameRegion> m_regions;
-    std::function<qint64()> m_clock;
+    const AppClock& m_clock;
     std::unique_ptr<HostResolver> m_resolver;
     int m_probeLimitMs = 4000;
 

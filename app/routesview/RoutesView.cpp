@@ -11,17 +11,11 @@
 #include "session/ConnectionController.h"
 #include "sluicer/CaptureController.h"
 
-#include <QDateTime>
 
-RoutesView::RoutesView(RoutesViewSources sources, QObject* parent)
-    : RoutesView(std::move(sources), [] { return QDateTime::currentMSecsSinceEpoch(); }, parent)
-{
-}
-
-RoutesView::RoutesView(RoutesViewSources sources, std::function<qint64()> clock, QObject* parent)
+RoutesView::RoutesView(RoutesViewSources sources, const AppClock& clock, QObject* parent)
     : QObject(parent)
     , m_sources(sources)
-    , m_clock(std::move(clock))
+    , m_clock(clock)
 {
     watchSources();
     refresh();
@@ -117,7 +111,7 @@ RoutesView::Shown RoutesView::shownFor(const RoutesFacts& facts) const
     shown.autoSwitch = GameAutoSwitch::from(facts);
     shown.match = MatchFigures::from(facts, shown.selection, shown.legs);
     shown.path = ConnectionPath::from(facts, shown.selection, shown.legs);
-    shown.server = GameServerDetails::from(facts, shown.selection, m_clock());
+    shown.server = GameServerDetails::from(facts, shown.selection, m_clock.wallMs());
     shown.upcomingLine = RankedRoutes::upcomingLine(m_sources.routes->upcoming());
     return shown;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/AppClock.h"
 #include "routesview/ConnectionPath.h"
 #include "routesview/GameAutoSwitch.h"
 #include "routesview/GameServerDetails.h"
@@ -15,7 +16,6 @@
 #include <QString>
 #include <QVariantList>
 
-#include <functional>
 
 class AutoConnect;
 class CaptureController;
@@ -106,9 +106,8 @@ public:
     // The recent games the column lists at most.
     static constexpr int RecentCount = 30;
 
-    // clock: ms since the epoch, for how long ago a server was seen.
-    explicit RoutesView(RoutesViewSources sources, QObject* parent = nullptr);
-    RoutesView(RoutesViewSources sources, std::function<qint64()> clock, QObject* parent = nullptr);
+    // clock: its wall reading says how long ago a server was seen.
+    RoutesView(RoutesViewSources sources, const AppClock& clock, QObject* parent = nullptr);
     ~RoutesView() override;
 
     RecentGamesModel* recentGames() { return &m_recentGames; }
@@ -198,7 +197,7 @@ private:
     void readAutomatic(RoutesFacts& facts) const;
 
     RoutesViewSources m_sources;
-    std::function<qint64()> m_clock;
+    const AppClock& m_clock;
     RecentGamesModel m_recentGames;
     Shown m_shown;
     QList<RankedRoutes::Row> m_routes;

@@ -4,7 +4,6 @@
 #include "service/GuardedCallback.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -15,11 +14,6 @@ namespace {
 const QString EventsPath = QStringLiteral("/api/debug/events");
 
 DebugReporter* g_instance = nullptr;
-
-qint64 wallClockMs()
-{
-    return QDateTime::currentMSecsSinceEpoch();
-}
 
 QJsonObject makeEvent(const QString& kind, qint64 timeMs, const QJsonObject& data)
 {
@@ -40,12 +34,12 @@ QJsonArray firstEvents(const QJsonArray& queue, qsizetype count)
 
 } // namespace
 
-DebugReporter::DebugReporter(ApiClient* api, QObject* parent)
+DebugReporter::DebugReporter(ApiClient* api, const AppClock& clock, QObject* parent)
     : QObject(parent)
     , m_api(api)
     , m_flushTimer(new QTimer(this))
     , m_runId(makeRunId())
-    , m_clock(wallClockMs)
+    , m_clock(clock)
 {
     g_instance = this;
     m_flushTimer->setInterval(FlushInterval);
@@ -67,7 +61,7 @@ DebugReporter* DebugReporter::instance()
 
 void DebugReporter::record(const QString& kind, const QJsonObject& data)
 {
-    m_queue.append(makeEvent(kind, m_clock(), data));
+    m_queue.append(makeEvent(kind, m_clock.wallMs(), data));
     if (m_queue.size() > MaxQueuedEvents)
         dropOldest(m_queue.size() - MaxQueuedEvents);
     if (m_queue.size() >= MaxBatchEvents)
@@ -77,7 +71,7 @@ void DebugReporter::record(const QString& kind, const QJsonObject& data)
 void DebugReporter::recordThrottled(const QString& key, std::chrono::milliseconds interval, const QString& kind,
                                     const QJsonObject& data)
 {
-    const qint64 now = m_clock();
+    const qint64 now = m_clock.wallMs();
     const auto last = m_lastThrottled.constFind(key);
     // A wall clock set back does not silence the key until it catches up again.
     if (last != m_lastThrottled.cend() && *last > 0 && now >= *last && now - *last < interval.count())
@@ -101,11 +95,6 @@ void DebugReporter::flush()
     m_api->post(EventsPath, body, guardedCallback(this, [this](const ApiResponse& response) {
         onBatchReplied(response);
     }));
-}
-
-void DebugReporter::setClock(Clock clock)
-{
-    m_clock = clock ? std::move(clock) : Clock(wallClockMs);
 }
 
 void DebugReporter::setFlushInterval(std::chrono::milliseconds interval)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/AppClock.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -7,7 +9,6 @@
 #include <QString>
 
 #include <chrono>
-#include <functional>
 
 class ApiClient;
 class QTimer;
@@ -34,15 +35,14 @@ class DebugReporter : public QObject {
     Q_OBJECT
 
 public:
-    // Milliseconds since the Unix epoch.
-    using Clock = std::function<qint64()>;
-
     static constexpr qsizetype MaxQueuedEvents = 1000;
     static constexpr qsizetype MaxBatchEvents = 50;
     static constexpr std::chrono::milliseconds FlushInterval{15000};
 
-    // Records "app.start", so that event opens every run.
-    explicit DebugReporter(ApiClient* api, QObject* parent = nullptr);
+    // Records "app.start", so that event opens every run. Events carry the
+    // wall clock's time, and the throttle counts on it too; the clock
+    // outlives the reporter.
+    DebugReporter(ApiClient* api, const AppClock& clock, QObject* parent = nullptr);
     ~DebugReporter() override;
 
     // The process-wide reporter; null when none exists.
@@ -62,8 +62,7 @@ public:
     // Events the service has not accepted yet, oldest first.
     QJsonArray queuedEvents() const { return m_queue; }
 
-    // Test seams; the program keeps the wall clock and FlushInterval.
-    void setClock(Clock clock);
+    // Test seam; the program keeps FlushInterval.
     void setFlushInterval(std::chrono::milliseconds interval);
 
 private:
@@ -82,7 +81,7 @@ private:
     // must not remove newer events in their place.
     qsizetype m_inFlightQueued = 0;
     QHash<QString, qint64> m_lastThrottled;
-    Clock m_clock;
+    const AppClock& m_clock;
 };
 
 // The interval of the writers that report at the pace of a measurement loop.

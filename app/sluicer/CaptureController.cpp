@@ -62,12 +62,7 @@ bool isUsablePath(const TunnelPath& path)
 
 } // namespace
 
-CaptureController::CaptureController(QObject* parent)
-    : CaptureController(CaptureSettings{}, parent)
-{
-}
-
-CaptureController::CaptureController(CaptureSettings settings, QObject* parent)
+CaptureController::CaptureController(CaptureSettings settings, const AppClock& clock, QObject* parent)
     : QObject(parent)
     , m_settings(std::move(settings))
     , m_proxy(new GameTcpProxy(this))
@@ -81,7 +76,7 @@ CaptureController::CaptureController(CaptureSettings settings, QObject* parent)
     recheck();
     if (const std::optional<platform::RunFolder> folder = openAccountRunFolder(m_settings.runFolder))
         HelperRunFiles::purge(*folder, QDateTime::currentMSecsSinceEpoch());
-    createWatchers();
+    createWatchers(clock);
     m_elevated = isElevatedNow();
     emit elevatedChanged();
 }
@@ -101,15 +96,13 @@ CaptureController::~CaptureController()
     m_proxy->stop();
 }
 
-void CaptureController::createWatchers()
+void CaptureController::createWatchers(const AppClock& clock)
 {
     m_readyTimer = new QTimer(this);
     m_readyTimer->setSingleShot(true);
     connect(m_readyTimer, &QTimer::timeout, this, &CaptureController::onReadyTimeout);
 
-    m_runWatch = m_settings.monotonicClock
-        ? new HelperRunWatch(m_settings.monotonicClock, new WatchTimer, this)
-        : new HelperRunWatch(this);
+    m_runWatch = new HelperRunWatch(clock, new WatchTimer, this);
     connect(m_runWatch, &HelperRunWatch::ready, this, &CaptureController::onReady);
     connect(m_runWatch, &HelperRunWatch::statLine, this, [this](const QString& line) {
         if (m_active)

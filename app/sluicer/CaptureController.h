@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/AppClock.h"
 #include "sluicer/HelperPipe.h"
 #include "tickets/TunnelRequest.h"
 #include "tickets/TunnelTicket.h"
@@ -47,9 +48,6 @@ struct CaptureSettings {
     // How long a start waits for READY, through elevation and direct.
     int elevatedReadyMs = 60000;
     int directReadyMs = 8000;
-    // The monotonic clock (ms) that times a start through elevation and the
-    // silence of its stats file; empty: the steady clock. Tests move their own.
-    std::function<qint64()> monotonicClock;
 };
 
 // Starts, watches and stops sluicer for one tunnel request at a time: checks
@@ -88,8 +86,9 @@ public:
     // A directly started sluicer's output line longer than this is dropped.
     static constexpr qsizetype MaxOutputLine = 64 * 1024;
 
-    explicit CaptureController(QObject* parent = nullptr);
-    CaptureController(CaptureSettings settings, QObject* parent);
+    // The clock times a start through elevation and the silence of its
+    // stats file; it outlives the controller.
+    CaptureController(CaptureSettings settings, const AppClock& clock, QObject* parent = nullptr);
     ~CaptureController() override;
 
     bool isActive() const { return m_active; }
@@ -140,7 +139,7 @@ Q_SIGNALS:
     void tcpNoteChanged();
 
 private:
-    void createWatchers();
+    void createWatchers(const AppClock& clock);
     bool checkRequest(const TunnelRequest& request);
     void keepUsableEntries(TunnelRequest& request) const;
     bool startTcpProxy(TunnelRequest& request);

@@ -4,24 +4,9 @@
 #include "sluicer/RunFile.h"
 #include "sluicer/WatchTimer.h"
 
-namespace {
-
-qint64 steadyMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-} // namespace
-
-HelperRunWatch::HelperRunWatch(QObject* parent)
-    : HelperRunWatch(steadyMs, new WatchTimer, parent)
-{
-}
-
-HelperRunWatch::HelperRunWatch(Clock clock, WatchTimer* timer, QObject* parent)
+HelperRunWatch::HelperRunWatch(const AppClock& clock, WatchTimer* timer, QObject* parent)
     : QObject(parent)
-    , m_clock(std::move(clock))
+    , m_clock(clock)
     , m_timer(timer)
 {
     m_timer->setParent(this);
@@ -32,7 +17,7 @@ void HelperRunWatch::start(const QString& statusFile, const QString& statsFile)
 {
     m_statusFile = statusFile;
     m_statsFile = statsFile;
-    m_startedMs = m_clock();
+    m_startedMs = m_clock.monotonicMs();
     m_phase = Phase::WaitingReady;
     m_timer->arm(StatusPollInterval);
 }
@@ -45,7 +30,7 @@ void HelperRunWatch::stop()
 
 void HelperRunWatch::expiredPollInterval()
 {
-    const qint64 now = m_clock();
+    const qint64 now = m_clock.monotonicMs();
     if (m_phase == Phase::WaitingReady)
         checkStartup(now);
     else if (m_phase == Phase::Running)

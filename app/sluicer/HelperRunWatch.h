@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common/AppClock.h"
 #include "sluicer/HelperWatch.h"
 
 #include <QObject>
 #include <QString>
 
 #include <chrono>
-#include <functional>
 
 class WatchTimer;
 
@@ -21,23 +21,20 @@ class WatchTimer;
 // ReadyLimit; once READY it polls a HelperWatch every StatsPollInterval. Every
 // way out writes "STOP" into the status file, so a sluicer that is stuck
 // rather than gone still ends. Files are read only from the timer, never
-// waited on. GUI thread.
+// waited on. Both limits are counted on the monotonic clock, so setting the
+// system's time neither ends a run nor keeps one waiting. GUI thread.
 class HelperRunWatch : public QObject {
     Q_OBJECT
 
 public:
-    using Clock = std::function<qint64()>; // monotonic milliseconds
-
     static constexpr std::chrono::milliseconds StatusPollInterval { 250 };
     static constexpr std::chrono::milliseconds ReadyLimit { 60000 };
     static constexpr std::chrono::milliseconds StatsPollInterval { 1000 };
 
     enum class Phase { Idle, WaitingReady, Running };
 
-    // The steady clock and a real timer.
-    explicit HelperRunWatch(QObject* parent = nullptr);
-    // Takes the timer as its child.
-    HelperRunWatch(Clock clock, WatchTimer* timer, QObject* parent = nullptr);
+    // Takes the timer as its child; the clock outlives the watch.
+    HelperRunWatch(const AppClock& clock, WatchTimer* timer, QObject* parent = nullptr);
 
     Phase phase() const { return m_phase; }
 
@@ -62,7 +59,7 @@ private:
     void checkRunning(qint64 nowMs);
     void end();
 
-    Clock m_clock;
+    const AppClock& m_clock;
     WatchTimer* m_timer;
     HelperWatch m_watch;
     Phase m_phase = Phase::Idle;

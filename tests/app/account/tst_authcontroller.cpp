@@ -1,4 +1,5 @@
 #include "AuthEndpoints.h"
+#include "ManualAppClock.h"
 #include "ServiceStandIn.h"
 #include "SettingsSandbox.h"
 #include "account/AuthController.h"
@@ -57,7 +58,6 @@ const QString OldToken = QStringLiteral("old-saved-token");
 
 constexpr std::chrono::milliseconds FastPoll{10};
 constexpr std::chrono::milliseconds FastPause{10};
-constexpr qint64 StartOfTime = 1'700'000'000'000;
 // Stands in for the client's 10 s transfer time-out.
 constexpr int ShortTransferTimeoutMs = 300;
 
@@ -162,6 +162,7 @@ private slots:
     void browserPollOutcome();
     void browserDeadline_data();
     void browserDeadline();
+    void browserDeadlineIsOnTheWallClock();
     void browserCancelDropsTheLatePoll();
     void browserRestartDropsTheOldPoll();
     void reopenBrowser();
@@ -199,7 +200,7 @@ private:
     // "browser" does with each: nothing unless a test says so.
     QList<QUrl> m_opened;
     std::function<void(const QUrl &)> m_browser;
-    qint64 m_now = StartOfTime;
+    ManualAppClock m_clock;
 };
 
 void TestAuthController::init()
@@ -217,7 +218,7 @@ void TestAuthController::init()
     m_web->setProxy(QNetworkProxy::NoProxy);
     m_opened.clear();
     m_browser = nullptr;
-    m_now = StartOfTime;
+    m_clock = ManualAppClock();
     makeController(fastOptions());
 }
 
@@ -239,7 +240,6 @@ AuthController::Options TestAuthController::fastOptions()
     options.browserPollInterval = FastPoll;
     options.restorePauseStep = FastPause;
     options.restorePauseCap = 3 * FastPause;
-    options.clock = [this] { return m_now; };
     options.openUrl = [this](const QUrl &url) {
         m_opened.append(url);
         if (m_browser)
@@ -252,7 +252,7 @@ AuthController::Options TestAuthController::fastOptions()
 void TestAuthController::makeController(AuthController::Options options)
 {
     m_auth.reset();
-    m_auth = std::make_unique<AuthController>(m_api.get(), m_store.get(), std::move(options));
+    m_auth = std::make_unique<AuthController>(m_api.get(), m_store.get(), m_clock, std::move(options));
 }
 
 void TestAuthController::signInDemo(bool remember)
@@ -1011,17 +1011,34 @@ void TestAuthController::browserDeadline()
     // Opened once pending; a deadline already past may end it at the first tick.
     QTRY_COMPARE(m_opened.size(), 1);
     if (liveAt >= 0) {
-        m_now = StartOfTime + liveAt;
+        m_clock.advanceToMs(liveAt);
         const qsizetype before = polls();
         QTRY_VERIFY(polls() >= before + 2);
         QVERIFY(m_auth->browserPending());
     }
     if (endsAt >= 0) {
-        m_now = StartOfTime + endsAt;
+        m_clock.advanceToMs(endsAt);
         QTRY_VERIFY(!m_auth->browserPending());
         QCOMPARE(m_auth->error(), BrowserTimedOut);
         QVERIFY(!timer("pollTimer")->isActive());
     }
+}
+
+// The deadline is kept on the wall clock: the system's time set past it ends
+// the sign-in at the next tick, though no time has passed.
+void TestAuthController::browserDeadlineIsOnTheWallClock()
+{
+    const QJsonObject start{{"url", "https://sign-in.example/"}, {"id", "b-1"}, {"pollToken", "p-1"},
+                            {"code", "C"}, {"expiresIn", 60}};
+    m_standIn->reply("POST", "/api/auth/browser/start", 200, start);
+    m_standIn->reply("POST", "/api/auth/browser/poll", 202, QJsonObject());
+
+    m_auth->loginWithBrowser(QString());
+    QTRY_COMPARE(m_opened.size(), 1);
+    QVERIFY(m_auth->browserPending());
+    m_clock.stepWallMs(60'001);
+    QTRY_VERIFY(!m_auth->browserPending());
+    QCOMPARE(m_auth->error(), BrowserTimedOut);
 }
 
 void TestAuthController::browserCancelDropsTheLatePoll()

@@ -1,6 +1,7 @@
 // Problem reports against the service stand-in: the payload and its length
 // rules, the screenshot, the programs gathered off the GUI thread, the
 // replies of the post and of the user's earlier reports, and the snapshot.
+#include "ManualAppClock.h"
 #include "SupportRig.h"
 #include "diagnostics/BugReporter.h"
 #include "diagnostics/DiagnosticSnapshot.h"
@@ -97,7 +98,8 @@ QJsonObject BugReporterTest::sendAndTake(const QString& description, const QStri
 
 void BugReporterTest::carriesTheSnapshotAndTheRun()
 {
-    DebugReporter events(&m_rig->client());
+    const ManualAppClock clock;
+    DebugReporter events(&m_rig->client(), clock);
     m_reporter->setSnapshotProvider([] { return buildDiagnosticSnapshot({}); });
     const QJsonObject report = sendAndTake(QStringLiteral("  o ping sobe toda noite  "));
     QCOMPARE(report[QStringLiteral("category")].toString(), QStringLiteral("high_ping"));

@@ -1,4 +1,5 @@
 #include "CatalogueFixture.h"
+#include "ManualAppClock.h"
 #include "SettingsSandbox.h"
 #include "games/GameDetector.h"
 #include "games/GameModel.h"
@@ -25,12 +26,13 @@ private slots:
 
 private:
     CatalogueFixture m_files;
+    ManualAppClock m_clock;
     std::unique_ptr<GameModel> m_games;
 };
 
 void TestDetectorCatalogue::initTestCase()
 {
-    m_games = std::make_unique<GameModel>(nullptr);
+    m_games = std::make_unique<GameModel>(nullptr, m_clock);
     m_games->setCatalogueFile(m_files.write(QJsonArray{CatalogueFixture::row(271590, QStringLiteral("Grand Theft Auto V")),
                                                        CatalogueFixture::row(252490, QStringLiteral("Rust")),
                                                        CatalogueFixture::row(440, QStringLiteral("Team Fortress 2"))}));

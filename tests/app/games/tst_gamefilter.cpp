@@ -1,6 +1,7 @@
 // The games page's view: paging, the switches, ordering by score and how it
 // follows a reassembled catalogue.
 #include "CatalogueFixture.h"
+#include "ManualAppClock.h"
 #include "ServiceRig.h"
 #include "SettingsSandbox.h"
 #include "games/GameFilter.h"
@@ -55,6 +56,7 @@ private:
 
     const SettingsSandbox& m_sandbox;
     CatalogueFixture m_files;
+    ManualAppClock m_clock;
     std::unique_ptr<GameModel> m_games;
     std::unique_ptr<GameFilter> m_filter;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
@@ -70,7 +72,7 @@ void GameFilterTest::init()
 // The testers watch both models from before the first row arrives.
 void GameFilterTest::buildModel(const QJsonArray& rows, ApiClient* api)
 {
-    m_games = std::make_unique<GameModel>(api);
+    m_games = std::make_unique<GameModel>(api, m_clock);
     m_games->setCatalogueFile(m_files.write(rows));
     m_filter = std::make_unique<GameFilter>(m_games.get());
     m_tester = std::make_unique<QAbstractItemModelTester>(m_filter.get(),

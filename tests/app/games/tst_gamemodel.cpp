@@ -2,6 +2,7 @@
 // the service's list, merging, the lookups, and every bad input the sources
 // can hand it.
 #include "CatalogueFixture.h"
+#include "ManualAppClock.h"
 #include "ServiceRig.h"
 #include "SettingsSandbox.h"
 #include "games/CatalogueFile.h"
@@ -85,11 +86,12 @@ private:
 
     const SettingsSandbox& m_sandbox;
     CatalogueFixture m_files;
+    ManualAppClock m_clock;
 };
 
 std::unique_ptr<GameModel> GameModelTest::localModel(const QJsonArray& rows, ApiClient* api)
 {
-    auto model = std::make_unique<GameModel>(api);
+    auto model = std::make_unique<GameModel>(api, m_clock);
     model->setCatalogueFile(m_files.write(rows));
     return model;
 }
@@ -182,7 +184,7 @@ void GameModelTest::badCatalogueFile_data()
 void GameModelTest::badCatalogueFile()
 {
     QFETCH(QString, path);
-    GameModel model(nullptr);
+    GameModel model(nullptr, m_clock);
     model.setCatalogueFile(path);
     QSignalSpy refreshed(&model, &GameModel::refreshed);
     model.reload();

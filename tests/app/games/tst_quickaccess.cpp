@@ -2,6 +2,7 @@
 // forgetting a game does, the lists built from it, and the stored table,
 // malformed or oversized.
 #include "CatalogueFixture.h"
+#include "ManualAppClock.h"
 #include "SettingsSandbox.h"
 #include "games/GameModel.h"
 #include "settings/AppConfig.h"
@@ -85,18 +86,17 @@ private:
 
     const SettingsSandbox& m_sandbox;
     CatalogueFixture m_files;
-    qint64 m_now = 1700000000;
+    ManualAppClock m_clock;
 };
 
 std::unique_ptr<GameModel> QuickAccessTest::model()
 {
-    auto games = std::make_unique<GameModel>(nullptr);
+    auto games = std::make_unique<GameModel>(nullptr, m_clock);
     games->setCatalogueFile(m_files.write(QJsonArray{
         CatalogueFixture::row(271590, QStringLiteral("Grand Theft Auto V")),
         CatalogueFixture::row(20, QStringLiteral("Some Game")),
         CatalogueFixture::row(21, QStringLiteral("Other Game")),
     }));
-    games->setClock([this] { return m_now; });
     games->reload();
     return games;
 }
@@ -112,20 +112,21 @@ void QuickAccessTest::noteUsedCountsOneGameUnderAnySpelling()
     auto games = model();
     QSignalSpy changed(games.get(), &GameModel::quickAccessChanged);
     games->noteUsed(QStringLiteral("  Counter-Strike 2 "));
-    ++m_now;
+    m_clock.advanceMs(1000);
     games->noteUsed(QStringLiteral("counter strike 2"));
     games->noteUsed(QStringLiteral(" !! "));
 
     QCOMPARE(changed.size(), 2);
     QCOMPARE(games->quickRevision(), 2);
-    QCOMPARE(storedUsage(), (QVariantMap{{"counter strike 2", QStringLiteral("2|%1").arg(m_now)}}));
+    QCOMPARE(storedUsage(),
+             (QVariantMap{{"counter strike 2", QStringLiteral("2|%1").arg(m_clock.wallSeconds())}}));
 }
 
 void QuickAccessTest::tableKeepsSixtyAndNeverDropsTheNewest()
 {
     auto games = model();
     for (int i = 0; i < 61; ++i) {
-        ++m_now;
+        m_clock.advanceMs(1000);
         games->noteUsed(QStringLiteral("Game %1").arg(i));
     }
     QVariantMap usage = storedUsage();
@@ -136,10 +137,10 @@ void QuickAccessTest::tableKeepsSixtyAndNeverDropsTheNewest()
     // Once every other game was played twice, the newest one is the least
     // used, yet it stays: the oldest of the rest goes.
     for (int i = 1; i < 61; ++i) {
-        ++m_now;
+        m_clock.advanceMs(1000);
         games->noteUsed(QStringLiteral("Game %1").arg(i));
     }
-    ++m_now;
+    m_clock.advanceMs(1000);
     games->noteUsed(QStringLiteral("Newcomer"));
     usage = storedUsage();
     QCOMPARE(usage.size(), 60);
@@ -154,7 +155,8 @@ void QuickAccessTest::countSaturates()
                            {"valorant", QStringLiteral("5|10")}});
     auto games = model();
     games->noteUsed(QStringLiteral("GTA 5"));
-    QCOMPARE(storedUsage().value(QStringLiteral("gta 5")).toString(), QStringLiteral("%1|%2").arg(IntMax).arg(m_now));
+    QCOMPARE(storedUsage().value(QStringLiteral("gta 5")).toString(),
+             QStringLiteral("%1|%2").arg(IntMax).arg(m_clock.wallSeconds()));
     // Two names of one game add up without wrapping round below the others.
     QCOMPARE(namesOf(games->quickAccess(2)), (QStringList{"GTA V / FiveM (GTA RP)", "Valorant"}));
 }
@@ -164,7 +166,7 @@ void QuickAccessTest::quickAccessListsUsedThenFills()
     auto games = model();
     games->noteUsed(QStringLiteral("Some Game"));
     for (int i = 0; i < 3; ++i) {
-        ++m_now;
+        m_clock.advanceMs(1000);
         games->noteUsed(QStringLiteral("Rust"));
     }
     const QVariantList list = games->quickAccess(60);
@@ -206,7 +208,7 @@ void QuickAccessTest::namesOfOneRowListItOnce()
     games->noteUsed(QStringLiteral("Some Game"));
     games->noteUsed(QStringLiteral("Some Game"));
     games->noteUsed(QStringLiteral("Some Game"));
-    ++m_now;
+    m_clock.advanceMs(1000);
     games->noteUsed(QStringLiteral("Grand Theft Auto V"));
     games->noteUsed(QStringLiteral("GTA V / FiveM"));
 
@@ -256,7 +258,7 @@ void QuickAccessTest::recentNewestFirstAndOnlyCatalogued()
     auto games = model();
     const QStringList order{"Some Game", "Unknown Title", "Valorant", "Other Game"};
     for (const QString& name : order) {
-        ++m_now;
+        m_clock.advanceMs(1000);
         games->noteUsed(name);
     }
     QCOMPARE(namesOf(games->recent(30)), (QStringList{"Other Game", "Valorant", "Some Game"}));

@@ -9,6 +9,7 @@
 #include "SessionParts.h"
 #include "ConnectionEndpoints.h"
 #include "HistoryEndpoints.h"
+#include "ManualAppClock.h"
 #include "QueuedEvents.h"
 #include "games/GameDetector.h"
 #include "gameserver/AutoConnect.h"
@@ -45,21 +46,22 @@ QSettings settingsStore()
                      AppConfig::productName());
 }
 
-// A wall clock that moves only when told, and the single shots armed on it,
-// fired in order as it passes them.
+// The application's clock, moved only when told, and the single shots armed
+// on it, fired in order as time passes them.
 class SteppedTime {
 public:
+    const AppClock& clock() const { return m_clock; }
+
     AutoConnectSeams seams()
     {
-        return {[this] { return m_now; },
-                [this](std::chrono::milliseconds delay, QObject* context, std::function<void()> expired) {
-                    m_pending.append({m_now + delay.count(), context, std::move(expired)});
-                }};
+        return {[this](std::chrono::milliseconds delay, QObject* context, std::function<void()> expired) {
+            m_pending.append({now() + delay.count(), context, std::move(expired)});
+        }};
     }
 
     void advance(qint64 ms)
     {
-        const qint64 end = m_now + ms;
+        const qint64 end = now() + ms;
         for (;;) {
             const auto next = std::min_element(m_pending.begin(), m_pending.end(),
                                                [](const Pending& a, const Pending& b) { return a.due < b.due; });
@@ -67,19 +69,22 @@ public:
                 break;
             const Pending due = *next;
             m_pending.erase(next);
-            m_now = std::max(m_now, due.due);
+            m_clock.advanceMs(std::max<qint64>(0, due.due - now()));
             if (due.context)
                 due.expired();
         }
-        m_now = end;
+        m_clock.advanceMs(end - now());
     }
+
+    // The system's time set forward or back: no single shot comes due.
+    void stepWallMs(qint64 ms) { m_clock.stepWallMs(ms); }
 
     // The delays (from now) of the single shots still armed.
     QList<qint64> armed() const
     {
         QList<qint64> delays;
         for (const Pending& pending : m_pending)
-            delays.append(pending.due - m_now);
+            delays.append(pending.due - now());
         std::sort(delays.begin(), delays.end());
         return delays;
     }
@@ -90,7 +95,11 @@ private:
         QPointer<QObject> context;
         std::function<void()> expired;
     };
-    qint64 m_now = 1'800'000'000'000;
+
+    // Timers run on the monotonic clock, as Qt's do.
+    qint64 now() const { return m_clock.monotonicMs(); }
+
+    ManualAppClock m_clock;
     QList<Pending> m_pending;
 };
 
@@ -115,6 +124,7 @@ private slots:
     void waitsForTheRelays_data();
     void waitsForTheRelays();
     void waitsForTheDirectPing();
+    void waitsCountOnTheWallClock();
     void manualChoiceConnectsAtOnce();
     void userEndHoldsUntil_data();
     void userEndHoldsUntil();
@@ -139,7 +149,7 @@ private:
     void makeAuto()
     {
         m_auto = std::make_unique<AutoConnect>(m_detector.get(), m_conn.get(), m_routes.get(), m_choice.get(),
-                                               m_time.seams());
+                                               m_time.clock(), m_time.seams());
     }
 
     void setRunning(const QStringList& exes)
@@ -204,7 +214,7 @@ void AutoConnectTest::init()
     ConnectionEndpoints::install(m_rig->server(), m_rig->tunnel(), *history)->setNextId(100);
     m_config = std::make_unique<AppConfig>(m_sandbox.path(QStringLiteral("autostart")));
     // Without a client the events stay queued, where the test reads them.
-    m_reporter = std::make_unique<DebugReporter>(nullptr);
+    m_reporter = std::make_unique<DebugReporter>(nullptr, m_time.clock());
     // Relay 7 has a city, the others a country alone.
     QList<TunnelEndpoints::Relay> relays = TicketRig::relays(1, 9);
     relays[6].city = QStringLiteral("Lisboa");
@@ -393,6 +403,22 @@ void AutoConnectTest::waitsForTheDirectPing()
     m_auto->evaluate();
     QVERIFY(connectedTo(2));
     QCOMPARE(events(QStringLiteral("route.choose")).first()[QStringLiteral("waitedMs")].toInteger(), 15000);
+}
+
+// The waits are counted on the wall clock: with the system's time set past the
+// longest wait, the next look decides, though no time has passed.
+void AutoConnectTest::waitsCountOnTheWallClock()
+{
+    makeAuto();
+    setRunning({QStringLiteral("cs2")});
+    QVERIFY(m_rig->settle());
+    QCOMPARE(startCount(), 0);
+
+    m_time.stepWallMs(AutoConnect::LongestWait.count());
+    m_auto->evaluate();
+    QVERIFY(connectedTo(1));
+    QCOMPARE(events(QStringLiteral("route.choose")).first()[QStringLiteral("waitedMs")].toInteger(),
+             AutoConnect::LongestWait.count());
 }
 
 // A route the user fixed for the game goes on at once, direct not asked.

@@ -7,6 +7,7 @@
 
 #include "ConnectionEndpoints.h"
 #include "HistoryEndpoints.h"
+#include "ManualAppClock.h"
 #include "SessionParts.h"
 #include "games/GameDetector.h"
 #include "games/GameModel.h"
@@ -19,7 +20,6 @@
 #include "settings/AppConfig.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
@@ -78,6 +78,7 @@ private:
     void selectAndFollow(const QString& game);
 
     const SettingsSandbox& m_sandbox;
+    ManualAppClock m_clock;
     std::unique_ptr<TicketRig> m_rig;
     std::unique_ptr<SessionParts> m_parts;
     std::unique_ptr<AppConfig> m_config;
@@ -108,13 +109,13 @@ void GameFollowTest::init()
     QVERIFY(m_rig->settle());
     QCOMPARE(m_routes->count(), 9);
     m_choice = std::make_unique<RouteChoice>(m_routes.get(), m_config.get());
-    m_games = std::make_unique<GameModel>(nullptr);
+    m_games = std::make_unique<GameModel>(nullptr, m_clock);
     m_running.clear();
     m_detector = std::make_unique<GameDetector>();
     m_detector->setProcessSource([this] { return m_running; });
     m_conn = std::make_unique<ConnectionController>(m_parts->peers(nullptr, m_config.get(), m_routes.get()));
     // The relays have no probe port: the target measures no legs.
-    m_target = std::make_unique<GameTarget>(m_routes.get(), &m_rig->manager(), QList<GameRegion>());
+    m_target = std::make_unique<GameTarget>(m_routes.get(), &m_rig->manager(), m_clock, QList<GameRegion>());
 
     m_linkView = GameLinkInputs();
     m_linkPrograms.clear();
@@ -124,7 +125,7 @@ void GameFollowTest::init()
     seams.inputs = [this] { return m_linkView; };
     seams.directProbe = [](const DirectProbeJob&, std::function<void(int)>) {};
     seams.relayProbe = [](int, const QUrl&, std::function<void(int)>) {};
-    m_link = std::make_unique<GameLink>(GameLink::Peers{}, std::move(seams));
+    m_link = std::make_unique<GameLink>(GameLink::Peers{}, m_clock, std::move(seams));
     m_follow = std::make_unique<GameFollow>(m_conn.get(), m_detector.get(), m_link.get(), m_target.get(),
                                             m_choice.get(), m_games.get());
 }
@@ -324,7 +325,7 @@ void GameFollowTest::onlyARememberedTargetIsHandedBack()
     QFETCH(bool, seenLive);
     QFETCH(QString, source);
     QSettings().setValue(QStringLiteral("gameTarget/servers/") + GameTarget::gameKeyFor(Game),
-                         QStringList{QStringLiteral("9.9.9.9:27015|%1").arg(QDateTime::currentMSecsSinceEpoch())});
+                         QStringList{QStringLiteral("9.9.9.9:27015|%1").arg(m_clock.wallMs())});
     m_link->setRememberedServer(QStringLiteral("1.1.1.1:50001"));
     selectAndFollow(selected);
     if (seenLive)

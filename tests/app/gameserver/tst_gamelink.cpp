@@ -1,6 +1,7 @@
 // The running game's connections and latency over fake process and TCP
 // sources, a scripted session and capture, a hand-moved clock, and direct and
 // relay probes the test answers itself.
+#include "ManualAppClock.h"
 #include "games/GameDetector.h"
 #include "gameserver/GameLink.h"
 #include "service/DebugReporter.h"
@@ -39,7 +40,7 @@ struct Rig {
     GameLinkInputs in;
     QList<ProcessInfo> programs;
     std::optional<QList<GameTcpPeer>> peers = QList<GameTcpPeer>();
-    qint64 now = 1'700'000'000'000;
+    ManualAppClock clock;
     QList<DirectJob> jobs;
     QList<RelayAsk> asks;
     std::unique_ptr<GameLink> link;
@@ -53,7 +54,6 @@ struct Rig {
         GameLinkSeams seams;
         seams.programs = [this] { return programs; };
         seams.tcpPeers = [this](const QSet<quint32>&) { return peers; };
-        seams.clock = [this] { return now; };
         seams.inputs = [this] { return in; };
         seams.directProbe = [this](const DirectProbeJob& job, std::function<void(int)> done) {
             jobs.append({job, std::move(done)});
@@ -61,7 +61,7 @@ struct Rig {
         seams.relayProbe = [this](int relayId, const QUrl& url, std::function<void(int)> done) {
             asks.append({relayId, url, std::move(done)});
         };
-        link = std::make_unique<GameLink>(GameLink::Peers{.detector = detector}, std::move(seams));
+        link = std::make_unique<GameLink>(GameLink::Peers{.detector = detector}, clock, std::move(seams));
     }
 
     void tcp(quint32 address, quint16 port, quint32 owner = GamePid) { peers->append({owner, address, port}); }
@@ -82,7 +82,7 @@ struct Rig {
     }
 
     void tick() { link->tick(); }
-    void later(qint64 ms) { now += ms; }
+    void later(qint64 ms) { clock.advanceMs(ms); }
 
     // Answers every direct job still open, oldest first.
     void answerJobs(int ms)
@@ -352,7 +352,7 @@ void GameLinkTest::rowsShowPendingThenResultAndKeepTheirFirstSight()
     Rig rig;
     rig.tcp(ipv4(5, 6, 7, 8), 30120);
     rig.tick();
-    const qint64 firstSeen = rig.now;
+    const qint64 firstSeen = rig.clock.wallMs();
     QCOMPARE(rig.row(0).value(QStringLiteral("pingMs")).toInt(), -2);
     QCOMPARE(rig.link->directMs(), -1);
 
@@ -376,7 +376,7 @@ void GameLinkTest::rowsShowPendingThenResultAndKeepTheirFirstSight()
     rig.tcp(ipv4(5, 6, 7, 8), 30120);
     rig.later(1000);
     rig.tick();
-    QCOMPARE(rig.row(0).value(QStringLiteral("sinceMs")).toLongLong(), rig.now);
+    QCOMPARE(rig.row(0).value(QStringLiteral("sinceMs")).toLongLong(), rig.clock.wallMs());
 }
 
 void GameLinkTest::voiceWindow_data()
@@ -656,8 +656,8 @@ void GameLinkTest::historiesEmptyWithoutMainEndpoint()
 
 void GameLinkTest::pingEventIsThrottled()
 {
-    DebugReporter reporter(nullptr);
     Rig rig;
+    DebugReporter reporter(nullptr, rig.clock);
     rig.routeOn(QStringLiteral("9.9.9.9:27020"));
     for (int i = 0; i < 3; ++i)
         rig.tick();
@@ -690,14 +690,15 @@ void GameLinkTest::poolJobsComeBackOnTheGuiThread()
         in.captureServer = QStringLiteral("127.0.0.1:6672");
         return in;
     };
-    GameLink link({}, seams);
+    const ManualAppClock clock;
+    GameLink link({}, clock, seams);
     link.tick();
     QCOMPARE(link.connections().value(0).toMap().value(QStringLiteral("pingMs")).toInt(), -2);
     QTRY_VERIFY_WITH_TIMEOUT(
         (link.tick(), link.connections().value(0).toMap().value(QStringLiteral("pingMs")).toInt() != -2), 10000);
 
     // A link gone before its job ends drops the result.
-    auto gone = std::make_unique<GameLink>(GameLink::Peers{}, seams);
+    auto gone = std::make_unique<GameLink>(GameLink::Peers{}, clock, seams);
     gone->tick();
     gone.reset();
     QThreadPool::globalInstance()->waitForDone();

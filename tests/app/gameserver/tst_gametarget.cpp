@@ -5,6 +5,7 @@
 // tickets from the service stand-in; region hosts resolve from a script.
 #include "TicketRig.h"
 
+#include "ManualAppClock.h"
 #include "RelayProbeServer.h"
 #include "ScriptedHostResolver.h"
 #include "ShippedLanguage.h"
@@ -108,13 +109,13 @@ private:
     QHash<int, int> legs() const;
 
     const SettingsSandbox& m_sandbox;
+    ManualAppClock m_clock;
     std::unique_ptr<TicketRig> m_rig;
     std::unique_ptr<RouteModel> m_routes;
     std::map<int, std::unique_ptr<RelayProbeServer>> m_relays;
     std::shared_ptr<ScriptedHostResolver::Script> m_lookups;
     std::unique_ptr<DebugReporter> m_reporter;
     std::unique_ptr<GameTarget> m_target;
-    qint64 m_now = 1'700'000'000'000;
 };
 
 void GameTargetTest::init()
@@ -124,7 +125,7 @@ void GameTargetTest::init()
     m_routes = std::make_unique<RouteModel>(&m_rig->client());
     m_lookups = std::make_shared<ScriptedHostResolver::Script>();
     m_lookups->answers.insert(SaoHost, {QHostAddress(SaoIp)});
-    m_reporter = std::make_unique<DebugReporter>(nullptr);
+    m_reporter = std::make_unique<DebugReporter>(nullptr, m_clock);
 }
 
 void GameTargetTest::cleanup()
@@ -158,10 +159,10 @@ void GameTargetTest::loadRelays(int count, bool withProbePorts)
 void GameTargetTest::makeTarget()
 {
     GameTargetSeams seams;
-    seams.clock = [this] { return m_now; };
     seams.resolver = std::make_unique<ScriptedHostResolver>(m_lookups);
     seams.probeLimitMs = ProbeLimitMs;
-    m_target = std::make_unique<GameTarget>(m_routes.get(), &m_rig->manager(), testRegions(), std::move(seams));
+    m_target = std::make_unique<GameTarget>(m_routes.get(), &m_rig->manager(), m_clock, testRegions(),
+                                            std::move(seams));
 }
 
 bool GameTargetTest::settle()
@@ -248,7 +249,7 @@ void GameTargetTest::liveThenLastThenRegion()
     QCOMPARE(m_target->address(), LiveServer);
     QCOMPARE(legs(), (QHash<int, int>{{1, 30}, {2, 12}}));
     QCOMPARE(QSettings().value(settingsKey(UnknownKey)).toStringList(),
-             QStringList{LiveServer + QStringLiteral("|") + QString::number(m_now)});
+             QStringList{LiveServer + QStringLiteral("|") + QString::number(m_clock.wallMs())});
     const QJsonObject legsEvent = events(QStringLiteral("route.legs")).last();
     QCOMPARE(legsEvent.value(QStringLiteral("target")).toString(), LiveServer);
     QCOMPARE(legsEvent.value(QStringLiteral("source")).toString(), QStringLiteral("live"));
@@ -279,7 +280,7 @@ void GameTargetTest::rememberedServers()
     m_target->setGame(UnknownGame);
     QSignalSpy recent(m_target.get(), &GameTarget::recentChanged);
     for (int last = 1; last <= 6; ++last) {
-        m_now += 1000;
+        m_clock.advanceMs(1000);
         m_target->setLiveServer(QStringLiteral("203.0.113.%1:3074").arg(last));
     }
     QCOMPARE(recent.size(), 6);
@@ -294,17 +295,18 @@ void GameTargetTest::rememberedServers()
                                        "203.0.113.3:3074", "203.0.113.2:3074"}));
 
     // A known one moves to the front with a new time; web ports are not kept.
-    m_now += 5000;
+    m_clock.advanceMs(5000);
     m_target->setLiveServer(QStringLiteral("203.0.113.3:3074"));
     m_target->setLiveServer(QStringLiteral("203.0.113.9:443"));
     m_target->setLiveServer(QStringLiteral("203.0.113.9:80"));
     QCOMPARE(m_target->source(), QStringLiteral("live"));
     QCOMPARE(addresses(), (QStringList{"203.0.113.3:3074", "203.0.113.6:3074", "203.0.113.5:3074",
                                        "203.0.113.4:3074", "203.0.113.2:3074"}));
-    QCOMPARE(m_target->recentServers().first().toMap().value(QStringLiteral("seenAt")).toDouble(), double(m_now));
+    QCOMPARE(m_target->recentServers().first().toMap().value(QStringLiteral("seenAt")).toDouble(),
+             double(m_clock.wallMs()));
     const QStringList stored = QSettings().value(settingsKey(UnknownKey)).toStringList();
     QCOMPARE(stored.size(), 5);
-    QCOMPARE(stored.first(), QStringLiteral("203.0.113.3:3074|%1").arg(m_now));
+    QCOMPARE(stored.first(), QStringLiteral("203.0.113.3:3074|%1").arg(m_clock.wallMs()));
 
     // Without a game nothing is remembered.
     m_target->setGame(QString());
@@ -397,7 +399,7 @@ void GameTargetTest::everyCandidateFailing()
     makeTarget();
     m_target->setGame(UnknownGame);
     QVERIFY(settle());
-    m_reporter = std::make_unique<DebugReporter>(nullptr);
+    m_reporter = std::make_unique<DebugReporter>(nullptr, m_clock);
     m_target->setLiveServer(LiveServer);
     QVERIFY(settle());
 
@@ -529,7 +531,7 @@ void GameTargetTest::legCache()
         {1, 2, 3},
     };
     for (const Step& step : steps) {
-        m_now += step.advanceMs;
+        m_clock.advanceMs(step.advanceMs);
         Q_EMIT m_routes->refreshed();
         QVERIFY(settle());
         QCOMPARE(m_relays[1]->probes().size(), std::size_t(step.probesOfRelay1));
@@ -555,7 +557,7 @@ void GameTargetTest::oneProbePerLegInFlight()
     const int regionProbes = probeCount();
     QCOMPARE(regionProbes, 2);
 
-    m_now += GameTarget::FailedLegMaxAgeMs;
+    m_clock.advanceMs(GameTarget::FailedLegMaxAgeMs);
     m_target->setLiveServer(LiveServer);
     QVERIFY(QTest::qWaitFor([this, regionProbes] { return probeCount() == regionProbes + 2; }, 5000));
     for (int again = 0; again < 3; ++again)

@@ -6,6 +6,7 @@
 #include "CatalogueFixture.h"
 #include "GamesEndpoints.h"
 #include "HistoryEndpoints.h"
+#include "ManualAppClock.h"
 #include "SettingsSandbox.h"
 #include "TicketRig.h"
 #include "games/GameModel.h"
@@ -76,6 +77,7 @@ private:
 
     const SettingsSandbox& m_sandbox;
     CatalogueFixture m_files;
+    ManualAppClock m_clock;
     std::unique_ptr<TicketRig> m_rig;
     HistoryEndpoints* m_history = nullptr;
     std::unique_ptr<GameModel> m_games;
@@ -97,7 +99,7 @@ void HistoryModelTest::init()
     games->setGames(QJsonArray{GamesEndpoints::game(20, QStringLiteral("Valorant")),
                                GamesEndpoints::game(21, QStringLiteral("Apex Legends")),
                                GamesEndpoints::game(22, QStringLiteral("apex legends"))});
-    m_games = std::make_unique<GameModel>(&m_rig->client());
+    m_games = std::make_unique<GameModel>(&m_rig->client(), m_clock);
     m_games->setCatalogueFile(m_files.write(QJsonArray()));
     m_games->reload();
     QVERIFY(m_rig->settle());

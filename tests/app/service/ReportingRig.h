@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ManualAppClock.h"
 #include "ReportingEndpoints.h"
 #include "ServiceStandIn.h"
 #include "service/ApiClient.h"
@@ -11,9 +12,9 @@
 #include <QJsonObject>
 #include <QTest>
 
-// The service stand-in with its reporting endpoints, and a REST client that
-// talks to it. Made inside a SettingsSandbox, so the client's settings are the
-// sandbox's.
+// The service stand-in with its reporting endpoints, a REST client that talks
+// to it, and the clock a reporter records on. Made inside a SettingsSandbox,
+// so the client's settings are the sandbox's.
 class ReportingRig {
 public:
     static constexpr char Version[] = "0.4.13";
@@ -24,6 +25,7 @@ public:
     ServiceStandIn& standIn() { return m_standIn; }
     ReportingEndpoints& endpoints() { return *m_endpoints; }
     ApiClient& api() { return m_api; }
+    ManualAppClock& clock() { return m_clock; }
 
     void signIn() { m_api.setToken(QStringLiteral("token-of-a-signed-in-user")); }
     void signOut() { m_api.setToken(QString()); }
@@ -52,4 +54,5 @@ private:
     bool m_listening = listenAndPointClientsAt(m_standIn);
     AppConfig m_config;
     ApiClient m_api{&m_config};
+    ManualAppClock m_clock;
 };

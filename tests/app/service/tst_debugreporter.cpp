@@ -79,7 +79,7 @@ private Q_SLOTS:
 void TestDebugReporter::runOpensWithAppStart()
 {
     ReportingRig rig;
-    DebugReporter reporter(&rig.api());
+    DebugReporter reporter(&rig.api(), rig.clock());
 
     const QJsonArray queued = reporter.queuedEvents();
     QCOMPARE(queued.size(), 1);
@@ -87,12 +87,12 @@ void TestDebugReporter::runOpensWithAppStart()
     QCOMPARE(first.keys(), (QStringList{"data", "kind", "ts"}));
     QCOMPARE(first[QStringLiteral("kind")].toString(), QStringLiteral("app.start"));
     QCOMPARE(ReportingRig::compact(first[QStringLiteral("data")].toObject()), QByteArray(R"({"version":"0.4.13"})"));
-    QVERIFY(first[QStringLiteral("ts")].toInteger() > 0);
+    QCOMPARE(first[QStringLiteral("ts")].toInteger(), rig.clock().wallMs());
 
     // Hexadecimal of a 64-bit number, without leading zeros.
     static const QRegularExpression runIdShape(QStringLiteral("^(0|[1-9a-f][0-9a-f]{0,15})$"));
     QVERIFY2(runIdShape.match(reporter.runId()).hasMatch(), qPrintable(reporter.runId()));
-    DebugReporter nextRun(&rig.api());
+    DebugReporter nextRun(&rig.api(), rig.clock());
     QVERIFY(nextRun.runId() != reporter.runId());
 }
 
@@ -101,7 +101,7 @@ void TestDebugReporter::batchCarriesTheRun()
     ReportingRig rig;
     QVERIFY(rig.isListening());
     rig.signIn();
-    DebugReporter reporter(&rig.api());
+    DebugReporter reporter(&rig.api(), rig.clock());
     reporter.record(QStringLiteral("connect.start"), {{QStringLiteral("serverId"), 7}});
     reporter.flush();
     QVERIFY(rig.waitForReplies());
@@ -124,7 +124,7 @@ void TestDebugReporter::signedOutQueueKeepsNewest()
 {
     ReportingRig rig;
     QVERIFY(rig.isListening());
-    DebugReporter reporter(&rig.api());
+    DebugReporter reporter(&rig.api(), rig.clock());
     recordNumbered(reporter, 1, 1001);
     reporter.flush();
     QCOMPARE(rig.api().pendingCount(), 0);
@@ -158,7 +158,7 @@ void TestDebugReporter::replyStatusDecidesBatch()
     QFETCH(bool, kept);
     ReportingRig rig;
     QVERIFY(rig.isListening());
-    DebugReporter reporter(&rig.api());
+    DebugReporter reporter(&rig.api(), rig.clock());
     recordNumbered(reporter, 1, 3);
     rig.standIn().script("POST", EventsPath, reply, ServiceStandIn::Repeat::Always);
     rig.signIn();
@@ -179,7 +179,7 @@ void TestDebugReporter::fiftiethEventLeavesAtOnce()
     ReportingRig rig;
     QVERIFY(rig.isListening());
     rig.signIn();
-    DebugReporter reporter(&rig.api());
+    DebugReporter reporter(&rig.api(), rig.clock());
     recordNumbered(reporter, 1, 48);
     QCOMPARE(rig.api().pendingCount(), 0);
 
@@ -195,7 +195,7 @@ void TestDebugReporter::queueAtSignInLeavesInBatches()
 {
     ReportingRig rig;
     QVERIFY(rig.isListening());
-    DebugReporter reporter(&rig.api());
+    DebugReporter reporter(&rig.api(), rig.clock());
     recordNumbered(reporter, 1, 119);
     rig.signIn();
 
@@ -215,7 +215,7 @@ void TestDebugReporter::timerFlushes()
     ReportingRig rig;
     QVERIFY(rig.isListening());
     rig.signIn();
-    DebugReporter reporter(&rig.api());
+    DebugReporter reporter(&rig.api(), rig.clock());
     reporter.setFlushInterval(10ms);
     QTRY_COMPARE(rig.endpoints().receivedEvents().size(), 1);
 }
@@ -242,7 +242,7 @@ void TestDebugReporter::overflowWhileInFlight()
     ReportingRig rig;
     QVERIFY(rig.isListening());
     rig.signIn();
-    DebugReporter reporter(&rig.api());
+    DebugReporter reporter(&rig.api(), rig.clock());
     recordNumbered(reporter, 1, 49);
     QCOMPARE(rig.api().pendingCount(), 1);
     // The reply is handled by the event loop, so everything recorded here
@@ -262,7 +262,9 @@ void TestDebugReporter::throttledWriter_data()
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QList<int>>("recorded");
 
-    // Each call is key@milliseconds; recorded lists the calls that became events.
+    // Each call is key@milliseconds on the wall clock, counted from its start
+    // (an earlier time than the last is the clock set back); recorded lists
+    // the calls that became events.
     QTest::newRow("second call within the interval") << QStringList{"K@0", "K@4000"} << QList<int>{0};
     QTest::newRow("second call at the interval") << QStringList{"K@0", "K@5000"} << QList<int>{0, 1};
     QTest::newRow("a dropped call does not restart the interval")
@@ -275,15 +277,17 @@ void TestDebugReporter::throttledWriter()
 {
     QFETCH(QStringList, calls);
     QFETCH(QList<int>, recorded);
-    constexpr qint64 Epoch = Q_INT64_C(1700000000000);
     ReportingRig rig;
-    DebugReporter reporter(&rig.api());
-    qint64 now = 0;
-    reporter.setClock([&now] { return Epoch + now; });
+    ManualAppClock& clock = rig.clock();
+    DebugReporter reporter(&rig.api(), clock);
 
     for (int i = 0; i < calls.size(); ++i) {
         const QStringList call = calls[i].split(u'@');
-        now = call[1].toLongLong();
+        const qint64 step = ManualAppClock::StartWallMs + call[1].toLongLong() - clock.wallMs();
+        if (step >= 0)
+            clock.advanceMs(step);
+        else
+            clock.stepWallMs(step);
         logDebugEventThrottled(call[0], ThrottledEventInterval, TestKind, {{QStringLiteral("n"), i}});
     }
     QJsonArray queued = reporter.queuedEvents();
@@ -298,8 +302,8 @@ void TestDebugReporter::freeFunctionsReachTheLatestReporter()
     logDebugEvent(TestKind);
     logDebugEventThrottled(QStringLiteral("K"), ThrottledEventInterval, TestKind);
 
-    auto first = std::make_unique<DebugReporter>(&rig.api());
-    auto second = std::make_unique<DebugReporter>(&rig.api());
+    auto first = std::make_unique<DebugReporter>(&rig.api(), rig.clock());
+    auto second = std::make_unique<DebugReporter>(&rig.api(), rig.clock());
     logDebugEvent(TestKind, {{QStringLiteral("n"), 1}});
     QCOMPARE(numbersOf(first->queuedEvents()), QList<int>{0});
     QCOMPARE(numbersOf(second->queuedEvents()), (QList<int>{0, 1}));
@@ -317,7 +321,7 @@ void TestDebugReporter::replyAfterReporterIsGone()
     ReportingRig rig;
     QVERIFY(rig.isListening());
     rig.signIn();
-    auto reporter = std::make_unique<DebugReporter>(&rig.api());
+    auto reporter = std::make_unique<DebugReporter>(&rig.api(), rig.clock());
     reporter->flush();
     QCOMPARE(rig.api().pendingCount(), 1);
     reporter.reset();

@@ -10,6 +10,7 @@
 #include "ConnectionEndpoints.h"
 #include "GamesEndpoints.h"
 #include "HistoryEndpoints.h"
+#include "ManualAppClock.h"
 #include "QueuedEvents.h"
 #include "games/GameDetector.h"
 #include "games/GameModel.h"
@@ -135,7 +136,7 @@ private:
         settings.applicationFolder = m_emptyFolder.path();
         settings.elevationCommand = {QStringLiteral("/bin/false")};
         settings.isElevated = [] { return false; };
-        return std::make_unique<CaptureController>(settings, nullptr);
+        return std::make_unique<CaptureController>(settings, m_clock);
     }
 
     // Selects the game and turns a session on at relay RelayId.
@@ -180,6 +181,7 @@ private:
     int startCount() const { return int(m_rig->server().requestsTo("POST", StartPath).size()); }
 
     const SettingsSandbox& m_sandbox;
+    ManualAppClock m_clock;
     QTemporaryDir m_emptyFolder;
     std::unique_ptr<TicketRig> m_rig;
     std::unique_ptr<SessionParts> m_parts;
@@ -201,7 +203,7 @@ void ConnectionControllerTest::init()
     m_sessions = ConnectionEndpoints::install(m_rig->server(), m_rig->tunnel(), *m_history);
     m_sessions->setNextId(100);
     // Without a client the events stay queued, where the test reads them.
-    m_reporter = std::make_unique<DebugReporter>(nullptr);
+    m_reporter = std::make_unique<DebugReporter>(nullptr, m_clock);
     m_detector = std::make_unique<GameDetector>(GameDetector::CatalogueLookups{
         [](int appId) { return appId == FolderGameAppId ? FolderGame : QString(); },
         [](const QString& name) { return name == FolderGame ? QList<int>{FolderGameAppId} : QList<int>(); },
@@ -834,7 +836,7 @@ void ConnectionControllerTest::sessionNamesItsGame()
     QTemporaryDir folder;
     const QString catalogue = folder.filePath(QStringLiteral("catalogue.json"));
     QVERIFY(SettingsSandbox::writeFile(catalogue, "[]"));
-    GameModel games(&m_rig->client());
+    GameModel games(&m_rig->client(), m_clock);
     games.setCatalogueFile(catalogue);
     games.reload();
     QTRY_COMPARE(games.idFor(ProfileGame), 21);

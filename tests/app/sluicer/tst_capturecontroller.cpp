@@ -265,7 +265,7 @@ void CaptureControllerTest::startsWatchesAndStops()
     rig.script({ QStringLiteral("say READY"),
         QStringLiteral("stat packets=5 paths=1 qos=on server=203.0.113.9:27015 tcp_direct=1 tick=1"),
         QStringLiteral("sleep 60000") });
-    DebugReporter events(nullptr);
+    DebugReporter events(nullptr, rig.clock());
     CaptureController& capture = rig.controller();
     QSignalSpy states(&capture, &CaptureController::stateChanged);
     const TunnelRequest tunnel = tcp ? withTcp(request()) : request();
@@ -478,7 +478,7 @@ void CaptureControllerTest::failures()
         rig.makeSluicerUnrunnable();
     if (step == Step::Impostor)
         rig.planImpostor();
-    DebugReporter events(nullptr);
+    DebugReporter events(nullptr, rig.clock());
     CaptureController& capture = rig.controller();
 
     QVERIFY(capture.start(request()));
@@ -491,7 +491,7 @@ void CaptureControllerTest::failures()
         if (step == Step::AdvanceClock) {
             // Let the watch take its first look before the silence counts.
             QTest::qWait(1200);
-            rig.advanceClock(HelperWatch::StallMs + 1000);
+            rig.clock().advanceMs(HelperWatch::StallMs + 1000);
         }
     }
     QTRY_COMPARE_WITH_TIMEOUT(capture.state(), QStringLiteral("erro"), 8000);

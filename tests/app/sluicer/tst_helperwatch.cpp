@@ -1,3 +1,4 @@
+#include "ManualAppClock.h"
 #include "RunFolderFixture.h"
 #include "sluicer/HelperRunWatch.h"
 #include "sluicer/HelperTexts.h"
@@ -23,6 +24,7 @@ const QByteArray SecondLine = "STAT packets=0 bytes=0 flows=0 tcp_pkts=0 tcp_nat
                               "engine=windivert rtt=-1 game_rtt=-1 game_rtt_echo=0 tick=2\n";
 
 constexpr qint64 T = 1'000'000;
+constexpr qint64 DayMs = 24 * 60 * 60 * 1000;
 
 // Fires only when the test says so; remembers what it was armed with.
 class ManualTimer : public WatchTimer {
@@ -59,14 +61,16 @@ private slots:
     void eachEndAfterReadyStopsSluicer_data();
     void eachEndAfterReadyStopsSluicer();
     void stop();
+    void wallClockStepsAreNoTime();
 
 private:
     void startRunWatch();
-    // Moves the clock to the given offset from T and fires the timer.
+    // Lets time pass until offsetMs after the last start and fires the timer.
     void tickAt(qint64 offsetMs);
 
     std::unique_ptr<RunFolderFixture> m_folder;
-    qint64 m_now = T;
+    ManualAppClock m_clock;
+    qint64 m_startedAtMs = 0;
     ManualTimer* m_timer = nullptr;
     std::unique_ptr<HelperRunWatch> m_run;
 };
@@ -76,9 +80,8 @@ void HelperWatchTest::init()
     m_folder = std::make_unique<RunFolderFixture>();
     QVERIFY(RunFolderFixture::write(m_folder->statusFile(), "STARTING"));
     QVERIFY(RunFolderFixture::write(m_folder->statsFile(), {}));
-    m_now = T;
     m_timer = new ManualTimer;
-    m_run = std::make_unique<HelperRunWatch>([this] { return m_now; }, m_timer);
+    m_run = std::make_unique<HelperRunWatch>(m_clock, m_timer);
 }
 
 void HelperWatchTest::cleanup()
@@ -211,12 +214,13 @@ void HelperWatchTest::filesThatAreNotOursBringNothing()
 
 void HelperWatchTest::startRunWatch()
 {
+    m_startedAtMs = m_clock.elapsedMs();
     m_run->start(m_folder->statusFile(), m_folder->statsFile());
 }
 
 void HelperWatchTest::tickAt(qint64 offsetMs)
 {
-    m_now = T + offsetMs;
+    m_clock.advanceToMs(m_startedAtMs + offsetMs);
     m_timer->fire();
 }
 
@@ -273,7 +277,6 @@ void HelperWatchTest::readyLimit()
     // A READY that is there when the limit comes still counts.
     QVERIFY(RunFolderFixture::write(m_folder->statusFile(), "READY"));
     QSignalSpy ready(m_run.get(), &HelperRunWatch::ready);
-    m_now = T;
     startRunWatch();
     tickAt(60000);
     QCOMPARE(ready.count(), 1);
@@ -351,6 +354,27 @@ void HelperWatchTest::stop()
     QCOMPARE(m_run->phase(), HelperRunWatch::Phase::Idle);
     tickAt(10000);
     QVERIFY2(failed.isEmpty(), "a stopped watch reports nothing");
+}
+
+// Both limits are durations: the system's time set a day forward neither ends
+// the wait for READY nor makes a running sluicer look stalled.
+void HelperWatchTest::wallClockStepsAreNoTime()
+{
+    QSignalSpy timedOut(m_run.get(), &HelperRunWatch::readyTimedOut);
+    QSignalSpy failed(m_run.get(), &HelperRunWatch::failed);
+    startRunWatch();
+    m_clock.stepWallMs(DayMs);
+    tickAt(250);
+    QCOMPARE(timedOut.count(), 0);
+    QCOMPARE(m_run->phase(), HelperRunWatch::Phase::WaitingReady);
+
+    QVERIFY(RunFolderFixture::write(m_folder->statusFile(), "READY"));
+    tickAt(500);
+    QCOMPARE(m_run->phase(), HelperRunWatch::Phase::Running);
+    m_clock.stepWallMs(DayMs);
+    tickAt(1500);
+    QVERIFY(failed.isEmpty());
+    QCOMPARE(m_run->phase(), HelperRunWatch::Phase::Running);
 }
 
 QTEST_GUILESS_MAIN(HelperWatchTest)

@@ -5,6 +5,7 @@
 // for the run folder, a recording elevation tool, free ports for the proxy, a
 // clock the test moves, and the controller built on all of that.
 
+#include "ManualAppClock.h"
 #include "TemporaryHome.h"
 #include "sluicer/CaptureController.h"
 
@@ -18,7 +19,6 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -30,7 +30,6 @@ public:
     enum class Launch { Direct, Elevated };
 
     explicit CaptureRig(Launch launch, const std::function<void(CaptureSettings&)>& adjust = {})
-        : m_clockOffset(std::make_shared<qint64>(0))
     {
         QDir(m_app.path()).mkpath(QStringLiteral("bin"));
         QFile::copy(QStringLiteral(FAKE_SLUICER), sluicer());
@@ -52,11 +51,6 @@ public:
             m_settings.queryPort = query.serverPort();
         }
         setElevationExit(0);
-        const std::shared_ptr<qint64> offset = m_clockOffset;
-        m_settings.monotonicClock = [offset] {
-            using namespace std::chrono;
-            return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() + *offset;
-        };
         if (adjust)
             adjust(m_settings);
     }
@@ -80,11 +74,12 @@ public:
     CaptureController& controller()
     {
         if (!m_controller)
-            m_controller = std::make_unique<CaptureController>(m_settings, nullptr);
+            m_controller = std::make_unique<CaptureController>(m_settings, m_clock);
         return *m_controller;
     }
 
-    void advanceClock(qint64 ms) { *m_clockOffset += ms; }
+    // What the controller times sluicer's start and statistics with.
+    ManualAppClock& clock() { return m_clock; }
 
     // The fake's script, one command a line.
     void script(const QStringList& lines) const { write(sluicer() + QStringLiteral(".script"), lines.join('\n').toUtf8()); }
@@ -190,6 +185,6 @@ private:
     TemporaryHome m_home;
     QTemporaryDir m_app;
     CaptureSettings m_settings;
-    std::shared_ptr<qint64> m_clockOffset;
+    ManualAppClock m_clock;
     std::unique_ptr<CaptureController> m_controller;
 };

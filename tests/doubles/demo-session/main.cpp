@@ -15,6 +15,7 @@
 #include "AuthEndpoints.h"
 #include "account/AuthController.h"
 #include "account/SessionStore.h"
+#include "common/SystemAppClock.h"
 #include "service/ApiClient.h"
 #include "service/ApiResponse.h"
 #include "settings/AppConfig.h"
@@ -110,7 +111,8 @@ int main(int argc, char* argv[])
         store.clear();
     }
 
-    AuthController auth(&api, &store);
+    const SystemAppClock clock;
+    AuthController auth(&api, &store, clock);
     if (!signInDemoAccount(auth, err))
         return ExitFailed;
     // The controller signs in even when it cannot save; the run needs the file.
