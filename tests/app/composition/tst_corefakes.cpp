@@ -1,5 +1,6 @@
 #include "FakeSingletons.h"
 #include "SettingsSandbox.h"
+#include "common/SystemAppClock.h"
 #include "composition/Composition.h"
 #include "composition/CoreSingletons.h"
 #include "games/GameFilter.h"
@@ -288,7 +289,8 @@ QHash<QString, RealModel> realModels()
         {QStringLiteral("History"), [] { return std::make_unique<HistoryModel>(nullptr); }},
         {QStringLiteral("Library"),
          [] {
-             auto games = std::make_unique<GameModel>(nullptr);
+             static const SystemAppClock clock;
+             auto games = std::make_unique<GameModel>(nullptr, clock);
              auto filter = std::make_unique<GameFilter>(games.get());
              games.release()->setParent(filter.get());
              return std::unique_ptr<QAbstractItemModel>(std::move(filter));

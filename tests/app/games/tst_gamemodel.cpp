@@ -393,7 +393,7 @@ void GameModelTest::storeNamesMergeBySteamId()
 void GameModelTest::shippedCatalogueFindsEveryFeaturedGame()
 {
     Q_INIT_RESOURCE(game_assets);
-    auto model = std::make_unique<GameModel>(nullptr);
+    auto model = std::make_unique<GameModel>(nullptr, m_clock);
     model->setCatalogueFile(CatalogueFile::resourcePath());
     model->reload();
     QHash<int, QString> storeNames;
