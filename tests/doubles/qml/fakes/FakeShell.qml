@@ -2,9 +2,18 @@ pragma Singleton
 import QtQml
 
 FakeBase {
+    // What openUrl answers: false stands for a desktop with no browser.
+    property bool opensUrls: true
+
     signal showRequested()
 
-    function reset() { clearCalls() }
+    function reset() {
+        clearCalls()
+        opensUrls = true
+    }
     function quit() { record("quit", arguments) }
-    function openUrl(url) { record("openUrl", arguments) }
+    function openUrl(url) {
+        record("openUrl", arguments)
+        return opensUrls
+    }
 }
