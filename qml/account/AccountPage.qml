@@ -697,7 +697,7 @@ Item {
 
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: 460
+        width: 540
         padding: 24
         modal: true
         focus: true

@@ -13,7 +13,8 @@ Rectangle {
     property bool copied: false
 
     implicitWidth: 360
-    implicitHeight: 40
+    // The address wraps rather than scrolls, so none of it is out of sight.
+    implicitHeight: Math.max(40, Math.ceil(field.contentHeight) + 20)
     radius: 10
     color: Qt.rgba(1, 1, 1, 0.035)
     border.width: 1
@@ -27,16 +28,16 @@ Rectangle {
         anchors.rightMargin: 4
         spacing: 8
 
-        TextInput {
+        TextEdit {
             id: field
             objectName: "address"
             Layout.fillWidth: true
-            Layout.fillHeight: true
+            Layout.alignment: Qt.AlignVCenter
             text: root.address
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.WrapAnywhere
             readOnly: true
             selectByMouse: true
-            clip: true
-            verticalAlignment: TextInput.AlignVCenter
             color: Theme.fg2
             selectionColor: Theme.accent
             selectedTextColor: Theme.accentInk

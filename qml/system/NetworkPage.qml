@@ -24,6 +24,23 @@ Item {
     readonly property int scale: Math.max(50, targets[0].value, targets[1].value, targets[2].value)
     readonly property var interfaces: listOf(Net.interfaces)
     readonly property var dnsServers: listOf(Net.dnsServers)
+    // One width for every row's figure, so the bars line up: the widest a
+    // figure gets, a silent target's words in this language or a long ping.
+    readonly property int valueWidth: Math.ceil(Math.max(silentMetrics.advanceWidth, pingMetrics.advanceWidth)) + 2
+
+    TextMetrics {
+        id: silentMetrics
+        font.family: Theme.fontMono
+        font.pixelSize: 14
+        text: qsTr("sem resposta")
+    }
+
+    TextMetrics {
+        id: pingMetrics
+        font.family: Theme.fontMono
+        font.pixelSize: 14
+        text: "9999 ms"
+    }
 
     function listOf(value) { return OutsideValues.list(value) }
     function figureOf(value) { return OutsideValues.figure(value) }
@@ -179,7 +196,7 @@ Item {
 
                         Text {
                             objectName: "value"
-                            Layout.preferredWidth: 100
+                            Layout.preferredWidth: page.valueWidth
                             horizontalAlignment: Text.AlignRight
                             text: page.valueText(modelData.value)
                             color: Theme.fg

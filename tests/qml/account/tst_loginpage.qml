@@ -395,6 +395,21 @@ TestCase {
         verify(part(page, "reopenButton").visible)
     }
 
+    // However long the address, all of it is in sight: it wraps inside its box.
+    function test_longBrowserAddressShowsWhole() {
+        const address = "https://quorvel.example/auth/browser/" + "k7q4zp".repeat(16)
+        const page = makePage()
+        Auth.browserPending = true
+        Auth.browserUrl = address
+        Auth.browserOpened = false
+        const shown = part(page, "browserAddress")
+        const field = part(shown, "address")
+        waitForRendering(shown)
+        verify(field.contentWidth <= field.width, field.contentWidth + " in " + field.width)
+        const top = field.mapToItem(shown, 0, 0).y
+        verify(top >= 0 && top + field.contentHeight <= shown.height, top + " + " + field.contentHeight + " in " + shown.height)
+    }
+
     function test_browserAddressIsCopied() {
         const address = "https://quorvel.example/auth/browser/k7q4zp"
         const page = makePage()

@@ -185,6 +185,34 @@ TestCase {
         }
     }
 
+    // The longest state the card reads, nothing answered, fits its boxes at
+    // the window's default size in every language.
+    function test_silentCardFits_data() {
+        return [
+            { tag: "portuguese", code: "pt", silent: "sem resposta" },
+            { tag: "english", code: "en", silent: "no answer" },
+            { tag: "spanish", code: "es", silent: "sin respuesta" },
+        ]
+    }
+
+    function test_silentCardFits(data) {
+        verify(Bench.translateTo(data.code))
+        Net.measured = true
+        Net.measuredAt = new Date(2024, 4, 1, 21, 7, 9)
+        const page = makePage()
+        const status = part(page, "measureStatus")
+        verify(status.implicitWidth <= status.width, status.text + " in " + status.width)
+        for (const key of ["Cloudflare", "Google", "Quad9"]) {
+            const value = part(part(page, "target" + key), "value")
+            compare(value.text, data.silent)
+            verify(value.implicitWidth <= value.width, value.text + " in " + value.width)
+        }
+    }
+
+    function cleanup() {
+        Bench.translateTo("pt")
+    }
+
     // Showing the page again measures nothing.
     function test_showingMeasuresNothing() {
         const page = makePage()
