@@ -199,6 +199,29 @@
         <source>Salvar senha</source>
         <translation>Save password</translation>
     </message>
+    <message>
+        <source>Não foi possível abrir um navegador</source>
+        <translation>Couldn&apos;t open a browser</translation>
+    </message>
+    <message>
+        <source>Abra este endereço em um navegador para continuar no site do Quorvel.</source>
+        <translation>Open this address in a browser to continue on the Quorvel website.</translation>
+    </message>
+</context>
+<context>
+    <name>AddressCopy</name>
+    <message>
+        <source>Endereço do site</source>
+        <translation>Website address</translation>
+    </message>
+    <message>
+        <source>Copiado</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>Copiar</source>
+        <translation>Copy</translation>
+    </message>
 </context>
 <context>
     <name>ApiClient</name>
@@ -719,10 +742,6 @@
         <translation>Minimize to tray</translation>
     </message>
     <message>
-        <source>Some a janela; o ícone fica ao lado do relógio do Windows.</source>
-        <translation>The window hides; the icon stays next to the Windows clock.</translation>
-    </message>
-    <message>
         <source>Fechar o app</source>
         <translation>Close the app</translation>
     </message>
@@ -741,6 +760,10 @@
     <message>
         <source>Não pergunta de novo. Dá para mudar em Preferências › Inicialização.</source>
         <translation>Won&apos;t ask again. You can change it in Preferences › Startup.</translation>
+    </message>
+    <message>
+        <source>Some a janela; o ícone fica na bandeja do sistema, na área de status do painel.</source>
+        <translation>The window hides; the icon stays in the system tray, in the panel&apos;s status area.</translation>
     </message>
 </context>
 <context>
@@ -859,10 +882,6 @@
         <translation>%1 · packet priority on</translation>
     </message>
     <message>
-        <source>Ligando o túnel... confirme o pedido de administrador do Windows.</source>
-        <translation>Starting the tunnel... confirm the Windows administrator prompt.</translation>
-    </message>
-    <message>
         <source>Perfil: %1</source>
         <translation>Profile: %1</translation>
     </message>
@@ -933,6 +952,10 @@
     <message>
         <source>Nenhuma sessão registrada</source>
         <translation>No sessions recorded</translation>
+    </message>
+    <message>
+        <source>Ligando o túnel... confirme o pedido de administrador do sistema.</source>
+        <translation>Starting the tunnel... confirm the system&apos;s administrator prompt.</translation>
     </message>
 </context>
 <context>
@@ -1547,12 +1570,16 @@
         <source>Entrar com outra conta</source>
         <translation>Use another account</translation>
     </message>
+    <message>
+        <source>Não foi possível abrir um navegador. Abra o endereço abaixo em um navegador, entre na sua conta e confirme que o código é o mesmo que aparece lá. O aplicativo entra sozinho em seguida.</source>
+        <translation>Couldn&apos;t open a browser. Open the address below in a browser, sign in to your account and check that the code matches the one shown there. The app signs in on its own right after.</translation>
+    </message>
 </context>
 <context>
     <name>Main</name>
     <message>
         <source>Sair</source>
-        <translation>Sign out</translation>
+        <translation>Quit</translation>
     </message>
     <message>
         <source>Quorvel — conectado: %1</source>
@@ -1655,6 +1682,26 @@
     <message>
         <source>Os pings usam ICMP e caem para TCP/443 quando o destino bloqueia eco. Nenhum dado sai da máquina além das próprias sondas.</source>
         <translation>Pings use ICMP and fall back to TCP/443 when the target blocks echo. No data leaves your machine other than the probes themselves.</translation>
+    </message>
+    <message>
+        <source>Medindo os destinos...</source>
+        <translation>Measuring the targets...</translation>
+    </message>
+    <message>
+        <source>Ainda não medido. Use Atualizar para medir.</source>
+        <translation>Not measured yet. Use Refresh to measure.</translation>
+    </message>
+    <message>
+        <source>Nenhum destino respondeu (%1). Confira a conexão com a internet.</source>
+        <translation>No target answered (%1). Check your internet connection.</translation>
+    </message>
+    <message>
+        <source>Medido às %1</source>
+        <translation>Measured at %1</translation>
+    </message>
+    <message>
+        <source>sem resposta</source>
+        <translation>no answer</translation>
     </message>
 </context>
 <context>
@@ -2097,10 +2144,6 @@
         <translation>Names and folders of open programs and which ones use the internet. Helps find conflicts.</translation>
     </message>
     <message>
-        <source>Sempre vai junto: versão do app, Windows, rota, ping e o jogo aberto agora. Nunca senha ou dados de pagamento.</source>
-        <translation>Always included: app version, Windows, route, ping and the game open right now. Never passwords or payment details.</translation>
-    </message>
-    <message>
         <source>Resposta da equipe</source>
         <translation>Team&apos;s answer</translation>
     </message>
@@ -2135,6 +2178,10 @@
     <message>
         <source>Enviar relato</source>
         <translation>Send report</translation>
+    </message>
+    <message>
+        <source>Sempre vai junto: versão do app, distribuição e kernel do sistema, rota, ping e o jogo aberto agora. Nunca senha ou dados de pagamento.</source>
+        <translation>Always included: app version, the system&apos;s distribution and kernel, route, ping and the game open right now. Never passwords or payment details.</translation>
     </message>
 </context>
 <context>
@@ -2475,16 +2522,8 @@
         <translation>Language</translation>
     </message>
     <message>
-        <source>Automático segue o idioma do Windows</source>
-        <translation>Automatic follows the Windows language</translation>
-    </message>
-    <message>
         <source>Automático</source>
         <translation>Automatic</translation>
-    </message>
-    <message>
-        <source>Iniciar com o Windows</source>
-        <translation>Start with Windows</translation>
     </message>
     <message>
         <source>Abre minimizado, só com o ícone na bandeja.</source>
@@ -2543,14 +2582,6 @@
         <translation>Tunnel program missing (bin/sluicer).</translation>
     </message>
     <message>
-        <source>Driver de captura (WinDivert) encontrado.</source>
-        <translation>Capture driver (WinDivert) found.</translation>
-    </message>
-    <message>
-        <source>Driver de captura ausente. O túnel precisa do iptables e do dispositivo /dev/net/tun: instale o iptables e carregue o módulo tun.</source>
-        <translation>Capture driver missing. The tunnel needs iptables and the /dev/net/tun device: install iptables and load the tun module.</translation>
-    </message>
-    <message>
         <source>Nenhum relatório de falha guardado.</source>
         <translation>No crash reports saved.</translation>
     </message>
@@ -2593,6 +2624,22 @@
     <message>
         <source>Sair</source>
         <translation>Sign out</translation>
+    </message>
+    <message>
+        <source>Automático segue o idioma do sistema</source>
+        <translation>Automatic follows the system language</translation>
+    </message>
+    <message>
+        <source>Iniciar com o sistema</source>
+        <translation>Start with the system</translation>
+    </message>
+    <message>
+        <source>Camada de captura (filas do netfilter e dispositivo TUN) encontrada.</source>
+        <translation>Capture layer (netfilter queues and TUN device) found.</translation>
+    </message>
+    <message>
+        <source>Camada de captura ausente. O túnel precisa do iptables e do dispositivo /dev/net/tun: instale o iptables e carregue o módulo tun.</source>
+        <translation>Capture layer missing. The tunnel needs iptables and the /dev/net/tun device: install iptables and load the tun module.</translation>
     </message>
 </context>
 <context>
@@ -2664,24 +2711,8 @@
         <translation>The tunnel needs administrator permission.</translation>
     </message>
     <message>
-        <source>Nenhum driver de captura disponível (Windows Packet Filter ou WinDivert). Reinstale o Quorvel; se o antivírus removeu o WinDivert, libere a pasta do Quorvel.</source>
-        <translation>No capture driver available (Windows Packet Filter or WinDivert). Reinstall Quorvel; if your antivirus removed WinDivert, allow the Quorvel folder.</translation>
-    </message>
-    <message>
-        <source>O Windows Packet Filter não conseguiu ligar o filtro nas placas de rede. Reinicie o PC e conecte de novo.</source>
-        <translation>Windows Packet Filter could not attach its filter to the network adapters. Restart the PC and connect again.</translation>
-    </message>
-    <message>
         <source>Não foi possível abrir a porta local que leva as conexões TCP do jogo ao relay. Verifique o firewall.</source>
         <translation>Could not open the local port that carries the game&apos;s TCP connections to the relay. Check the firewall.</translation>
-    </message>
-    <message>
-        <source>O Windows bloqueou o driver de captura. Verifique o antivírus e o isolamento de núcleo.</source>
-        <translation>Windows blocked the capture driver. Check your antivirus and core isolation.</translation>
-    </message>
-    <message>
-        <source>Não foi possível abrir o driver de captura. Outro programa de túnel pode estar em uso.</source>
-        <translation>Could not open the capture driver. Another tunnel program may be in use.</translation>
     </message>
     <message>
         <source>O acesso à rota venceu e não foi renovado. Confira a internet e conecte de novo.</source>
@@ -2722,6 +2753,26 @@
     <message>
         <source>Acesso às rotas recusado (%1).</source>
         <translation>Access to the routes was refused (%1).</translation>
+    </message>
+    <message>
+        <source>Nenhuma camada de captura disponível: o túnel precisa do iptables (filas do netfilter) e do dispositivo /dev/net/tun. Instale o iptables e carregue os módulos tun e nfnetlink_queue.</source>
+        <translation>No capture layer available: the tunnel needs iptables (netfilter queues) and the /dev/net/tun device. Install iptables and load the tun and nfnetlink_queue modules.</translation>
+    </message>
+    <message>
+        <source>A camada de quadros (filtros do tc e dispositivos TAP) não conseguiu ligar a captura nas placas de rede. Conecte de novo.</source>
+        <translation>The frame layer (tc filters and TAP devices) could not start capturing on the network adapters. Connect again.</translation>
+    </message>
+    <message>
+        <source>O sistema recusou a captura do túnel mesmo com permissão de administrador. Confira se o AppArmor ou o SELinux bloqueia o Quorvel.</source>
+        <translation>The system refused the tunnel&apos;s capture even with administrator rights. Check whether AppArmor or SELinux blocks Quorvel.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir a fila de captura do netfilter. Outro programa de túnel pode estar usando a mesma fila.</source>
+        <translation>Could not open the netfilter capture queue. Another tunnel program may be using the same queue.</translation>
+    </message>
+    <message>
+        <source>O túnel não conseguiu abrir os sockets de rede do sistema. Conecte de novo.</source>
+        <translation>The tunnel could not open the system&apos;s network sockets. Connect again.</translation>
     </message>
 </context>
 <context>
@@ -2833,12 +2884,12 @@
         <translation>The installer&apos;s digital signature isn&apos;t Quorvel&apos;s. Nothing was installed.</translation>
     </message>
     <message>
-        <source>Instalação cancelada na janela de permissão do Windows.</source>
-        <translation>Installation canceled in the Windows permission prompt.</translation>
-    </message>
-    <message>
         <source>Não foi possível abrir o instalador (erro %1).</source>
         <translation>Could not open the installer (error %1).</translation>
+    </message>
+    <message>
+        <source>Instalação cancelada no pedido de administrador do sistema.</source>
+        <translation>Installation canceled at the system&apos;s administrator prompt.</translation>
     </message>
 </context>
 </TS>

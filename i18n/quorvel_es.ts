@@ -199,6 +199,29 @@
         <source>Salvar senha</source>
         <translation>Guardar contraseña</translation>
     </message>
+    <message>
+        <source>Não foi possível abrir um navegador</source>
+        <translation>No se pudo abrir un navegador</translation>
+    </message>
+    <message>
+        <source>Abra este endereço em um navegador para continuar no site do Quorvel.</source>
+        <translation>Abre esta dirección en un navegador para continuar en el sitio de Quorvel.</translation>
+    </message>
+</context>
+<context>
+    <name>AddressCopy</name>
+    <message>
+        <source>Endereço do site</source>
+        <translation>Dirección del sitio</translation>
+    </message>
+    <message>
+        <source>Copiado</source>
+        <translation>Copiado</translation>
+    </message>
+    <message>
+        <source>Copiar</source>
+        <translation>Copiar</translation>
+    </message>
 </context>
 <context>
     <name>ApiClient</name>
@@ -719,10 +742,6 @@
         <translation>Minimizar a la bandeja</translation>
     </message>
     <message>
-        <source>Some a janela; o ícone fica ao lado do relógio do Windows.</source>
-        <translation>La ventana se oculta; el icono queda junto al reloj de Windows.</translation>
-    </message>
-    <message>
         <source>Fechar o app</source>
         <translation>Cerrar la app</translation>
     </message>
@@ -740,7 +759,11 @@
     </message>
     <message>
         <source>Não pergunta de novo. Dá para mudar em Preferências › Inicialização.</source>
-        <translation>No vuelve a preguntar. Puedes cambiarlo en Preferencias › Inicio.</translation>
+        <translation>No vuelve a preguntar. Puedes cambiarlo en Preferencias › Arranque.</translation>
+    </message>
+    <message>
+        <source>Some a janela; o ícone fica na bandeja do sistema, na área de status do painel.</source>
+        <translation>La ventana se oculta; el icono queda en la bandeja del sistema, en el área de estado del panel.</translation>
     </message>
 </context>
 <context>
@@ -859,10 +882,6 @@
         <translation>%1 · prioridad de paquetes activa</translation>
     </message>
     <message>
-        <source>Ligando o túnel... confirme o pedido de administrador do Windows.</source>
-        <translation>Iniciando el túnel... confirma la solicitud de administrador de Windows.</translation>
-    </message>
-    <message>
         <source>Perfil: %1</source>
         <translation>Perfil: %1</translation>
     </message>
@@ -933,6 +952,10 @@
     <message>
         <source>Nenhuma sessão registrada</source>
         <translation>No hay sesiones registradas</translation>
+    </message>
+    <message>
+        <source>Ligando o túnel... confirme o pedido de administrador do sistema.</source>
+        <translation>Iniciando el túnel... confirma la solicitud de administrador del sistema.</translation>
     </message>
 </context>
 <context>
@@ -1547,12 +1570,16 @@
         <source>Entrar com outra conta</source>
         <translation>Usar otra cuenta</translation>
     </message>
+    <message>
+        <source>Não foi possível abrir um navegador. Abra o endereço abaixo em um navegador, entre na sua conta e confirme que o código é o mesmo que aparece lá. O aplicativo entra sozinho em seguida.</source>
+        <translation>No se pudo abrir un navegador. Abre la dirección de abajo en un navegador, inicia sesión en tu cuenta y confirma que el código es el mismo que aparece allí. La aplicación entrará sola enseguida.</translation>
+    </message>
 </context>
 <context>
     <name>Main</name>
     <message>
         <source>Sair</source>
-        <translation>Cerrar sesión</translation>
+        <translation>Salir</translation>
     </message>
     <message>
         <source>Quorvel — conectado: %1</source>
@@ -1655,6 +1682,26 @@
     <message>
         <source>Os pings usam ICMP e caem para TCP/443 quando o destino bloqueia eco. Nenhum dado sai da máquina além das próprias sondas.</source>
         <translation>Los pings usan ICMP y recurren a TCP/443 cuando el destino bloquea el eco. Ningún dato sale de tu equipo aparte de las propias sondas.</translation>
+    </message>
+    <message>
+        <source>Medindo os destinos...</source>
+        <translation>Midiendo los destinos...</translation>
+    </message>
+    <message>
+        <source>Ainda não medido. Use Atualizar para medir.</source>
+        <translation>Aún sin medir. Usa Actualizar para medir.</translation>
+    </message>
+    <message>
+        <source>Nenhum destino respondeu (%1). Confira a conexão com a internet.</source>
+        <translation>Ningún destino respondió (%1). Revisa la conexión a internet.</translation>
+    </message>
+    <message>
+        <source>Medido às %1</source>
+        <translation>Medido a las %1</translation>
+    </message>
+    <message>
+        <source>sem resposta</source>
+        <translation>sin respuesta</translation>
     </message>
 </context>
 <context>
@@ -2097,10 +2144,6 @@
         <translation>Nombres y carpetas de los programas abiertos y cuáles usan internet. Ayuda a encontrar conflictos.</translation>
     </message>
     <message>
-        <source>Sempre vai junto: versão do app, Windows, rota, ping e o jogo aberto agora. Nunca senha ou dados de pagamento.</source>
-        <translation>Siempre se incluye: versión de la app, Windows, ruta, ping y el juego abierto ahora. Nunca contraseñas ni datos de pago.</translation>
-    </message>
-    <message>
         <source>Resposta da equipe</source>
         <translation>Respuesta del equipo</translation>
     </message>
@@ -2135,6 +2178,10 @@
     <message>
         <source>Enviar relato</source>
         <translation>Enviar reporte</translation>
+    </message>
+    <message>
+        <source>Sempre vai junto: versão do app, distribuição e kernel do sistema, rota, ping e o jogo aberto agora. Nunca senha ou dados de pagamento.</source>
+        <translation>Siempre se incluye: versión de la app, distribución y kernel del sistema, ruta, ping y el juego abierto ahora. Nunca contraseñas ni datos de pago.</translation>
     </message>
 </context>
 <context>
@@ -2428,7 +2475,7 @@
     </message>
     <message>
         <source>Inicialização</source>
-        <translation>Inicio</translation>
+        <translation>Arranque</translation>
     </message>
     <message>
         <source>Túnel</source>
@@ -2468,23 +2515,15 @@
     </message>
     <message>
         <source>INICIALIZAÇÃO</source>
-        <translation>INICIO</translation>
+        <translation>ARRANQUE</translation>
     </message>
     <message>
         <source>Idioma</source>
         <translation>Idioma</translation>
     </message>
     <message>
-        <source>Automático segue o idioma do Windows</source>
-        <translation>Automático sigue el idioma de Windows</translation>
-    </message>
-    <message>
         <source>Automático</source>
         <translation>Automático</translation>
-    </message>
-    <message>
-        <source>Iniciar com o Windows</source>
-        <translation>Iniciar con Windows</translation>
     </message>
     <message>
         <source>Abre minimizado, só com o ícone na bandeja.</source>
@@ -2543,14 +2582,6 @@
         <translation>Falta el programa del túnel (bin/sluicer).</translation>
     </message>
     <message>
-        <source>Driver de captura (WinDivert) encontrado.</source>
-        <translation>Driver de captura (WinDivert) encontrado.</translation>
-    </message>
-    <message>
-        <source>Driver de captura ausente. O túnel precisa do iptables e do dispositivo /dev/net/tun: instale o iptables e carregue o módulo tun.</source>
-        <translation>Falta el driver de captura. El túnel necesita iptables y el dispositivo /dev/net/tun: instala iptables y carga el módulo tun.</translation>
-    </message>
-    <message>
         <source>Nenhum relatório de falha guardado.</source>
         <translation>Ningún reporte de falla guardado.</translation>
     </message>
@@ -2593,6 +2624,22 @@
     <message>
         <source>Sair</source>
         <translation>Cerrar sesión</translation>
+    </message>
+    <message>
+        <source>Automático segue o idioma do sistema</source>
+        <translation>Automático sigue el idioma del sistema</translation>
+    </message>
+    <message>
+        <source>Iniciar com o sistema</source>
+        <translation>Iniciar con el sistema</translation>
+    </message>
+    <message>
+        <source>Camada de captura (filas do netfilter e dispositivo TUN) encontrada.</source>
+        <translation>Capa de captura (colas de netfilter y dispositivo TUN) encontrada.</translation>
+    </message>
+    <message>
+        <source>Camada de captura ausente. O túnel precisa do iptables e do dispositivo /dev/net/tun: instale o iptables e carregue o módulo tun.</source>
+        <translation>Falta la capa de captura. El túnel necesita iptables y el dispositivo /dev/net/tun: instala iptables y carga el módulo tun.</translation>
     </message>
 </context>
 <context>
@@ -2664,24 +2711,8 @@
         <translation>El túnel necesita permiso de administrador.</translation>
     </message>
     <message>
-        <source>Nenhum driver de captura disponível (Windows Packet Filter ou WinDivert). Reinstale o Quorvel; se o antivírus removeu o WinDivert, libere a pasta do Quorvel.</source>
-        <translation>No hay ningún driver de captura disponible (Windows Packet Filter o WinDivert). Reinstala Quorvel; si el antivirus eliminó WinDivert, permite la carpeta de Quorvel.</translation>
-    </message>
-    <message>
-        <source>O Windows Packet Filter não conseguiu ligar o filtro nas placas de rede. Reinicie o PC e conecte de novo.</source>
-        <translation>Windows Packet Filter no pudo activar el filtro en los adaptadores de red. Reinicia el PC y conéctate de nuevo.</translation>
-    </message>
-    <message>
         <source>Não foi possível abrir a porta local que leva as conexões TCP do jogo ao relay. Verifique o firewall.</source>
         <translation>No se pudo abrir el puerto local que lleva las conexiones TCP del juego al relay. Revisa el firewall.</translation>
-    </message>
-    <message>
-        <source>O Windows bloqueou o driver de captura. Verifique o antivírus e o isolamento de núcleo.</source>
-        <translation>Windows bloqueó el driver de captura. Revisa el antivirus y el aislamiento del núcleo.</translation>
-    </message>
-    <message>
-        <source>Não foi possível abrir o driver de captura. Outro programa de túnel pode estar em uso.</source>
-        <translation>No se pudo abrir el driver de captura. Puede que otro programa de túnel esté en uso.</translation>
     </message>
     <message>
         <source>O acesso à rota venceu e não foi renovado. Confira a internet e conecte de novo.</source>
@@ -2722,6 +2753,26 @@
     <message>
         <source>Acesso às rotas recusado (%1).</source>
         <translation>Se rechazó el acceso a las rutas (%1).</translation>
+    </message>
+    <message>
+        <source>Nenhuma camada de captura disponível: o túnel precisa do iptables (filas do netfilter) e do dispositivo /dev/net/tun. Instale o iptables e carregue os módulos tun e nfnetlink_queue.</source>
+        <translation>No hay ninguna capa de captura disponible: el túnel necesita iptables (colas de netfilter) y el dispositivo /dev/net/tun. Instala iptables y carga los módulos tun y nfnetlink_queue.</translation>
+    </message>
+    <message>
+        <source>A camada de quadros (filtros do tc e dispositivos TAP) não conseguiu ligar a captura nas placas de rede. Conecte de novo.</source>
+        <translation>La capa de tramas (filtros de tc y dispositivos TAP) no pudo activar la captura en los adaptadores de red. Conéctate de nuevo.</translation>
+    </message>
+    <message>
+        <source>O sistema recusou a captura do túnel mesmo com permissão de administrador. Confira se o AppArmor ou o SELinux bloqueia o Quorvel.</source>
+        <translation>El sistema rechazó la captura del túnel incluso con permisos de administrador. Revisa si AppArmor o SELinux bloquean Quorvel.</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir a fila de captura do netfilter. Outro programa de túnel pode estar usando a mesma fila.</source>
+        <translation>No se pudo abrir la cola de captura de netfilter. Puede que otro programa de túnel esté usando la misma cola.</translation>
+    </message>
+    <message>
+        <source>O túnel não conseguiu abrir os sockets de rede do sistema. Conecte de novo.</source>
+        <translation>El túnel no pudo abrir los sockets de red del sistema. Conéctate de nuevo.</translation>
     </message>
 </context>
 <context>
@@ -2833,12 +2884,12 @@
         <translation>La firma digital del instalador no es la de Quorvel. No se instaló nada.</translation>
     </message>
     <message>
-        <source>Instalação cancelada na janela de permissão do Windows.</source>
-        <translation>Instalación cancelada en la ventana de permisos de Windows.</translation>
-    </message>
-    <message>
         <source>Não foi possível abrir o instalador (erro %1).</source>
         <translation>No se pudo abrir el instalador (error %1).</translation>
+    </message>
+    <message>
+        <source>Instalação cancelada no pedido de administrador do sistema.</source>
+        <translation>Instalación cancelada en la solicitud de administrador del sistema.</translation>
     </message>
 </context>
 </TS>

@@ -32,6 +32,8 @@ packages=(
   iso-flags-png-320x240
   # headless display, fonts the theme falls back to, and another user for guard tests
   xvfb xauth fontconfig fonts-dejavu-core util-linux passwd
+  # fonts whose families Qt names with their foundry, for the theme's fallback test
+  fonts-urw-base35
   # an XEmbed tray host for the one window test that needs the tray icon shown
   trayer
 )

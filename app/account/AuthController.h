@@ -47,6 +47,10 @@ class AuthController : public QObject {
     Q_PROPERTY(bool browserPending READ browserPending NOTIFY browserChanged)
     Q_PROPERTY(QString browserCode READ browserCode NOTIFY browserChanged)
     Q_PROPERTY(QString browserUrl READ browserUrl NOTIFY browserChanged)
+    // The pending browser sign-in's page reached a browser; false while none
+    // is pending, or when no browser could be started for it: the page then
+    // offers browserUrl to copy.
+    Q_PROPERTY(bool browserOpened READ browserOpened NOTIFY browserChanged)
 
 public:
     // The pacing and the outside world; tests shorten the one and replace the other.
@@ -78,6 +82,7 @@ public:
     bool browserPending() const { return m_browser->isPending(); }
     QString browserCode() const { return m_browser->code(); }
     QString browserUrl() const { return m_browser->url(); }
+    bool browserOpened() const { return m_browser->isOpened(); }
 
     // `action`, to run only while a user is signed in, or only while none
     // is: what depends on the account connects through these.

@@ -69,8 +69,8 @@ bool BrowserSignIn::begin(const QJsonObject& startReply)
     m_code = startReply.value(QLatin1String("code")).toString();
     m_url = text;
     m_deadline = deadlineFrom(startReply.value(QLatin1String("expiresIn")));
+    m_opened = m_openUrl(page);
     emit changed();
-    m_openUrl(page);
     m_pollTimer->start();
     return true;
 }
@@ -83,14 +83,20 @@ void BrowserSignIn::end()
     m_pollToken.clear();
     m_code.clear();
     m_url.clear();
+    m_opened = false;
     if (wasPending)
         emit changed();
 }
 
-void BrowserSignIn::reopen() const
+void BrowserSignIn::reopen()
 {
-    if (!m_url.isEmpty())
-        m_openUrl(QUrl(m_url, QUrl::StrictMode));
+    if (m_url.isEmpty())
+        return;
+    const bool opened = m_openUrl(QUrl(m_url, QUrl::StrictMode));
+    if (opened == m_opened)
+        return;
+    m_opened = opened;
+    emit changed();
 }
 
 void BrowserSignIn::pollService()

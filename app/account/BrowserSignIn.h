@@ -24,6 +24,9 @@ class QTimer;
 // out is skipped. A poll reply for a sign-in that has since ended (or been
 // replaced) is dropped. No reply, 202, 429 and server errors only postpone.
 //
+// Whether the page opened is the opener's answer: false when no browser
+// could be started, so the owner can hand the address to the user instead.
+//
 // GUI thread only. Shows no text: the owner turns the outcome into words.
 class BrowserSignIn : public QObject {
     Q_OBJECT
@@ -43,6 +46,8 @@ public:
     bool isPending() const { return !m_id.isEmpty(); }
     QString code() const { return m_code; }
     QString url() const { return m_url; }
+    // The last attempt to open the page (begin or reopen) reached a browser.
+    bool isOpened() const { return m_opened; }
 
     // Takes over the service's start reply, opens its page and starts
     // polling. false, and nothing changes, when the reply lacks an acceptable
@@ -50,8 +55,9 @@ public:
     bool begin(const QJsonObject& startReply);
     // Forgets the sign-in and stops polling; emits changed when one was pending.
     void end();
-    // Opens the page again, when there is one.
-    void reopen() const;
+    // Opens the page again, when there is one; emits changed when whether it
+    // opened changes.
+    void reopen();
 
 signals:
     void changed();
@@ -75,5 +81,6 @@ private:
     QString m_code;
     QString m_url;
     bool m_pollInFlight = false;
+    bool m_opened = false;
     qint64 m_deadline = 0;
 };

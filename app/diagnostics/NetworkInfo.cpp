@@ -31,8 +31,10 @@ NetworkInfo::Sources NetworkInfo::systemSources()
 {
     Sources sources;
     const QStringList hosts = qEnvironmentVariable(ReferenceHostsVariable).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (hosts.size() == ReferenceHostCount)
+    if (hosts.size() == ReferenceHostCount) {
         sources.targets = hosts;
+        sources.names = hosts;
+    }
     return sources;
 }
 
@@ -104,6 +106,7 @@ void NetworkInfo::storeLatencies(const Latencies& latencies)
     m_pingCloudflare = latencies.cloudflare;
     m_pingGoogle = latencies.google;
     m_pingQuad9 = latencies.quad9;
+    m_measuredAt = QDateTime::currentDateTime();
     m_measuring = false;
     emit latencyChanged();
     emit measuringChanged();

@@ -2,6 +2,7 @@
 
 #include "network/DnsServers.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
@@ -20,7 +21,10 @@
 // it is point-to-point or Ethernet, so virtual and unknown kinds count too).
 //
 // A latency is whole milliseconds, -1 until measured or when the target
-// answered neither an echo nor a TCP connect. GUI thread only.
+// answered neither an echo nor a TCP connect. measured and measuredAt tell a
+// page that has measured nothing yet from one whose targets all stayed silent,
+// and show that a refresh ran even when every figure came out the same.
+// GUI thread only.
 class NetworkInfo : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantList interfaces READ interfaces NOTIFY interfacesChanged)
@@ -29,6 +33,13 @@ class NetworkInfo : public QObject {
     Q_PROPERTY(int pingGoogle READ pingGoogle NOTIFY latencyChanged)
     Q_PROPERTY(int pingQuad9 READ pingQuad9 NOTIFY latencyChanged)
     Q_PROPERTY(bool measuring READ measuring NOTIFY measuringChanged)
+    // What the page calls the three targets, in the order of the latencies:
+    // the resolvers' names, or the host names that stand in for them.
+    Q_PROPERTY(QStringList targetNames READ targetNames CONSTANT)
+    // A measurement has finished since the start.
+    Q_PROPERTY(bool measured READ measured NOTIFY latencyChanged)
+    // When the last measurement finished (local time); invalid before the first.
+    Q_PROPERTY(QDateTime measuredAt READ measuredAt NOTIFY latencyChanged)
 
 public:
     static constexpr int ProbePort = 443;
@@ -38,13 +49,16 @@ public:
     struct Sources {
         platform::ResolverFiles resolverFiles;
         std::string sysClassNet = "/sys/class/net";
-        // The three reference resolvers, in the order of the three latencies.
+        // The three reference resolvers, in the order of the three latencies,
+        // and what the page calls them.
         QStringList targets{QStringLiteral("1.1.1.1"), QStringLiteral("8.8.8.8"), QStringLiteral("9.9.9.9")};
+        QStringList names{QStringLiteral("Cloudflare"), QStringLiteral("Google"), QStringLiteral("Quad9")};
     };
 
     // The system's sources; QUORVEL_REFERENCE_HOSTS, three host names joined
     // by commas, stands in for the three resolvers, so that a run against a
-    // local stand-in service measures nothing outside it.
+    // local stand-in service measures nothing outside it; the page then names
+    // the hosts it measures, not the resolvers it does not.
     static Sources systemSources();
 
     // With systemSources().
@@ -57,6 +71,9 @@ public:
     int pingGoogle() const { return m_pingGoogle; }
     int pingQuad9() const { return m_pingQuad9; }
     bool measuring() const { return m_measuring; }
+    QStringList targetNames() const { return m_sources.names; }
+    bool measured() const { return m_measuredAt.isValid(); }
+    QDateTime measuredAt() const { return m_measuredAt; }
 
     // Reads interfaces and servers again and starts a measurement; the page
     // keeps its button off while one runs, though a second may start.
@@ -88,4 +105,5 @@ private:
     int m_pingGoogle = -1;
     int m_pingQuad9 = -1;
     bool m_measuring = false;
+    QDateTime m_measuredAt;
 };

@@ -41,8 +41,9 @@ public:
     explicit Theme(QObject* parent = nullptr);
 
     // Lets a system without the three families show installed fonts of the
-    // same kind: the fonts that fontconfig picks for sans-serif (sans and
-    // display) and monospace (mono). A family that is installed still wins.
+    // same kind: a proportional family for sans and display, a fixed-pitch
+    // one for mono, each the desktop's own choice for that use where it is of
+    // the right pitch (see Theme.cpp). A family that is installed still wins.
     // Needs the GUI application object, and must run before any text uses
     // the families: Qt keeps the first match it finds for a family.
     static void installFontFallbacks();

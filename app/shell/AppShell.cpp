@@ -129,7 +129,7 @@ void AppShell::quit()
     QCoreApplication::exit(0);
 }
 
-void AppShell::openUrl(const QString& url)
+bool AppShell::openUrl(const QString& url)
 {
-    QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
+    return QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
 }

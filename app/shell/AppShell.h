@@ -44,8 +44,9 @@ public:
 
     Q_INVOKABLE void quit();
     // Hands an address to the desktop's handler for it (a web address: the
-    // user's browser); whether the browser opened is not known here.
-    Q_INVOKABLE void openUrl(const QString& url);
+    // user's browser). false when no handler could be started, so the page
+    // can give the address to the user; true only says one was started.
+    Q_INVOKABLE bool openUrl(const QString& url);
 
 Q_SIGNALS:
     void showRequested();

@@ -219,6 +219,7 @@ bool CaptureController::writeRunFiles()
     m_statsPath = base + QStringLiteral(".stats");
     if (!HelperRunFiles::write(*folder, m_statusPath, StartingWord)
         || (m_viaElevation && !HelperRunFiles::write(*folder, m_statsPath, {}))) {
+        removeRunFiles();
         fail(CaptureTexts::noRunFiles(QFile::decodeName(folder->path().c_str())));
         return false;
     }
@@ -323,6 +324,7 @@ void CaptureController::onHelperFinished(QProcess* process, int exitCode)
         finishStart(false, CaptureTexts::exitedWhileStarting(exitCode));
     } else if (m_active) {
         m_pipe->close();
+        removeRunFiles();
         setActive(false);
         setPathCount(0);
         clearStats();
@@ -386,6 +388,7 @@ void CaptureController::finishStart(bool success, const QString& text)
         requestStop();
     }
     m_pipe->close();
+    removeRunFiles();
     setActive(false);
     setPathCount(0);
     fail(text.isEmpty() ? CaptureTexts::startFailed() : text);
@@ -397,6 +400,7 @@ void CaptureController::helperLost(const QString& text)
     m_runWatch->stop();
     requestStop();
     m_pipe->close();
+    removeRunFiles();
     setActive(false);
     setPathCount(0);
     clearStats();
@@ -406,6 +410,19 @@ void CaptureController::helperLost(const QString& text)
 void CaptureController::requestStop()
 {
     RunFile::writeStop(m_statusPath);
+}
+
+// A finished run leaves nothing in the run folder. sluicer holds both files
+// open from its start to its end and reads "STOP" through its own descriptor,
+// so removing their names after the request stops nothing; the start-up purge
+// is left only what a run that never finished (a crash of ours) strands.
+void CaptureController::removeRunFiles()
+{
+    for (QString* path : {&m_statusPath, &m_statsPath}) {
+        if (!path->isEmpty())
+            QFile::remove(*path);
+        path->clear();
+    }
 }
 
 void CaptureController::stop()
@@ -419,8 +436,7 @@ void CaptureController::stop()
     m_runWatch->stop();
     retireElevation();
     m_pipe->close();
-    if (!m_statsPath.isEmpty())
-        QFile::remove(m_statsPath);
+    removeRunFiles();
     setActive(false);
     setBusy(false);
     m_proxy->stop();

@@ -162,6 +162,7 @@ private:
     void finishStart(bool success, const QString& text);
     void helperLost(const QString& text);
     void requestStop();
+    void removeRunFiles();
     void endHelperProcess();
     void retireElevation();
     void applyStatLine(const QString& line);

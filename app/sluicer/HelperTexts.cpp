@@ -16,25 +16,29 @@ struct WordText {
 
 // Order matters only where one word begins another; none does today, but a
 // word sluicer adds later may.
-constexpr std::array<WordText, 11> KnownWords { {
+constexpr std::array<WordText, 12> KnownWords { {
     { "ERR_NOT_ELEVATED", QT_TRANSLATE_NOOP("TunnelPlan", "O túnel precisa de permissão de administrador.") },
     { "ERR_DRIVER_MISSING",
         QT_TRANSLATE_NOOP("TunnelPlan",
-            "Nenhum driver de captura disponível (Windows Packet Filter ou WinDivert). Reinstale o Quorvel; se o "
-            "antivírus removeu o WinDivert, libere a pasta do Quorvel.") },
+            "Nenhuma camada de captura disponível: o túnel precisa do iptables (filas do netfilter) e do "
+            "dispositivo /dev/net/tun. Instale o iptables e carregue os módulos tun e nfnetlink_queue.") },
     { "ERR_NDIS_START",
         QT_TRANSLATE_NOOP("TunnelPlan",
-            "O Windows Packet Filter não conseguiu ligar o filtro nas placas de rede. Reinicie o PC e conecte de "
-            "novo.") },
+            "A camada de quadros (filtros do tc e dispositivos TAP) não conseguiu ligar a captura nas placas de "
+            "rede. Conecte de novo.") },
     { "ERR_TCP_FORWARDER",
         QT_TRANSLATE_NOOP("TunnelPlan",
             "Não foi possível abrir a porta local que leva as conexões TCP do jogo ao relay. Verifique o firewall.") },
     { "ERR_DRIVER_BLOCKED",
         QT_TRANSLATE_NOOP("TunnelPlan",
-            "O Windows bloqueou o driver de captura. Verifique o antivírus e o isolamento de núcleo.") },
+            "O sistema recusou a captura do túnel mesmo com permissão de administrador. Confira se o AppArmor ou "
+            "o SELinux bloqueia o Quorvel.") },
     { "ERR_WINDIVERT_OPEN",
         QT_TRANSLATE_NOOP("TunnelPlan",
-            "Não foi possível abrir o driver de captura. Outro programa de túnel pode estar em uso.") },
+            "Não foi possível abrir a fila de captura do netfilter. Outro programa de túnel pode estar usando a "
+            "mesma fila.") },
+    { "ERR_WSASTARTUP",
+        QT_TRANSLATE_NOOP("TunnelPlan", "O túnel não conseguiu abrir os sockets de rede do sistema. Conecte de novo.") },
     { "ERR_TICKET_EXPIRED",
         QT_TRANSLATE_NOOP("TunnelPlan",
             "O acesso à rota venceu e não foi renovado. Confira a internet e conecte de novo.") },

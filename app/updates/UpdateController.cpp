@@ -633,7 +633,7 @@ bool UpdateController::launchInstaller(platform::InstallerFile& handle, const QS
     case InstallerLauncher::Outcome::Launched:
         return true;
     case InstallerLauncher::Outcome::Declined:
-        error = tr("Instalação cancelada na janela de permissão do Windows.");
+        error = tr("Instalação cancelada no pedido de administrador do sistema.");
         return false;
     case InstallerLauncher::Outcome::Failed:
         break;

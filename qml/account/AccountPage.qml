@@ -110,8 +110,11 @@ Item {
         return codePoints(upper).length === codePoints(first).length ? upper : first
     }
 
+    // A link that reached no browser leaves its address with the user.
     function openSite(path) {
-        Shell.openUrl(site + path)
+        const address = site + path
+        if (!Shell.openUrl(address))
+            siteDialog.show(address)
     }
 
     onVisibleChanged: {
@@ -677,6 +680,78 @@ Item {
                         }
                     }
                 }
+            }
+        }
+    }
+
+    Popup {
+        id: siteDialog
+        objectName: "siteDialog"
+
+        property string address: ""
+
+        function show(link) {
+            address = link
+            open()
+        }
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 540
+        padding: 24
+        modal: true
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
+
+        background: Rectangle {
+            radius: 14
+            color: Theme.surface
+            border.width: 1
+            border.color: Theme.line2
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 14
+
+            Text {
+                Layout.fillWidth: true
+                text: qsTr("Não foi possível abrir um navegador")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.fg
+                font.family: Theme.fontDisplay
+                font.pixelSize: 20
+                font.weight: Font.DemiBold
+            }
+
+            Text {
+                objectName: "siteNote"
+                Layout.fillWidth: true
+                text: qsTr("Abra este endereço em um navegador para continuar no site do Quorvel.")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.fg4
+                font.family: Theme.fontSans
+                font.pixelSize: 12
+            }
+
+            AddressCopy {
+                objectName: "siteAddress"
+                Layout.fillWidth: true
+                address: siteDialog.address
+            }
+
+            PageButton {
+                objectName: "siteClose"
+                Layout.alignment: Qt.AlignRight
+                Layout.topMargin: 4
+                ghost: true
+                minimumWidth: 110
+                implicitHeight: 38
+                text: qsTr("Fechar")
+                onClicked: siteDialog.close()
             }
         }
     }

@@ -401,9 +401,20 @@ Item {
             text: qsTr("Continue no navegador")
         }
 
+        // Without a browser the address goes to the user, who opens it wherever they can.
         Explanation {
-            text: qsTr("Abrimos o site do Quorvel. Entre na sua conta e confirme que o código abaixo é o mesmo que aparece lá. O aplicativo entra sozinho em seguida.")
+            objectName: "browserText"
+            text: Auth.browserOpened
+                  ? qsTr("Abrimos o site do Quorvel. Entre na sua conta e confirme que o código abaixo é o mesmo que aparece lá. O aplicativo entra sozinho em seguida.")
+                  : qsTr("Não foi possível abrir um navegador. Abra o endereço abaixo em um navegador, entre na sua conta e confirme que o código é o mesmo que aparece lá. O aplicativo entra sozinho em seguida.")
             lineHeight: 1.2
+        }
+
+        AddressCopy {
+            objectName: "browserAddress"
+            Layout.fillWidth: true
+            visible: !Auth.browserOpened
+            address: Auth.browserUrl
         }
 
         Rectangle {

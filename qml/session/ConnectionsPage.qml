@@ -18,11 +18,19 @@ Item {
         Layout.preferredWidth: 1
     }
 
-    // Minutes without an hour part, then seconds: 3725 s reads 62:05.
+    // Under a minute the seconds alone ("21" s), so that no one reads them as
+    // minutes; from a minute on, minutes without an hour part, then seconds:
+    // 3725 s reads 62:05 min.
     function sessionClock(seconds) {
         const total = Math.max(0, Math.floor(seconds))
+        if (total < 60)
+            return String(total)
         const rest = total % 60
         return Math.floor(total / 60) + ":" + (rest < 10 ? "0" : "") + rest
+    }
+
+    function sessionUnit(seconds) {
+        return Math.max(0, Math.floor(seconds)) < 60 ? "s" : "min"
     }
 
     function stateWord(state) {
@@ -51,7 +59,7 @@ Item {
         if (Tunnel.state === "erro" && Tunnel.lastError !== "")
             return Tunnel.lastError
         if (Tunnel.busy)
-            return qsTr("Ligando o túnel... confirme o pedido de administrador do Windows.")
+            return qsTr("Ligando o túnel... confirme o pedido de administrador do sistema.")
         if (Conn.gameName !== "")
             return qsTr("Perfil: %1").arg(Conn.gameName)
         return qsTr("Escolha um jogo na biblioteca para habilitar o túnel.")
@@ -151,7 +159,7 @@ Item {
                         objectName: "timeTile"
                         label: qsTr("Tempo")
                         value: Conn.connected ? page.sessionClock(Conn.elapsedSec) : "--"
-                        suffix: Conn.connected ? "min" : ""
+                        suffix: Conn.connected ? page.sessionUnit(Conn.elapsedSec) : ""
                     }
                 }
 

@@ -211,7 +211,7 @@ Popup {
                 objectName: "trayChoice"
                 glyph: "minimize"
                 title: qsTr("Minimizar para a bandeja")
-                hint: qsTr("Some a janela; o ícone fica ao lado do relógio do Windows.")
+                hint: qsTr("Some a janela; o ícone fica na bandeja do sistema, na área de status do painel.")
                 onClicked: dialog.choose("tray")
             }
             Choice {

@@ -92,8 +92,14 @@ Window {
     Platform.SystemTrayIcon {
         id: tray
         objectName: "tray"
-        visible: true
-        icon.source: "qrc:/qt/qml/Quorvel/assets/icon.png"
+        // The icon goes in before the tray is shown. Given in the declaration,
+        // it would load only once the tray had been shown without one (which
+        // Qt then warns about); given once the tray object is complete, it
+        // loads at once.
+        Component.onCompleted: {
+            icon.source = "qrc:/qt/qml/Quorvel/assets/icon.png"
+            visible = true
+        }
         tooltip: window.connected ? qsTr("Quorvel — conectado: %1").arg(Conn.routeLabel) : "Quorvel"
         onActivated: reason => {
             if (reason !== Platform.SystemTrayIcon.Context)

@@ -565,7 +565,7 @@ Popup {
                         Glyph { Layout.alignment: Qt.AlignTop; width: 14; height: 14; name: "shield"; ink: Theme.fg4 }
                         Text {
                             Layout.fillWidth: true
-                            text: qsTr("Sempre vai junto: versão do app, Windows, rota, ping e o jogo aberto agora. Nunca senha ou dados de pagamento.")
+                            text: qsTr("Sempre vai junto: versão do app, distribuição e kernel do sistema, rota, ping e o jogo aberto agora. Nunca senha ou dados de pagamento.")
                             wrapMode: Text.Wrap
                             color: Theme.fg4
                             font.family: Theme.fontSans

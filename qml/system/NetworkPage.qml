@@ -4,25 +4,69 @@ import Quorvel
 import Quorvel.Core
 import "../controls/OutsideValues.js" as OutsideValues
 
-// The latency to three public resolvers, the active interfaces and the
-// system's DNS servers, as Net last read them; showing the page measures
-// nothing, only the button does.
+// The latency to three public resolvers (or the hosts that stand in for
+// them), the active interfaces and the system's DNS servers, as Net last read
+// them; showing the page measures nothing, only the button does, and the
+// card says when it last did and whether anything answered.
 Item {
     id: page
 
+    readonly property var targetNames: listOf(Net.targetNames)
+    // key: the row's name for tests and tools, whatever the target is called.
     readonly property var targets: [
-        { label: "Cloudflare", value: figureOf(Net.pingCloudflare) },
-        { label: "Google", value: figureOf(Net.pingGoogle) },
-        { label: "Quad9", value: figureOf(Net.pingQuad9) },
+        { key: "Cloudflare", label: nameOf(0, "Cloudflare"), value: figureOf(Net.pingCloudflare) },
+        { key: "Google", label: nameOf(1, "Google"), value: figureOf(Net.pingGoogle) },
+        { key: "Quad9", label: nameOf(2, "Quad9"), value: figureOf(Net.pingQuad9) },
     ]
+    readonly property bool noneAnswered: targets.every(target => target.value < 0)
+    readonly property string measuredTime: Net.measured ? Qt.formatTime(Net.measuredAt, "HH:mm:ss") : ""
     // The slowest target fills its track; under 50 ms the bars stay short.
     readonly property int scale: Math.max(50, targets[0].value, targets[1].value, targets[2].value)
     readonly property var interfaces: listOf(Net.interfaces)
     readonly property var dnsServers: listOf(Net.dnsServers)
+    // One width for every row's figure, so the bars line up: the widest a
+    // figure gets, a silent target's words in this language or a long ping.
+    readonly property int valueWidth: Math.ceil(Math.max(silentMetrics.advanceWidth, pingMetrics.advanceWidth)) + 2
+
+    TextMetrics {
+        id: silentMetrics
+        font.family: Theme.fontMono
+        font.pixelSize: 14
+        text: qsTr("sem resposta")
+    }
+
+    TextMetrics {
+        id: pingMetrics
+        font.family: Theme.fontMono
+        font.pixelSize: 14
+        text: "9999 ms"
+    }
 
     function listOf(value) { return OutsideValues.list(value) }
     function figureOf(value) { return OutsideValues.figure(value) }
     function textOf(value) { return OutsideValues.text(value) }
+
+    function nameOf(index, fallback) {
+        const name = targetNames[index]
+        return typeof name === "string" && name !== "" ? name : fallback
+    }
+
+    function measureStatus() {
+        if (Net.measuring)
+            return qsTr("Medindo os destinos...")
+        if (!Net.measured)
+            return qsTr("Ainda não medido. Use Atualizar para medir.")
+        if (noneAnswered)
+            return qsTr("Nenhum destino respondeu (%1). Confira a conexão com a internet.").arg(measuredTime)
+        return qsTr("Medido às %1").arg(measuredTime)
+    }
+
+    // A target that stayed silent says so once something was measured.
+    function valueText(value) {
+        if (value >= 0)
+            return value + " ms"
+        return Net.measured ? qsTr("sem resposta") : "—"
+    }
 
     function addressLine(entry) {
         const address = textOf(entry.address)
@@ -89,11 +133,28 @@ Item {
                 anchors.margins: 20
                 spacing: 8
 
-                Text {
-                    text: qsTr("Latência por destino")
-                    color: Theme.fg
-                    font.family: Theme.fontDisplay
-                    font.pixelSize: 18
+                RowLayout {
+                    width: latencyColumn.width
+                    spacing: 16
+
+                    Text {
+                        text: qsTr("Latência por destino")
+                        color: Theme.fg
+                        font.family: Theme.fontDisplay
+                        font.pixelSize: 18
+                    }
+
+                    Text {
+                        objectName: "measureStatus"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignRight
+                        text: page.measureStatus()
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: Net.measured && !Net.measuring && page.noneAnswered ? Theme.warn : Theme.fg4
+                        font.family: Theme.fontSans
+                        font.pixelSize: 12
+                    }
                 }
 
                 Repeater {
@@ -102,13 +163,16 @@ Item {
                     RowLayout {
                         required property var modelData
 
-                        objectName: "target" + modelData.label
+                        objectName: "target" + modelData.key
                         width: latencyColumn.width
                         spacing: 18
 
                         Text {
+                            objectName: "name"
                             Layout.preferredWidth: 95
                             text: modelData.label
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
                             color: Theme.fg2
                             font.family: Theme.fontSans
                             font.pixelSize: 13
@@ -132,9 +196,9 @@ Item {
 
                         Text {
                             objectName: "value"
-                            Layout.preferredWidth: 80
+                            Layout.preferredWidth: page.valueWidth
                             horizontalAlignment: Text.AlignRight
-                            text: modelData.value >= 0 ? modelData.value + " ms" : "—"
+                            text: page.valueText(modelData.value)
                             color: Theme.fg
                             font.family: Theme.fontMono
                             font.pixelSize: 14

@@ -326,7 +326,7 @@ Item {
                     ChoiceRow {
                         objectName: "languageRow"
                         label: qsTr("Idioma")
-                        hint: qsTr("Automático segue o idioma do Windows")
+                        hint: qsTr("Automático segue o idioma do sistema")
                         options: [
                             { value: "auto", label: qsTr("Automático") },
                             { value: "pt", label: "Português" },
@@ -338,7 +338,7 @@ Item {
                     }
                     ToggleRow {
                         objectName: "startWithSystemRow"
-                        label: qsTr("Iniciar com o Windows")
+                        label: qsTr("Iniciar com o sistema")
                         hint: qsTr("Abre minimizado, só com o ícone na bandeja.")
                         checked: AppConfig.startWithWindows
                         onToggled: value => AppConfig.startWithWindows = value
@@ -402,8 +402,8 @@ Item {
                     StatusLine {
                         objectName: "driverLine"
                         good: Tunnel.driverAvailable
-                        text: good ? qsTr("Driver de captura (WinDivert) encontrado.")
-                                   : qsTr("Driver de captura ausente. O túnel precisa do iptables e do dispositivo /dev/net/tun: instale o iptables e carregue o módulo tun.")
+                        text: good ? qsTr("Camada de captura (filas do netfilter e dispositivo TUN) encontrada.")
+                                   : qsTr("Camada de captura ausente. O túnel precisa do iptables e do dispositivo /dev/net/tun: instale o iptables e carregue o módulo tun.")
                     }
                     StatusLine {
                         objectName: "crashLine"

@@ -166,6 +166,7 @@ private slots:
     void browserCancelDropsTheLatePoll();
     void browserRestartDropsTheOldPoll();
     void reopenBrowser();
+    void browserThatCouldNotOpen();
 
     void restore_data();
     void restore();
@@ -201,6 +202,8 @@ private:
     QList<QUrl> m_opened;
     std::function<void(const QUrl &)> m_browser;
     ManualAppClock m_clock;
+    // No browser could be started: the desktop answers that it opened nothing.
+    bool m_noBrowser = false;
 };
 
 void TestAuthController::init()
@@ -219,6 +222,7 @@ void TestAuthController::init()
     m_opened.clear();
     m_browser = nullptr;
     m_clock = ManualAppClock();
+    m_noBrowser = false;
     makeController(fastOptions());
 }
 
@@ -244,7 +248,7 @@ AuthController::Options TestAuthController::fastOptions()
         m_opened.append(url);
         if (m_browser)
             m_browser(url);
-        return true;
+        return !m_noBrowser;
     };
     return options;
 }
@@ -1099,6 +1103,35 @@ void TestAuthController::reopenBrowser()
     m_auth->cancelBrowserLogin();
     m_auth->reopenBrowser();
     QCOMPARE(m_opened.size(), 2);
+}
+
+// With no browser to open the page, the sign-in goes on (the user can open
+// the address by hand) and says that nothing opened, until a browser does.
+void TestAuthController::browserThatCouldNotOpen()
+{
+    m_noBrowser = true;
+    QSignalSpy changes(m_auth.get(), &AuthController::browserChanged);
+    m_auth->loginWithBrowser(QString());
+    QTRY_VERIFY(m_auth->browserPending());
+    QCOMPARE(changes.size(), 1);
+    QVERIFY(!m_auth->browserOpened());
+    QCOMPARE(m_auth->browserUrl(), m_opened.constFirst().toString());
+    QVERIFY(timer("pollTimer")->isActive());
+
+    m_auth->reopenBrowser();
+    QCOMPARE(changes.size(), 1);
+    QVERIFY(!m_auth->browserOpened());
+
+    m_noBrowser = false;
+    m_auth->reopenBrowser();
+    QCOMPARE(changes.size(), 2);
+    QVERIFY(m_auth->browserOpened());
+
+    m_auth->cancelBrowserLogin();
+    QVERIFY(!m_auth->browserOpened());
+    m_auth->loginWithBrowser(QString());
+    QTRY_VERIFY(m_auth->browserPending());
+    QVERIFY(m_auth->browserOpened());
 }
 
 // --- Restoring the saved session ------------------------------------------------

@@ -152,6 +152,23 @@ void settle(QQuickWindow* window)
     say(QStringLiteral("settled %1").arg(atRest ? 1 : 0));
 }
 
+// Text items only, placeholders included: what a field holds was typed, not
+// written by the program.
+void sayShownTexts(QQuickItem* item, int& count)
+{
+    if (!item->isVisible() || item->opacity() <= 0.0)
+        return;
+    if (item->inherits("QQuickText")) {
+        const QString text = item->property("text").toString().simplified();
+        if (!text.isEmpty()) {
+            say(QStringLiteral("shown ") + text);
+            ++count;
+        }
+    }
+    for (QQuickItem* child : item->childItems())
+        sayShownTexts(child, count);
+}
+
 void sweepAccessibility()
 {
     const accessibilitysweep::Finding finding = accessibilitysweep::sweepAllWindows();
@@ -182,6 +199,11 @@ bool run(const QString& line, QQuickWindow* window)
         settle(window);
     else if (command == QLatin1String("a11y"))
         sweepAccessibility();
+    else if (command == QLatin1String("texts")) {
+        int count = 0;
+        sayShownTexts(window->contentItem(), count);
+        say(QStringLiteral("shown-done %1").arg(count));
+    }
     else
         return false;
     return true;

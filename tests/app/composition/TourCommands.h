@@ -24,7 +24,11 @@ class QString;
 //                                its opening or closing: "settled <0|1>";
 //   "a11y"                       "a11y-missing <description>" for each shown
 //                                control without an accessible role or name,
-//                                then "a11y-done <checked> <missing>".
+//                                then "a11y-done <checked> <missing>";
+//   "texts"                      "shown <text>" for every text item shown in
+//                                the window and its open popups (line breaks
+//                                as blanks; fields' contents left out), then
+//                                "shown-done <count>".
 namespace tourcommands {
 
 // The first shown item of that objectName along the visual tree, where loaded

@@ -40,6 +40,12 @@ QStringList qmlWarnings(HarnessProcess& run)
     return run.lines().filter(QStringLiteral("qml-warning"));
 }
 
+// What the tray itself complained of: an icon shown before it had a picture.
+QStringList trayWarnings(HarnessProcess& run)
+{
+    return run.errorOutput().split(QLatin1Char('\n')).filter(QStringLiteral("QSystemTrayIcon"));
+}
+
 } // namespace
 
 void TestWindowShell::init()
@@ -108,6 +114,7 @@ void TestWindowShell::hiddenStartWithoutTrayHostMinimises()
     send(run, "quit");
     QCOMPARE(run.waitForExit(), 0);
     QCOMPARE(qmlWarnings(run), QStringList());
+    QCOMPARE(trayWarnings(run), QStringList());
 }
 
 void TestWindowShell::titleBarDragMovesTheWindow()
@@ -151,6 +158,7 @@ void TestWindowShell::trayHostHidesAndShows()
     send(run, "quit");
     QCOMPARE(run.waitForExit(), 0);
     QCOMPARE(qmlWarnings(run), QStringList());
+    QCOMPARE(trayWarnings(run), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestWindowShell)

@@ -3,12 +3,14 @@
 // against the service and relay stand-ins. The sign-in page's panels, the
 // route turned on for the lab's game, every page in the three languages and
 // every dialog, each step saved as a screenshot for review; probes read a few
-// state texts, a screen reader's view finds every control named, and any
-// warning from our QML fails the tour.
+// state texts, a screen reader's view finds every control named, no text of
+// the language before a switch is left on any page after it, and any warning
+// from our QML fails the tour.
 #include "LabWindowEnvironment.h"
 #include "RouteLab.h"
 #include "SettingsSandbox.h"
 #include "TourWindow.h"
+#include "TranslationFiles.h"
 
 #include "AuthEndpoints.h"
 #include "SuggestionEndpoints.h"
@@ -100,7 +102,7 @@ const QList<Page>& pages()
          {{QStringLiteral("title"), {QStringLiteral("Preferências"), QStringLiteral("Preferences"),
                                      QStringLiteral("Preferencias")}}},
          {{QStringLiteral("Atualizações"), QStringLiteral("Updates"), QStringLiteral("Actualizaciones")},
-          {QStringLiteral("Inicialização"), QStringLiteral("Startup"), QStringLiteral("Inicio")},
+          {QStringLiteral("Inicialização"), QStringLiteral("Startup"), QStringLiteral("Arranque")},
           {QStringLiteral("Túnel"), QStringLiteral("Tunnel"), QStringLiteral("Túnel")},
           {QStringLiteral("Diagnóstico"), QStringLiteral("Diagnostics"), QStringLiteral("Diagnóstico")},
           {QStringLiteral("Sessão"), QStringLiteral("Session"), QStringLiteral("Sesión")}}},
@@ -110,6 +112,56 @@ const QList<Page>& pages()
           {QStringLiteral("email"), {TwoFactorEmail, TwoFactorEmail, TwoFactorEmail}}}},
     };
     return table;
+}
+
+// Every text of the program in a language: the sources in Portuguese, else
+// the shipped translations.
+QStringList textsIn(Language language)
+{
+    static const QList<translationfiles::Message> english =
+        translationfiles::read(QStringLiteral(QUORVEL_TS_DIR "/quorvel_en.ts"));
+    static const QList<translationfiles::Message> spanish =
+        translationfiles::read(QStringLiteral(QUORVEL_TS_DIR "/quorvel_es.ts"));
+    QStringList texts;
+    for (const translationfiles::Message& message : language == Spanish ? spanish : english)
+        texts.append(language == Portuguese ? message.source : message.translation);
+    return texts;
+}
+
+// What of `before`'s texts the window must no longer show once it speaks
+// `now`: their fixed pieces long enough not to be a name or a unit, less any
+// piece that `now` writes the same.
+QStringList piecesLeftBehind(Language before, Language now)
+{
+    constexpr qsizetype LongEnough = 8;
+    QSet<QString> same;
+    for (const QString& text : textsIn(now)) {
+        for (const QString& piece : translationfiles::fixedPieces(text, 1))
+            same.insert(piece);
+    }
+    QSet<QString> left;
+    for (const QString& text : textsIn(before)) {
+        for (const QString& piece : translationfiles::fixedPieces(text, LongEnough)) {
+            if (!same.contains(piece))
+                left.insert(piece);
+        }
+    }
+    return left.values();
+}
+
+// `piece` stands in `text` as whole words: a name that another language only
+// lengthens ("Johannesburg" within "Johannesburgo") is no leftover.
+bool containsWords(const QString& text, const QString& piece)
+{
+    const auto isWordCharacter = [](QChar c) { return c.isLetterOrNumber(); };
+    for (qsizetype at = text.indexOf(piece); at >= 0; at = text.indexOf(piece, at + 1)) {
+        const qsizetype end = at + piece.size();
+        const bool openStart = at == 0 || !isWordCharacter(piece.front()) || !isWordCharacter(text.at(at - 1));
+        const bool openEnd = end == text.size() || !isWordCharacter(piece.back()) || !isWordCharacter(text.at(end));
+        if (openStart && openEnd)
+            return true;
+    }
+    return false;
 }
 
 // The title bar's route status, the same on every page.
@@ -154,7 +206,9 @@ private:
     void signInPanels();
     void reconnectAndSignIn();
     void chooseTheGameAndTurnTheRouteOn();
-    void visitEveryPage(Language language);
+    void visitEveryPage(Language language, std::optional<Language> before = std::nullopt);
+    void walkPagesAfterSwitch(Language before, Language now);
+    void checkNothingLeftFrom(Language before, Language now, const QString& where);
     void openEveryDialog();
     void changeLanguage(const QString& startupSection, const QString& language, const QString& settingsTitle);
 
@@ -177,6 +231,7 @@ private:
     int m_shots = 0;
     QStringList m_unnamed;
     QStringList m_warnings;
+    QStringList m_leftovers;
 };
 
 void WindowTourTest::initTestCase()
@@ -317,9 +372,11 @@ void WindowTourTest::tourOfTheWindow()
         [this] { visitEveryPage(Portuguese); },
         [this] { openEveryDialog(); },
         [this] { changeLanguage(QStringLiteral("Inicialização"), QStringLiteral("English"), QStringLiteral("Preferences")); },
-        [this] { visitEveryPage(English); },
+        [this] { visitEveryPage(English, Portuguese); },
         [this] { changeLanguage(QStringLiteral("Startup"), QStringLiteral("Español"), QStringLiteral("Preferencias")); },
-        [this] { visitEveryPage(Spanish); },
+        [this] { visitEveryPage(Spanish, English); },
+        [this] { changeLanguage(QStringLiteral("Arranque"), QStringLiteral("English"), QStringLiteral("Preferences")); },
+        [this] { walkPagesAfterSwitch(Spanish, English); },
     };
     for (const std::function<void()>& step : steps) {
         step();
@@ -329,6 +386,7 @@ void WindowTourTest::tourOfTheWindow()
     endWindow();
     QVERIFY2(m_unnamed.isEmpty(), qPrintable(m_unnamed.join(QLatin1Char('\n'))));
     QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join(QLatin1Char('\n'))));
+    QVERIFY2(m_leftovers.isEmpty(), qPrintable(m_leftovers.join(QLatin1Char('\n'))));
 }
 
 // The form with a wrong password, the browser's wait (the address goes to
@@ -427,7 +485,7 @@ void WindowTourTest::chooseTheGameAndTurnTheRouteOn()
     QVERIFY(awaitProbe(QStringLiteral("connectButton"), QStringLiteral("Desligar")));
 }
 
-void WindowTourTest::visitEveryPage(Language language)
+void WindowTourTest::visitEveryPage(Language language, std::optional<Language> before)
 {
     const QString tag = languageTag(language);
     for (const Page& page : pages()) {
@@ -443,11 +501,47 @@ void WindowTourTest::visitEveryPage(Language language)
         }
         shot(tag + QLatin1Char('-') + page.name);
         sweep(tag + QLatin1Char(' ') + page.name);
+        if (before)
+            checkNothingLeftFrom(*before, language, tag + QLatin1Char(' ') + page.name);
         for (qsizetype i = 0; i < page.sections.size(); ++i) {
             const Expected& section = page.sections.at(i);
             pressWithin(QStringLiteral("sectionChoice"), section.in(language));
             shot(QStringLiteral("%1-%2-section-%3").arg(tag, page.name).arg(i + 1));
             sweep(QStringLiteral("%1 %2 %3").arg(tag, page.name, section.in(language)));
+            if (before)
+                checkNothingLeftFrom(*before, language, QStringLiteral("%1 %2 %3").arg(tag, page.name, section.in(language)));
+        }
+    }
+}
+
+// Back to a language the window spoke before: every page again, for what the
+// last language left behind, without pictures.
+void WindowTourTest::walkPagesAfterSwitch(Language before, Language now)
+{
+    const QString tag = languageTag(before) + QLatin1String("-to-") + languageTag(now);
+    for (const Page& page : pages()) {
+        click(page.nav);
+        QVERIFY2(awaitProbe(QStringLiteral("routeText"), HeaderStatus.in(now)), qPrintable(page.name));
+        checkNothingLeftFrom(before, now, tag + QLatin1Char(' ') + page.name);
+        for (const Expected& section : page.sections) {
+            pressWithin(QStringLiteral("sectionChoice"), section.in(now));
+            checkNothingLeftFrom(before, now, QStringLiteral("%1 %2 %3").arg(tag, page.name, section.in(now)));
+        }
+    }
+}
+
+// Every text the window shows, against the pieces the language before the
+// switch has and the language now does not.
+void WindowTourTest::checkNothingLeftFrom(Language before, Language now, const QString& where)
+{
+    const qsizetype from = m_window->lineCount();
+    QVERIFY(!m_window->ask("texts", QStringLiteral("shown-done ")).isEmpty());
+    const QStringList pieces = piecesLeftBehind(before, now);
+    for (const QString& line : m_window->linesStartingWith(QStringLiteral("shown "), from)) {
+        const QString text = line.mid(6);
+        for (const QString& piece : pieces) {
+            if (containsWords(text, piece))
+                m_leftovers << QStringLiteral("%1: \"%2\" still reads \"%3\"").arg(where, text, piece);
         }
     }
 }

@@ -48,6 +48,8 @@ private slots:
     void listsRunningIpv4Interfaces();
     void readsTheResolverFilesAgainOnRefresh();
     void measuresTheThreeTargetsTogether();
+    void standInHostsNameTheTargets_data();
+    void standInHostsNameTheTargets();
 };
 
 void NetworkInfoTest::listsRunningIpv4Interfaces()
@@ -103,6 +105,7 @@ void NetworkInfoTest::readsTheResolverFilesAgainOnRefresh()
     QCOMPARE(info.dnsServers(), QStringList{QStringLiteral("192.0.2.1")});
     QCOMPARE(info.pingCloudflare(), -1);
     QVERIFY(!info.measuring());
+    QVERIFY(!info.measured());
 
     writeFile(QString::fromStdString(sources.resolverFiles.resolvConf), "nameserver 127.0.0.53\n");
     writeFile(QString::fromStdString(sources.resolverFiles.upstreamConf), "nameserver 198.51.100.7\n");
@@ -113,7 +116,13 @@ void NetworkInfoTest::readsTheResolverFilesAgainOnRefresh()
     QCOMPARE(interfaces.count(), 1);
     QCOMPARE(info.dnsServers(), QStringList{QStringLiteral("198.51.100.7")});
     QVERIFY(info.measuring());
+    const QDateTime asked = QDateTime::currentDateTime();
     QTRY_VERIFY_WITH_TIMEOUT(!info.measuring(), 15000);
+    // Nothing answered, and the page can tell that from nothing measured yet.
+    QCOMPARE(info.pingCloudflare(), -1);
+    QVERIFY(info.measured());
+    QVERIFY(info.measuredAt() >= asked && info.measuredAt() <= QDateTime::currentDateTime());
+    const QDateTime first = info.measuredAt();
 
     // Gone or garbled: an empty list, announced all the same.
     QFile::remove(QString::fromStdString(sources.resolverFiles.resolvConf));
@@ -121,6 +130,7 @@ void NetworkInfoTest::readsTheResolverFilesAgainOnRefresh()
     QCOMPARE(dns.count(), 2);
     QVERIFY(info.dnsServers().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!info.measuring(), 15000);
+    QVERIFY(info.measuredAt() >= first);
 }
 
 void NetworkInfoTest::measuresTheThreeTargetsTogether()
@@ -162,6 +172,42 @@ void NetworkInfoTest::measuresTheThreeTargetsTogether()
     QVERIFY2(seen.first().at(0) >= 0, "the peer that answers echoes");
     QVERIFY2(seen.first().at(1) >= 0, "the peer measured by its TCP connect");
     QCOMPARE(seen.first().at(2), -1);
+}
+
+// Hosts that stand in for the resolvers are named as they are: the page
+// never calls a local stand-in "Cloudflare".
+void NetworkInfoTest::standInHostsNameTheTargets_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QStringList>("targets");
+    QTest::addColumn<QStringList>("names");
+
+    const QStringList resolvers{QStringLiteral("1.1.1.1"), QStringLiteral("8.8.8.8"), QStringLiteral("9.9.9.9")};
+    const QStringList brands{QStringLiteral("Cloudflare"), QStringLiteral("Google"), QStringLiteral("Quad9")};
+    const QStringList hosts{QStringLiteral("127.0.0.1"), QStringLiteral("lab.test"), QStringLiteral("127.0.0.3")};
+    QTest::newRow("unset") << QByteArray() << resolvers << brands;
+    QTest::newRow("three hosts") << QByteArray("127.0.0.1,lab.test,127.0.0.3") << hosts << hosts;
+    QTest::newRow("two hosts are not three") << QByteArray("127.0.0.1,lab.test") << resolvers << brands;
+}
+
+void NetworkInfoTest::standInHostsNameTheTargets()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QStringList, targets);
+    QFETCH(QStringList, names);
+    const QByteArray before = qgetenv("QUORVEL_REFERENCE_HOSTS");
+    if (variable.isEmpty())
+        qunsetenv("QUORVEL_REFERENCE_HOSTS");
+    else
+        qputenv("QUORVEL_REFERENCE_HOSTS", variable);
+    const NetworkInfo::Sources sources = NetworkInfo::systemSources();
+    if (before.isEmpty())
+        qunsetenv("QUORVEL_REFERENCE_HOSTS");
+    else
+        qputenv("QUORVEL_REFERENCE_HOSTS", before);
+
+    QCOMPARE(sources.targets, targets);
+    QCOMPARE(sources.names, names);
 }
 
 QTEST_GUILESS_MAIN(NetworkInfoTest)

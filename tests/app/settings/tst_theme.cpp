@@ -1,9 +1,14 @@
 #include "SettingsSandbox.h"
 #include "settings/Theme.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QMetaProperty>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -27,6 +32,66 @@ QList<QPair<QByteArray, QVariant>> expectedProperties()
     return properties;
 }
 
+// Three DejaVu families that every machine with the project's packages has,
+// one of them fixed-pitch, linked into the test's own folder.
+constexpr const char* DejaVuDir = "/usr/share/fonts/truetype/dejavu";
+constexpr const char* DejaVuFiles[] = {"DejaVuSans.ttf", "DejaVuSansMono.ttf", "DejaVuSerif.ttf"};
+const QStringList DejaVuFamilies{QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Mono"),
+                                 QStringLiteral("DejaVu Serif")};
+
+// The URW base fonts (fonts-urw-base35) as Debian installs them: each family
+// twice, as OpenType and as Type 1, so that Qt names it with its foundry.
+const QStringList UrwDirs{QStringLiteral("/usr/share/fonts/opentype/urw-base35"),
+                          QStringLiteral("/usr/share/fonts/type1/urw-base35"),
+                          QStringLiteral("/usr/share/fonts/X11/Type1")};
+const QStringList UrwFamilies{QStringLiteral("Nimbus Sans"), QStringLiteral("Nimbus Mono PS"),
+                              QStringLiteral("Nimbus Roman"), QStringLiteral("Nimbus Sans Narrow"),
+                              QStringLiteral("URW Gothic"), QStringLiteral("URW Bookman"), QStringLiteral("C059"),
+                              QStringLiteral("P052"), QStringLiteral("D050000L"), QStringLiteral("Z003"),
+                              QStringLiteral("Standard Symbols PS")};
+
+// The system's own rules: the generic names as the installed packages alias them.
+const QString SystemRules = QStringLiteral("<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n");
+
+// A fontconfig configuration over the DejaVu families (when `dejaVu`) and
+// `dirs`, with `rules` and a cache of its own.
+QString writeFontConfig(const QTemporaryDir& dir, bool dejaVu, const QStringList& dirs, const QString& rules)
+{
+    QString folders;
+    if (dejaVu) {
+        const QString fonts = dir.filePath(QStringLiteral("fonts"));
+        QDir().mkpath(fonts);
+        for (const char* file : DejaVuFiles)
+            QFile::link(QStringLiteral("%1/%2").arg(QLatin1String(DejaVuDir), QLatin1String(file)),
+                        QStringLiteral("%1/%2").arg(fonts, QLatin1String(file)));
+        folders += QStringLiteral("<dir>%1</dir>\n").arg(fonts);
+    }
+    for (const QString& folder : dirs)
+        folders += QStringLiteral("<dir>%1</dir>\n").arg(folder);
+    const QString path = dir.filePath(QStringLiteral("fonts.conf"));
+    QFile conf(path);
+    if (!conf.open(QIODevice::WriteOnly))
+        return {};
+    conf.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                              "<fontconfig>\n%1<cachedir>%2</cachedir>\n%3</fontconfig>\n")
+                   .arg(folders, dir.filePath(QStringLiteral("cache")), rules)
+                   .toUtf8());
+    return path;
+}
+
+// What Qt calls a family that two foundries ship, less the foundry.
+QString withoutFoundry(const QString& family)
+{
+    const qsizetype bracket = family.lastIndexOf(QLatin1String(" ["));
+    return bracket > 0 ? family.left(bracket) : family;
+}
+
+QString preferRule(const char* generic, const char* family)
+{
+    return QStringLiteral("<alias binding=\"strong\"><family>%1</family><prefer><family>%2</family></prefer></alias>\n")
+        .arg(QLatin1String(generic), QLatin1String(family));
+}
+
 } // namespace
 
 class TestTheme : public QObject {
@@ -41,6 +106,8 @@ private slots:
     void palette();
     void fontFamiliesFindInstalledFonts_data();
     void fontFamiliesFindInstalledFonts();
+    void fallbacksHaveTheRightPitchWhateverTheConfiguration_data();
+    void fallbacksHaveTheRightPitchWhateverTheConfiguration();
 };
 
 void TestTheme::propertiesInOrder()
@@ -99,6 +166,67 @@ void TestTheme::fontFamiliesFindInstalledFonts()
 
     QVERIFY2(!info.family().isEmpty(), "no font found");
     QCOMPARE(info.fixedPitch(), fixedPitch);
+}
+
+// Generic names are only as good as the machine's font configuration: one
+// without aliases for them, or with aliases that another package put first,
+// answers "monospace" with a proportional family. The fallbacks still find a
+// fixed-pitch family for mono and proportional ones for the others.
+void TestTheme::fallbacksHaveTheRightPitchWhateverTheConfiguration_data()
+{
+    QTest::addColumn<bool>("dejaVu");
+    QTest::addColumn<QStringList>("dirs");
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<QStringList>("installed");
+
+    QTest::newRow("no generic names") << true << QStringList() << QString() << DejaVuFamilies;
+    QTest::newRow("generic names on the wrong pitch")
+        << true << QStringList()
+        << preferRule("monospace", "DejaVu Serif") + preferRule("sans-serif", "DejaVu Sans Mono")
+               + preferRule("serif", "DejaVu Sans Mono")
+        << DejaVuFamilies;
+    QTest::newRow("generic names as usual")
+        << true << QStringList() << preferRule("monospace", "DejaVu Sans Mono") + preferRule("sans-serif", "DejaVu Sans")
+        << DejaVuFamilies;
+    // Where the generic names lead to the URW fonts, each family comes with
+    // its foundry in Qt's name for it, which no substitution matches.
+    QTest::newRow("URW base fonts") << false << UrwDirs << SystemRules << UrwFamilies;
+    QTest::newRow("URW base fonts beside DejaVu") << true << UrwDirs << SystemRules << DejaVuFamilies + UrwFamilies;
+}
+
+void TestTheme::fallbacksHaveTheRightPitchWhateverTheConfiguration()
+{
+    QFETCH(bool, dejaVu);
+    QFETCH(QStringList, dirs);
+    QFETCH(QString, rules);
+    QFETCH(QStringList, installed);
+    for (const QString& folder : dirs)
+        QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder + QStringLiteral(" is missing: see scripts/install-deps.sh")));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = writeFontConfig(dir, dejaVu, dirs, rules);
+    QVERIFY(!config.isEmpty());
+
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), config);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    probe.setProcessEnvironment(environment);
+    probe.start(QStringLiteral(THEME_FONT_PROBE), {});
+    QVERIFY(probe.waitForFinished(30000));
+    QCOMPARE(probe.exitCode(), 0);
+
+    const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList properties;
+    for (const QString& line : lines) {
+        const QString property = line.section(QLatin1Char(' '), 0, 0);
+        const QString family = line.section(QLatin1Char(' '), 1).section(QLatin1Char('|'), 0, 0);
+        const bool fixedPitch = line.section(QLatin1Char('|'), -1) == QLatin1String("1");
+        QVERIFY2(installed.contains(withoutFoundry(family)), qPrintable(line));
+        QVERIFY2(fixedPitch == (property == QLatin1String("fontMono")), qPrintable(line));
+        properties << property;
+    }
+    QCOMPARE(properties, (QStringList{QStringLiteral("fontSans"), QStringLiteral("fontDisplay"), QStringLiteral("fontMono")}));
 }
 
 QUORVEL_SANDBOXED_TEST_MAIN(TestTheme, QGuiApplication)

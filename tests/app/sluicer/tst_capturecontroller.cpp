@@ -330,7 +330,8 @@ void CaptureControllerTest::startsWatchesAndStops()
     QVERIFY(rig.sluicerLogged(launch == Launch::Direct ? QStringLiteral("end term") : QStringLiteral("end stop")));
     QVERIFY(!rig.pipeLeft());
     QTRY_VERIFY(rig.proxyPortFree());
-    QCOMPARE(rig.runFiles(QStringLiteral(".status")).size(), 1);
+    // The finished run leaves no run file behind.
+    QVERIFY(rig.runFiles(QStringLiteral(".status")).isEmpty());
     QVERIFY(rig.runFiles(QStringLiteral(".stats")).isEmpty());
 }
 
@@ -504,6 +505,9 @@ void CaptureControllerTest::failures()
     QVERIFY(capture.stats().isEmpty());
     QVERIFY(!rig.pipeLeft());
     QTRY_VERIFY(rig.proxyPortFree());
+    // A failed run is a finished one: its files go at once.
+    QVERIFY(rig.runFiles(QStringLiteral(".status")).isEmpty());
+    QVERIFY(rig.runFiles(QStringLiteral(".stats")).isEmpty());
 
     capture.stop();
     QCOMPARE(capture.state(), QStringLiteral("parado"));
@@ -512,6 +516,7 @@ void CaptureControllerTest::failures()
         QTRY_VERIFY(rig.sluicerGone());
     if (step == Step::Impostor)
         QTRY_VERIFY(rig.impostorEnded());
+    QVERIFY(rig.runFiles(QStringLiteral(".status")).isEmpty());
     QVERIFY(rig.runFiles(QStringLiteral(".stats")).isEmpty());
 }
 

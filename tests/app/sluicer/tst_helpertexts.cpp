@@ -35,18 +35,20 @@ void HelperTextsTest::errorTexts_data()
     };
     row("ERR_NOT_ELEVATED", QStringLiteral("O túnel precisa de permissão de administrador."));
     row("ERR_DRIVER_MISSING",
-        QStringLiteral("Nenhum driver de captura disponível (Windows Packet Filter ou WinDivert). Reinstale o "
-                       "Quorvel; se o antivírus removeu o WinDivert, libere a pasta do Quorvel."));
+        QStringLiteral("Nenhuma camada de captura disponível: o túnel precisa do iptables (filas do netfilter) e do "
+                       "dispositivo /dev/net/tun. Instale o iptables e carregue os módulos tun e nfnetlink_queue."));
     row("ERR_NDIS_START",
-        QStringLiteral("O Windows Packet Filter não conseguiu ligar o filtro nas placas de rede. Reinicie o PC e "
-                       "conecte de novo."));
+        QStringLiteral("A camada de quadros (filtros do tc e dispositivos TAP) não conseguiu ligar a captura nas "
+                       "placas de rede. Conecte de novo."));
     row("ERR_TCP_FORWARDER",
         QStringLiteral("Não foi possível abrir a porta local que leva as conexões TCP do jogo ao relay. Verifique "
                        "o firewall."));
     row("ERR_DRIVER_BLOCKED",
-        QStringLiteral("O Windows bloqueou o driver de captura. Verifique o antivírus e o isolamento de núcleo."));
-    row("ERR_WINDIVERT_OPEN",
-        QStringLiteral("Não foi possível abrir o driver de captura. Outro programa de túnel pode estar em uso."));
+        QStringLiteral("O sistema recusou a captura do túnel mesmo com permissão de administrador. Confira se o "
+                       "AppArmor ou o SELinux bloqueia o Quorvel."));
+    const QString queueTaken = QStringLiteral(
+        "Não foi possível abrir a fila de captura do netfilter. Outro programa de túnel pode estar usando a mesma fila.");
+    row("ERR_WINDIVERT_OPEN", queueTaken);
     row("ERR_TICKET_EXPIRED",
         QStringLiteral("O acesso à rota venceu e não foi renovado. Confira a internet e conecte de novo."));
     row("ERR_RELAY_UNREACHABLE",
@@ -54,12 +56,12 @@ void HelperTextsTest::errorTexts_data()
     row("ERR_CONFIG", QStringLiteral("O túnel não recebeu a configuração do Quorvel. Conecte de novo."));
     row("ERR_RUN_DIR", QStringLiteral("O túnel recusou a pasta de trabalho do Quorvel. Reinstale o Quorvel."));
     row("ERR_CRASH", QStringLiteral("O túnel falhou e foi encerrado. Conecte de novo."));
-    row("ERR_WINDIVERT_OPEN_EX",
-        QStringLiteral("Não foi possível abrir o driver de captura. Outro programa de túnel pode estar em uso."));
+    row("ERR_WINDIVERT_OPEN_EX", queueTaken);
     row("ERR_CRASH with details", QStringLiteral("O túnel falhou e foi encerrado. Conecte de novo."));
     row("ERR_ARGS", QStringLiteral("Falha ao iniciar o túnel (ERR_ARGS)."));
     row("ERR_RANGES", QStringLiteral("Falha ao iniciar o túnel (ERR_RANGES)."));
-    row("ERR_WSASTARTUP code 10093 at start", QStringLiteral("Falha ao iniciar o túnel (ERR_WSASTARTUP)."));
+    row("ERR_WSASTARTUP code 10093 at start",
+        QStringLiteral("O túnel não conseguiu abrir os sockets de rede do sistema. Conecte de novo."));
     row("ERR_", QStringLiteral("Falha ao iniciar o túnel (ERR_)."));
     row("ERRNO 5", QStringLiteral("ERRNO 5"));
     row("err_crash", QStringLiteral("err_crash"));

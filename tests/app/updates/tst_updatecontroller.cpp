@@ -678,7 +678,7 @@ void UpdateControllerTest::launchFailures_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("declined");
 
-    const QString declinedText = QStringLiteral("Instalação cancelada na janela de permissão do Windows.");
+    const QString declinedText = QStringLiteral("Instalação cancelada no pedido de administrador do sistema.");
     QTest::newRow("user's click, declined") << false << int(InstallerLauncher::Outcome::Declined) << declinedText
                                             << QString();
     QTest::newRow("automatic, declined") << true << int(InstallerLauncher::Outcome::Declined) << declinedText << Newer;

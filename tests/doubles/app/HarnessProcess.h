@@ -68,6 +68,13 @@ public:
         }
     }
 
+    // What the program wrote to its standard error so far: Qt's own warnings.
+    QString errorOutput()
+    {
+        m_errors += m_process.readAllStandardError();
+        return QString::fromLocal8Bit(m_errors);
+    }
+
     QStringList lines()
     {
         m_output += m_process.readAllStandardOutput();
@@ -92,4 +99,5 @@ public:
 private:
     QProcess m_process;
     QByteArray m_output;
+    QByteArray m_errors;
 };

@@ -9,7 +9,10 @@
 //
 // Started with --stats-file it behaves as after the elevation prompt (words
 // go to the status file, statistics to the stats file); without, as a direct
-// start (words and statistics on standard output).
+// start (words and statistics on standard output). Like sluicer it opens both
+// run files once, at its start, and reads and writes them through those
+// descriptors to the end, so a file the application removes meanwhile still
+// carries "STOP" to it.
 //
 // It first connects to the pipe named by --pipe (the socket file of that name
 // beside --status-file) and reads the config line; without one it reports
@@ -42,7 +45,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
-#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <time.h>
@@ -63,6 +65,8 @@ struct Run {
     std::string pipeName;
     std::string statusFile;
     std::string statsFile;
+    int statusFd = -1;
+    int statsFd = -1;
     int pipe = -1;
     bool ignoreTerm = false;
     bool ignoreEnd = false;
@@ -86,23 +90,25 @@ void writeFile(const std::string& path, const std::string& bytes, bool append = 
     }
 }
 
-// In place, as sluicer does, so the application's checks of the file hold.
-void rewrite(const std::string& path, const std::string& bytes)
+int openRunFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    return path.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+}
+
+// In place, as sluicer does, so the application's checks of the file hold.
+void rewrite(int fd, const std::string& bytes)
+{
     if (fd < 0)
         return;
     if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, bytes.data(), bytes.size(), 0) < 0)
         std::perror("pwrite");
-    ::close(fd);
 }
 
-std::string readFile(const std::string& path)
+std::string readRunFile(int fd)
 {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
+    char buffer[256];
+    const ssize_t got = fd < 0 ? -1 : ::pread(fd, buffer, sizeof buffer, 0);
+    return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
 }
 
 void log(const Run& run, const std::string& line)
@@ -120,7 +126,7 @@ void say(const Run& run, const std::string& word)
 {
     log(run, "say " + word);
     if (run.viaElevation())
-        rewrite(run.statusFile, word);
+        rewrite(run.statusFd, word);
     else
         out(word + "\n");
 }
@@ -129,7 +135,7 @@ void stat(const Run& run, const std::string& words)
 {
     const std::string line = "STAT " + words + "\n";
     if (run.viaElevation())
-        rewrite(run.statsFile, line);
+        rewrite(run.statsFd, line);
     else
         out(line);
 }
@@ -137,7 +143,7 @@ void stat(const Run& run, const std::string& words)
 [[noreturn]] void end(const Run& run, const std::string& why, int code)
 {
     if (run.viaElevation() && why != "exit")
-        rewrite(run.statusFile, "STOPPED");
+        rewrite(run.statusFd, "STOPPED");
     log(run, "end " + why);
     std::exit(code);
 }
@@ -181,8 +187,8 @@ void checkStop(Run& run)
     if (g_terminated && !run.ignoreTerm)
         end(run, "term", 0);
     g_terminated = 0;
-    if (run.viaElevation() && !run.ignoreEnd && readFile(run.statusFile).rfind("STOP", 0) == 0
-        && readFile(run.statusFile).rfind("STOPPED", 0) != 0) {
+    const std::string status = run.viaElevation() ? readRunFile(run.statusFd) : std::string();
+    if (!run.ignoreEnd && status.rfind("STOP", 0) == 0 && status.rfind("STOPPED", 0) != 0) {
         end(run, "stop", 0);
     }
     if (run.pipe >= 0) {
@@ -233,11 +239,11 @@ void runCommand(Run& run, const std::string& command, const std::string& rest)
     } else if (command == "long") {
         out(std::string(std::strtoul(rest.c_str(), nullptr, 10), 'x') + "\n");
     } else if (command == "status-hex") {
-        rewrite(run.statusFile, hexBytes(rest));
+        rewrite(run.statusFd, hexBytes(rest));
     } else if (command == "stats-big") {
         std::string bytes = "STAT packets=1 ";
         bytes.resize(std::strtoul(rest.c_str(), nullptr, 10) - 1, 'x');
-        rewrite(run.statsFile, bytes + "\n");
+        rewrite(run.statsFd, bytes + "\n");
     } else if (command == "sleep") {
         sleepFor(run, std::atol(rest.c_str()));
     } else if (command == "ticks") {
@@ -305,6 +311,8 @@ int main(int argc, char** argv)
     if (::access(impostor.c_str(), X_OK) == 0)
         ::execv(impostor.c_str(), argv);
     takeArguments(run, argc, argv);
+    run.statusFd = openRunFile(run.statusFile);
+    run.statsFd = openRunFile(run.statsFile);
     log(run, "pid " + std::to_string(::getpid()));
 
     run.pipe = connectUnixSocket(socketPath(run));

@@ -498,6 +498,32 @@ TestCase {
         compare(Shell.callsTo("openUrl"), [["https://quorvel.test" + data.path]])
     }
 
+    // A link that reached no browser hands its address over instead of
+    // failing silently; one that reached a browser asks nothing more.
+    function test_websiteLinksWithoutABrowser_data() {
+        return test_websiteLinks_data()
+    }
+
+    function test_websiteLinksWithoutABrowser(data) {
+        const page = makePage()
+        const dialog = findChild(page, "siteDialog")
+        verify(dialog)
+        mouseClick(part(page, data.object))
+        verify(!dialog.opened)
+
+        Shell.opensUrls = false
+        mouseClick(part(page, data.object))
+        tryVerify(() => dialog.opened)
+        const address = "https://quorvel.test" + data.path
+        compare(part(part(dialog.contentItem, "siteAddress"), "address").text, address)
+        mouseClick(part(dialog.contentItem, "copyButton"))
+        const pasted = createTemporaryQmlObject("import QtQuick; TextInput {}", testCase)
+        pasted.paste()
+        compare(pasted.text, address)
+        mouseClick(part(dialog.contentItem, "siteClose"))
+        tryVerify(() => !dialog.visible)
+    }
+
     function test_linkRowByKeyboard() {
         const page = makePage()
         const row = part(page, "referralLink")
@@ -592,6 +618,18 @@ TestCase {
         saved = false
         testCase.Window.window.contentItem.grabToImage(
             result => saved = result.saveToFile(Bench.screenshotDir + "/page-account-password.png"))
+        tryVerify(() => saved)
+        dialog.close()
+        tryVerify(() => !dialog.visible)
+
+        Shell.opensUrls = false
+        mouseClick(part(page, "referralLink"))
+        const site = findChild(page, "siteDialog")
+        tryVerify(() => site.opened)
+        waitForRendering(site.contentItem)
+        saved = false
+        testCase.Window.window.contentItem.grabToImage(
+            result => saved = result.saveToFile(Bench.screenshotDir + "/page-account-no-browser.png"))
         tryVerify(() => saved)
     }
 }

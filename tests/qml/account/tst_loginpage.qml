@@ -369,6 +369,65 @@ TestCase {
         verify(!error.visible)
     }
 
+    // Whether the page reached a browser decides what the panel says: either
+    // that the site is open, or the address to take to a browser by hand.
+    function test_browserThatCouldNotOpen_data() {
+        return [
+            { tag: "opened", opened: true,
+              text: "Abrimos o site do Quorvel. Entre na sua conta e confirme que o código abaixo é o mesmo que aparece lá. O aplicativo entra sozinho em seguida." },
+            { tag: "no browser", opened: false,
+              text: "Não foi possível abrir um navegador. Abra o endereço abaixo em um navegador, entre na sua conta e confirme que o código é o mesmo que aparece lá. O aplicativo entra sozinho em seguida." },
+        ]
+    }
+
+    function test_browserThatCouldNotOpen(data) {
+        const address = "https://quorvel.example/auth/browser/k7q4zp"
+        const page = makePage()
+        Auth.browserPending = true
+        Auth.browserCode = "K7Q-4ZP"
+        Auth.browserUrl = address
+        Auth.browserOpened = data.opened
+        compare(part(page, "browserText").text, data.text)
+        const shown = part(page, "browserAddress")
+        compare(shown.visible, !data.opened)
+        compare(part(shown, "address").text, address)
+        // Reopening stays offered: a browser may have been installed meanwhile.
+        verify(part(page, "reopenButton").visible)
+    }
+
+    // However long the address, all of it is in sight: it wraps inside its box.
+    function test_longBrowserAddressShowsWhole() {
+        const address = "https://quorvel.example/auth/browser/" + "k7q4zp".repeat(16)
+        const page = makePage()
+        Auth.browserPending = true
+        Auth.browserUrl = address
+        Auth.browserOpened = false
+        const shown = part(page, "browserAddress")
+        const field = part(shown, "address")
+        waitForRendering(shown)
+        verify(field.contentWidth <= field.width, field.contentWidth + " in " + field.width)
+        const top = field.mapToItem(shown, 0, 0).y
+        verify(top >= 0 && top + field.contentHeight <= shown.height, top + " + " + field.contentHeight + " in " + shown.height)
+    }
+
+    function test_browserAddressIsCopied() {
+        const address = "https://quorvel.example/auth/browser/k7q4zp"
+        const page = makePage()
+        Auth.browserPending = true
+        Auth.browserUrl = address
+        Auth.browserOpened = false
+        const copy = part(page, "copyButton")
+        compare(copy.text, "Copiar")
+        mouseClick(copy)
+        compare(copy.text, "Copiado")
+        const pasted = createTemporaryQmlObject("import QtQuick; TextInput {}", testCase)
+        pasted.paste()
+        compare(pasted.text, address)
+        // A new address has not been copied yet.
+        Auth.browserUrl = address + "x"
+        compare(copy.text, "Copiar")
+    }
+
     function test_browserAndReconnectButtons_data() {
         return [
             { tag: "reopen", flag: "browserPending", button: "reopenButton", call: "reopenBrowser" },
@@ -394,6 +453,8 @@ TestCase {
             { tag: "two-factor step", twoFactor: true,
               order: ["emailField", "passField", "codeField", "mainButton", "modeLink", "siteLink"] },
             { tag: "browser wait", flag: "browserPending", order: ["reopenButton", "cancelBrowserButton"] },
+            { tag: "browser wait without a browser", flag: "browserPending", notOpened: true,
+              order: ["copyButton", "reopenButton", "cancelBrowserButton"] },
             { tag: "reconnecting", flag: "reconnecting", order: ["retryButton", "otherAccountButton"] },
         ]
     }
@@ -405,6 +466,7 @@ TestCase {
         Auth.needsTwoFactor = !!data.twoFactor
         if (data.flag)
             Auth[data.flag] = true
+        Auth.browserOpened = !data.notOpened
         const focused = name => {
             const item = part(page, name)
             return item.field !== undefined ? item.field.activeFocus : item.activeFocus
@@ -499,6 +561,7 @@ TestCase {
             { tag: "two-factor", twoFactor: true, error: "Codigo incorreto." },
             { tag: "registration", register: true },
             { tag: "browser", browserPending: true },
+            { tag: "browser-not-opened", browserPending: true, notOpened: true },
             { tag: "reconnect", reconnecting: true, unreachable: true },
         ]
     }
@@ -512,6 +575,8 @@ TestCase {
         Auth.error = data.error || ""
         Auth.browserPending = !!data.browserPending
         Auth.browserCode = data.browserPending ? "K7Q-4ZP" : ""
+        Auth.browserUrl = data.browserPending ? "https://quorvel.example/auth/browser/k7q4zp" : ""
+        Auth.browserOpened = !data.notOpened
         Auth.reconnecting = !!data.reconnecting
         Auth.serverUnreachable = !!data.unreachable
         fill(page, { emailField: "jogador@exemplo.com", passField: "hunter22" })

@@ -96,13 +96,14 @@ TestCase {
 
     function test_sessionClock_data() {
         return [
-            { tag: "start", seconds: 0, text: "0:00" },
-            { tag: "seconds get a leading zero", seconds: 5, text: "0:05" },
-            { tag: "a minute", seconds: 60, text: "1:00" },
-            { tag: "65 s", seconds: 65, text: "1:05" },
-            { tag: "just under an hour", seconds: 3599, text: "59:59" },
-            { tag: "no hour part", seconds: 3725, text: "62:05" },
-            { tag: "a long evening", seconds: 36000, text: "600:00" },
+            { tag: "start", seconds: 0, text: "0", unit: "s" },
+            { tag: "under a minute reads in seconds", seconds: 21, text: "21", unit: "s" },
+            { tag: "a part second is dropped", seconds: 59.9, text: "59", unit: "s" },
+            { tag: "a minute", seconds: 60, text: "1:00", unit: "min" },
+            { tag: "65 s", seconds: 65, text: "1:05", unit: "min" },
+            { tag: "just under an hour", seconds: 3599, text: "59:59", unit: "min" },
+            { tag: "no hour part", seconds: 3725, text: "62:05", unit: "min" },
+            { tag: "a long evening", seconds: 36000, text: "600:00", unit: "min" },
         ]
     }
 
@@ -111,6 +112,7 @@ TestCase {
         Conn.elapsedSec = data.seconds
         const page = makePage()
         compare(part(page, "timeTile").value, data.text)
+        compare(part(page, "timeTile").suffix, data.unit)
     }
 
     function test_tunnelPill_data() {
@@ -137,7 +139,7 @@ TestCase {
     }
 
     function test_tunnelText_data() {
-        const hint = "Ligando o túnel... confirme o pedido de administrador do Windows."
+        const hint = "Ligando o túnel... confirme o pedido de administrador do sistema."
         const pick = "Escolha um jogo na biblioteca para habilitar o túnel."
         return [
             { tag: "idle without a game", tunnel: {}, text: pick, warn: false },
@@ -180,7 +182,7 @@ TestCase {
         const page = makePage()
         const text = part(page, "tunnelText")
         Object.assign(Tunnel, { state: "iniciando", busy: true })
-        compare(text.text, "Ligando o túnel... confirme o pedido de administrador do Windows.")
+        compare(text.text, "Ligando o túnel... confirme o pedido de administrador do sistema.")
         Conn.pathLabels = ["A", "B"]
         Object.assign(Tunnel, { state: "ativo", busy: false, active: true, pathCount: 2 })
         compare(text.text, "Multipath: A + B")

@@ -158,6 +158,26 @@ TestCase {
         }
     }
 
+    // The tray's last item ends the program, and says so in every language:
+    // never the account's sign-out word.
+    function test_trayQuitWord_data() {
+        return [
+            { tag: "portuguese", code: "pt", text: "Sair" },
+            { tag: "english", code: "en", text: "Quit" },
+            { tag: "spanish", code: "es", text: "Salir" },
+        ]
+    }
+
+    function test_trayQuitWord(data) {
+        const main = makeMain()
+        verify(Bench.translateTo(data.code))
+        compare(findChild(main, "trayQuit").text, data.text)
+    }
+
+    function cleanup() {
+        Bench.translateTo("pt")
+    }
+
     function test_startPageClamped_data() {
         return [
             { tag: "in range", start: 3, index: 3 },

@@ -117,6 +117,102 @@ TestCase {
         compare(Net.callsTo("refresh").length, 2)
     }
 
+    // The card says whether and when it measured, so a refresh that brings
+    // the same figures, or none at all, still shows that it ran.
+    function test_measureStatus_data() {
+        const at = new Date(2024, 4, 1, 21, 7, 9)
+        return [
+            { tag: "never measured", measured: false, pings: [-1, -1, -1],
+              status: "Ainda não medido. Use Atualizar para medir.", values: ["—", "—", "—"], warns: false },
+            { tag: "measuring the first time", measuring: true, measured: false, pings: [-1, -1, -1],
+              status: "Medindo os destinos...", values: ["—", "—", "—"], warns: false },
+            { tag: "nothing answered", measured: true, at: at, pings: [-1, -1, -1],
+              status: "Nenhum destino respondeu (21:07:09). Confira a conexão com a internet.",
+              values: ["sem resposta", "sem resposta", "sem resposta"], warns: true },
+            { tag: "measuring again", measuring: true, measured: true, at: at, pings: [-1, -1, -1],
+              status: "Medindo os destinos...", values: ["sem resposta", "sem resposta", "sem resposta"], warns: false },
+            { tag: "some answered", measured: true, at: at, pings: [12, -1, 30],
+              status: "Medido às 21:07:09", values: ["12 ms", "sem resposta", "30 ms"], warns: false },
+        ]
+    }
+
+    function test_measureStatus(data) {
+        Net.measuring = !!data.measuring
+        Net.measured = data.measured
+        if (data.at)
+            Net.measuredAt = data.at
+        Net.pingCloudflare = data.pings[0]
+        Net.pingGoogle = data.pings[1]
+        Net.pingQuad9 = data.pings[2]
+        const page = makePage()
+        const status = part(page, "measureStatus")
+        compare(status.text, data.status)
+        compare(Qt.colorEqual(status.color, Theme.warn), data.warns)
+        const keys = ["Cloudflare", "Google", "Quad9"]
+        for (let i = 0; i < 3; ++i)
+            compare(target(page, keys[i]).value, data.values[i], keys[i])
+    }
+
+    // A later measurement at another time reads its own time.
+    function test_measureStatusFollowsNet() {
+        Net.measured = true
+        Net.measuredAt = new Date(2024, 4, 1, 21, 7, 9)
+        Net.pingGoogle = 20
+        const page = makePage()
+        compare(part(page, "measureStatus").text, "Medido às 21:07:09")
+        Net.measuredAt = new Date(2024, 4, 1, 21, 7, 30)
+        compare(part(page, "measureStatus").text, "Medido às 21:07:30")
+    }
+
+    // Hosts that stand in for the resolvers are named as they are.
+    function test_targetNames_data() {
+        return [
+            { tag: "the resolvers", names: ["Cloudflare", "Google", "Quad9"], shown: ["Cloudflare", "Google", "Quad9"] },
+            { tag: "stand-in hosts", names: ["127.0.0.1", "lab.test", "<b>x</b>"], shown: ["127.0.0.1", "lab.test", "<b>x</b>"] },
+            { tag: "missing", names: null, shown: ["Cloudflare", "Google", "Quad9"] },
+            { tag: "short and of the wrong type", names: ["one", 7], shown: ["one", "Google", "Quad9"] },
+        ]
+    }
+
+    function test_targetNames(data) {
+        Net.targetNames = data.names
+        const page = makePage()
+        const keys = ["Cloudflare", "Google", "Quad9"]
+        for (let i = 0; i < 3; ++i) {
+            const name = part(part(page, "target" + keys[i]), "name")
+            compare(name.text, data.shown[i], keys[i])
+            compare(name.textFormat, Text.PlainText)
+        }
+    }
+
+    // The longest state the card reads, nothing answered, fits its boxes at
+    // the window's default size in every language.
+    function test_silentCardFits_data() {
+        return [
+            { tag: "portuguese", code: "pt", silent: "sem resposta" },
+            { tag: "english", code: "en", silent: "no answer" },
+            { tag: "spanish", code: "es", silent: "sin respuesta" },
+        ]
+    }
+
+    function test_silentCardFits(data) {
+        verify(Bench.translateTo(data.code))
+        Net.measured = true
+        Net.measuredAt = new Date(2024, 4, 1, 21, 7, 9)
+        const page = makePage()
+        const status = part(page, "measureStatus")
+        verify(status.implicitWidth <= status.width, status.text + " in " + status.width)
+        for (const key of ["Cloudflare", "Google", "Quad9"]) {
+            const value = part(part(page, "target" + key), "value")
+            compare(value.text, data.silent)
+            verify(value.implicitWidth <= value.width, value.text + " in " + value.width)
+        }
+    }
+
+    function cleanup() {
+        Bench.translateTo("pt")
+    }
+
     // Showing the page again measures nothing.
     function test_showingMeasuresNothing() {
         const page = makePage()
@@ -209,5 +305,16 @@ TestCase {
         waitForRendering(backdrop)
         // The window's own frame: a grab of the item alone leaves out its layers.
         grabImage(backdrop).save(Bench.screenshotDir + "/page-network.png")
+    }
+
+    function test_screenshotNothingAnswered() {
+        Net.measured = true
+        Net.measuredAt = new Date(2024, 4, 1, 21, 7, 9)
+        Net.targetNames = ["127.0.0.1", "127.0.0.1", "127.0.0.1"]
+        Net.interfaces = [{ name: "enp3s0", address: "192.168.0.10", hardware: "52:54:00:12:34:56" }]
+        const backdrop = createTemporaryObject(backdropComponent, testCase)
+        pageComponent.createObject(backdrop)
+        waitForRendering(backdrop)
+        grabImage(backdrop).save(Bench.screenshotDir + "/page-network-nothing-answered.png")
     }
 }

@@ -292,10 +292,13 @@ TestCase {
     // Once the back end has put a language in force, the page shows it at once.
     function test_textsFollowTheLanguage_data() {
         return [
-            { tag: "english", code: "en", signOut: "Sign out", section: "Diagnostics",
+            { tag: "english", code: "en", signOut: "Sign out", section: "Diagnostics", startup: "Startup",
+              language: "Automatic follows the system language", autostart: "Start with the system",
               close: "The route stays on. To quit, use Quit on the tray icon.", email: "no session",
               status: "Not checked yet this session." },
-            { tag: "spanish", code: "es", signOut: "Cerrar sesión", section: "Diagnóstico",
+            // Not "Inicio": that is the rail's home.
+            { tag: "spanish", code: "es", signOut: "Cerrar sesión", section: "Diagnóstico", startup: "Arranque",
+              language: "Automático sigue el idioma del sistema", autostart: "Iniciar con el sistema",
               close: "La ruta sigue activa. Para cerrar, usa Salir en el ícono de la bandeja.", email: "sin sesión",
               status: "Todavía no verificado en esta sesión." },
         ]
@@ -307,6 +310,9 @@ TestCase {
         verify(Bench.translateTo(data.code))
         compare(part(page, "signOut").text, data.signOut)
         compare(option(part(page, "sectionChoice"), 3).Accessible.name, data.section)
+        compare(option(part(page, "sectionChoice"), 1).Accessible.name, data.startup)
+        compare(part(part(page, "languageRow"), "hint").text, data.language)
+        compare(part(page, "startWithSystemRow").label, data.autostart)
         compare(part(part(page, "closeActionRow"), "hint").text, data.close)
         compare(part(page, "signedInEmail").text, data.email)
         compare(part(page, "updateStatus").text, data.status)
@@ -344,13 +350,13 @@ TestCase {
     function test_diagnosticLines_data() {
         return [
             { tag: "all present", helper: true, driver: true,
-              helperText: "Programa do túnel encontrado.", driverText: "Driver de captura (WinDivert) encontrado." },
+              helperText: "Programa do túnel encontrado.", driverText: "Camada de captura (filas do netfilter e dispositivo TUN) encontrada." },
             { tag: "program missing", helper: false, driver: false,
               helperText: "Programa do túnel ausente (bin/sluicer).",
-              driverText: "Driver de captura ausente. O túnel precisa do iptables e do dispositivo /dev/net/tun: instale o iptables e carregue o módulo tun." },
+              driverText: "Camada de captura ausente. O túnel precisa do iptables e do dispositivo /dev/net/tun: instale o iptables e carregue o módulo tun." },
             { tag: "divert layer missing", helper: true, driver: false,
               helperText: "Programa do túnel encontrado.",
-              driverText: "Driver de captura ausente. O túnel precisa do iptables e do dispositivo /dev/net/tun: instale o iptables e carregue o módulo tun." },
+              driverText: "Camada de captura ausente. O túnel precisa do iptables e do dispositivo /dev/net/tun: instale o iptables e carregue o módulo tun." },
         ]
     }
 

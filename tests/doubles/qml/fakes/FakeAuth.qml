@@ -11,6 +11,8 @@ FakeBase {
     property bool needsTwoFactor
     property bool browserPending
     property string browserCode
+    property string browserUrl
+    property bool browserOpened
 
     signal browserChanged()
     signal passwordChangeFinished(bool ok, string message)
@@ -26,6 +28,9 @@ FakeBase {
         needsTwoFactor = false
         browserPending = false
         browserCode = ""
+        browserUrl = ""
+        // The usual case: the page reached a browser.
+        browserOpened = true
     }
 
     function login(email, password, remember, totpCode) { record("login", arguments) }

@@ -9,6 +9,9 @@ FakeBase {
     property int pingGoogle
     property int pingQuad9
     property bool measuring
+    property var targetNames
+    property bool measured
+    property var measuredAt
 
     signal latencyChanged()
 
@@ -20,6 +23,9 @@ FakeBase {
         pingGoogle = -1
         pingQuad9 = -1
         measuring = false
+        targetNames = ["Cloudflare", "Google", "Quad9"]
+        measured = false
+        measuredAt = new Date(NaN)
     }
 
     function refresh() { record("refresh", arguments) }
