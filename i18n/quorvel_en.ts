@@ -1027,10 +1027,6 @@
         <translation>Choose your game</translation>
     </message>
     <message>
-        <source>Nenhuma rota ativa no momento.</source>
-        <translation>No active routes right now.</translation>
-    </message>
-    <message>
         <source>Carregando as rotas...</source>
         <translation>Loading routes...</translation>
     </message>
@@ -1050,6 +1046,26 @@
         <source>Acesso rápido</source>
         <translation>Quick access</translation>
     </message>
+    <message>
+        <source>%1 ms até o jogo</source>
+        <translation>%1 ms to the game</translation>
+    </message>
+    <message>
+        <source>%1 ms até o relay</source>
+        <translation>%1 ms to the relay</translation>
+    </message>
+    <message>
+        <source>Rota em uso: %1</source>
+        <translation>Route in use: %1</translation>
+    </message>
+    <message>
+        <source>Nenhum relay disponível no momento.</source>
+        <translation>No relays available right now.</translation>
+    </message>
+    <message>
+        <source>A rota escolhida saiu da lista de relays.</source>
+        <translation>The chosen route has left the relay list.</translation>
+    </message>
 </context>
 <context>
     <name>GameAutoSwitch</name>
@@ -1064,6 +1080,10 @@
     <message>
         <source>ligado neste jogo</source>
         <translation>on for this game</translation>
+    </message>
+    <message>
+        <source>ligado, mas sem relays na lista</source>
+        <translation>on, but no relays listed</translation>
     </message>
 </context>
 <context>
@@ -2167,6 +2187,46 @@
         <source>Abra %1 para ligar a rota: ela só funciona com o jogo aberto.</source>
         <translation>Open %1 to turn the route on: it only works with the game running.</translation>
     </message>
+    <message>
+        <source>Iniciando a sessão da rota...</source>
+        <translation>Starting the route session...</translation>
+    </message>
+    <message>
+        <source>Carregando a lista de relays: sem ela não há rota para ligar.</source>
+        <translation>Loading the relay list: without it there is no route to turn on.</translation>
+    </message>
+    <message>
+        <source>O serviço não oferece nenhum relay agora: sem relay não há rota para ligar.</source>
+        <translation>The service offers no relays right now: without a relay there is no route to turn on.</translation>
+    </message>
+    <message>
+        <source>A rota escolhida saiu da lista: escolha outra em Rotas disponíveis.</source>
+        <translation>The chosen route has left the list: pick another under Available routes.</translation>
+    </message>
+    <message>
+        <source>Aguarde: a sessão está começando</source>
+        <translation>Wait: the session is starting</translation>
+    </message>
+    <message>
+        <source>A lista de relays ainda não chegou</source>
+        <translation>The relay list has not arrived yet</translation>
+    </message>
+    <message>
+        <source>Nenhum relay disponível no momento</source>
+        <translation>No relays available right now</translation>
+    </message>
+    <message>
+        <source>Escolha uma rota da lista</source>
+        <translation>Pick a route from the list</translation>
+    </message>
+    <message>
+        <source>Escolha um jogo primeiro</source>
+        <translation>Choose a game first</translation>
+    </message>
+    <message>
+        <source>Abra o jogo para ligar a rota</source>
+        <translation>Open the game to turn the route on</translation>
+    </message>
 </context>
 <context>
     <name>RouteHeader</name>
@@ -2189,10 +2249,6 @@
     <message>
         <source>Escolher rota</source>
         <translation>Pick route</translation>
-    </message>
-    <message>
-        <source>Abra o jogo para ligar a rota</source>
-        <translation>Open the game to turn the route on</translation>
     </message>
     <message>
         <source>Desligar</source>
@@ -2218,12 +2274,12 @@
         <translation>Back to automatic</translation>
     </message>
     <message>
-        <source>Nenhuma rota ativa no momento</source>
-        <translation>No active routes right now</translation>
-    </message>
-    <message>
         <source>Carregando rotas...</source>
         <translation>Loading routes...</translation>
+    </message>
+    <message>
+        <source>Nenhum relay disponível no momento</source>
+        <translation>No relays available right now</translation>
     </message>
 </context>
 <context>
@@ -2370,6 +2426,10 @@
     <message>
         <source>MELHOR</source>
         <translation>BEST</translation>
+    </message>
+    <message>
+        <source>EM USO</source>
+        <translation>IN USE</translation>
     </message>
 </context>
 <context>

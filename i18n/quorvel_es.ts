@@ -1027,10 +1027,6 @@
         <translation>Elige tu juego</translation>
     </message>
     <message>
-        <source>Nenhuma rota ativa no momento.</source>
-        <translation>No hay rutas activas en este momento.</translation>
-    </message>
-    <message>
         <source>Carregando as rotas...</source>
         <translation>Cargando las rutas...</translation>
     </message>
@@ -1050,6 +1046,26 @@
         <source>Acesso rápido</source>
         <translation>Acceso rápido</translation>
     </message>
+    <message>
+        <source>%1 ms até o jogo</source>
+        <translation>%1 ms hasta el juego</translation>
+    </message>
+    <message>
+        <source>%1 ms até o relay</source>
+        <translation>%1 ms hasta el relay</translation>
+    </message>
+    <message>
+        <source>Rota em uso: %1</source>
+        <translation>Ruta en uso: %1</translation>
+    </message>
+    <message>
+        <source>Nenhum relay disponível no momento.</source>
+        <translation>No hay relays disponibles en este momento.</translation>
+    </message>
+    <message>
+        <source>A rota escolhida saiu da lista de relays.</source>
+        <translation>La ruta elegida salió de la lista de relays.</translation>
+    </message>
 </context>
 <context>
     <name>GameAutoSwitch</name>
@@ -1064,6 +1080,10 @@
     <message>
         <source>ligado neste jogo</source>
         <translation>activado en este juego</translation>
+    </message>
+    <message>
+        <source>ligado, mas sem relays na lista</source>
+        <translation>activado, pero sin relays en la lista</translation>
     </message>
 </context>
 <context>
@@ -2167,6 +2187,46 @@
         <source>Abra %1 para ligar a rota: ela só funciona com o jogo aberto.</source>
         <translation>Abre %1 para activar la ruta: solo funciona con el juego abierto.</translation>
     </message>
+    <message>
+        <source>Iniciando a sessão da rota...</source>
+        <translation>Iniciando la sesión de la ruta...</translation>
+    </message>
+    <message>
+        <source>Carregando a lista de relays: sem ela não há rota para ligar.</source>
+        <translation>Cargando la lista de relays: sin ella no hay ruta que activar.</translation>
+    </message>
+    <message>
+        <source>O serviço não oferece nenhum relay agora: sem relay não há rota para ligar.</source>
+        <translation>El servicio no ofrece ningún relay ahora: sin relay no hay ruta que activar.</translation>
+    </message>
+    <message>
+        <source>A rota escolhida saiu da lista: escolha outra em Rotas disponíveis.</source>
+        <translation>La ruta elegida salió de la lista: elige otra en Rutas disponibles.</translation>
+    </message>
+    <message>
+        <source>Aguarde: a sessão está começando</source>
+        <translation>Espera: la sesión está comenzando</translation>
+    </message>
+    <message>
+        <source>A lista de relays ainda não chegou</source>
+        <translation>La lista de relays aún no llegó</translation>
+    </message>
+    <message>
+        <source>Nenhum relay disponível no momento</source>
+        <translation>No hay relays disponibles en este momento</translation>
+    </message>
+    <message>
+        <source>Escolha uma rota da lista</source>
+        <translation>Elige una ruta de la lista</translation>
+    </message>
+    <message>
+        <source>Escolha um jogo primeiro</source>
+        <translation>Elige un juego primero</translation>
+    </message>
+    <message>
+        <source>Abra o jogo para ligar a rota</source>
+        <translation>Abre el juego para activar la ruta</translation>
+    </message>
 </context>
 <context>
     <name>RouteHeader</name>
@@ -2189,10 +2249,6 @@
     <message>
         <source>Escolher rota</source>
         <translation>Elegir ruta</translation>
-    </message>
-    <message>
-        <source>Abra o jogo para ligar a rota</source>
-        <translation>Abre el juego para activar la ruta</translation>
     </message>
     <message>
         <source>Desligar</source>
@@ -2218,12 +2274,12 @@
         <translation>Volver a automático</translation>
     </message>
     <message>
-        <source>Nenhuma rota ativa no momento</source>
-        <translation>No hay rutas activas en este momento</translation>
-    </message>
-    <message>
         <source>Carregando rotas...</source>
         <translation>Cargando rutas...</translation>
+    </message>
+    <message>
+        <source>Nenhum relay disponível no momento</source>
+        <translation>No hay relays disponibles en este momento</translation>
     </message>
 </context>
 <context>
@@ -2370,6 +2426,10 @@
     <message>
         <source>MELHOR</source>
         <translation>MEJOR</translation>
+    </message>
+    <message>
+        <source>EM USO</source>
+        <translation>EN USO</translation>
     </message>
 </context>
 <context>

@@ -65,7 +65,7 @@ Panel {
         Text {
             objectName: "routesEmpty"
             visible: Routes.count === 0
-            text: Routes.loaded ? qsTr("Nenhuma rota ativa no momento") : qsTr("Carregando rotas...")
+            text: Routes.loaded ? qsTr("Nenhum relay disponível no momento") : qsTr("Carregando rotas...")
             textFormat: Text.PlainText
             color: Theme.fg4
             font.family: Theme.fontSans
