@@ -63,7 +63,7 @@ Rectangle {
 
             // The switch and the button leave the name a narrow column: a
             // longer name takes a second line, and shows whole on hover if
-            // even that is too little.
+            // even two are too few.
             Text {
                 objectName: "gameName"
                 Layout.fillWidth: true
@@ -78,12 +78,7 @@ Rectangle {
                 font.pixelSize: 12
                 font.weight: gameRow.current ? Font.DemiBold : Font.Normal
 
-                HoverHandler { id: nameHover }
-
-                AppToolTip {
-                    visible: nameHover.hovered && parent.truncated
-                    text: gameRow.name
-                }
+                WholeTextTip { source: parent }
             }
 
             Text {

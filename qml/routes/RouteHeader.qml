@@ -60,12 +60,7 @@ RowLayout {
             font.family: Theme.fontSans
             font.pixelSize: 11
 
-            HoverHandler { id: statusHover }
-
-            AppToolTip {
-                visible: statusHover.hovered && parent.truncated
-                text: RoutesView.statusText
-            }
+            WholeTextTip { source: parent }
         }
     }
 

@@ -85,16 +85,22 @@ Panel {
             delegate: RouteRow {}
         }
 
+        // Every planned place is named: the list above gives up the lines
+        // this takes.
         Text {
             objectName: "plannedLine"
             Layout.fillWidth: true
             visible: RoutesView.upcomingLine !== ""
             text: RoutesView.upcomingLine
             textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            maximumLineCount: 3
             elide: Text.ElideRight
             color: Theme.fg4
             font.family: Theme.fontSans
             font.pixelSize: 10
+
+            WholeTextTip { source: parent }
         }
     }
 }
