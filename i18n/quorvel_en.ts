@@ -1847,7 +1847,7 @@
     </message>
     <message>
         <source>COM ROTA (ESTIMADO)</source>
-        <translation>WITH ROUTE (ESTIMATED)</translation>
+        <translation>WITH ROUTE (EST.)</translation>
     </message>
     <message>
         <source>DIFERENÇA</source>

@@ -217,4 +217,35 @@ TestCase {
         compare(content.x, data.margin)
         compare(widget.children[widget.children.length - 2].visible, data.framed)
     }
+
+    // At the dashboard's width the three figures and their titles stay
+    // inside the frame in every language, whichever titles they take.
+    function test_fitsInEveryLanguage_data() {
+        const rows = []
+        for (const code of ["pt", "en", "es"]) {
+            rows.push({ tag: code + ": estimate, gain", code: code, here: false, routeMs: 60, direct: 100 })
+            rows.push({ tag: code + ": estimate, loss", code: code, here: false, routeMs: 160, direct: 100 })
+            rows.push({ tag: code + ": live, even", code: code, here: true, routeMs: 98, direct: 100 })
+        }
+        return rows
+    }
+
+    function test_fitsInEveryLanguage(data) {
+        verify(Bench.translateTo(data.code))
+        try {
+            if (data.here)
+                routeOnHere({ directMs: data.direct, gameMs: data.routeMs, gameSource: "eco" })
+            else
+                onScreen({ net: { directMs: data.direct } })
+            const widget = createTemporaryObject(compareComponent, testCase, {
+                width: 380, routeMs: data.routeMs, routeBasis: data.here ? "game" : "estimate" })
+            waitForRendering(widget)
+            const content = widget.children[widget.children.length - 1]
+            const figures = content.children[0]
+            verify(figures.implicitWidth <= content.width,
+                   "the figures take " + figures.implicitWidth + " px of " + content.width)
+        } finally {
+            verify(Bench.translateTo("pt"))
+        }
+    }
 }
