@@ -1610,10 +1610,6 @@
         <translation>to the relay, match average</translation>
     </message>
     <message>
-        <source>você → relay → servidor da última chamada</source>
-        <translation>you → relay → last call&apos;s server</translation>
-    </message>
-    <message>
         <source>você → relay → jogo, média da partida</source>
         <translation>you → relay → game, match average</translation>
     </message>
@@ -1632,6 +1628,10 @@
     <message>
         <source>Conecte um jogo para acompanhar o ping da partida.</source>
         <translation>Connect a game to follow the match ping.</translation>
+    </message>
+    <message>
+        <source>você → relay → última chamada</source>
+        <translation>you → relay → last call&apos;s server</translation>
     </message>
 </context>
 <context>

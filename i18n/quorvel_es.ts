@@ -1610,12 +1610,8 @@
         <translation>hasta el relay, promedio de la partida</translation>
     </message>
     <message>
-        <source>você → relay → servidor da última chamada</source>
-        <translation>tú → relay → servidor de la última llamada</translation>
-    </message>
-    <message>
         <source>você → relay → jogo, média da partida</source>
-        <translation>tú → relay → juego, promedio de la partida</translation>
+        <translation>tú → relay → juego, media de partida</translation>
     </message>
     <message>
         <source>variação %1 ms · perda %2%</source>
@@ -1632,6 +1628,10 @@
     <message>
         <source>Conecte um jogo para acompanhar o ping da partida.</source>
         <translation>Conecta un juego para seguir el ping de la partida.</translation>
+    </message>
+    <message>
+        <source>você → relay → última chamada</source>
+        <translation>tú → relay → última llamada</translation>
     </message>
 </context>
 <context>
@@ -1748,7 +1748,7 @@
     </message>
     <message>
         <source>95% da partida ficou abaixo disso</source>
-        <translation>El 95% de la partida quedó por debajo de esto</translation>
+        <translation>El 95% de la partida quedó por debajo</translation>
     </message>
 </context>
 <context>

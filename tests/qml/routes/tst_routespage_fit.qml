@@ -159,6 +159,28 @@ TestCase {
         }
     }
 
+    // The match figures' notes under their figures, each in its tile.
+    function test_matchNotes_data() {
+        return languages.map(code => ({ tag: code, code: code }))
+    }
+
+    function test_matchNotes(data) {
+        verify(Bench.translateTo(data.code))
+        const notes = ["até o relay, média da partida", "você → relay → última chamada",
+                       "você → relay → jogo, média da partida"]
+        for (const note of notes) {
+            Object.assign(RoutesView, {
+                averageMs: 38, averageNote: qsTranslate("MatchFigures", note),
+                stability: "good", stabilityText: qsTranslate("MatchFigures", "Ótima"),
+                stabilityNote: qsTranslate("MatchFigures", "variação %1 ms · perda %2%").arg(12).arg(10),
+                worstMs: 120,
+            })
+            const page = createPage()
+            for (const name of ["avgMetric", "stabilityMetric", "worstMetric"])
+                verifyWhole(Items.byName(part(page, name), "note"), name + "'s note")
+        }
+    }
+
     // A text longer than its lines still shows whole, on hover; a text that
     // fits shows no tip.
     function test_cutTextShowsWholeOnHover_data() {
