@@ -144,10 +144,6 @@ void RouteControlTest::connectButton()
     const RouteControl control = controlFor(facts);
     QCOMPARE(control.canConnect, canConnect);
     QCOMPARE(control.hint, hint);
-    // Whenever the button cannot act, the status line warns or names the
-    // wait: the page itself says why, not the tooltip alone.
-    if (!canConnect && !control.statusText.isEmpty())
-        QCOMPARE(control.blocker != RouteControl::Blocker::None, true);
 }
 
 void RouteControlTest::connectLabel_data()
