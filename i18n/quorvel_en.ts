@@ -1050,10 +1050,6 @@
         <translation>Choose your game</translation>
     </message>
     <message>
-        <source>Nenhuma rota ativa no momento.</source>
-        <translation>No active routes right now.</translation>
-    </message>
-    <message>
         <source>Carregando as rotas...</source>
         <translation>Loading routes...</translation>
     </message>
@@ -1073,6 +1069,26 @@
         <source>Acesso rápido</source>
         <translation>Quick access</translation>
     </message>
+    <message>
+        <source>%1 ms até o jogo</source>
+        <translation>%1 ms to the game</translation>
+    </message>
+    <message>
+        <source>%1 ms até o relay</source>
+        <translation>%1 ms to the relay</translation>
+    </message>
+    <message>
+        <source>Rota em uso: %1</source>
+        <translation>Route in use: %1</translation>
+    </message>
+    <message>
+        <source>Nenhum relay disponível no momento.</source>
+        <translation>No relays available right now.</translation>
+    </message>
+    <message>
+        <source>A rota escolhida saiu da lista de relays.</source>
+        <translation>The chosen route has left the relay list.</translation>
+    </message>
 </context>
 <context>
     <name>GameAutoSwitch</name>
@@ -1087,6 +1103,10 @@
     <message>
         <source>ligado neste jogo</source>
         <translation>on for this game</translation>
+    </message>
+    <message>
+        <source>ligado, mas sem relays na lista</source>
+        <translation>on, but no relays listed</translation>
     </message>
 </context>
 <context>
@@ -1617,10 +1637,6 @@
         <translation>to the relay, match average</translation>
     </message>
     <message>
-        <source>você → relay → servidor da última chamada</source>
-        <translation>you → relay → last call&apos;s server</translation>
-    </message>
-    <message>
         <source>você → relay → jogo, média da partida</source>
         <translation>you → relay → game, match average</translation>
     </message>
@@ -1639,6 +1655,10 @@
     <message>
         <source>Conecte um jogo para acompanhar o ping da partida.</source>
         <translation>Connect a game to follow the match ping.</translation>
+    </message>
+    <message>
+        <source>você → relay → última chamada</source>
+        <translation>you → relay → last call&apos;s server</translation>
     </message>
 </context>
 <context>
@@ -1874,7 +1894,7 @@
     </message>
     <message>
         <source>COM ROTA (ESTIMADO)</source>
-        <translation>WITH ROUTE (ESTIMATED)</translation>
+        <translation>WITH ROUTE (EST.)</translation>
     </message>
     <message>
         <source>DIFERENÇA</source>
@@ -2214,6 +2234,46 @@
         <source>Abra %1 para ligar a rota: ela só funciona com o jogo aberto.</source>
         <translation>Open %1 to turn the route on: it only works with the game running.</translation>
     </message>
+    <message>
+        <source>Iniciando a sessão da rota...</source>
+        <translation>Starting the route session...</translation>
+    </message>
+    <message>
+        <source>Carregando a lista de relays: sem ela não há rota para ligar.</source>
+        <translation>Loading the relay list: without it there is no route to turn on.</translation>
+    </message>
+    <message>
+        <source>O serviço não oferece nenhum relay agora: sem relay não há rota para ligar.</source>
+        <translation>The service offers no relays right now: without a relay there is no route to turn on.</translation>
+    </message>
+    <message>
+        <source>A rota escolhida saiu da lista: escolha outra em Rotas disponíveis.</source>
+        <translation>The chosen route has left the list: pick another under Available routes.</translation>
+    </message>
+    <message>
+        <source>Aguarde: a sessão está começando</source>
+        <translation>Wait: the session is starting</translation>
+    </message>
+    <message>
+        <source>A lista de relays ainda não chegou</source>
+        <translation>The relay list has not arrived yet</translation>
+    </message>
+    <message>
+        <source>Nenhum relay disponível no momento</source>
+        <translation>No relays available right now</translation>
+    </message>
+    <message>
+        <source>Escolha uma rota da lista</source>
+        <translation>Pick a route from the list</translation>
+    </message>
+    <message>
+        <source>Escolha um jogo primeiro</source>
+        <translation>Choose a game first</translation>
+    </message>
+    <message>
+        <source>Abra o jogo para ligar a rota</source>
+        <translation>Open the game to turn the route on</translation>
+    </message>
 </context>
 <context>
     <name>RouteHeader</name>
@@ -2236,10 +2296,6 @@
     <message>
         <source>Escolher rota</source>
         <translation>Pick route</translation>
-    </message>
-    <message>
-        <source>Abra o jogo para ligar a rota</source>
-        <translation>Open the game to turn the route on</translation>
     </message>
     <message>
         <source>Desligar</source>
@@ -2265,12 +2321,12 @@
         <translation>Back to automatic</translation>
     </message>
     <message>
-        <source>Nenhuma rota ativa no momento</source>
-        <translation>No active routes right now</translation>
-    </message>
-    <message>
         <source>Carregando rotas...</source>
         <translation>Loading routes...</translation>
+    </message>
+    <message>
+        <source>Nenhum relay disponível no momento</source>
+        <translation>No relays available right now</translation>
     </message>
 </context>
 <context>
@@ -2417,6 +2473,10 @@
     <message>
         <source>MELHOR</source>
         <translation>BEST</translation>
+    </message>
+    <message>
+        <source>EM USO</source>
+        <translation>IN USE</translation>
     </message>
 </context>
 <context>

@@ -1050,10 +1050,6 @@
         <translation>Elige tu juego</translation>
     </message>
     <message>
-        <source>Nenhuma rota ativa no momento.</source>
-        <translation>No hay rutas activas en este momento.</translation>
-    </message>
-    <message>
         <source>Carregando as rotas...</source>
         <translation>Cargando las rutas...</translation>
     </message>
@@ -1073,6 +1069,26 @@
         <source>Acesso rápido</source>
         <translation>Acceso rápido</translation>
     </message>
+    <message>
+        <source>%1 ms até o jogo</source>
+        <translation>%1 ms hasta el juego</translation>
+    </message>
+    <message>
+        <source>%1 ms até o relay</source>
+        <translation>%1 ms hasta el relay</translation>
+    </message>
+    <message>
+        <source>Rota em uso: %1</source>
+        <translation>Ruta en uso: %1</translation>
+    </message>
+    <message>
+        <source>Nenhum relay disponível no momento.</source>
+        <translation>No hay relays disponibles en este momento.</translation>
+    </message>
+    <message>
+        <source>A rota escolhida saiu da lista de relays.</source>
+        <translation>La ruta elegida salió de la lista de relays.</translation>
+    </message>
 </context>
 <context>
     <name>GameAutoSwitch</name>
@@ -1087,6 +1103,10 @@
     <message>
         <source>ligado neste jogo</source>
         <translation>activado en este juego</translation>
+    </message>
+    <message>
+        <source>ligado, mas sem relays na lista</source>
+        <translation>activado, pero sin relays en la lista</translation>
     </message>
 </context>
 <context>
@@ -1617,12 +1637,8 @@
         <translation>hasta el relay, promedio de la partida</translation>
     </message>
     <message>
-        <source>você → relay → servidor da última chamada</source>
-        <translation>tú → relay → servidor de la última llamada</translation>
-    </message>
-    <message>
         <source>você → relay → jogo, média da partida</source>
-        <translation>tú → relay → juego, promedio de la partida</translation>
+        <translation>tú → relay → juego, media de partida</translation>
     </message>
     <message>
         <source>variação %1 ms · perda %2%</source>
@@ -1639,6 +1655,10 @@
     <message>
         <source>Conecte um jogo para acompanhar o ping da partida.</source>
         <translation>Conecta un juego para seguir el ping de la partida.</translation>
+    </message>
+    <message>
+        <source>você → relay → última chamada</source>
+        <translation>tú → relay → última llamada</translation>
     </message>
 </context>
 <context>
@@ -1775,7 +1795,7 @@
     </message>
     <message>
         <source>95% da partida ficou abaixo disso</source>
-        <translation>El 95% de la partida quedó por debajo de esto</translation>
+        <translation>El 95% de la partida quedó por debajo</translation>
     </message>
 </context>
 <context>
@@ -2214,6 +2234,46 @@
         <source>Abra %1 para ligar a rota: ela só funciona com o jogo aberto.</source>
         <translation>Abre %1 para activar la ruta: solo funciona con el juego abierto.</translation>
     </message>
+    <message>
+        <source>Iniciando a sessão da rota...</source>
+        <translation>Iniciando la sesión de la ruta...</translation>
+    </message>
+    <message>
+        <source>Carregando a lista de relays: sem ela não há rota para ligar.</source>
+        <translation>Cargando la lista de relays: sin ella no hay ruta que activar.</translation>
+    </message>
+    <message>
+        <source>O serviço não oferece nenhum relay agora: sem relay não há rota para ligar.</source>
+        <translation>El servicio no ofrece ningún relay ahora: sin relay no hay ruta que activar.</translation>
+    </message>
+    <message>
+        <source>A rota escolhida saiu da lista: escolha outra em Rotas disponíveis.</source>
+        <translation>La ruta elegida salió de la lista: elige otra en Rutas disponibles.</translation>
+    </message>
+    <message>
+        <source>Aguarde: a sessão está começando</source>
+        <translation>Espera: la sesión está comenzando</translation>
+    </message>
+    <message>
+        <source>A lista de relays ainda não chegou</source>
+        <translation>La lista de relays aún no llegó</translation>
+    </message>
+    <message>
+        <source>Nenhum relay disponível no momento</source>
+        <translation>No hay relays disponibles en este momento</translation>
+    </message>
+    <message>
+        <source>Escolha uma rota da lista</source>
+        <translation>Elige una ruta de la lista</translation>
+    </message>
+    <message>
+        <source>Escolha um jogo primeiro</source>
+        <translation>Elige un juego primero</translation>
+    </message>
+    <message>
+        <source>Abra o jogo para ligar a rota</source>
+        <translation>Abre el juego para activar la ruta</translation>
+    </message>
 </context>
 <context>
     <name>RouteHeader</name>
@@ -2236,10 +2296,6 @@
     <message>
         <source>Escolher rota</source>
         <translation>Elegir ruta</translation>
-    </message>
-    <message>
-        <source>Abra o jogo para ligar a rota</source>
-        <translation>Abre el juego para activar la ruta</translation>
     </message>
     <message>
         <source>Desligar</source>
@@ -2265,12 +2321,12 @@
         <translation>Volver a automático</translation>
     </message>
     <message>
-        <source>Nenhuma rota ativa no momento</source>
-        <translation>No hay rutas activas en este momento</translation>
-    </message>
-    <message>
         <source>Carregando rotas...</source>
         <translation>Cargando rutas...</translation>
+    </message>
+    <message>
+        <source>Nenhum relay disponível no momento</source>
+        <translation>No hay relays disponibles en este momento</translation>
     </message>
 </context>
 <context>
@@ -2417,6 +2473,10 @@
     <message>
         <source>MELHOR</source>
         <translation>MEJOR</translation>
+    </message>
+    <message>
+        <source>EM USO</source>
+        <translation>EN USO</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,15 @@
 #
 #   scripts/run.sh [--route] [QUORVEL ARGUMENTS...]
 #
+# Without --route the stand-in lists three relays of its own on 127.0.0.1,
+# with tickets they accept: the routes page measures and ranks them (on
+# loopback, a millisecond or less each), and every page can be walked. No
+# game runs, so "Conectar" stays off and the page says why. A game of the
+# catalogue started by hand is found and selected, and its route goes on
+# once the elevation prompt has started sluicer; but these relays answer on
+# loopback only, so they carry the game's traffic no further than this
+# computer. To watch a route carry a game, use --route.
+#
 # --route (root only): Quorvel runs on the game host of the route lab, network
 # namespaces with relays, a game server and the service stand-in
 # (quorvel-route-lab). The game starts once Quorvel is signed in and its
@@ -64,7 +73,7 @@ trap cleanup EXIT INT TERM
 # saved by one run is still valid in the next.
 mkdir -p "$build/run"
 "$build/tests/doubles/service/quorvel-service-standin" --url-file "$work/service.url" \
-    --state-file "$build/run/standin-state.json" >"$work/service.log" 2>&1 &
+    --state-file "$build/run/standin-state.json" --local-relays 3 >"$work/service.log" 2>&1 &
 service_pid=$!
 for _ in $(seq 100); do [ -s "$work/service.url" ] && break; sleep 0.1; done
 [ -s "$work/service.url" ] || { echo "the service stand-in did not start:" >&2; cat "$work/service.log" >&2; exit 1; }

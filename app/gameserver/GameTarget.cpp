@@ -255,6 +255,10 @@ void GameTarget::tryCandidate(int index)
         probeTarget(index, canonicalIPv4(candidate.host));
         return;
     }
+    // A lookup may take long (or never answer): meanwhile the summary speaks
+    // of the candidate already, not of the game or target before it.
+    setTarget(candidate.source, {}, candidate.label);
+    rebuildSummary();
     setProbing(true);
     const int generation = m_generation;
     m_resolver->resolve(candidate.host, this, [this, generation, index](const QList<QHostAddress>& addresses) {

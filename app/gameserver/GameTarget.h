@@ -37,7 +37,8 @@ class GameTarget : public QObject {
     Q_PROPERTY(bool hasGame READ hasGame NOTIFY gameChanged)
     // "live", "last", "region", or empty while there is no target.
     Q_PROPERTY(QString source READ source NOTIFY targetChanged)
-    // The target as "ip:port"; empty while there is none.
+    // The target as "ip:port"; empty while there is none, or while its name
+    // is looked up.
     Q_PROPERTY(QString address READ address NOTIFY targetChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged)
     Q_PROPERTY(bool probing READ isProbing NOTIFY probingChanged)

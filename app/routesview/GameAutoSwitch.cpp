@@ -11,6 +11,8 @@ GameAutoSwitch GameAutoSwitch::from(const RoutesFacts& facts)
         box.note = tr("desligado no geral (topo)");
     else if (!box.on)
         box.note = tr("desligado neste jogo");
+    else if (facts.routesLoaded && facts.routeCount == 0)
+        box.note = tr("ligado, mas sem relays na lista");
     else if (!facts.directNote.isEmpty())
         box.note = facts.directNote;
     else

@@ -7,7 +7,8 @@ struct RoutesFacts;
 
 // The header's automatic connection for the game on screen: its switch, and
 // the line under it saying whether the game connects when it opens. The
-// global switch (the title bar's) overrides every game's.
+// global switch (the title bar's) overrides every game's. Switched on with
+// no relay listed, it could only wait in silence: the line says so.
 class GameAutoSwitch {
     Q_DECLARE_TR_FUNCTIONS(GameAutoSwitch)
 

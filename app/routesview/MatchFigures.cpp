@@ -87,7 +87,7 @@ void MatchFigures::setNotes(const RoutesFacts& facts, const RouteSelection& sele
     else if (legs.gameMs < 0)
         averageNote = tr("até o relay, média da partida");
     else if (legs.remembered)
-        averageNote = tr("você → relay → servidor da última chamada");
+        averageNote = tr("você → relay → última chamada");
     else
         averageNote = tr("você → relay → jogo, média da partida");
 

@@ -11,31 +11,45 @@ QVariantMap RankedRoutes::Row::toMap() const
         {QStringLiteral("detail"), detail},
         {QStringLiteral("value"), value},
         {QStringLiteral("measured"), measured},
+        {QStringLiteral("inUse"), inUse},
     };
 }
 
 RankedRoutes::Row RankedRoutes::row(const RouteEntry& route, bool scanning)
 {
     const int ms = route.shownMs >= 0 ? route.shownMs : route.pingMs;
-    Row row;
-    row.id = route.id;
-    row.flag = route.flag;
-    row.name = route.placeName();
-    row.detail = detail(route);
-    row.measured = ms >= 0;
-    if (row.measured)
-        row.value = QString::number(ms) + QStringLiteral(" ms");
-    else
+    Row row = rowOf(route, route.pingMs, route.legMs, ms);
+    if (!row.measured)
         row.value = scanning ? tr("medindo") : QStringLiteral("--");
     return row;
 }
 
-QList<RankedRoutes::Row> RankedRoutes::rows(const QList<RouteEntry>& ranked, bool scanning)
+RankedRoutes::Row RankedRoutes::inUseRow(const RouteEntry& route, const RouteLegs& legs)
+{
+    Row row = rowOf(route, legs.relayMs, legs.gameMs, legs.totalMs);
+    row.inUse = true;
+    return row;
+}
+
+RankedRoutes::Row RankedRoutes::rowOf(const RouteEntry& route, int relayMs, int gameMs, int ms)
+{
+    Row row;
+    row.id = route.id;
+    row.flag = route.flag;
+    row.name = route.placeName();
+    row.detail = detail(route, relayMs, gameMs);
+    row.measured = ms >= 0;
+    row.value = row.measured ? QString::number(ms) + QStringLiteral(" ms") : QStringLiteral("--");
+    return row;
+}
+
+QList<RankedRoutes::Row> RankedRoutes::rows(const QList<RouteEntry>& ranked, bool scanning,
+                                            const std::optional<InUse>& inUse)
 {
     QList<Row> rows;
     rows.reserve(ranked.size());
     for (const RouteEntry& route : ranked)
-        rows.append(row(route, scanning));
+        rows.append(inUse && inUse->id == route.id ? inUseRow(route, inUse->legs) : row(route, scanning));
     return rows;
 }
 
@@ -63,10 +77,10 @@ QString RankedRoutes::upcomingLine(const QVariantList& places)
     return tr("Em breve: %1").arg(names.join(QStringLiteral(", ")));
 }
 
-QString RankedRoutes::detail(const RouteEntry& route)
+QString RankedRoutes::detail(const RouteEntry& route, int relayMs, int gameMs)
 {
-    if (route.pingMs >= 0 && route.legMs >= 0)
-        return tr("relay %1 ms + jogo %2 ms").arg(route.pingMs).arg(route.legMs);
+    if (relayMs >= 0 && gameMs >= 0)
+        return tr("relay %1 ms + jogo %2 ms").arg(relayMs).arg(gameMs);
     QStringList parts{route.country, route.regionLabel};
     parts.removeAll(QString());
     return parts.join(QStringLiteral("  ·  "));

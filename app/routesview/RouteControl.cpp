@@ -8,10 +8,10 @@
 RouteControl RouteControl::from(const RoutesFacts& facts, const RouteSelection& selection)
 {
     RouteControl control;
-    const bool hasGame = !facts.gameName.isEmpty();
-    control.waitsForGame = !selection.here && hasGame && !facts.gameRunning;
-    control.canConnect = !facts.busy && (selection.here || (selection.selected && hasGame && facts.gameRunning));
+    control.blocker = blockerFor(facts, selection);
+    control.canConnect = control.blocker == Blocker::None;
     control.setStatus(facts, selection);
+    control.setHint();
     return control;
 }
 
@@ -22,6 +22,25 @@ QString RouteControl::connectLabel(const RouteEntry& route)
     return parts.join(QStringLiteral(", "));
 }
 
+// Turning the route off needs nothing but a quiet session. Turning it on
+// needs a relay before a game: without relays no game can have a route, so
+// that is said first.
+RouteControl::Blocker RouteControl::blockerFor(const RoutesFacts& facts, const RouteSelection& selection)
+{
+    if (facts.busy)
+        return Blocker::Busy;
+    if (selection.here)
+        return Blocker::None;
+    if (!selection.selected) {
+        if (facts.routeCount > 0)
+            return Blocker::RouteGone;
+        return facts.routesLoaded ? Blocker::NoRelays : Blocker::RelaysLoading;
+    }
+    if (facts.gameName.isEmpty())
+        return Blocker::NoGame;
+    return facts.gameRunning ? Blocker::None : Blocker::GameClosed;
+}
+
 void RouteControl::setStatus(const RoutesFacts& facts, const RouteSelection& selection)
 {
     statusWarns = false;
@@ -29,19 +48,69 @@ void RouteControl::setStatus(const RoutesFacts& facts, const RouteSelection& sel
         statusText = tr("Em uso: %1. Você escolheu %2: desligue e conecte de novo para trocar.")
                          .arg(selection.used->placeName(), selection.selected->placeName());
         statusWarns = true;
-    } else if (selection.here) {
+        return;
+    }
+    if (selection.here) {
         statusText = tr("A conexão está ativa e o desempenho é atualizado em tempo real.");
-    } else if (facts.gameName.isEmpty()) {
+        return;
+    }
+    switch (blocker) {
+    case Blocker::Busy:
+        statusText = tr("Iniciando a sessão da rota...");
+        break;
+    case Blocker::RelaysLoading:
+        statusText = tr("Carregando a lista de relays: sem ela não há rota para ligar.");
+        break;
+    case Blocker::NoRelays:
+        statusText = tr("O serviço não oferece nenhum relay agora: sem relay não há rota para ligar.");
+        statusWarns = true;
+        break;
+    case Blocker::RouteGone:
+        statusText = tr("A rota escolhida saiu da lista: escolha outra em Rotas disponíveis.");
+        statusWarns = true;
+        break;
+    case Blocker::NoGame:
         statusText = tr("Escolha um jogo para o app medir cada rota até o servidor dele.");
-    } else if (selection.elsewhere && facts.gameRunning) {
-        statusText = tr("Rota ligada em %1. Conectar aqui troca para este jogo.").arg(facts.sessionGame);
-    } else if (selection.elsewhere) {
-        statusText = tr("Rota ligada em %1. Abra este jogo para ligar a rota nele.").arg(facts.sessionGame);
+        break;
+    case Blocker::GameClosed:
         statusWarns = true;
-    } else if (facts.gameRunning) {
-        statusText = tr("%1 está aberto: escolha a rota e conecte.").arg(facts.gameName);
-    } else {
-        statusText = tr("Abra %1 para ligar a rota: ela só funciona com o jogo aberto.").arg(facts.gameName);
-        statusWarns = true;
+        if (selection.elsewhere)
+            statusText = tr("Rota ligada em %1. Abra este jogo para ligar a rota nele.").arg(facts.sessionGame);
+        else
+            statusText = tr("Abra %1 para ligar a rota: ela só funciona com o jogo aberto.").arg(facts.gameName);
+        break;
+    case Blocker::None:
+        if (selection.elsewhere)
+            statusText = tr("Rota ligada em %1. Conectar aqui troca para este jogo.").arg(facts.sessionGame);
+        else
+            statusText = tr("%1 está aberto: escolha a rota e conecte.").arg(facts.gameName);
+        break;
+    }
+}
+
+void RouteControl::setHint()
+{
+    switch (blocker) {
+    case Blocker::Busy:
+        hint = tr("Aguarde: a sessão está começando");
+        break;
+    case Blocker::RelaysLoading:
+        hint = tr("A lista de relays ainda não chegou");
+        break;
+    case Blocker::NoRelays:
+        hint = tr("Nenhum relay disponível no momento");
+        break;
+    case Blocker::RouteGone:
+        hint = tr("Escolha uma rota da lista");
+        break;
+    case Blocker::NoGame:
+        hint = tr("Escolha um jogo primeiro");
+        break;
+    case Blocker::GameClosed:
+        hint = tr("Abra o jogo para ligar a rota");
+        break;
+    case Blocker::None:
+        hint.clear();
+        break;
     }
 }

@@ -44,6 +44,8 @@ struct RoutesFacts {
     std::optional<RouteEntry> selected;
     std::optional<RouteEntry> inUse;
     int routeCount = 0;
+    // The service's relay list has come at least once (it may be empty).
+    bool routesLoaded = false;
     bool scanning = false;
 
     // the game's link: the leg from the relay to the server the game uses now
@@ -51,6 +53,14 @@ struct RoutesFacts {
     // The link follows the server remembered from the last call, not a live one.
     bool linkRemembered = false;
     QString linkGame;
+    // The game's latency as the link figures it, and how: "eco" (the round
+    // trip of the game's own echo), "primeira" (the server's first answer),
+    // "soma" (the relay's ping plus the leg), "estimativa" (to the last
+    // call's server) or "direto" (not through the route).
+    int linkGameMs = -1;
+    QString linkSource;
+    // The route carries the game's server.
+    bool linkViaRoute = false;
 
     // the target the relays measure toward
     bool targetHasGame = false;

@@ -45,6 +45,7 @@ void RoutesView::watchSources()
     connect(connection, &ConnectionController::pathsChanged, this, taken);
     connect(m_sources.routes, &RouteModel::countChanged, this, taken);
     connect(m_sources.routes, &RouteModel::timingsChanged, this, taken);
+    connect(m_sources.routes, &RouteModel::loadedChanged, this, taken);
     connect(m_sources.choice, &RouteChoice::changed, this, taken);
     connect(m_sources.scanner, &RouteScanner::scanningChanged, this, taken);
     connect(m_sources.gameLink, &GameLink::connectionsChanged, this, taken);
@@ -88,7 +89,10 @@ void RoutesView::refresh()
     const bool shownChanged = !(shown == m_shown);
     m_shown = shown;
 
-    const QList<RankedRoutes::Row> routes = RankedRoutes::rows(rankedRoutes(), current.scanning);
+    std::optional<RankedRoutes::InUse> inUse;
+    if (shown.selection.here && current.inUse)
+        inUse = RankedRoutes::InUse{current.inUse->id, shown.legs};
+    const QList<RankedRoutes::Row> routes = RankedRoutes::rows(rankedRoutes(), current.scanning, inUse);
     const bool routesMoved = routes != m_routes;
     m_routes = routes;
 
@@ -172,6 +176,7 @@ void RoutesView::readRelays(RoutesFacts& facts) const
     facts.selected = RouteEntry::fromMap(routes.byId(m_sources.choice->selectedId()));
     facts.inUse = RouteEntry::fromMap(routes.byId(m_sources.connection->serverId()));
     facts.routeCount = routes.count();
+    facts.routesLoaded = routes.isLoaded();
     facts.scanning = m_sources.scanner->isScanning();
     facts.tcpNote = m_sources.capture->tcpNote();
     facts.tcpNoteWarns = m_sources.capture->tcpNoteIsWarning();
@@ -183,6 +188,9 @@ void RoutesView::readGameServer(RoutesFacts& facts) const
     facts.linkLegMs = link.legMs();
     facts.linkRemembered = link.mainRemembered();
     facts.linkGame = link.game();
+    facts.linkGameMs = link.gameMs();
+    facts.linkSource = link.gameSource();
+    facts.linkViaRoute = link.viaRoute();
     const GameTarget& target = *m_sources.target;
     facts.targetHasGame = target.hasGame();
     facts.probing = target.isProbing();

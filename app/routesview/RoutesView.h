@@ -60,7 +60,9 @@ class RoutesView : public QObject {
     // The route is on for the game on screen.
     Q_PROPERTY(bool here READ here NOTIFY changed)
     Q_PROPERTY(bool canConnect READ canConnect NOTIFY changed)
-    Q_PROPERTY(bool waitsForGame READ waitsForGame NOTIFY changed)
+    // Why the button cannot act, for its tooltip; empty when it can. The
+    // status line says it in the page.
+    Q_PROPERTY(QString connectHint READ connectHint NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(bool statusWarns READ statusWarns NOTIFY changed)
     Q_PROPERTY(bool gameAuto READ gameAuto NOTIFY changed)
@@ -81,7 +83,11 @@ class RoutesView : public QObject {
     Q_PROPERTY(QString relayLegPending READ relayLegPending NOTIFY changed)
     Q_PROPERTY(int gameLegMs READ gameLegMs NOTIFY changed)
     Q_PROPERTY(QString gameLegPending READ gameLegPending NOTIFY changed)
+    // The route's latency to the game, the one figure every panel and the
+    // dashboard show for the route (RouteFigure), and how it was come by:
+    // "", "estimate", "sum", "game", "first" or "lastCall".
     Q_PROPERTY(int totalMs READ totalMs NOTIFY changed)
+    Q_PROPERTY(QString totalBasis READ totalBasis NOTIFY changed)
     Q_PROPERTY(QString relayName READ relayName NOTIFY changed)
     Q_PROPERTY(QString relaySublabel READ relaySublabel NOTIFY changed)
     Q_PROPERTY(QString relayFlag READ relayFlag NOTIFY changed)
@@ -90,8 +96,8 @@ class RoutesView : public QObject {
     // "good", "warning" or "quiet".
     Q_PROPERTY(QString newsTone READ newsTone NOTIFY changed)
     Q_PROPERTY(QString routesInUse READ routesInUse NOTIFY changed)
-    // the route list: maps of "id", "flag", "name", "detail", "value" and
-    // "measured", in rank order
+    // the route list: maps of "id", "flag", "name", "detail", "value",
+    // "measured" and "inUse", in rank order
     Q_PROPERTY(QVariantList routes READ routes NOTIFY routesChanged)
     Q_PROPERTY(QString upcomingLine READ upcomingLine NOTIFY changed)
     // the game server
@@ -114,7 +120,7 @@ public:
     QString gameCover() const { return m_shown.gameCover; }
     bool here() const { return m_shown.selection.here; }
     bool canConnect() const { return m_shown.control.canConnect; }
-    bool waitsForGame() const { return m_shown.control.waitsForGame; }
+    QString connectHint() const { return m_shown.control.hint; }
     QString statusText() const { return m_shown.control.statusText; }
     bool statusWarns() const { return m_shown.control.statusWarns; }
     bool gameAuto() const { return m_shown.autoSwitch.on; }
@@ -133,6 +139,7 @@ public:
     int gameLegMs() const { return m_shown.legs.gameMs; }
     QString gameLegPending() const { return m_shown.path.gameLegPending; }
     int totalMs() const { return m_shown.legs.totalMs; }
+    QString totalBasis() const { return RouteFigure::basisWord(m_shown.legs.basis); }
     QString relayName() const { return m_shown.path.relayName; }
     QString relaySublabel() const { return m_shown.path.relaySublabel; }
     QString relayFlag() const { return m_shown.path.relayFlag; }

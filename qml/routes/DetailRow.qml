@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Quorvel
 import Quorvel.Core
 
 // A labelled value with a rule running between the two; a value that is not
@@ -30,14 +31,19 @@ RowLayout {
         color: Theme.line
     }
 
+    // Room for the longest address with how long ago in every language; a
+    // narrower row shortens the rule first, then the value, which then
+    // shows whole on hover.
     Text {
         objectName: "detailValue"
-        Layout.maximumWidth: 260
+        Layout.maximumWidth: 300
         text: detail.value
         textFormat: Text.PlainText
         elide: Text.ElideRight
         color: detail.known ? Theme.fg2 : Theme.fg4
         font.family: detail.known ? Theme.fontMono : Theme.fontSans
         font.pixelSize: 12
+
+        WholeTextTip { source: parent }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Quorvel
 import Quorvel.Core
 
 // One figure of the match: a label, a large value and a supporting line. A
@@ -73,6 +74,8 @@ Rectangle {
             font.family: Theme.fontSans
             font.pixelSize: 10
             elide: Text.ElideRight
+
+            WholeTextTip { source: parent }
         }
     }
 }

@@ -80,7 +80,7 @@ Panel {
             border.width: 1
             border.color: Theme.line
 
-            // The chosen route's estimate: relay plus relay-to-game leg.
+            // The route's figure, the path's total.
             PingCompare {
                 id: pingCompare
                 objectName: "pingCompare"
@@ -89,7 +89,8 @@ Panel {
                 anchors.top: parent.top
                 anchors.margins: 12
                 framed: false
-                estimateMs: RoutesView.totalMs
+                routeMs: RoutesView.totalMs
+                routeBasis: RoutesView.totalBasis
             }
 
             Rectangle {

@@ -61,16 +61,24 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 2
 
+            // The switch and the button leave the name a narrow column: a
+            // longer name takes a second line, and shows whole on hover if
+            // even two are too few.
             Text {
                 objectName: "gameName"
                 Layout.fillWidth: true
                 text: gameRow.name
                 textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
+                lineHeight: 0.95
                 color: gameRow.current ? "#ffffff" : Theme.fg2
                 font.family: Theme.fontSans
                 font.pixelSize: 12
                 font.weight: gameRow.current ? Font.DemiBold : Font.Normal
+
+                WholeTextTip { source: parent }
             }
 
             Text {
@@ -114,11 +122,12 @@ Rectangle {
                 Accessible.name: qsTr("Tirar da lista")
                 Accessible.onPressAction: gameRow.forgetRequested()
 
-                ToolTip.visible: forgetHover.hovered
-                ToolTip.delay: 400
-                ToolTip.text: qsTr("Tirar da lista")
-
                 HoverHandler { id: forgetHover }
+
+                AppToolTip {
+                    visible: forgetHover.hovered
+                    text: qsTr("Tirar da lista")
+                }
 
                 Repeater {
                     model: [45, -45]

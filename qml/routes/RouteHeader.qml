@@ -46,15 +46,21 @@ RowLayout {
             font.pixelSize: 26
         }
 
+        // The page's only instruction: it takes a second line rather than
+        // lose its end, and shows whole on hover if even two are too few.
         Text {
             objectName: "statusLine"
             Layout.fillWidth: true
             text: RoutesView.statusText
             textFormat: Text.PlainText
             color: RoutesView.statusWarns ? Theme.warn : Theme.fg4
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             font.family: Theme.fontSans
             font.pixelSize: 11
+
+            WholeTextTip { source: parent }
         }
     }
 
@@ -119,18 +125,21 @@ RowLayout {
     }
 
     // The wrapper hears the pointer over a disabled button, which gets no
-    // hover of its own, so the missing game can be named.
+    // hover of its own, so what stands in the way can be named there too.
     Item {
         objectName: "connectArea"
-        readonly property bool tipShown: connectHover.hovered && RoutesView.waitsForGame
+        readonly property bool tipShown: connectHover.hovered && RoutesView.connectHint !== ""
 
         Layout.preferredWidth: 130
         Layout.preferredHeight: 38
 
-        ToolTip.visible: tipShown
-        ToolTip.text: qsTr("Abra o jogo para ligar a rota")
-
         HoverHandler { id: connectHover }
+
+        AppToolTip {
+            objectName: "connectTip"
+            visible: parent.tipShown
+            text: RoutesView.connectHint
+        }
 
         AppButton {
             objectName: "connectButton"

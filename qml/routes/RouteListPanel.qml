@@ -65,7 +65,7 @@ Panel {
         Text {
             objectName: "routesEmpty"
             visible: Routes.count === 0
-            text: Routes.loaded ? qsTr("Nenhuma rota ativa no momento") : qsTr("Carregando rotas...")
+            text: Routes.loaded ? qsTr("Nenhum relay disponível no momento") : qsTr("Carregando rotas...")
             textFormat: Text.PlainText
             color: Theme.fg4
             font.family: Theme.fontSans
@@ -85,16 +85,22 @@ Panel {
             delegate: RouteRow {}
         }
 
+        // Every planned place is named: the list above gives up the lines
+        // this takes.
         Text {
             objectName: "plannedLine"
             Layout.fillWidth: true
             visible: RoutesView.upcomingLine !== ""
             text: RoutesView.upcomingLine
             textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            maximumLineCount: 3
             elide: Text.ElideRight
             color: Theme.fg4
             font.family: Theme.fontSans
             font.pixelSize: 10
+
+            WholeTextTip { source: parent }
         }
     }
 }

@@ -7,11 +7,12 @@ import "Highlight.js" as Highlight
 // One route of the list, as RoutesView ranks and words it. The chosen route
 // is highlighted in both modes; "ESCOLHIDA" marks a fixed choice only and
 // "MELHOR" the best route, so in fixed mode the two may sit on different rows.
-// A click fixes the choice on this route.
+// "EM USO" marks the route the session uses, whose figures are live. A
+// click fixes the choice on this route.
 Rectangle {
     id: row
 
-    // {id, flag, name, detail, value, measured}
+    // {id, flag, name, detail, value, measured, inUse}
     required property var modelData
 
     readonly property var route: row.modelData
@@ -73,6 +74,19 @@ Rectangle {
             objectName: "chosenTag"
             visible: !Choice.automatic && row.isSelected
             text: qsTr("ESCOLHIDA")
+            textFormat: Text.PlainText
+            color: Theme.accent
+            font.family: Theme.fontSans
+            font.pixelSize: 8
+            font.weight: Font.Bold
+            font.letterSpacing: 1
+        }
+
+        // Its figures are the session's, live, not the last scan's.
+        Text {
+            objectName: "inUseTag"
+            visible: row.route.inUse === true
+            text: qsTr("EM USO")
             textFormat: Text.PlainText
             color: Theme.accent
             font.family: Theme.fontSans

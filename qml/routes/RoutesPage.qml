@@ -23,7 +23,9 @@ Item {
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        width: 260
+        // Wide enough for a game's name and status beside its switch in
+        // every language.
+        width: 280
         onLibraryRequested: page.goGames()
     }
 

@@ -23,9 +23,11 @@ Item {
     readonly property string routeName: here ? Conn.routeLabel
                                         : ready ? textOf(selected.city) + ", " + textOf(selected.country)
                                         : ""
-    readonly property int livePing: here ? figureOf(Conn.pingMs)
-                                    : ready ? (figureOf(selected.totalMs) > 0 ? figureOf(selected.totalMs) : figureOf(selected.pingMs))
-                                    : -1
+    // The route's figure is the one the routes page shows for it; the ping to
+    // the relay alone stands in only while there is none, and says so.
+    readonly property string routeFigureText: RoutesView.totalMs >= 0 ? qsTr("%1 ms até o jogo").arg(RoutesView.totalMs)
+                                              : RoutesView.relayLegMs >= 0 ? qsTr("%1 ms até o relay").arg(RoutesView.relayLegMs)
+                                              : ""
     readonly property var chosenGame: (Games.count, mapOrEmpty(Games.find(Conn.gameName)))
     readonly property var quickList: (Games.count, Games.quickRevision, listOrEmpty(Games.quickAccess(60)))
     readonly property string heroCover: artOf(textOf(chosenGame.name) !== "" ? chosenGame
@@ -35,8 +37,13 @@ Item {
                                       : Conn.connected ? qsTr("ROTA LIGADA EM %1").arg(Conn.sessionGame.toUpperCase())
                                       : hasGame ? qsTr("JOGO ESCOLHIDO")
                                       : qsTr("PRONTO PARA CONECTAR")
-    readonly property string bestRouteText: qsTr("Melhor rota agora: %1").arg(routeName)
-                                            + (livePing >= 0 ? "  ·  " + livePing + " ms" : "")
+    readonly property string bestRouteText: (here ? qsTr("Rota em uso: %1") : qsTr("Melhor rota agora: %1")).arg(routeName)
+                                            + (routeFigureText !== "" ? "  ·  " + routeFigureText : "")
+    // Loading, an empty list or a chosen relay gone from it: never a word
+    // that could be read as the route being off.
+    readonly property string noRouteText: !Routes.loaded ? qsTr("Carregando as rotas...")
+                                          : Routes.count === 0 ? qsTr("Nenhum relay disponível no momento.")
+                                          : qsTr("A rota escolhida saiu da lista de relays.")
 
     // What the back end hands over is read defensively: a missing key or a
     // value of the wrong type shows as the empty state, never as "undefined".
@@ -46,7 +53,6 @@ Item {
 
     function listOrEmpty(value) { return OutsideValues.list(value) }
     function textOf(value) { return OutsideValues.text(value) }
-    function figureOf(value) { return OutsideValues.figure(value) }
 
     function urlOf(value) {
         return typeof value === "string" ? value : ""
@@ -192,9 +198,10 @@ Item {
                     elide: Text.ElideRight
                 }
 
+                // With the route on here it names the route in use, listed or not.
                 Row {
                     objectName: "bestRoute"
-                    visible: page.ready
+                    visible: page.here || page.ready
                     spacing: 9
 
                     Flag {
@@ -202,7 +209,7 @@ Item {
                         width: 24
                         height: 16
                         anchors.verticalCenter: parent.verticalCenter
-                        code: page.textOf(page.selected.flag)
+                        code: page.here ? RoutesView.relayFlag : page.textOf(page.selected.flag)
                     }
 
                     Text {
@@ -220,8 +227,9 @@ Item {
 
                 Text {
                     objectName: "noRoute"
-                    visible: !page.ready
-                    text: Routes.loaded ? qsTr("Nenhuma rota ativa no momento.") : qsTr("Carregando as rotas...")
+                    visible: !page.here && !page.ready
+                    text: page.noRouteText
+                    textFormat: Text.PlainText
                     color: Theme.fg3
                     font.family: Theme.fontSans
                     font.pixelSize: 14
@@ -258,7 +266,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(380, hero.width * 0.36)
                 visible: page.hasGame && width >= 300
-                estimateMs: page.ready && page.figureOf(page.selected.totalMs) > 0 ? page.figureOf(page.selected.totalMs) : -1
+                routeMs: RoutesView.totalMs
+                routeBasis: RoutesView.totalBasis
             }
         }
 

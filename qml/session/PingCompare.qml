@@ -7,10 +7,20 @@ import Quorvel.Core
 // a baseline: the last direct ping measured with no route on, so the "before"
 // still shows once the route is on and the server stops answering direct
 // probes, but only for the same server address.
+//
+// The with-route figure is the route's one figure (RoutesView's), handed in
+// by the page with how it was come by, so this comparison never tells
+// another number than the rest of the window.
 Item {
     id: root
 
-    property int estimateMs: -1
+    // The route's latency to the game, -1 when there is none.
+    required property int routeMs
+    // "" (none), "estimate" (the chosen route, before it is on here), "sum"
+    // (relay plus leg, live), "game" (measured in the game's traffic),
+    // "first" (the server's first answer) or "lastCall" (to the last call's
+    // server).
+    required property string routeBasis
     property bool framed: true
 
     property int baselineMs: -1
@@ -24,11 +34,10 @@ Item {
                                     : GameNet.directMs >= 0 ? GameNet.directMs
                                     : serverIp !== "" && serverIp === baselineIp ? baselineMs
                                     : -1
-    readonly property bool liveRoute: here && mine && GameNet.viaRoute && GameNet.gameMs >= 0
-    readonly property bool measuredInGame: liveRoute && GameNet.gameSource === "eco"
-    readonly property bool roughRoute: liveRoute && GameNet.gameSource === "primeira"
-    readonly property bool rememberedRoute: here && mine && GameNet.mainRemembered
-    readonly property int routeMs: liveRoute || rememberedRoute ? GameNet.gameMs : here ? -1 : estimateMs
+    readonly property bool liveRoute: here && ["sum", "game", "first"].includes(routeBasis)
+    readonly property bool measuredInGame: liveRoute && routeBasis === "game"
+    readonly property bool roughRoute: liveRoute && routeBasis === "first"
+    readonly property bool rememberedRoute: here && routeBasis === "lastCall"
     readonly property bool hasGain: directMs >= 0 && routeMs >= 0 && !roughRoute
     readonly property int gain: hasGain ? directMs - routeMs : 0
     readonly property int tolerance: Math.max(5, Math.floor(Math.max(directMs, routeMs) * 0.05 + 0.5))

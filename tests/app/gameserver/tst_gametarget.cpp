@@ -84,6 +84,7 @@ private slots:
     void regionsWithoutPublicAddress_data();
     void regionsWithoutPublicAddress();
     void lateLookupIsIgnored();
+    void summaryWhileTheRegionIsLookedUp();
     void nearestRelayMoves_data();
     void nearestRelayMoves();
     void destroyedWhileProbing();
@@ -457,6 +458,31 @@ void GameTargetTest::lateLookupIsIgnored()
     QCOMPARE(m_target->source(), QStringLiteral("live"));
     QCOMPARE(legs(), (QHash<int, int>{{1, 30}}));
     QCOMPARE(m_relays[1]->probes().size(), std::size_t(1));
+}
+
+// A lookup that takes its time: the summary already names the region, never
+// the game not being selected, as it did before the game came.
+void GameTargetTest::summaryWhileTheRegionIsLookedUp()
+{
+    loadRelays(1);
+    m_relays[1]->setRtt(SaoIp.toStdString(), 443, 5);
+    m_lookups->held = true;
+    makeTarget();
+    QCOMPARE(m_target->summary(), QStringLiteral("Selecione um jogo para o app medir as rotas até o servidor dele."));
+    m_target->setGame(UnknownGame);
+    const QString measuring =
+        QStringLiteral("Servidor do jogo ainda não visto: medindo até a região do relay mais próximo (") + SaoLabel
+        + QStringLiteral(").");
+    QCOMPARE(m_target->summary(), measuring);
+    QCOMPARE(m_target->source(), QStringLiteral("region"));
+    QCOMPARE(m_target->address(), QString());
+    QVERIFY(m_target->isProbing());
+
+    m_lookups->release();
+    QVERIFY(settle());
+    QCOMPARE(m_target->address(), SaoAddress);
+    QCOMPARE(m_target->summary(), measuring);
+    QCOMPARE(legs(), (QHash<int, int>{{1, 5}}));
 }
 
 void GameTargetTest::nearestRelayMoves_data()

@@ -46,6 +46,7 @@ public:
     {
         m_facts.selected = route;
         m_facts.routeCount = std::max(m_facts.routeCount, 1);
+        m_facts.routesLoaded = true;
         return *this;
     }
     RoutesFactsBuilder& fixed()
@@ -89,6 +90,23 @@ public:
         m_facts.linkGame = game;
         m_facts.linkLegMs = legMs;
         m_facts.linkRemembered = remembered;
+        return *this;
+    }
+    // The game's latency through the route as the link figures it, with the
+    // leg it counted: source "eco", "primeira", "soma" or "estimativa".
+    RoutesFactsBuilder& linkFigure(const QString& game, int gameMs, const QString& source, int legMs)
+    {
+        link(game, legMs, source == QLatin1String("estimativa"));
+        m_facts.linkGameMs = gameMs;
+        m_facts.linkSource = source;
+        m_facts.linkViaRoute = source != QLatin1String("estimativa");
+        return *this;
+    }
+    // The service's relay list as it came: count relays, none chosen.
+    RoutesFactsBuilder& listed(int count)
+    {
+        m_facts.routesLoaded = true;
+        m_facts.routeCount = count;
         return *this;
     }
     RoutesFactsBuilder& busy()

@@ -107,7 +107,7 @@ void MatchFiguresTest::figures_data()
     QTest::newRow("leg unmeasured") << RoutesFacts(playing(30, 60, {5, -1, 20}).link(Valorant, -1)) << 30 << 60
                                     << "até o relay, média da partida" << Series{5, -1, 20};
     QTest::newRow("leg to the last call's server") << RoutesFacts(playing(30, 60, {5, -1, 20}).link(Valorant, 10, true))
-                                                   << 40 << 70 << "você → relay → servidor da última chamada"
+                                                   << 40 << 70 << "você → relay → última chamada"
                                                    << Series{15, -1, 30};
     QTest::newRow("no average yet: no note") << RoutesFacts(playing(-1, -1, {}).link(Valorant, 10)) << -1 << -1 << ""
                                              << Series{};

@@ -65,6 +65,20 @@ void RouteControlTest::statusLine_data()
     QTest::newRow("fixed choice moved while on: names fall back to the country")
         << RoutesFacts(Facts().chosen(madrid).fixed().game(Valorant).routeOn(Valorant, lisbon))
         << "Em uso: Lisboa. Você escolheu Espanha: desligue e conecte de novo para trocar." << true;
+    QTest::newRow("relay list still loading, game open")
+        << RoutesFacts(Facts().game(Valorant)) << "Carregando a lista de relays: sem ela não há rota para ligar."
+        << false;
+    QTest::newRow("no relay listed, game open")
+        << RoutesFacts(Facts().listed(0).game(Valorant))
+        << "O serviço não oferece nenhum relay agora: sem relay não há rota para ligar." << true;
+    QTest::newRow("no relay listed comes before choosing a game")
+        << RoutesFacts(Facts().listed(0))
+        << "O serviço não oferece nenhum relay agora: sem relay não há rota para ligar." << true;
+    QTest::newRow("chosen relay gone from the list")
+        << RoutesFacts(Facts().listed(2).game(Valorant))
+        << "A rota escolhida saiu da lista: escolha outra em Rotas disponíveis." << true;
+    QTest::newRow("session starting") << RoutesFacts(Facts().chosen(lisbon).game(Valorant).busy())
+                                      << "Iniciando a sessão da rota..." << false;
     QTest::newRow("names that look like arguments stay as they are")
         << RoutesFacts(Facts().chosen(madrid).fixed().game(Valorant).routeOn(Valorant, lisbon).with(
                [](RoutesFacts& facts) { facts.inUse->city = QStringLiteral("%2"); }))
@@ -86,39 +100,50 @@ void RouteControlTest::connectButton_data()
 {
     QTest::addColumn<RoutesFacts>("facts");
     QTest::addColumn<bool>("canConnect");
-    QTest::addColumn<bool>("waitsForGame");
+    QTest::addColumn<QString>("hint");
 
     const RouteEntry lisbon = Facts::lisbon();
-    QTest::newRow("nothing selected") << RoutesFacts(Facts()) << false << false;
-    QTest::newRow("game open, no route chosen") << RoutesFacts(Facts().game(Valorant)) << false << false;
+    const QString openTheGame = QStringLiteral("Abra o jogo para ligar a rota");
+    QTest::newRow("nothing yet: the relay list is loading") << RoutesFacts(Facts()) << false
+                                                            << "A lista de relays ainda não chegou";
+    QTest::newRow("no relay listed") << RoutesFacts(Facts().listed(0).game(Valorant)) << false
+                                     << "Nenhum relay disponível no momento";
+    QTest::newRow("relays listed, the chosen one not among them") << RoutesFacts(Facts().listed(3).game(Valorant))
+                                                                  << false << "Escolha uma rota da lista";
+    QTest::newRow("route chosen, no game") << RoutesFacts(Facts().chosen(lisbon)) << false
+                                           << "Escolha um jogo primeiro";
     QTest::newRow("route chosen, game closed") << RoutesFacts(Facts().chosen(lisbon).game(Valorant, false)) << false
-                                               << true;
+                                               << openTheGame;
     QTest::newRow("route chosen, no game, something running")
         << RoutesFacts(Facts().chosen(lisbon).with([](RoutesFacts& facts) { facts.gameRunning = true; })) << false
-        << false;
-    QTest::newRow("route chosen, game open") << RoutesFacts(Facts().chosen(lisbon).game(Valorant)) << true << false;
-    QTest::newRow("game open but busy") << RoutesFacts(Facts().chosen(lisbon).game(Valorant).busy()) << false << false;
+        << "Escolha um jogo primeiro";
+    QTest::newRow("route chosen, game open") << RoutesFacts(Facts().chosen(lisbon).game(Valorant)) << true << "";
+    QTest::newRow("game open but busy") << RoutesFacts(Facts().chosen(lisbon).game(Valorant).busy()) << false
+                                        << "Aguarde: a sessão está começando";
     QTest::newRow("on here") << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Valorant, lisbon)) << true
-                             << false;
+                             << "";
     QTest::newRow("on here, game since closed: it still turns off")
-        << RoutesFacts(Facts().chosen(lisbon).game(Valorant, false).routeOn(Valorant, lisbon)) << true << false;
+        << RoutesFacts(Facts().chosen(lisbon).game(Valorant, false).routeOn(Valorant, lisbon)) << true << "";
+    QTest::newRow("on here, its relay gone from the list: it still turns off")
+        << RoutesFacts(Facts().listed(2).game(Valorant).routeOn(Valorant, std::nullopt)) << true << "";
     QTest::newRow("on here while busy")
-        << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Valorant, lisbon).busy()) << false << false;
+        << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Valorant, lisbon).busy()) << false
+        << "Aguarde: a sessão está começando";
     QTest::newRow("on elsewhere, this game open: switches over")
-        << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Dota, lisbon)) << true << false;
+        << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Dota, lisbon)) << true << "";
     QTest::newRow("on elsewhere, this game closed")
-        << RoutesFacts(Facts().chosen(lisbon).game(Valorant, false).routeOn(Dota, lisbon)) << false << true;
+        << RoutesFacts(Facts().chosen(lisbon).game(Valorant, false).routeOn(Dota, lisbon)) << false << openTheGame;
 }
 
 void RouteControlTest::connectButton()
 {
     QFETCH(RoutesFacts, facts);
     QFETCH(bool, canConnect);
-    QFETCH(bool, waitsForGame);
+    QFETCH(QString, hint);
 
     const RouteControl control = controlFor(facts);
     QCOMPARE(control.canConnect, canConnect);
-    QCOMPARE(control.waitsForGame, waitsForGame);
+    QCOMPARE(control.hint, hint);
 }
 
 void RouteControlTest::connectLabel_data()
@@ -171,6 +196,9 @@ void RouteControlTest::gameAutoSwitch_data()
         << true << true << "Jogo sem rota direta";
     QTest::newRow("on") << RoutesFacts(Facts().game(Valorant).with(automatic(true, true))) << true << true
                         << "ligado neste jogo";
+    QTest::newRow("on, but nothing to connect through")
+        << RoutesFacts(Facts().listed(0).game(Valorant).with(automatic(true, true, QStringLiteral("Jogo sem rota direta"))))
+        << true << true << "ligado, mas sem relays na lista";
     QTest::newRow("no game") << RoutesFacts(Facts().with(automatic(true, true))) << false << false
                              << "desligado neste jogo";
 }

@@ -95,22 +95,22 @@ void RouteSelectionTest::legs_data()
     QTest::newRow("off: a zero leg is a measured one") << RoutesFacts(Facts().chosen(zeroLeg).game(Valorant)) << 30
                                                        << 0 << 30 << false;
     QTest::newRow("nothing chosen") << RoutesFacts(Facts().game(Valorant)) << -1 << -1 << -1 << false;
-    QTest::newRow("on here: live ping and live leg")
+    QTest::newRow("on here: live ping and live leg, but no figure through the route yet")
         << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Valorant, lisbon).livePing(25).link(Valorant, 8))
-        << 25 << 8 << 33 << false;
+        << 25 << 8 << -1 << false;
     QTest::newRow("on here: a failed sample falls back to the route in use, never the list's leg")
         << RoutesFacts(Facts().chosen(madrid).game(Valorant).routeOn(Valorant, lisbon)) << 30 << -1 << -1 << false;
     QTest::newRow("on here: failed sample and nothing scanned")
         << RoutesFacts(Facts().chosen(unscanned).game(Valorant).routeOn(Valorant, unscanned).link(Valorant, 9)) << -1
         << 9 << -1 << false;
     QTest::newRow("on here: leg to the last call's server")
-        << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Valorant, lisbon).livePing(20).link(Valorant, 10,
-                                                                                                      true))
+        << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Valorant, lisbon).livePing(20).linkFigure(
+               Valorant, 30, QStringLiteral("estimativa"), 10))
         << 20 << 10 << 30 << true;
     QTest::newRow("on here: the remembered server is another game's")
-        << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Valorant, lisbon).livePing(20).link(Dota, 10,
-                                                                                                  true))
-        << 20 << 10 << 30 << false;
+        << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Valorant, lisbon).livePing(20).linkFigure(
+               Dota, 30, QStringLiteral("estimativa"), 10))
+        << 20 << 10 << -1 << false;
     QTest::newRow("on for another game: the list's figures, the link's leg unused")
         << RoutesFacts(Facts().chosen(lisbon).game(Dota).routeOn(Valorant, lisbon).livePing(20).link(Valorant, 3, true))
         << 30 << 12 << 42 << false;

@@ -2,7 +2,7 @@
 // the local run of the application and for end-to-end scripts.
 //
 //   quorvel-service-standin [--port N] [--url-file PATH] [--state-file PATH]
-//       [--relay-secret HEX] [--relay SPEC]... [--ticket-lifetime S]
+//       [--relay-secret HEX] [--relay SPEC]... [--local-relays N] [--ticket-lifetime S]
 //       [--ticket-allowance N] [--renew-after S] [--max-paths N]
 //       [--offer-release VERSION --installer PATH [--installer-serves KIND]]
 //
@@ -12,7 +12,8 @@
 // with the build's test key, naming the stand-in's own installer endpoint,
 // which serves the file PATH as KIND says: good, wrong-bytes, past-cap,
 // length-above-cap or stall). A relay SPEC is "serverId,relayId,host,udpPort,tcpPort,httpPort,region,country[,city]";
-// tickets
+// --local-relays starts N exit relays of its own on 127.0.0.1 (at most 5,
+// ids from 1, before any SPEC), each with its probe port; tickets
 // are minted with the relays' secret (random unless given), live 600 s or
 // the shorter lifetime given, and the ticket reply names renewAfter and
 // maxPaths only when given. Prints the base URL
@@ -21,6 +22,9 @@
 // The demo account's credentials go to standard error. With --state-file the
 // accounts and sessions live in PATH too, so a restart keeps users signed in.
 // Exits with 0 on SIGTERM or SIGINT, 1 when it cannot serve, 2 on bad usage.
+
+// The relays' header comes before any of Qt's.
+#include "LocalRelays.h"
 
 #include "AuthEndpoints.h"
 #include "ServiceEndpoints.h"
@@ -45,6 +49,7 @@ struct Options
 {
     quint16 port = 0;
     QString urlFile;
+    int localRelays = 0;
     ServiceEndpoints::Options service;
     QString releaseVersion;
     QByteArray installer;
@@ -76,7 +81,11 @@ bool parseTunnelOptions(QCommandLineParser &parser, Options &options, QString *p
                                          QStringLiteral("The ticket reply's renewAfter."), QStringLiteral("S"));
     const QCommandLineOption maxPathsOption(QStringLiteral("max-paths"),
                                             QStringLiteral("The ticket reply's maxPaths."), QStringLiteral("N"));
-    parser.addOptions({secretOption, relayOption, lifetimeOption, allowanceOption, renewOption, maxPathsOption});
+    const QCommandLineOption localOption(QStringLiteral("local-relays"),
+                                         QStringLiteral("Exit relays of its own on 127.0.0.1, listed first; at most 5."),
+                                         QStringLiteral("N"));
+    parser.addOptions({secretOption, relayOption, lifetimeOption, allowanceOption, renewOption, maxPathsOption,
+                       localOption});
     if (!parser.parse(QCoreApplication::arguments()))
         return true; // the caller's process() reports it
     bool ok = true;
@@ -84,8 +93,15 @@ bool parseTunnelOptions(QCommandLineParser &parser, Options &options, QString *p
     options.service.ticketAllowance = ok ? numberOption(parser, allowanceOption, &ok) : std::nullopt;
     options.service.renewAfter = ok ? numberOption(parser, renewOption, &ok) : std::nullopt;
     options.service.maxPaths = ok ? numberOption(parser, maxPathsOption, &ok) : std::nullopt;
+    const std::optional<int> local = ok ? numberOption(parser, localOption, &ok) : std::nullopt;
     if (!ok) {
-        *problem = QStringLiteral("--ticket-lifetime, --ticket-allowance, --renew-after and --max-paths take whole numbers");
+        *problem = QStringLiteral("--ticket-lifetime, --ticket-allowance, --renew-after, --max-paths and "
+                                  "--local-relays take whole numbers");
+        return false;
+    }
+    options.localRelays = local.value_or(0);
+    if (options.localRelays < 0 || options.localRelays > LocalRelays::MaxCount) {
+        *problem = QStringLiteral("--local-relays takes 0 to 5");
         return false;
     }
     const QByteArray secretHex = parser.value(secretOption).toLatin1();
@@ -205,8 +221,19 @@ int main(int argc, char *argv[])
     }
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &app, &QCoreApplication::quit);
 
+    // The local relays and the tickets the service hands out for them share
+    // one secret: the one given, else a fresh one.
+    ServiceEndpoints::Options service = options->service;
+    if (service.relaySecret.isEmpty()) {
+        const TicketMint fresh;
+        service.relaySecret = QByteArray(reinterpret_cast<const char *>(fresh.secret().data()),
+                                         static_cast<qsizetype>(fresh.secret().size()));
+    }
+    const LocalRelays localRelays(options->localRelays, service.relaySecret);
+    service.relays = localRelays.relays() + service.relays;
+
     ServiceStandIn standIn;
-    if (!ServiceEndpoints::install(standIn, options->service, &problem)) {
+    if (!ServiceEndpoints::install(standIn, service, &problem)) {
         err << problem << Qt::endl;
         return ExitCannotServe;
     }

@@ -539,6 +539,8 @@ void TestServiceStandIn::executableRefusesBadUpdateOptions_data()
     // The tunnel options are still read beside the update ones.
     QTest::newRow("bad relay beside a release")
         << QStringList{"--offer-release", "0.5.0", "--installer", readable, "--relay", "nonsense"} << "--relay";
+    QTest::newRow("more loopback relays than it starts") << QStringList{"--local-relays", "6"} << "--local-relays";
+    QTest::newRow("loopback relays not a number") << QStringList{"--local-relays", "three"} << "--local-relays";
 }
 
 void TestServiceStandIn::executableRefusesBadUpdateOptions()

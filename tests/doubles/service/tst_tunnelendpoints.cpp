@@ -16,7 +16,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <memory>
@@ -92,11 +94,14 @@ private slots:
     void relayListNamesTheCities();
     void sessionsEndIntoTheHistory();
     void executableTakesTheRelaysFromItsCommandLine();
+    void executableListsRelaysOfItsOwnOnLoopback();
 
 private:
     Answer send(const QByteArray &method, const QString &url, const QByteArray &body = {},
                 const QByteArray &authorization = Token);
     Answer postTickets(const QJsonArray &servers, int channel);
+    // The started executable's base URL, and the demo account's bearer there.
+    void signInToExecutable(QProcess &process, QString *baseUrl, QByteArray *bearer);
 
     std::unique_ptr<ServiceStandIn> m_standIn;
     TunnelEndpoints *m_tunnel = nullptr;
@@ -394,6 +399,21 @@ void TestTunnelEndpoints::sessionsEndIntoTheHistory()
     QCOMPARE(m_sessions->sessions().first().endRecord, QJsonDocument::fromJson(figures).object());
 }
 
+void TestTunnelEndpoints::signInToExecutable(QProcess &process, QString *baseUrl, QByteArray *bearer)
+{
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), ProcessStartTimeoutMs);
+    *baseUrl = QString::fromUtf8(process.readLine().trimmed());
+
+    const QJsonObject login{{"email", AuthEndpoints::demoEmail()},
+                            {"password", AuthEndpoints::demoPassword()},
+                            {"deviceId", "test-device"},
+                            {"components", QJsonObject()}};
+    const Answer signedIn = send("POST", *baseUrl + "/api/auth/login", QJsonDocument(login).toJson(), QByteArray());
+    QCOMPARE(signedIn.status, 200);
+    *bearer = "Bearer " + signedIn.body.value(QStringLiteral("token")).toString().toUtf8();
+}
+
 void TestTunnelEndpoints::executableTakesTheRelaysFromItsCommandLine()
 {
     const TicketMint relays;
@@ -403,17 +423,11 @@ void TestTunnelEndpoints::executableTakesTheRelaysFromItsCommandLine()
                   {"--relay-secret", QString::fromLatin1(secret.toHex()),
                    "--relay", QStringLiteral("5,77,10.0.0.5,40005,41005,42005,Frankfurt,DE,Frankfurt am Main"),
                    "--ticket-lifetime", "45", "--renew-after", "5", "--max-paths", "2"});
-    QVERIFY(process.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), ProcessStartTimeoutMs);
-    const QString baseUrl = QString::fromUtf8(process.readLine().trimmed());
-
-    const QJsonObject login{{"email", AuthEndpoints::demoEmail()},
-                            {"password", AuthEndpoints::demoPassword()},
-                            {"deviceId", "test-device"},
-                            {"components", QJsonObject()}};
-    const Answer signedIn = send("POST", baseUrl + "/api/auth/login", QJsonDocument(login).toJson(), QByteArray());
-    QCOMPARE(signedIn.status, 200);
-    const QByteArray bearer = "Bearer " + signedIn.body.value(QStringLiteral("token")).toString().toUtf8();
+    QString baseUrl;
+    QByteArray bearer;
+    signInToExecutable(process, &baseUrl, &bearer);
+    if (QTest::currentTestFailed())
+        return;
 
     const Answer answer = send("POST", baseUrl + "/api/tunnel/tickets", ticketsBody({5}, 1), bearer);
     QCOMPARE(answer.status, 200);
@@ -437,6 +451,49 @@ void TestTunnelEndpoints::executableTakesTheRelaysFromItsCommandLine()
     QCOMPARE(send("POST", baseUrl + QStringLiteral("/api/connections/%1/end").arg(sessionId), "{}", bearer).status, 200);
     const Answer history = send("GET", baseUrl + "/api/connections", {}, bearer);
     QCOMPARE(history.body.value("connections").toArray().first().toObject().value("id").toInt(), sessionId);
+
+    process.terminate();
+    QVERIFY(process.waitForFinished(ProcessStartTimeoutMs));
+}
+
+// The plain run's relays: started by the executable itself on loopback,
+// listed before the ones given, answering their probe port, and taking the
+// tickets the service hands out for them.
+void TestTunnelEndpoints::executableListsRelaysOfItsOwnOnLoopback()
+{
+    const TicketMint mint;
+    const QByteArray secret(reinterpret_cast<const char *>(mint.secret().data()), 32);
+    QProcess process;
+    process.start(QStringLiteral(STANDIN_EXECUTABLE),
+                  {"--relay-secret", QString::fromLatin1(secret.toHex()), "--local-relays", "2", "--relay",
+                   QStringLiteral("5,77,10.0.0.5,40005,41005,42005,Frankfurt,DE,Frankfurt am Main")});
+    QString baseUrl;
+    QByteArray bearer;
+    signInToExecutable(process, &baseUrl, &bearer);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QJsonArray listed = send("GET", baseUrl + "/api/servers", {}, bearer).body.value("servers").toArray();
+    QCOMPARE(listed.size(), 3);
+    QSet<QString> cities;
+    for (int index = 0; index < 2; ++index) {
+        const QJsonObject relay = listed.at(index).toObject();
+        QCOMPARE(relay.value("id").toInt(), index + 1);
+        QCOMPARE(relay.value("host").toString(), QStringLiteral("127.0.0.1"));
+        cities.insert(relay.value("city").toString());
+        QTcpSocket probe;
+        probe.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(relay.value("http_port").toInt()));
+        QVERIFY2(probe.waitForConnected(ProcessStartTimeoutMs), qPrintable(probe.errorString()));
+    }
+    QCOMPARE(cities.size(), 2);
+    QCOMPARE(listed.at(2).toObject().value("id").toInt(), 5);
+
+    const Answer tickets = send("POST", baseUrl + "/api/tunnel/tickets", ticketsBody({2}, 1), bearer);
+    QCOMPARE(tickets.status, 200);
+    const QJsonObject item = itemsById(tickets.body).value(2);
+    QCOMPARE(item.value(QStringLiteral("host")).toString(), QStringLiteral("127.0.0.1"));
+    const QByteArray blob = QByteArray::fromBase64(item.value(QStringLiteral("ticket")).toString().toLatin1());
+    QVERIFY(mint.verifies(bytesOf(blob), 2));
 
     process.terminate();
     QVERIFY(process.waitForFinished(ProcessStartTimeoutMs));

@@ -92,21 +92,34 @@ TestCase {
         compare(RoutesView.callsTo("toggleRoute").length, data.can ? 1 : 0)
     }
 
-    function test_closedGameTooltip_data() {
+    // A disabled button names what stands in its way on hover, in the
+    // window's dark tooltip; the status line says it in the page itself.
+    function test_connectTooltip_data() {
         return [
-            { tag: "game closed", waits: true, tip: true },
-            { tag: "game open", waits: false, tip: false },
+            { tag: "game closed", hint: "Abra o jogo para ligar a rota", tip: true },
+            { tag: "no relays", hint: "Nenhum relay disponível no momento", tip: true },
+            { tag: "nothing in the way", hint: "", tip: false },
         ]
     }
 
-    function test_closedGameTooltip(data) {
+    function test_connectTooltip(data) {
         Conn.gameName = "Valorant"
-        Object.assign(RoutesView, { canConnect: !data.waits, waitsForGame: data.waits })
+        Object.assign(RoutesView, { canConnect: data.hint === "", connectHint: data.hint })
         const page = createPage()
         const area = part(page, "connectArea")
-        compare(part(page, "connectButton").enabled, !data.waits)
+        compare(part(page, "connectButton").enabled, data.hint === "")
         mouseMove(area, area.width / 2, area.height / 2)
         tryCompare(area, "tipShown", data.tip)
+        if (data.tip) {
+            // A popup hangs off its item's resources, not its children.
+            let tip = null
+            for (let i = 0; i < area.resources.length; ++i)
+                tip = area.resources[i].objectName === "connectTip" ? area.resources[i] : tip
+            verify(tip !== null)
+            tryCompare(tip, "opened", true)
+            compare(tip.contentItem.text, data.hint)
+            verify(Qt.colorEqual(tip.background.color, Theme.surface3))
+        }
         // Leaving the button hides it again.
         mouseMove(page, 5, 5)
         tryCompare(area, "tipShown", false)

@@ -288,9 +288,9 @@ TestCase {
     function test_emptyList_data() {
         return [
             { tag: "before the first load", loaded: false, planned: "", empty: "Carregando rotas..." },
-            { tag: "loaded and empty", loaded: true, planned: "", empty: "Nenhuma rota ativa no momento" },
+            { tag: "loaded and empty", loaded: true, planned: "", empty: "Nenhum relay disponível no momento" },
             { tag: "empty with planned places", loaded: true, planned: "Em breve: Miami, Chile, Lisboa",
-              empty: "Nenhuma rota ativa no momento" },
+              empty: "Nenhum relay disponível no momento" },
         ]
     }
 

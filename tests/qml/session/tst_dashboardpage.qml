@@ -95,28 +95,41 @@ TestCase {
         compare(Qt.colorEqual(caption.color, Theme.fg4), !data.accent)
     }
 
-    // What the best-route row says: the session's route and live relay ping on
-    // the game on screen, else the chosen route's estimate to the game.
+    // What the best-route row says: the route in use on the game on screen,
+    // else the chosen route, with the route's one figure (the routes page's)
+    // labelled as the way to the game; the ping to the relay stands in, named
+    // as such, only while there is no figure. The comparison beside it shows
+    // the same figure.
     function test_bestRoute_data() {
         const route = saoPaulo
+        const here = { gameName: "Valorant", connected: true, sessionGame: "Valorant", routeLabel: "Miami, EUA", pingMs: 0 }
         return [
             { tag: "chosen route, estimate to the game", route: route, conn: { gameName: "Valorant" },
-              text: "Melhor rota agora: São Paulo, Brasil  ·  31 ms", ping: 31 },
-            { tag: "estimate 0 falls back to the relay ping", route: Object.assign({}, route, { totalMs: 0 }),
-              conn: { gameName: "Valorant" }, text: "Melhor rota agora: São Paulo, Brasil  ·  18 ms", ping: 18 },
-            { tag: "nothing measured", route: Object.assign({}, route, { totalMs: -1, pingMs: -1 }),
-              conn: { gameName: "Valorant" }, text: "Melhor rota agora: São Paulo, Brasil", ping: -1 },
-            { tag: "session here, live ping", route: route,
-              conn: { gameName: "Valorant", connected: true, sessionGame: "Valorant", routeLabel: "Miami, EUA", pingMs: 44 },
-              text: "Melhor rota agora: Miami, EUA  ·  44 ms", ping: 44 },
-            { tag: "session here, probe lost", route: route,
-              conn: { gameName: "Valorant", connected: true, sessionGame: "Valorant", routeLabel: "Miami, EUA", pingMs: -1 },
-              text: "Melhor rota agora: Miami, EUA", ping: -1 },
-            { tag: "session for another game", route: route,
+              view: { totalMs: 31, relayLegMs: 18 }, text: "Melhor rota agora: São Paulo, Brasil  ·  31 ms até o jogo",
+              flag: "br" },
+            { tag: "no estimate yet: the relay's ping, named", route: route, conn: { gameName: "Valorant" },
+              view: { totalMs: -1, relayLegMs: 18 }, text: "Melhor rota agora: São Paulo, Brasil  ·  18 ms até o relay",
+              flag: "br" },
+            { tag: "a zero estimate is a figure", route: route, conn: { gameName: "Valorant" },
+              view: { totalMs: 0, relayLegMs: 0 }, text: "Melhor rota agora: São Paulo, Brasil  ·  0 ms até o jogo",
+              flag: "br" },
+            { tag: "nothing measured", route: route, conn: { gameName: "Valorant" },
+              view: { totalMs: -1, relayLegMs: -1 }, text: "Melhor rota agora: São Paulo, Brasil", flag: "br" },
+            { tag: "session here: the route in use, its figure, not the relay's ping", route: route, conn: here,
+              view: { totalMs: 7, relayLegMs: 0, relayFlag: "us", totalBasis: "game" },
+              text: "Rota em uso: Miami, EUA  ·  7 ms até o jogo", flag: "us" },
+            { tag: "session here, no figure through the route yet", route: route, conn: here,
+              view: { totalMs: -1, relayLegMs: 3, relayFlag: "us" },
+              text: "Rota em uso: Miami, EUA  ·  3 ms até o relay", flag: "us" },
+            { tag: "session here, probe lost", route: route, conn: here,
+              view: { totalMs: -1, relayLegMs: -1, relayFlag: "us" }, text: "Rota em uso: Miami, EUA", flag: "us" },
+            { tag: "session for another game: this game's chosen route", route: route,
               conn: { gameName: "Valorant", connected: true, sessionGame: "Apex Legends", routeLabel: "Miami, EUA", pingMs: 44 },
-              text: "Melhor rota agora: São Paulo, Brasil  ·  31 ms", ping: 31 },
+              view: { totalMs: 31, relayLegMs: 18, relayFlag: "br" },
+              text: "Melhor rota agora: São Paulo, Brasil  ·  31 ms até o jogo", flag: "br" },
             { tag: "route without a country", route: { id: 7, city: "Lima", pingMs: 50, totalMs: -1 },
-              conn: { gameName: "Valorant" }, text: "Melhor rota agora: Lima,   ·  50 ms", ping: 50 },
+              conn: { gameName: "Valorant" }, view: { totalMs: -1, relayLegMs: 50 },
+              text: "Melhor rota agora: Lima,   ·  50 ms até o relay", flag: "" },
         ]
     }
 
@@ -125,21 +138,25 @@ TestCase {
         Routes.loaded = true
         Choice.selectedId = 7
         Object.assign(Conn, data.conn)
+        Object.assign(RoutesView, data.view)
         const page = makePage()
-        verify(page.ready)
         verify(part(page, "bestRoute").visible)
         verify(!part(page, "noRoute").visible)
         compare(part(page, "bestRouteText").text, data.text)
-        compare(page.livePing, data.ping)
-        compare(part(page, "flag").code, data.route.flag === undefined ? "" : data.route.flag)
+        compare(part(page, "flag").code, data.flag)
+        const compareWidget = part(page, "pingCompare")
+        compare(compareWidget.routeMs, RoutesView.totalMs)
+        compare(compareWidget.routeBasis, RoutesView.totalBasis)
     }
 
+    // Loading, an empty list and a chosen relay gone from it each say so:
+    // none of them reads as the route being off.
     function test_noRoute_data() {
         return [
             { tag: "relays loading", loaded: false, rows: [], text: "Carregando as rotas..." },
-            { tag: "empty relay list", loaded: true, rows: [], text: "Nenhuma rota ativa no momento." },
+            { tag: "empty relay list", loaded: true, rows: [], text: "Nenhum relay disponível no momento." },
             { tag: "chosen route not listed", loaded: true, rows: [{ id: 3, city: "Lima", country: "Peru", totalMs: 40 }],
-              text: "Nenhuma rota ativa no momento." },
+              text: "A rota escolhida saiu da lista de relays." },
         ]
     }
 
@@ -147,19 +164,35 @@ TestCase {
         Routes.rows = data.rows
         Routes.loaded = data.loaded
         Choice.selectedId = 7
-        // A session on the game on screen does not bring the row back.
-        Object.assign(Conn, { gameName: "Valorant", connected: true, sessionGame: "Valorant", routeLabel: "Miami, EUA", pingMs: 20 })
+        Object.assign(Conn, { gameName: "Valorant", connected: true, sessionGame: "Apex Legends" })
         const page = makePage()
         verify(!page.ready)
         verify(!part(page, "bestRoute").visible)
         const noRoute = part(page, "noRoute")
         verify(noRoute.visible)
         compare(noRoute.text, data.text)
-        compare(part(page, "pingCompare").estimateMs, -1)
+        compare(part(page, "pingCompare").routeMs, -1)
     }
 
-    // The relay list's revision makes the chosen route's figures follow new
-    // measurements, and a choice that lands in the list shows at once.
+    // A session on the game on screen names its route even when the chosen
+    // one has left the relay list: the route is on, and the page says so.
+    function test_routeInUseOutsideTheList() {
+        Routes.rows = [{ id: 3, city: "Lima", country: "Peru", totalMs: 40 }]
+        Routes.loaded = true
+        Choice.selectedId = 7
+        Object.assign(Conn, { gameName: "Valorant", connected: true, sessionGame: "Valorant", routeLabel: "Miami, EUA" })
+        Object.assign(RoutesView, { here: true, totalMs: 12, relayLegMs: 4, relayFlag: "us", totalBasis: "sum" })
+        const page = makePage()
+        verify(!page.ready)
+        verify(part(page, "bestRoute").visible)
+        verify(!part(page, "noRoute").visible)
+        compare(part(page, "bestRouteText").text, "Rota em uso: Miami, EUA  ·  12 ms até o jogo")
+        compare(part(page, "pingCompare").routeMs, 12)
+    }
+
+    // The relay list's revision makes the chosen route follow new
+    // measurements, the figure follows the view, and a choice that lands in
+    // the list shows at once.
     function test_followsRelayList() {
         Routes.loaded = true
         Choice.selectedId = 7
@@ -167,12 +200,14 @@ TestCase {
         const page = makePage()
         verify(!page.ready)
         Routes.rows = [Object.assign({}, saoPaulo)]
+        RoutesView.totalMs = 31
         verify(page.ready)
-        compare(part(page, "pingCompare").estimateMs, 31)
-        Routes.rows[0].totalMs = 60
+        compare(part(page, "pingCompare").routeMs, 31)
+        Routes.rows[0].city = "Campinas"
         Routes.revision += 1
-        compare(part(page, "bestRouteText").text, "Melhor rota agora: São Paulo, Brasil  ·  60 ms")
-        compare(part(page, "pingCompare").estimateMs, 60)
+        RoutesView.totalMs = 60
+        compare(part(page, "bestRouteText").text, "Melhor rota agora: Campinas, Brasil  ·  60 ms até o jogo")
+        compare(part(page, "pingCompare").routeMs, 60)
         Choice.selectedId = 8
         verify(!page.ready)
     }

@@ -22,7 +22,7 @@ TestCase {
 
     Component {
         id: compareComponent
-        PingCompare { y: 320; width: 200 }
+        PingCompare { y: 320; width: 200; routeMs: -1; routeBasis: "" }
     }
 
     function init() {

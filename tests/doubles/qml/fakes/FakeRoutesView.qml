@@ -13,7 +13,7 @@ FakeBase {
     property string gameCover
     property bool here
     property bool canConnect
-    property bool waitsForGame
+    property string connectHint
     property string statusText
     property bool statusWarns
     property bool gameAuto
@@ -34,6 +34,7 @@ FakeBase {
     property int gameLegMs
     property string gameLegPending
     property int totalMs
+    property string totalBasis
     property string relayName
     property string relaySublabel
     property string relayFlag
@@ -58,8 +59,8 @@ FakeBase {
         gameCover = ""
         here = false
         canConnect = false
-        waitsForGame = false
-        statusText = "Escolha um jogo para o app medir cada rota até o servidor dele."
+        connectHint = "A lista de relays ainda não chegou"
+        statusText = "Carregando a lista de relays: sem ela não há rota para ligar."
         statusWarns = false
         gameAuto = false
         gameAutoLit = false
@@ -77,6 +78,7 @@ FakeBase {
         gameLegMs = -1
         gameLegPending = "sem jogo"
         totalMs = -1
+        totalBasis = ""
         relayName = "sem rota"
         relaySublabel = "relay"
         relayFlag = ""

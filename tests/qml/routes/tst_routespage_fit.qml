@@ -1,0 +1,210 @@
+import QtQuick
+import QtTest
+import Quorvel
+import Quorvel.Core
+import Quorvel.Testing
+
+// The routes page's texts that vary most in length, in each language, at the
+// size the page has in the window's default size: each shows whole in its
+// box. The texts are the shipped translations of what RoutesView hands over
+// (their contexts are the C++ classes that word them).
+TestCase {
+    id: testCase
+    name: "RoutesPageFit"
+    when: windowShown
+    visible: true
+    // The window's default 1360 × 860 less the rail and the title bar.
+    width: 1360 - 86
+    height: 860 - 42
+
+    Component {
+        id: pageComponent
+        RoutesPage {}
+    }
+
+    readonly property var languages: ["pt", "en", "es"]
+
+    // The header's status lines, with the longest names they carry in the
+    // lab and the demo: a game, the game on the route, the chosen places.
+    readonly property var statusLines: [
+        ["A conexão está ativa e o desempenho é atualizado em tempo real."],
+        ["Em uso: %1. Você escolheu %2: desligue e conecte de novo para trocar.", "Cidade do México", "Buenos Aires"],
+        ["Iniciando a sessão da rota..."],
+        ["Carregando a lista de relays: sem ela não há rota para ligar."],
+        ["O serviço não oferece nenhum relay agora: sem relay não há rota para ligar."],
+        ["A rota escolhida saiu da lista: escolha outra em Rotas disponíveis."],
+        ["Escolha um jogo para o app medir cada rota até o servidor dele."],
+        ["Rota ligada em %1. Abra este jogo para ligar a rota nele.", "Counter-Strike 2"],
+        ["Abra %1 para ligar a rota: ela só funciona com o jogo aberto.", "Counter-Strike 2"],
+        ["Rota ligada em %1. Conectar aqui troca para este jogo.", "Counter-Strike 2"],
+        ["%1 está aberto: escolha a rota e conecte.", "Counter-Strike 2"],
+    ]
+
+    readonly property var recentNames: ["Counter-Strike 2", "League of Legends", "Rocket League", "Apex Legends"]
+
+    readonly property var upcomingCities: ["Miami", "Santiago", "Buenos Aires", "Bogotá", "Lima", "Cidade do México",
+        "Toronto", "Lisboa", "Madri", "Frankfurt", "Londres", "Paris", "Tóquio", "Singapura", "Sydney", "Joanesburgo",
+        "Dubai"]
+
+    function init() {
+        Fakes.resetAll()
+    }
+
+    function cleanup() {
+        verify(Bench.translateTo("pt"))
+    }
+
+    function createPage() {
+        const page = createTemporaryObject(pageComponent, testCase, { width: testCase.width, height: testCase.height })
+        verify(page !== null)
+        waitForRendering(page)
+        return page
+    }
+
+    function part(page, name) {
+        const item = Items.byName(page, name)
+        verify(item !== null, "no item " + name)
+        return item
+    }
+
+    // Whole in its box: a single line no wider than the box, a wrapping text
+    // within its lines and never elided.
+    function verifyWhole(item, what) {
+        verify(item.visible, what + " is not shown")
+        verify(!item.truncated, what + " is cut: \"" + item.text + "\"")
+        if (item.maximumLineCount === undefined || item.wrapMode === Text.NoWrap)
+            verify(item.implicitWidth <= item.width, what + " is " + item.implicitWidth + " px wide in " + item.width)
+    }
+
+    function withStatus(text) {
+        Conn.gameName = "Counter-Strike 2"
+        RoutesView.statusText = text
+    }
+
+    function test_statusLine_data() {
+        const rows = []
+        for (const code of languages)
+            for (const line of statusLines)
+                rows.push({ tag: code + ": " + line[0], code: code, line: line })
+        return rows
+    }
+
+    function test_statusLine(data) {
+        verify(Bench.translateTo(data.code))
+        let text = qsTranslate("RouteControl", data.line[0])
+        for (const argument of data.line.slice(1))
+            text = text.arg(qsTranslate("RouteModel", argument))
+        withStatus(text)
+        const page = createPage()
+        verifyWhole(part(page, "statusLine"), "the status line")
+        // The header keeps its row: the line's second line does not push the
+        // route controls out of it.
+        verify(part(page, "connectButton").visible)
+    }
+
+    function test_recentGameName_data() {
+        const rows = []
+        for (const code of languages)
+            for (const name of recentNames)
+                rows.push({ tag: code + ": " + name, code: code, name: name })
+        return rows
+    }
+
+    function test_recentGameName(data) {
+        verify(Bench.translateTo(data.code))
+        Conn.gameName = data.name
+        RoutesView.setRecentGames([{ name: data.name, current: true, live: false, status: "manual",
+                                     statusText: qsTranslate("RecentGameRow", "Conexão manual") },
+                                   { name: "Dota 2", statusText: qsTranslate("RecentGameRow", "Conecta ao abrir") }])
+        const page = createPage()
+        const list = part(page, "recentList")
+        list.forceLayout()
+        const row = list.itemAtIndex(0)
+        verifyWhole(Items.byName(row, "gameName"), "the game's name")
+        verifyWhole(Items.byName(row, "gameStatus"), "the game's status")
+        verifyWhole(Items.byName(list.itemAtIndex(1), "gameStatus"), "the other game's status")
+    }
+
+    function test_plannedPlaces_data() {
+        return languages.map(code => ({ tag: code, code: code }))
+    }
+
+    function test_plannedPlaces(data) {
+        verify(Bench.translateTo(data.code))
+        const names = upcomingCities.map(city => qsTranslate("RouteModel", city))
+        RoutesView.upcomingLine = qsTranslate("RankedRoutes", "Em breve: %1").arg(names.join(", "))
+        const page = createPage()
+        verifyWhole(part(page, "plannedLine"), "the planned places")
+    }
+
+    // The game server panel's lines, their labels translated and their values
+    // as long as they come: an address with its port and how long ago.
+    function test_serverDetails_data() {
+        return languages.map(code => ({ tag: code, code: code }))
+    }
+
+    function test_serverDetails(data) {
+        verify(Bench.translateTo(data.code))
+        Object.assign(RoutesView, {
+            inUseServer: "203.113.254.201:27015", inUseKnown: true,
+            lastServer: "203.113.254.201:27015  ·  " + qsTranslate("RelativeTime", "há %1 min").arg(59),
+            lastServerKnown: true,
+            relayAddress: "203.113.254.202:65535", relayKnown: true,
+        })
+        const page = createPage()
+        for (const name of ["inUseRow", "lastRow", "relayRow"]) {
+            const row = part(page, name)
+            verifyWhole(Items.byName(row, "detailLabel"), name + "'s label")
+            verifyWhole(Items.byName(row, "detailValue"), name + "'s value")
+        }
+    }
+
+    // The match figures' notes under their figures, each in its tile.
+    function test_matchNotes_data() {
+        return languages.map(code => ({ tag: code, code: code }))
+    }
+
+    function test_matchNotes(data) {
+        verify(Bench.translateTo(data.code))
+        const notes = ["até o relay, média da partida", "você → relay → última chamada",
+                       "você → relay → jogo, média da partida"]
+        for (const note of notes) {
+            Object.assign(RoutesView, {
+                averageMs: 38, averageNote: qsTranslate("MatchFigures", note),
+                stability: "good", stabilityText: qsTranslate("MatchFigures", "Ótima"),
+                stabilityNote: qsTranslate("MatchFigures", "variação %1 ms · perda %2%").arg(12).arg(10),
+                worstMs: 120,
+            })
+            const page = createPage()
+            for (const name of ["avgMetric", "stabilityMetric", "worstMetric"])
+                verifyWhole(Items.byName(part(page, name), "note"), name + "'s note")
+        }
+    }
+
+    // A text longer than its lines still shows whole, on hover; a text that
+    // fits shows no tip.
+    function test_cutTextShowsWholeOnHover_data() {
+        const longText = "Abra Counter-Strike 2 para ligar a rota. ".repeat(8).trim()
+        return [
+            { tag: "cut", text: longText, shown: true },
+            { tag: "whole", text: "Iniciando a sessão da rota...", shown: false },
+        ]
+    }
+
+    function test_cutTextShowsWholeOnHover(data) {
+        withStatus(data.text)
+        const page = createPage()
+        const line = part(page, "statusLine")
+        compare(line.truncated, data.shown)
+        const tip = Items.byName(line, "wholeTextTip")
+        mouseMove(line, 10, line.height / 2)
+        tryCompare(tip, "shown", data.shown)
+        if (data.shown) {
+            const popup = tip.resources[tip.resources.length - 1]
+            tryCompare(popup, "opened", true)
+            compare(popup.contentItem.text, data.text)
+        }
+        mouseMove(page, page.width - 5, page.height - 5)
+        tryCompare(tip, "shown", false)
+    }
+}
