@@ -34,6 +34,8 @@ packages=(
   xvfb xauth fontconfig fonts-dejavu-core util-linux passwd
   # an XEmbed tray host for the one window test that needs the tray icon shown
   trayer
+  # a private session bus for the game-mode tests' stand-in daemon
+  dbus-daemon
 )
 
 missing=()

@@ -125,6 +125,7 @@ PcCleaner::Layout PcCleaner::windowsLayout(const Roots& roots)
     const QString profile = envPath(roots.overrides, QStringLiteral("USERPROFILE"));
     const QString home = roots.home.isEmpty() ? profile : roots.home;
     Layout layout;
+    layout.tempFolder = temp;
     QList<QStringList>& folders = layout.folders;
     addFolder(folders[0], temp, home);
     noteTempHoldingHome(layout, temp, home);
@@ -165,6 +166,7 @@ PcCleaner::Layout PcCleaner::windowsLayout(const Roots& roots)
 PcCleaner::Layout PcCleaner::homeLayout(const Roots& roots)
 {
     Layout layout;
+    layout.tempFolder = roots.tempFolder;
     QList<QStringList>& folders = layout.folders;
     addFolder(folders[0], roots.tempFolder, roots.home);
     noteTempHoldingHome(layout, roots.tempFolder, roots.home);
@@ -195,14 +197,16 @@ QList<PcCleaner::Category> PcCleaner::labelled(const Layout& layout, const Roots
 {
     const QList<QStringList>& folders = layout.folders;
     QList<Category> list{
-        {QStringLiteral("temp"), tr("Arquivos temporários"), tr("Pasta Temp do usuário (arquivos com mais de 24 h)"),
-            folders[0], TempMinAgeHours, roots.owner},
+        // The folder is shared: only the account's own files go. %1 is its path.
+        {QStringLiteral("temp"), tr("Arquivos temporários"),
+            tr("Seus arquivos em %1 com mais de 24 h").arg(QDir::cleanPath(layout.tempFolder)), folders[0],
+            TempMinAgeHours, roots.owner},
         {QStringLiteral("browsers"), tr("Cache dos navegadores"), tr("Chrome, Edge, Brave, Opera, Vivaldi e Firefox"),
             folders[1], 0, roots.owner},
         {QStringLiteral("discord"), tr("Cache do Discord"), tr("Imagens e código guardados pelo Discord"), folders[2], 0,
             roots.owner},
         {QStringLiteral("shaders"), tr("Cache de shaders da GPU"),
-            tr("DirectX, NVIDIA, AMD e Intel (o jogo refaz na próxima vez)"), folders[3], 0, roots.owner},
+            tr("Mesa e NVIDIA (o jogo refaz na próxima vez)"), folders[3], 0, roots.owner},
         {QStringLiteral("crashes"), tr("Relatórios de falha"), tr("Despejos de memória de programas que travaram"),
             folders[4], 0, roots.owner},
     };

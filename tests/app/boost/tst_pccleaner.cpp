@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(temp->detail, QString::fromUtf8("Fora da limpeza: sua pasta pessoal fica dentro da pasta temporária"));
         QDir().mkpath(homeRoots().home);
         QCOMPARE(find(PcCleaner::categories(homeRoots()), "temp")->detail,
-            QString::fromUtf8("Pasta Temp do usuário (arquivos com mais de 24 h)"));
+            QString::fromUtf8("Seus arquivos em %1 com mais de 24 h").arg(homeRoots().tempFolder));
     }
 
     // As root, what lies outside the home (a shared temporary folder, the
@@ -172,7 +172,7 @@ private slots:
             QString::fromUtf8("Fora da limpeza como administrador: fica fora da sua pasta pessoal"));
         QCOMPARE(find(list, "shaders")->folders, QStringList{roots.home + "/.cache/mesa_shader_cache"});
         QCOMPARE(find(list, "shaders")->detail,
-            QString::fromUtf8("DirectX, NVIDIA, AMD e Intel (o jogo refaz na próxima vez)"));
+            QString::fromUtf8("Mesa e NVIDIA (o jogo refaz na próxima vez)"));
     }
 
     void aLinkedCategoryFolderIsNotAdded()

@@ -28,8 +28,9 @@ FakeBase {
     property bool scanning
     property bool cleaning
     property string cleanText
-    property bool gameDvrOff
     property bool gameModeOn
+    property bool gameModeAvailable
+    property string gameModeNote
 
     // freeingChanged is the change signal of `freeing` itself.
     signal memoryChanged()
@@ -62,8 +63,9 @@ FakeBase {
         scanning = false
         cleaning = false
         cleanText = ""
-        gameDvrOff = false
         gameModeOn = false
+        gameModeAvailable = false
+        gameModeNote = ""
     }
 
     function freeMemory() { record("freeMemory", arguments) }
