@@ -1704,12 +1704,12 @@
         <translation>Memory dumps of programs that crashed</translation>
     </message>
     <message>
-        <source>Fora da limpeza: sua pasta pessoal fica dentro da pasta temporária</source>
-        <translation>Left out: your home folder is inside the temporary folder</translation>
+        <source>Fora: sua pasta pessoal está dentro da temporária</source>
+        <translation>Left out: the temporary folder holds your home</translation>
     </message>
     <message>
-        <source>Fora da limpeza como administrador: fica fora da sua pasta pessoal</source>
-        <translation>Left out as administrator: it lies outside your home folder</translation>
+        <source>Fora como root: não está na sua pasta pessoal</source>
+        <translation>Left out as root: it isn&apos;t in your home folder</translation>
     </message>
     <message>
         <source>Seus arquivos em %1 com mais de 24 h</source>

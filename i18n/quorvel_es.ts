@@ -1704,12 +1704,12 @@
         <translation>Volcados de memoria de programas que se colgaron</translation>
     </message>
     <message>
-        <source>Fora da limpeza: sua pasta pessoal fica dentro da pasta temporária</source>
-        <translation>Fuera de la limpieza: tu carpeta personal está dentro de la carpeta temporal</translation>
+        <source>Fora: sua pasta pessoal está dentro da temporária</source>
+        <translation>Fuera: tu carpeta personal está dentro de la temporal</translation>
     </message>
     <message>
-        <source>Fora da limpeza como administrador: fica fora da sua pasta pessoal</source>
-        <translation>Fuera de la limpieza como administrador: está fuera de tu carpeta personal</translation>
+        <source>Fora como root: não está na sua pasta pessoal</source>
+        <translation>Fuera como root: no está en tu carpeta personal</translation>
     </message>
     <message>
         <source>Seus arquivos em %1 com mais de 24 h</source>

@@ -1,6 +1,7 @@
 #include "boost/GameModeLink.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QStringList>
@@ -16,6 +17,17 @@ constexpr int ReleaseTimeoutMs = 1000;
 // The daemon's answer to a register or unregister that it carried out.
 constexpr int Accepted = 0;
 
+// Where the session bus is, as the bus library looks for it, short of its last
+// resort: with neither, it would start a bus of its own for this program,
+// where no daemon can be found anyway.
+bool sessionHasBus()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+
 } // namespace
 
 const QString GameModeLink::ServiceName = QStringLiteral("com.feralinteractive.GameMode");
@@ -27,12 +39,14 @@ GameModeLink::GameModeLink(const QString& busAddress, QObject* parent)
     , m_connectionName(busAddress.isEmpty()
               ? QString()
               : QStringLiteral("quorvel-gamemode-%1").arg(reinterpret_cast<quintptr>(this), 0, 16))
-    , m_bus(busAddress.isEmpty() ? QDBusConnection::sessionBus()
-                                 : QDBusConnection::connectToBus(busAddress, m_connectionName))
 {
-    if (!m_bus.isConnected())
+    if (!busAddress.isEmpty())
+        m_bus = QDBusConnection::connectToBus(busAddress, m_connectionName);
+    else if (sessionHasBus())
+        m_bus = QDBusConnection::sessionBus();
+    if (!m_bus || !m_bus->isConnected())
         return;
-    m_watcher.setConnection(m_bus);
+    m_watcher.setConnection(*m_bus);
     m_watcher.setWatchMode(QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
     m_watcher.addWatchedService(ServiceName);
     connect(&m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { setPresent(true, m_activatable); });
@@ -46,8 +60,8 @@ GameModeLink::GameModeLink(const QString& busAddress, QObject* parent)
 
 GameModeLink::~GameModeLink()
 {
-    if (m_held != 0 && m_bus.isConnected())
-        m_bus.call(gameCall(QStringLiteral("UnregisterGameByPID"), m_held), QDBus::Block, ReleaseTimeoutMs);
+    if (m_held != 0 && m_bus && m_bus->isConnected())
+        m_bus->call(gameCall(QStringLiteral("UnregisterGameByPID"), m_held), QDBus::Block, ReleaseTimeoutMs);
     if (!m_connectionName.isEmpty())
         QDBusConnection::disconnectFromBus(m_connectionName);
 }
@@ -67,11 +81,11 @@ void GameModeLink::lookForDaemon()
 {
     QDBusMessage owner = QDBusMessage::createMethodCall(BusService, BusPath, BusInterface, QStringLiteral("NameHasOwner"));
     owner << ServiceName;
-    auto* ownerCall = new QDBusPendingCallWatcher(m_bus.asyncCall(owner), this);
+    auto* ownerCall = new QDBusPendingCallWatcher(m_bus->asyncCall(owner), this);
     connect(ownerCall, &QDBusPendingCallWatcher::finished, this, &GameModeLink::onOwnerAnswer);
     const QDBusMessage activatable
         = QDBusMessage::createMethodCall(BusService, BusPath, BusInterface, QStringLiteral("ListActivatableNames"));
-    auto* activatableCall = new QDBusPendingCallWatcher(m_bus.asyncCall(activatable), this);
+    auto* activatableCall = new QDBusPendingCallWatcher(m_bus->asyncCall(activatable), this);
     connect(activatableCall, &QDBusPendingCallWatcher::finished, this, &GameModeLink::onActivatableAnswer);
 }
 
@@ -106,13 +120,13 @@ void GameModeLink::settle()
         if (m_held != 0 && m_held != m_wanted) {
             const std::uint32_t pid = m_held;
             m_busy = true;
-            auto* call = new QDBusPendingCallWatcher(m_bus.asyncCall(gameCall(QStringLiteral("UnregisterGameByPID"), pid)), this);
+            auto* call = new QDBusPendingCallWatcher(m_bus->asyncCall(gameCall(QStringLiteral("UnregisterGameByPID"), pid)), this);
             connect(call, &QDBusPendingCallWatcher::finished, this,
                 [this, pid](QDBusPendingCallWatcher* answer) { onGameAnswer(answer, false, pid); });
         } else if (m_held == 0 && m_wanted != 0 && m_wanted != m_refused) {
             const std::uint32_t pid = m_wanted;
             m_busy = true;
-            auto* call = new QDBusPendingCallWatcher(m_bus.asyncCall(gameCall(QStringLiteral("RegisterGameByPID"), pid)), this);
+            auto* call = new QDBusPendingCallWatcher(m_bus->asyncCall(gameCall(QStringLiteral("RegisterGameByPID"), pid)), this);
             connect(call, &QDBusPendingCallWatcher::finished, this,
                 [this, pid](QDBusPendingCallWatcher* answer) { onGameAnswer(answer, true, pid); });
         }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class QDBusPendingCallWatcher;
 
@@ -33,7 +34,7 @@ public:
         Refused, // the daemon turned the wanted game down, or failed
     };
 
-    // busAddress empty: the user's session bus.
+    // busAddress empty: the user's session bus, where the session has one.
     explicit GameModeLink(const QString& busAddress = {}, QObject* parent = nullptr);
     // Lets go of a held game, waiting briefly for the daemon: game mode must
     // not outlast the program that asked for it while the game runs on.
@@ -62,7 +63,8 @@ private:
     QDBusMessage gameCall(const QString& method, std::uint32_t pid) const;
 
     QString m_connectionName;
-    QDBusConnection m_bus;
+    // None without a bus to look on: then QtDBus is never started at all.
+    std::optional<QDBusConnection> m_bus;
     QDBusServiceWatcher m_watcher;
     bool m_owned = false;
     bool m_activatable = false;

@@ -103,7 +103,7 @@ QList<PcCleaner::Category> PcCleaner::categories(const Roots& roots)
 void PcCleaner::noteTempHoldingHome(Layout& layout, const QString& temp, const QString& home)
 {
     if (!temp.isEmpty() && isHomeOrAbove(cleaned(temp), home))
-        layout.notes[0] = tr("Fora da limpeza: sua pasta pessoal fica dentro da pasta temporária");
+        layout.notes[0] = tr("Fora: sua pasta pessoal está dentro da temporária");
 }
 
 void PcCleaner::keepHomeFoldersOnly(Layout& layout, const QString& home)
@@ -113,7 +113,7 @@ void PcCleaner::keepHomeFoldersOnly(Layout& layout, const QString& home)
         const qsizetype removed = layout.folders[i].removeIf(
             [&](const QString& folder) { return home.isEmpty() || !folder.startsWith(inside); });
         if (removed > 0)
-            layout.notes[i] = tr("Fora da limpeza como administrador: fica fora da sua pasta pessoal");
+            layout.notes[i] = tr("Fora como root: não está na sua pasta pessoal");
     }
 }
 

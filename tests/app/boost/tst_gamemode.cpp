@@ -51,13 +51,16 @@ private:
 
     QString logPath() const { return m_sandbox.path("gamemode") + "/calls.log"; }
 
-    QStringList calls() const
+    // The daemon's log; "ready", which only says it has started, left out
+    // unless asked for.
+    QStringList calls(bool withReady = false) const
     {
         QFile log(logPath());
         if (!log.open(QIODevice::ReadOnly))
             return {};
         QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
-        lines.removeAll(QStringLiteral("ready"));
+        if (!withReady)
+            lines.removeAll(QStringLiteral("ready"));
         return lines;
     }
 
@@ -73,9 +76,7 @@ private:
             QStringList{"--log", logPath(), "--address", address} + extra);
         if (!daemon.waitForStarted(StartTimeoutMs))
             return false;
-        QFile log(logPath());
-        return QTest::qWaitFor([&] { return log.open(QIODevice::ReadOnly) && log.readAll().contains("ready\n"); },
-            StartTimeoutMs);
+        return QTest::qWaitFor([&] { return calls(true).contains(QStringLiteral("ready")); }, StartTimeoutMs);
     }
 
     static void stopDaemon(QProcess& daemon)
@@ -166,9 +167,18 @@ private slots:
         QCOMPARE(boost.gameModeNote(), Absent);
     }
 
+    // A bus that cannot be reached, and a session without one (the sandbox's
+    // runtime folder holds no bus): no bus of our own is started either.
+    void noBusAtAllIsAbsent_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("unreachable") << QStringLiteral("unix:path=") + m_sandbox.path("gamemode") + "/no-bus";
+        QTest::newRow("session without a bus") << QString();
+    }
     void noBusAtAllIsAbsent()
     {
-        BoostController boost(environment(QStringLiteral("unix:path=") + m_sandbox.path("gamemode") + "/no-bus"));
+        QFETCH(QString, address);
+        BoostController boost(environment(address));
         boost.setRunningGame("Game", "game.exe");
         QVERIFY(!boost.gameModeAvailable());
         QCOMPARE(boost.gameModeNote(), Absent);

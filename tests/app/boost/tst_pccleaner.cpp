@@ -152,7 +152,7 @@ private slots:
         QDir().mkpath(roots.home);
         const auto temp = find(PcCleaner::categories(roots), "temp");
         QVERIFY(temp->folders.isEmpty());
-        QCOMPARE(temp->detail, QString::fromUtf8("Fora da limpeza: sua pasta pessoal fica dentro da pasta temporária"));
+        QCOMPARE(temp->detail, QString::fromUtf8("Fora: sua pasta pessoal está dentro da temporária"));
         QDir().mkpath(homeRoots().home);
         QCOMPARE(find(PcCleaner::categories(homeRoots()), "temp")->detail,
             QString::fromUtf8("Seus arquivos em %1 com mais de 24 h").arg(homeRoots().tempFolder));
@@ -169,7 +169,7 @@ private slots:
         const auto list = PcCleaner::categories(roots);
         QVERIFY(find(list, "temp")->folders.isEmpty());
         QCOMPARE(find(list, "temp")->detail,
-            QString::fromUtf8("Fora da limpeza como administrador: fica fora da sua pasta pessoal"));
+            QString::fromUtf8("Fora como root: não está na sua pasta pessoal"));
         QCOMPARE(find(list, "shaders")->folders, QStringList{roots.home + "/.cache/mesa_shader_cache"});
         QCOMPARE(find(list, "shaders")->detail,
             QString::fromUtf8("Mesa e NVIDIA (o jogo refaz na próxima vez)"));

@@ -495,7 +495,7 @@ TestCase {
     // The page at the default window's size (1360 × 860 less the sidebar
     // and the title bar), filled with the back end's longest texts in the
     // language: no text is elided, squeezed below its own width, or past the
-    // panel that holds it, whatever game mode says.
+    // panel that holds it, whatever game mode and the clean-up's notes say.
     function test_textsFitAtTheDefaultSize_data() {
         return [{ tag: "pt", code: "pt" }, { tag: "en", code: "en" }, { tag: "es", code: "es" }]
     }
@@ -539,8 +539,16 @@ TestCase {
                        back("O gamemoded ajusta o sistema enquanto o jogo roda"),
                        back("Ativo: o gamemoded cuida do jogo aberto"),
                        back("O gamemoded recusou o jogo aberto")]
-        for (const note of notes) {
-            Boost.gameModeNote = note
+        // The temporary files' line, and the notes that replace it when its
+        // folder is left out.
+        const tempLines = [cleaner("Seus arquivos em %1 com mais de 24 h").arg("/tmp"),
+                           cleaner("Fora: sua pasta pessoal está dentro da temporária"),
+                           cleaner("Fora como root: não está na sua pasta pessoal")]
+        for (let i = 0; i < notes.length; ++i) {
+            Boost.gameModeNote = notes[i]
+            const items = Boost.cleanItems
+            items[0].detail = tempLines[i % tempLines.length]
+            Boost.cleanItems = items
             settle()
             const texts = Items.under(page).filter(item => item.text !== undefined && item.elide !== undefined
                                                             && item.visible && item.text !== "")
