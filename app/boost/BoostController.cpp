@@ -118,6 +118,11 @@ bool BoostController::elevated() const
     return SystemBoost::isElevated(m_environment.system);
 }
 
+bool BoostController::hasPowerThrottling() const
+{
+    return SystemBoost::throttlesProcesses(m_environment.system);
+}
+
 // ---- options ----
 
 void BoostController::saveOptions()

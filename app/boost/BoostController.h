@@ -43,6 +43,9 @@ class BoostController : public QObject {
     Q_PROPERTY(bool calmBackground READ calmBackground WRITE setCalmBackground NOTIFY optionsChanged)
     Q_PROPERTY(bool performanceCores READ performanceCores WRITE setPerformanceCores NOTIFY optionsChanged)
     Q_PROPERTY(bool freeOnBoost READ freeOnBoost WRITE setFreeOnBoost NOTIFY optionsChanged)
+    // Whether the system slows programs down for power on its own, so that the
+    // noPowerThrottling switch can change anything (Linux does not).
+    Q_PROPERTY(bool hasPowerThrottling READ hasPowerThrottling CONSTANT)
     Q_PROPERTY(bool boostActive READ boostActive NOTIFY boostChanged)
     Q_PROPERTY(QString boostGame READ boostGame NOTIFY boostChanged)
     Q_PROPERTY(QVariantList boostSteps READ boostSteps NOTIFY boostChanged)
@@ -79,6 +82,7 @@ public:
     bool calmBackground() const { return m_calmBackground; }
     bool performanceCores() const { return m_performanceCores; }
     bool freeOnBoost() const { return m_freeOnBoost; }
+    bool hasPowerThrottling() const;
     bool boostActive() const { return m_boostPid != 0; }
     QString boostGame() const { return m_boostGame; }
     QVariantList boostSteps() const { return m_boostSteps; }

@@ -529,6 +529,8 @@ Item {
                     objectName: "noPowerThrottlingToggle"
                     label: qsTr("Sem economia de energia")
                     hint: qsTr("O Linux não freia um programa sozinho; o clock segue o perfil de energia")
+                    // Nothing to lift where the system never slows a program down.
+                    offered: Boost.hasPowerThrottling
                     checked: Boost.noPowerThrottling
                     onToggled: checked => Boost.noPowerThrottling = checked
                 }

@@ -363,10 +363,20 @@ TestCase {
     }
 
     // A setting this system does not have is said, not offered as a switch.
-    function test_recordingIsNotOffered() {
-        const holder = byName("recordingToggle")
-        verify(!byName("switch", holder).visible)
-        verify(holder.hint !== "")
+    function test_settingsThisSystemLacks_data() {
+        return [
+            { tag: "recording", item: "recordingToggle", offered: false, throttling: true },
+            { tag: "power saving, throttled", item: "noPowerThrottlingToggle", offered: true, throttling: true },
+            { tag: "power saving, never throttled", item: "noPowerThrottlingToggle", offered: false, throttling: false },
+        ]
+    }
+
+    function test_settingsThisSystemLacks(data) {
+        Boost.hasPowerThrottling = data.throttling
+        const holder = byName(data.item)
+        compare(byName("switch", holder).visible, data.offered)
+        verify(Items.under(holder).some(item => item.text === holder.hint && item.visible && item.text !== ""),
+               "the row does not say what it is")
     }
 
     function segmentOptions(control) {

@@ -23,6 +23,7 @@ FakeBase {
     property bool calmBackground
     property bool performanceCores
     property bool freeOnBoost
+    property bool hasPowerThrottling
     property var boostSteps
     property var cleanItems
     property bool scanning
@@ -58,6 +59,7 @@ FakeBase {
         calmBackground = false
         performanceCores = false
         freeOnBoost = false
+        hasPowerThrottling = true
         boostSteps = []
         cleanItems = []
         scanning = false
