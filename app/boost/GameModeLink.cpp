@@ -79,7 +79,8 @@ void GameModeLink::hold(std::uint32_t pid)
 // at the first call (an activatable name, as Debian's package installs it).
 void GameModeLink::lookForDaemon()
 {
-    QDBusMessage owner = QDBusMessage::createMethodCall(BusService, BusPath, BusInterface, QStringLiteral("NameHasOwner"));
+    QDBusMessage owner
+        = QDBusMessage::createMethodCall(BusService, BusPath, BusInterface, QStringLiteral("NameHasOwner"));
     owner << ServiceName;
     auto* ownerCall = new QDBusPendingCallWatcher(m_bus->asyncCall(owner), this);
     connect(ownerCall, &QDBusPendingCallWatcher::finished, this, &GameModeLink::onOwnerAnswer);
@@ -117,19 +118,10 @@ void GameModeLink::settle()
 {
     const bool present = m_owned || m_activatable;
     if (present && !m_busy) {
-        if (m_held != 0 && m_held != m_wanted) {
-            const std::uint32_t pid = m_held;
-            m_busy = true;
-            auto* call = new QDBusPendingCallWatcher(m_bus->asyncCall(gameCall(QStringLiteral("UnregisterGameByPID"), pid)), this);
-            connect(call, &QDBusPendingCallWatcher::finished, this,
-                [this, pid](QDBusPendingCallWatcher* answer) { onGameAnswer(answer, false, pid); });
-        } else if (m_held == 0 && m_wanted != 0 && m_wanted != m_refused) {
-            const std::uint32_t pid = m_wanted;
-            m_busy = true;
-            auto* call = new QDBusPendingCallWatcher(m_bus->asyncCall(gameCall(QStringLiteral("RegisterGameByPID"), pid)), this);
-            connect(call, &QDBusPendingCallWatcher::finished, this,
-                [this, pid](QDBusPendingCallWatcher* answer) { onGameAnswer(answer, true, pid); });
-        }
+        if (m_held != 0 && m_held != m_wanted)
+            askDaemon(false, m_held);
+        else if (m_held == 0 && m_wanted != 0 && m_wanted != m_refused)
+            askDaemon(true, m_wanted);
     }
     if (!present)
         setState(State::Absent);
@@ -139,6 +131,15 @@ void GameModeLink::settle()
         setState(State::Refused);
     else
         setState(State::Idle);
+}
+
+void GameModeLink::askDaemon(bool registering, std::uint32_t pid)
+{
+    m_busy = true;
+    const QString method = registering ? QStringLiteral("RegisterGameByPID") : QStringLiteral("UnregisterGameByPID");
+    auto* call = new QDBusPendingCallWatcher(m_bus->asyncCall(gameCall(method, pid)), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this,
+        [this, registering, pid](QDBusPendingCallWatcher* answer) { onGameAnswer(answer, registering, pid); });
 }
 
 void GameModeLink::onGameAnswer(QDBusPendingCallWatcher* call, bool registering, std::uint32_t pid)

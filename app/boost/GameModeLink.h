@@ -58,6 +58,7 @@ private:
     void onActivatableAnswer(QDBusPendingCallWatcher* call);
     void setPresent(bool owned, bool activatable);
     void settle();
+    void askDaemon(bool registering, std::uint32_t pid);
     void onGameAnswer(QDBusPendingCallWatcher* call, bool registering, std::uint32_t pid);
     void setState(State state);
     QDBusMessage gameCall(const QString& method, std::uint32_t pid) const;
