@@ -347,10 +347,6 @@
         <translation>Already set</translation>
     </message>
     <message>
-        <source>Windows recusou</source>
-        <translation>Windows refused</translation>
-    </message>
-    <message>
         <source>Indisponível neste PC</source>
         <translation>Unavailable on this PC</translation>
     </message>
@@ -361,10 +357,6 @@
     <message>
         <source>Sem economia de energia</source>
         <translation>No power saving</translation>
-    </message>
-    <message>
-        <source>Plano Alto desempenho</source>
-        <translation>High performance plan</translation>
     </message>
     <message>
         <source>Apps em segundo plano</source>
@@ -413,6 +405,30 @@
     <message>
         <source>Memória não liberada</source>
         <translation>Memory not freed</translation>
+    </message>
+    <message>
+        <source>Linux recusou</source>
+        <translation>Linux refused</translation>
+    </message>
+    <message>
+        <source>Perfil de desempenho</source>
+        <translation>Performance profile</translation>
+    </message>
+    <message>
+        <source>Indisponível: o gamemode não está instalado ou não responde</source>
+        <translation>Unavailable: gamemode isn&apos;t installed or isn&apos;t answering</translation>
+    </message>
+    <message>
+        <source>Ativo: o gamemoded cuida do jogo aberto</source>
+        <translation>Active: gamemoded is tuning the running game</translation>
+    </message>
+    <message>
+        <source>O gamemoded recusou o jogo aberto</source>
+        <translation>gamemoded turned the running game down</translation>
+    </message>
+    <message>
+        <source>O gamemoded ajusta o sistema enquanto o jogo roda</source>
+        <translation>gamemoded tunes the system while the game runs</translation>
     </message>
 </context>
 <context>
@@ -514,18 +530,6 @@
         <translation>No power saving</translation>
     </message>
     <message>
-        <source>O Windows não reduz o clock nem joga o jogo nos núcleos lentos</source>
-        <translation>Windows won&apos;t lower clock speeds or push the game onto slow cores</translation>
-    </message>
-    <message>
-        <source>Plano Alto desempenho</source>
-        <translation>High performance plan</translation>
-    </message>
-    <message>
-        <source>Só enquanto joga; o plano anterior volta depois</source>
-        <translation>Only while playing; your previous plan comes back afterward</translation>
-    </message>
-    <message>
         <source>Liberar memória ao abrir o jogo</source>
         <translation>Free memory when the game opens</translation>
     </message>
@@ -570,28 +574,36 @@
         <translation>Clean</translation>
     </message>
     <message>
-        <source>Windows para jogos</source>
-        <translation>Windows for gaming</translation>
+        <source>O Linux não freia um programa sozinho; o clock segue o perfil de energia</source>
+        <translation>Linux doesn&apos;t slow a single program down; clock speed follows the power profile</translation>
     </message>
     <message>
-        <source>Ajustes da sua conta; desligue para voltar ao padrão.</source>
-        <translation>Settings for your account; turn off to restore the defaults.</translation>
+        <source>Perfil de desempenho</source>
+        <translation>Performance profile</translation>
     </message>
     <message>
-        <source>Desligar gravação do Xbox Game Bar</source>
-        <translation>Turn off Xbox Game Bar recording</translation>
+        <source>Só enquanto joga; o perfil anterior volta depois</source>
+        <translation>Only while playing; your previous profile comes back afterward</translation>
     </message>
     <message>
-        <source>O Game DVR grava os últimos minutos o tempo todo e custa FPS</source>
-        <translation>Game DVR records the last few minutes all the time and costs FPS</translation>
+        <source>Linux para jogos</source>
+        <translation>Linux for gaming</translation>
     </message>
     <message>
-        <source>Modo de jogo do Windows</source>
-        <translation>Windows Game Mode</translation>
+        <source>Vale só enquanto o jogo roda; nada fica mudado depois.</source>
+        <translation>Applies only while the game runs; nothing stays changed afterward.</translation>
     </message>
     <message>
-        <source>Segura atualizações e tarefas de fundo durante o jogo</source>
-        <translation>Holds back updates and background tasks while you play</translation>
+        <source>Modo de jogo (GameMode)</source>
+        <translation>Game mode (GameMode)</translation>
+    </message>
+    <message>
+        <source>Gravação em segundo plano</source>
+        <translation>Background recording</translation>
+    </message>
+    <message>
+        <source>Não existe neste sistema: o Linux não grava o jogo por conta própria</source>
+        <translation>Not on this system: Linux doesn&apos;t record your game on its own</translation>
     </message>
 </context>
 <context>
@@ -1731,10 +1743,6 @@
         <translation>Temporary files</translation>
     </message>
     <message>
-        <source>Pasta Temp do usuário (arquivos com mais de 24 h)</source>
-        <translation>User&apos;s Temp folder (files older than 24 h)</translation>
-    </message>
-    <message>
         <source>Cache dos navegadores</source>
         <translation>Browser cache</translation>
     </message>
@@ -1755,10 +1763,6 @@
         <translation>GPU shader cache</translation>
     </message>
     <message>
-        <source>DirectX, NVIDIA, AMD e Intel (o jogo refaz na próxima vez)</source>
-        <translation>DirectX, NVIDIA, AMD and Intel (the game rebuilds it next time)</translation>
-    </message>
-    <message>
         <source>Relatórios de falha</source>
         <translation>Crash reports</translation>
     </message>
@@ -1767,12 +1771,20 @@
         <translation>Memory dumps of programs that crashed</translation>
     </message>
     <message>
-        <source>Fora da limpeza: sua pasta pessoal fica dentro da pasta temporária</source>
-        <translation>Left out: your home folder is inside the temporary folder</translation>
+        <source>Fora: sua pasta pessoal está dentro da temporária</source>
+        <translation>Left out: the temporary folder holds your home</translation>
     </message>
     <message>
-        <source>Fora da limpeza como administrador: fica fora da sua pasta pessoal</source>
-        <translation>Left out as administrator: it lies outside your home folder</translation>
+        <source>Fora como root: não está na sua pasta pessoal</source>
+        <translation>Left out as root: it isn&apos;t in your home folder</translation>
+    </message>
+    <message>
+        <source>Seus arquivos em %1 com mais de 24 h</source>
+        <translation>Your files in %1 older than 24 h</translation>
+    </message>
+    <message>
+        <source>Mesa e NVIDIA (o jogo refaz na próxima vez)</source>
+        <translation>Mesa and NVIDIA (the game rebuilds it next time)</translation>
     </message>
 </context>
 <context>

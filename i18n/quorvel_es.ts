@@ -347,10 +347,6 @@
         <translation>Ya estaba</translation>
     </message>
     <message>
-        <source>Windows recusou</source>
-        <translation>Windows lo rechazó</translation>
-    </message>
-    <message>
         <source>Indisponível neste PC</source>
         <translation>No disponible en este PC</translation>
     </message>
@@ -361,10 +357,6 @@
     <message>
         <source>Sem economia de energia</source>
         <translation>Sin ahorro de energía</translation>
-    </message>
-    <message>
-        <source>Plano Alto desempenho</source>
-        <translation>Plan Alto rendimiento</translation>
     </message>
     <message>
         <source>Apps em segundo plano</source>
@@ -413,6 +405,30 @@
     <message>
         <source>Memória não liberada</source>
         <translation>Memoria no liberada</translation>
+    </message>
+    <message>
+        <source>Linux recusou</source>
+        <translation>Linux lo rechazó</translation>
+    </message>
+    <message>
+        <source>Perfil de desempenho</source>
+        <translation>Perfil de rendimiento</translation>
+    </message>
+    <message>
+        <source>Indisponível: o gamemode não está instalado ou não responde</source>
+        <translation>No disponible: gamemode no está instalado o no responde</translation>
+    </message>
+    <message>
+        <source>Ativo: o gamemoded cuida do jogo aberto</source>
+        <translation>Activo: gamemoded se ocupa del juego abierto</translation>
+    </message>
+    <message>
+        <source>O gamemoded recusou o jogo aberto</source>
+        <translation>gamemoded rechazó el juego abierto</translation>
+    </message>
+    <message>
+        <source>O gamemoded ajusta o sistema enquanto o jogo roda</source>
+        <translation>gamemoded ajusta el sistema mientras el juego corre</translation>
     </message>
 </context>
 <context>
@@ -514,18 +530,6 @@
         <translation>Sin ahorro de energía</translation>
     </message>
     <message>
-        <source>O Windows não reduz o clock nem joga o jogo nos núcleos lentos</source>
-        <translation>Windows no baja la frecuencia ni manda el juego a los núcleos lentos</translation>
-    </message>
-    <message>
-        <source>Plano Alto desempenho</source>
-        <translation>Plan Alto rendimiento</translation>
-    </message>
-    <message>
-        <source>Só enquanto joga; o plano anterior volta depois</source>
-        <translation>Solo mientras juegas; el plan anterior vuelve después</translation>
-    </message>
-    <message>
         <source>Liberar memória ao abrir o jogo</source>
         <translation>Liberar memoria al abrir el juego</translation>
     </message>
@@ -570,28 +574,36 @@
         <translation>Limpiar</translation>
     </message>
     <message>
-        <source>Windows para jogos</source>
-        <translation>Windows para juegos</translation>
+        <source>O Linux não freia um programa sozinho; o clock segue o perfil de energia</source>
+        <translation>Linux no frena un programa por sí solo; la frecuencia sigue el perfil de energía</translation>
     </message>
     <message>
-        <source>Ajustes da sua conta; desligue para voltar ao padrão.</source>
-        <translation>Ajustes de tu cuenta; apágalos para volver a los valores predeterminados.</translation>
+        <source>Perfil de desempenho</source>
+        <translation>Perfil de rendimiento</translation>
     </message>
     <message>
-        <source>Desligar gravação do Xbox Game Bar</source>
-        <translation>Desactivar la grabación de Xbox Game Bar</translation>
+        <source>Só enquanto joga; o perfil anterior volta depois</source>
+        <translation>Solo mientras juegas; el perfil anterior vuelve después</translation>
     </message>
     <message>
-        <source>O Game DVR grava os últimos minutos o tempo todo e custa FPS</source>
-        <translation>Game DVR graba los últimos minutos todo el tiempo y cuesta FPS</translation>
+        <source>Linux para jogos</source>
+        <translation>Linux para juegos</translation>
     </message>
     <message>
-        <source>Modo de jogo do Windows</source>
-        <translation>Modo de juego de Windows</translation>
+        <source>Vale só enquanto o jogo roda; nada fica mudado depois.</source>
+        <translation>Vale solo mientras el juego corre; nada queda cambiado después.</translation>
     </message>
     <message>
-        <source>Segura atualizações e tarefas de fundo durante o jogo</source>
-        <translation>Retiene actualizaciones y tareas en segundo plano mientras juegas</translation>
+        <source>Modo de jogo (GameMode)</source>
+        <translation>Modo de juego (GameMode)</translation>
+    </message>
+    <message>
+        <source>Gravação em segundo plano</source>
+        <translation>Grabación en segundo plano</translation>
+    </message>
+    <message>
+        <source>Não existe neste sistema: o Linux não grava o jogo por conta própria</source>
+        <translation>No existe en este sistema: Linux no graba tu juego por su cuenta</translation>
     </message>
 </context>
 <context>
@@ -1731,10 +1743,6 @@
         <translation>Archivos temporales</translation>
     </message>
     <message>
-        <source>Pasta Temp do usuário (arquivos com mais de 24 h)</source>
-        <translation>Carpeta Temp del usuario (archivos de más de 24 h)</translation>
-    </message>
-    <message>
         <source>Cache dos navegadores</source>
         <translation>Caché de los navegadores</translation>
     </message>
@@ -1755,10 +1763,6 @@
         <translation>Caché de shaders de la GPU</translation>
     </message>
     <message>
-        <source>DirectX, NVIDIA, AMD e Intel (o jogo refaz na próxima vez)</source>
-        <translation>DirectX, NVIDIA, AMD e Intel (el juego lo rehace la próxima vez)</translation>
-    </message>
-    <message>
         <source>Relatórios de falha</source>
         <translation>Informes de fallos</translation>
     </message>
@@ -1767,12 +1771,20 @@
         <translation>Volcados de memoria de programas que se colgaron</translation>
     </message>
     <message>
-        <source>Fora da limpeza: sua pasta pessoal fica dentro da pasta temporária</source>
-        <translation>Fuera de la limpieza: tu carpeta personal está dentro de la carpeta temporal</translation>
+        <source>Fora: sua pasta pessoal está dentro da temporária</source>
+        <translation>Fuera: tu carpeta personal está dentro de la temporal</translation>
     </message>
     <message>
-        <source>Fora da limpeza como administrador: fica fora da sua pasta pessoal</source>
-        <translation>Fuera de la limpieza como administrador: está fuera de tu carpeta personal</translation>
+        <source>Fora como root: não está na sua pasta pessoal</source>
+        <translation>Fuera como root: no está en tu carpeta personal</translation>
+    </message>
+    <message>
+        <source>Seus arquivos em %1 com mais de 24 h</source>
+        <translation>Tus archivos en %1 de más de 24 h</translation>
+    </message>
+    <message>
+        <source>Mesa e NVIDIA (o jogo refaz na próxima vez)</source>
+        <translation>Mesa y NVIDIA (el juego lo rehace la próxima vez)</translation>
     </message>
 </context>
 <context>

@@ -36,6 +36,8 @@ packages=(
   fonts-urw-base35
   # an XEmbed tray host for the one window test that needs the tray icon shown
   trayer
+  # a private session bus for the game-mode tests' stand-in daemon
+  dbus-daemon
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "boost/BoostController.h"
 
 #include "boost/DeepCleanResult.h"
+#include "boost/GameModeLink.h"
 
 #include "base/FolderWalk.h"
 #include "base/KnownFolders.h"
@@ -36,11 +37,8 @@ constexpr std::chrono::milliseconds PromptPoll{250};
 const char CancelledMarker[] = "cancelada";
 const QString DetailSeparator = QStringLiteral(" \u00B7 ");
 
-// The gaming switches' values, by the registry paths they stand for.
-const std::string DvrStore = "System\\GameConfigStore";
-const std::string DvrValue = "GameDVR_Enabled";
-const std::string CaptureStore = "Software\\Microsoft\\Windows\\CurrentVersion\\GameDVR";
-const std::string CaptureValue = "AppCaptureEnabled";
+// The game-mode switch's value in the gaming switches' own store, under the
+// name the store has always kept it by.
 const std::string GameBarStore = "Software\\Microsoft\\GameBar";
 const std::string GameModeValue = "AutoGameModeEnabled";
 
@@ -95,6 +93,8 @@ BoostController::BoostController(BoostEnvironment environment, QObject* parent)
     m_sampleTimer.start();
     sampleMemory();
     buildCleanItems();
+    m_gameMode = std::make_unique<GameModeLink>(m_environment.gameModeBus);
+    connect(m_gameMode.get(), &GameModeLink::stateChanged, this, &BoostController::tweaksChanged);
 }
 
 // Whatever is still applied is put back before the controller goes, the
@@ -114,6 +114,11 @@ QDateTime BoostController::now() const
 bool BoostController::elevated() const
 {
     return SystemBoost::isElevated(m_environment.system);
+}
+
+bool BoostController::hasPowerThrottling() const
+{
+    return SystemBoost::throttlesProcesses(m_environment.system);
 }
 
 // ---- options ----
@@ -460,6 +465,7 @@ void BoostController::setRunningGame(const QString& game, const QString& exe)
         restoreBoost();
     else if (m_boostEnabled)
         applyBoost();
+    updateGameMode();
 }
 
 void BoostController::applyBoost()
@@ -523,7 +529,7 @@ void BoostController::updateBoostSteps()
             state = tr("Já estava");
             break;
         case BoostStepResult::Refused:
-            state = tr("Windows recusou");
+            state = tr("Linux recusou");
             break;
         case BoostStepResult::NotOnThisSystem:
             state = tr("não disponível neste sistema");
@@ -545,7 +551,7 @@ QString BoostController::stepLabel(const QString& key)
     if (key == QLatin1String("power"))
         return tr("Sem economia de energia");
     if (key == QLatin1String("plan"))
-        return tr("Plano Alto desempenho");
+        return tr("Perfil de desempenho");
     if (key == QLatin1String("background"))
         return tr("Apps em segundo plano");
     if (key == QLatin1String("cores"))
@@ -572,15 +578,10 @@ void BoostController::retranslate()
         updateBoostSteps();
         emit boostChanged();
     }
+    emit tweaksChanged();
 }
 
 // ---- gaming switches ----
-
-bool BoostController::gameDvrOff() const
-{
-    const platform::GamingSwitchStore store(m_environment.gamingSwitchesFile.toStdString());
-    return store.read(DvrStore, DvrValue) == 0u && store.read(CaptureStore, CaptureValue) == 0u;
-}
 
 bool BoostController::gameModeOn() const
 {
@@ -588,19 +589,40 @@ bool BoostController::gameModeOn() const
     return store.read(GameBarStore, GameModeValue) != 0u;
 }
 
-void BoostController::setGameDvrOff(bool off)
-{
-    const platform::GamingSwitchStore store(m_environment.gamingSwitchesFile.toStdString());
-    store.write(DvrStore, DvrValue, off ? 0 : 1);
-    store.write(CaptureStore, CaptureValue, off ? 0 : 1);
-    emit tweaksChanged();
-}
-
 void BoostController::setGameModeOn(bool on)
 {
     const platform::GamingSwitchStore store(m_environment.gamingSwitchesFile.toStdString());
     store.write(GameBarStore, GameModeValue, on ? 1 : 0);
     emit tweaksChanged();
+    updateGameMode();
+}
+
+bool BoostController::gameModeAvailable() const
+{
+    return m_gameMode->available();
+}
+
+QString BoostController::gameModeNote() const
+{
+    switch (m_gameMode->state()) {
+    case GameModeLink::State::Absent:
+        return tr("Indisponível: o gamemode não está instalado ou não responde");
+    case GameModeLink::State::Held:
+        return tr("Ativo: o gamemoded cuida do jogo aberto");
+    case GameModeLink::State::Refused:
+        return tr("O gamemoded recusou o jogo aberto");
+    case GameModeLink::State::Idle:
+        break;
+    }
+    return tr("O gamemoded ajusta o sistema enquanto o jogo roda");
+}
+
+// The daemon holds the running game while the switch is on; a game whose
+// process is not found, or none, lets go of whatever it held.
+void BoostController::updateGameMode()
+{
+    const bool wanted = gameModeOn() && !m_currentGame.isEmpty() && !m_currentExe.isEmpty();
+    m_gameMode->hold(wanted ? SystemBoost::findProcessId(m_currentExe, m_environment.system) : 0);
 }
 
 // ---- clean-up ----

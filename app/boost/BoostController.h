@@ -12,11 +12,16 @@
 #include <QTimer>
 #include <QVariantList>
 
+#include <memory>
+
+class GameModeLink;
+
 // The back end of the Boost page: the game boost of the running game, the
 // memory gauge and its frees (manual, automatic and elevated), the gaming
 // switches and the clean-up of disposable files. Slow work runs on the global
 // thread pool; its results come back to the GUI thread and are dropped when
-// the controller has gone. The game boost's applies and restores run one
+// the controller has gone. The game mode of the running game is the daemon's
+// (GameModeLink), asked while the user's switch is on. The game boost's applies and restores run one
 // after another, in the order asked, on a thread of their own that alone
 // touches the SystemBoost: switching the power plan runs a tool that may take
 // seconds.
@@ -38,6 +43,9 @@ class BoostController : public QObject {
     Q_PROPERTY(bool calmBackground READ calmBackground WRITE setCalmBackground NOTIFY optionsChanged)
     Q_PROPERTY(bool performanceCores READ performanceCores WRITE setPerformanceCores NOTIFY optionsChanged)
     Q_PROPERTY(bool freeOnBoost READ freeOnBoost WRITE setFreeOnBoost NOTIFY optionsChanged)
+    // Whether the system slows programs down for power on its own, so that the
+    // noPowerThrottling switch can change anything (Linux does not).
+    Q_PROPERTY(bool hasPowerThrottling READ hasPowerThrottling CONSTANT)
     Q_PROPERTY(bool boostActive READ boostActive NOTIFY boostChanged)
     Q_PROPERTY(QString boostGame READ boostGame NOTIFY boostChanged)
     Q_PROPERTY(QVariantList boostSteps READ boostSteps NOTIFY boostChanged)
@@ -46,8 +54,13 @@ class BoostController : public QObject {
     Q_PROPERTY(bool cleaning READ cleaning NOTIFY cleanChanged)
     Q_PROPERTY(QString cleanText READ cleanText NOTIFY cleanChanged)
     Q_PROPERTY(double cleanSelectedMb READ cleanSelectedMb NOTIFY cleanChanged)
-    Q_PROPERTY(bool gameDvrOff READ gameDvrOff WRITE setGameDvrOff NOTIFY tweaksChanged)
+    // The user's wish for game mode; it acts only while gameModeAvailable.
     Q_PROPERTY(bool gameModeOn READ gameModeOn WRITE setGameModeOn NOTIFY tweaksChanged)
+    // Whether the game-mode daemon is on the session bus (or can be started there).
+    Q_PROPERTY(bool gameModeAvailable READ gameModeAvailable NOTIFY tweaksChanged)
+    // What game mode does now, in the current language: absent, ready, holding
+    // the running game, or refused by the daemon.
+    Q_PROPERTY(QString gameModeNote READ gameModeNote NOTIFY tweaksChanged)
 
 public:
     explicit BoostController(BoostEnvironment environment = {}, QObject* parent = nullptr);
@@ -69,6 +82,7 @@ public:
     bool calmBackground() const { return m_calmBackground; }
     bool performanceCores() const { return m_performanceCores; }
     bool freeOnBoost() const { return m_freeOnBoost; }
+    bool hasPowerThrottling() const;
     bool boostActive() const { return m_boostPid != 0; }
     QString boostGame() const { return m_boostGame; }
     QVariantList boostSteps() const { return m_boostSteps; }
@@ -77,8 +91,9 @@ public:
     bool cleaning() const { return m_cleaning; }
     QString cleanText() const { return m_cleanText; }
     double cleanSelectedMb() const;
-    bool gameDvrOff() const;
     bool gameModeOn() const;
+    bool gameModeAvailable() const;
+    QString gameModeNote() const;
 
     void setAutoFree(bool on);
     void setAutoFreeThreshold(int percent);
@@ -89,7 +104,6 @@ public:
     void setCalmBackground(bool on);
     void setPerformanceCores(bool on);
     void setFreeOnBoost(bool on);
-    void setGameDvrOff(bool off);
     void setGameModeOn(bool on);
 
     Q_INVOKABLE void freeMemory();
@@ -148,6 +162,7 @@ private:
     void onBoostApplied(quint64 generation, const QList<BoostStepResult>& results);
     void queueRestore();
     void updateBoostSteps();
+    void updateGameMode();
     void buildCleanItems();
     void setSizes(const PcCleaner::Sizes& sizes);
     void onScanned(const PcCleaner::Sizes& sizes);
@@ -197,4 +212,5 @@ private:
     QThreadPool m_trimPool;
     // One thread: the boost's applies and restores run in the order asked.
     QThreadPool m_boostPool;
+    std::unique_ptr<GameModeLink> m_gameMode;
 };

@@ -24,6 +24,9 @@ struct BoostEnvironment {
     QString deepCleanFolder;
     // Empty: <config folder>/Quorvel/gaming-switches.ini.
     QString gamingSwitchesFile;
+    // The bus address where the game-mode daemon is looked for; empty: the
+    // user's session bus.
+    QString gameModeBus;
     // The program started elevated for the deep clean; empty: this program.
     QString deepCleanProgram;
     platform::ElevationSettings elevation;

@@ -103,7 +103,7 @@ QList<PcCleaner::Category> PcCleaner::categories(const Roots& roots)
 void PcCleaner::noteTempHoldingHome(Layout& layout, const QString& temp, const QString& home)
 {
     if (!temp.isEmpty() && isHomeOrAbove(cleaned(temp), home))
-        layout.notes[0] = tr("Fora da limpeza: sua pasta pessoal fica dentro da pasta temporária");
+        layout.notes[0] = tr("Fora: sua pasta pessoal está dentro da temporária");
 }
 
 void PcCleaner::keepHomeFoldersOnly(Layout& layout, const QString& home)
@@ -113,7 +113,7 @@ void PcCleaner::keepHomeFoldersOnly(Layout& layout, const QString& home)
         const qsizetype removed = layout.folders[i].removeIf(
             [&](const QString& folder) { return home.isEmpty() || !folder.startsWith(inside); });
         if (removed > 0)
-            layout.notes[i] = tr("Fora da limpeza como administrador: fica fora da sua pasta pessoal");
+            layout.notes[i] = tr("Fora como root: não está na sua pasta pessoal");
     }
 }
 
@@ -125,6 +125,7 @@ PcCleaner::Layout PcCleaner::windowsLayout(const Roots& roots)
     const QString profile = envPath(roots.overrides, QStringLiteral("USERPROFILE"));
     const QString home = roots.home.isEmpty() ? profile : roots.home;
     Layout layout;
+    layout.tempFolder = temp;
     QList<QStringList>& folders = layout.folders;
     addFolder(folders[0], temp, home);
     noteTempHoldingHome(layout, temp, home);
@@ -165,6 +166,7 @@ PcCleaner::Layout PcCleaner::windowsLayout(const Roots& roots)
 PcCleaner::Layout PcCleaner::homeLayout(const Roots& roots)
 {
     Layout layout;
+    layout.tempFolder = roots.tempFolder;
     QList<QStringList>& folders = layout.folders;
     addFolder(folders[0], roots.tempFolder, roots.home);
     noteTempHoldingHome(layout, roots.tempFolder, roots.home);
@@ -195,14 +197,16 @@ QList<PcCleaner::Category> PcCleaner::labelled(const Layout& layout, const Roots
 {
     const QList<QStringList>& folders = layout.folders;
     QList<Category> list{
-        {QStringLiteral("temp"), tr("Arquivos temporários"), tr("Pasta Temp do usuário (arquivos com mais de 24 h)"),
-            folders[0], TempMinAgeHours, roots.owner},
+        // The folder is shared: only the account's own files go. %1 is its path.
+        {QStringLiteral("temp"), tr("Arquivos temporários"),
+            tr("Seus arquivos em %1 com mais de 24 h").arg(QDir::cleanPath(layout.tempFolder)), folders[0],
+            TempMinAgeHours, roots.owner},
         {QStringLiteral("browsers"), tr("Cache dos navegadores"), tr("Chrome, Edge, Brave, Opera, Vivaldi e Firefox"),
             folders[1], 0, roots.owner},
         {QStringLiteral("discord"), tr("Cache do Discord"), tr("Imagens e código guardados pelo Discord"), folders[2], 0,
             roots.owner},
         {QStringLiteral("shaders"), tr("Cache de shaders da GPU"),
-            tr("DirectX, NVIDIA, AMD e Intel (o jogo refaz na próxima vez)"), folders[3], 0, roots.owner},
+            tr("Mesa e NVIDIA (o jogo refaz na próxima vez)"), folders[3], 0, roots.owner},
         {QStringLiteral("crashes"), tr("Relatórios de falha"), tr("Despejos de memória de programas que travaram"),
             folders[4], 0, roots.owner},
     };

@@ -71,6 +71,8 @@ private:
     struct Layout {
         QList<QStringList> folders = QList<QStringList>(5);
         QStringList notes = QStringList(5);
+        // The temporary folder, as the temporary files' line names it.
+        QString tempFolder;
     };
 
     static Layout windowsLayout(const Roots& roots);

@@ -398,3 +398,8 @@ bool SystemBoost::isElevated(platform::BoostSystem* system)
 {
     return (system ? *system : machine()).isElevated();
 }
+
+bool SystemBoost::throttlesProcesses(platform::BoostSystem* system)
+{
+    return (system ? *system : machine()).throttlesProcesses();
+}

@@ -1,11 +1,12 @@
 import QtQuick
+import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Quorvel
 import Quorvel.Core
 import "../controls/OutsideValues.js" as OutsideValues
 
 // The user's window on the system boost: memory load and frees, the game
-// boost and its tweaks, the PC clean-up and the gaming settings of Windows.
+// boost and its tweaks, the PC clean-up and what Linux offers a game.
 // Every text, list and switch is a binding on Boost; the page keeps nothing.
 Item {
     id: page
@@ -80,6 +81,8 @@ Item {
         property string title: ""
         property string caption: ""
         default property alias content: body.data
+        // The height that shows everything inside, margins included.
+        readonly property real fullHeight: column.implicitHeight + 2 * column.anchors.margins
 
         radius: 10
         color: Theme.surface
@@ -87,6 +90,7 @@ Item {
         border.color: Theme.line
 
         ColumnLayout {
+            id: column
             anchors.fill: parent
             anchors.margins: 18
             spacing: 10
@@ -95,14 +99,12 @@ Item {
                 Layout.fillWidth: true
                 spacing: 2
 
-                Text {
+                ClippedText {
                     Layout.fillWidth: true
                     text: panel.title
-                    textFormat: Text.PlainText
                     color: Theme.fg
                     font.family: Theme.fontDisplay
                     font.pixelSize: 17
-                    elide: Text.ElideRight
                 }
 
                 Text {
@@ -132,6 +134,8 @@ Item {
         property string label
         property string hint: ""
         property alias checked: toggleSwitch.checked
+        // False for a setting this system does not have: the row only says so.
+        property bool offered: true
 
         signal toggled(bool checked)
 
@@ -142,14 +146,12 @@ Item {
             Layout.fillWidth: true
             spacing: 2
 
-            Text {
+            ClippedText {
                 Layout.fillWidth: true
                 text: toggle.label
-                textFormat: Text.PlainText
                 color: Theme.fg2
                 font.family: Theme.fontSans
                 font.pixelSize: 12
-                elide: Text.ElideRight
             }
 
             Text {
@@ -167,9 +169,22 @@ Item {
         AppSwitch {
             id: toggleSwitch
             objectName: "switch"
+            visible: toggle.offered
             Accessible.name: toggle.label
             onToggled: checked => toggle.toggled(checked)
         }
+    }
+
+    // A one-line text that shows itself whole in a tooltip when it is cut.
+    component ClippedText: Text {
+        id: clipped
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        Controls.ToolTip.visible: clipped.truncated && hover.hovered
+        Controls.ToolTip.delay: 400
+        Controls.ToolTip.text: clipped.text
+
+        HoverHandler { id: hover }
     }
 
     component Divider: Rectangle {
@@ -429,16 +444,14 @@ Item {
                             Layout.fillWidth: true
                             spacing: 2
 
-                            Text {
+                            ClippedText {
                                 objectName: "boostTitle"
                                 Layout.fillWidth: true
                                 text: page.boostTitle()
-                                textFormat: Text.PlainText
                                 color: Theme.fg
                                 font.family: Theme.fontSans
                                 font.pixelSize: 13
                                 font.weight: Font.DemiBold
-                                elide: Text.ElideRight
                             }
 
                             Text {
@@ -482,15 +495,13 @@ Item {
                             color: parent.ok ? Theme.ok : Theme.warn
                         }
 
-                        Text {
+                        ClippedText {
                             objectName: "label"
                             Layout.fillWidth: true
                             text: page.textOf(modelData, "label")
-                            textFormat: Text.PlainText
                             color: Theme.fg3
                             font.family: Theme.fontSans
                             font.pixelSize: 11
-                            elide: Text.ElideRight
                         }
 
                         Text {
@@ -517,15 +528,17 @@ Item {
                 Toggle {
                     objectName: "noPowerThrottlingToggle"
                     label: qsTr("Sem economia de energia")
-                    hint: qsTr("O Windows não reduz o clock nem joga o jogo nos núcleos lentos")
+                    hint: qsTr("O Linux não freia um programa sozinho; o clock segue o perfil de energia")
+                    // Nothing to lift where the system never slows a program down.
+                    offered: Boost.hasPowerThrottling
                     checked: Boost.noPowerThrottling
                     onToggled: checked => Boost.noPowerThrottling = checked
                 }
 
                 Toggle {
                     objectName: "powerPlanToggle"
-                    label: qsTr("Plano Alto desempenho")
-                    hint: qsTr("Só enquanto joga; o plano anterior volta depois")
+                    label: qsTr("Perfil de desempenho")
+                    hint: qsTr("Só enquanto joga; o perfil anterior volta depois")
                     checked: Boost.powerPlan
                     onToggled: checked => Boost.powerPlan = checked
                 }
@@ -628,26 +641,22 @@ Item {
                                 Layout.fillWidth: true
                                 spacing: 1
 
-                                Text {
+                                ClippedText {
                                     objectName: "label"
                                     Layout.fillWidth: true
                                     text: page.textOf(cleanRow.modelData, "label")
-                                    textFormat: Text.PlainText
                                     color: Theme.fg2
                                     font.family: Theme.fontSans
                                     font.pixelSize: 12
-                                    elide: Text.ElideRight
                                 }
 
-                                Text {
+                                ClippedText {
                                     objectName: "detail"
                                     Layout.fillWidth: true
                                     text: page.textOf(cleanRow.modelData, "detail")
-                                    textFormat: Text.PlainText
                                     color: Theme.fg4
                                     font.family: Theme.fontSans
                                     font.pixelSize: 10
-                                    elide: Text.ElideRight
                                 }
                             }
 
@@ -704,26 +713,28 @@ Item {
                 }
 
                 Panel {
-                    objectName: "windowsPanel"
+                    objectName: "gamingPanel"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: 196
-                    title: qsTr("Windows para jogos")
-                    caption: qsTr("Ajustes da sua conta; desligue para voltar ao padrão.")
-
-                    Toggle {
-                        objectName: "gameDvrOffToggle"
-                        label: qsTr("Desligar gravação do Xbox Game Bar")
-                        hint: qsTr("O Game DVR grava os últimos minutos o tempo todo e custa FPS")
-                        checked: Boost.gameDvrOff
-                        onToggled: checked => Boost.gameDvrOff = checked
-                    }
+                    // Taller where a language's notes need more lines.
+                    Layout.preferredHeight: Math.max(196, fullHeight)
+                    title: qsTr("Linux para jogos")
+                    caption: qsTr("Vale só enquanto o jogo roda; nada fica mudado depois.")
 
                     Toggle {
                         objectName: "gameModeOnToggle"
-                        label: qsTr("Modo de jogo do Windows")
-                        hint: qsTr("Segura atualizações e tarefas de fundo durante o jogo")
-                        checked: Boost.gameModeOn
+                        label: qsTr("Modo de jogo (GameMode)")
+                        hint: Boost.gameModeNote
+                        // An absent daemon shows the switch off: nothing is on.
+                        enabled: Boost.gameModeAvailable
+                        checked: Boost.gameModeAvailable && Boost.gameModeOn
                         onToggled: checked => Boost.gameModeOn = checked
+                    }
+
+                    Toggle {
+                        objectName: "recordingToggle"
+                        label: qsTr("Gravação em segundo plano")
+                        hint: qsTr("Não existe neste sistema: o Linux não grava o jogo por conta própria")
+                        offered: false
                     }
 
                     Item { Layout.fillHeight: true }

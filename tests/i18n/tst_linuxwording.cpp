@@ -11,11 +11,6 @@
 
 namespace {
 
-// The boost page and the boost's state texts are reworded with the page and
-// its switches, in a change of their own; until then their contexts are left
-// out here.
-const QStringList SkippedContexts{QStringLiteral("BoostPage"), QStringLiteral("BoostController")};
-
 // What names the other system, as it would appear in a shown text.
 const QList<QRegularExpression>& foreignNames()
 {
@@ -30,6 +25,13 @@ const QList<QRegularExpression>& foreignNames()
         QRegularExpression(QStringLiteral("\\.(exe|dll)\\b"), QRegularExpression::CaseInsensitiveOption),
         QRegularExpression(QStringLiteral("\\b[A-Za-z]:\\\\")),
         QRegularExpression(QStringLiteral("PowerShell|\\bUAC\\b"), QRegularExpression::CaseInsensitiveOption),
+        // its gaming overlay and recorder, its graphics layer, its temporary
+        // folder and its power plans, as the boost once named them
+        QRegularExpression(QStringLiteral("\\b(Xbox|Game Bar|Game DVR|DirectX|Direct3D|D3D|LocalLow)\\b"),
+                           QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral("\\b(Pasta Temp|Temp folder|Carpeta Temp)\\b")),
+        QRegularExpression(QStringLiteral("Alto desempenho|High performance plan|Plan Alto rendimiento|Ultimate Performance"),
+                           QRegularExpression::CaseInsensitiveOption),
     };
     return patterns;
 }
@@ -73,6 +75,13 @@ void TestLinuxWording::patternsCatchTheOtherSystem_data()
     QTest::newRow("program") << QStringLiteral("rode o Quorvel.exe") << true;
     QTest::newRow("drive path") << QStringLiteral("em C:\\Program Files") << true;
     QTest::newRow("prompt") << QStringLiteral("confirme o UAC") << true;
+    QTest::newRow("recorder") << QStringLiteral("Turn off Xbox Game Bar recording") << true;
+    QTest::newRow("temp folder") << QString::fromUtf8("Pasta Temp do usu\u00e1rio (arquivos com mais de 24 h)") << true;
+    QTest::newRow("shader caches") << QStringLiteral("DirectX, NVIDIA, AMD and Intel") << true;
+    QTest::newRow("power plan") << QStringLiteral("High performance plan") << true;
+    QTest::newRow("linux refusal") << QStringLiteral("Linux refused") << false;
+    QTest::newRow("tmp") << QStringLiteral("Your files in /tmp older than 24 h") << false;
+    QTest::newRow("game mode") << QStringLiteral("Game mode (GameMode)") << false;
     QTest::newRow("lower-case windows") << QStringLiteral("Close the other windows first.") << false;
     QTest::newRow("registration") << QStringLiteral("No se pudo completar el registro.") << false;
     QTest::newRow("netfilter") << QStringLiteral("Camada de captura (filas do netfilter) encontrada.") << false;
@@ -103,8 +112,6 @@ void TestLinuxWording::noShownTextNamesTheOtherSystem()
 
     QStringList found;
     for (const translationfiles::Message& message : messages) {
-        if (SkippedContexts.contains(message.context))
-            continue;
         for (const QString& text : {message.source, message.translation}) {
             const QString name = foreignName(text);
             if (!name.isEmpty())

@@ -257,7 +257,7 @@ private slots:
         BoostController boost(environment());
         boost.setRunningGame("Game", "game.exe");
         QTRY_COMPARE(boost.boostSteps().size(), 3);
-        QCOMPARE(row(boost.boostSteps(), 0).value("state").toString(), QStringLiteral("Windows recusou"));
+        QCOMPARE(row(boost.boostSteps(), 0).value("state").toString(), QStringLiteral("Linux recusou"));
         QCOMPARE(row(boost.boostSteps(), 0).value("ok").toBool(), false);
         QCOMPARE(row(boost.boostSteps(), 2).value("state").toString(), QStringLiteral("Indisponível neste PC"));
         QCOMPARE(row(boost.boostSteps(), 1).value("ok").toBool(), true);
@@ -301,38 +301,49 @@ private slots:
         QCOMPARE(row(boost.boostSteps(), 0).value("state").toString(), QStringLiteral("Ativo"));
     }
 
-    void gamingSwitches_data()
+    // The power switch can lift only what the system does on its own.
+    void powerThrottlingFollowsTheSystem_data()
+    {
+        QTest::addColumn<bool>("throttles");
+        QTest::newRow("throttles") << true;
+        QTest::newRow("never throttles") << false;
+    }
+    void powerThrottlingFollowsTheSystem()
+    {
+        QFETCH(bool, throttles);
+        m_system->throttles = throttles;
+        const BoostController boost(environment());
+        QCOMPARE(boost.hasPowerThrottling(), throttles);
+    }
+
+    // The game-mode switch is kept in the gaming switches' own store, on
+    // unless it is stored as 0; the daemon that acts on it has its own test.
+    void gameModeSwitch_data()
     {
         QTest::addColumn<QString>("content");
-        QTest::addColumn<bool>("dvrOff");
         QTest::addColumn<bool>("gameModeOn");
-        const QString both = "[System\\GameConfigStore]\nGameDVR_Enabled=%1\n"
-                             "[Software\\Microsoft\\Windows\\CurrentVersion\\GameDVR]\nAppCaptureEnabled=%2\n"
-                             "[Software\\Microsoft\\GameBar]\nAutoGameModeEnabled=%3\n";
-        QTest::newRow("missing") << QString() << false << true;
-        QTest::newRow("both off") << both.arg(0).arg(0).arg(0) << true << false;
-        QTest::newRow("only one off") << both.arg(0).arg(1).arg(1) << false << true;
-        QTest::newRow("garbage") << both.arg("x").arg(0).arg("y") << false << true;
-        QTest::newRow("game mode 2") << both.arg(1).arg(0).arg(2) << false << true;
+        const QString stored = "[Software\\Microsoft\\GameBar]\nAutoGameModeEnabled=%1\n";
+        QTest::newRow("missing") << QString() << true;
+        QTest::newRow("off") << stored.arg(0) << false;
+        QTest::newRow("garbage") << stored.arg("y") << true;
+        QTest::newRow("2") << stored.arg(2) << true;
     }
-    void gamingSwitches()
+    void gameModeSwitch()
     {
         QFETCH(QString, content);
-        QFETCH(bool, dvrOff);
         QFETCH(bool, gameModeOn);
         BoostController boost(environment());
         if (!content.isEmpty())
             QVERIFY(SettingsSandbox::writeFile(environment().gamingSwitchesFile, content.toUtf8()));
-        QCOMPARE(boost.gameDvrOff(), dvrOff);
         QCOMPARE(boost.gameModeOn(), gameModeOn);
         QSignalSpy tweaks(&boost, &BoostController::tweaksChanged);
-        boost.setGameDvrOff(true);
         boost.setGameModeOn(false);
-        QVERIFY(boost.gameDvrOff());
         QVERIFY(!boost.gameModeOn());
-        boost.setGameDvrOff(true);
-        QCOMPARE(tweaks.count(), 3);
-        QVERIFY(!settings().childGroups().contains("System"));
+        boost.setGameModeOn(false);
+        QCOMPARE(tweaks.count(), 2);
+        boost.setGameModeOn(true);
+        QVERIFY(boost.gameModeOn());
+        QVERIFY(!settings().childGroups().contains("Software"));
     }
 
     void formatMegabytes_data()

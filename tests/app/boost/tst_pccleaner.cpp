@@ -152,10 +152,10 @@ private slots:
         QDir().mkpath(roots.home);
         const auto temp = find(PcCleaner::categories(roots), "temp");
         QVERIFY(temp->folders.isEmpty());
-        QCOMPARE(temp->detail, QString::fromUtf8("Fora da limpeza: sua pasta pessoal fica dentro da pasta temporária"));
+        QCOMPARE(temp->detail, QString::fromUtf8("Fora: sua pasta pessoal está dentro da temporária"));
         QDir().mkpath(homeRoots().home);
         QCOMPARE(find(PcCleaner::categories(homeRoots()), "temp")->detail,
-            QString::fromUtf8("Pasta Temp do usuário (arquivos com mais de 24 h)"));
+            QString::fromUtf8("Seus arquivos em %1 com mais de 24 h").arg(homeRoots().tempFolder));
     }
 
     // As root, what lies outside the home (a shared temporary folder, the
@@ -169,10 +169,10 @@ private slots:
         const auto list = PcCleaner::categories(roots);
         QVERIFY(find(list, "temp")->folders.isEmpty());
         QCOMPARE(find(list, "temp")->detail,
-            QString::fromUtf8("Fora da limpeza como administrador: fica fora da sua pasta pessoal"));
+            QString::fromUtf8("Fora como root: não está na sua pasta pessoal"));
         QCOMPARE(find(list, "shaders")->folders, QStringList{roots.home + "/.cache/mesa_shader_cache"});
         QCOMPARE(find(list, "shaders")->detail,
-            QString::fromUtf8("DirectX, NVIDIA, AMD e Intel (o jogo refaz na próxima vez)"));
+            QString::fromUtf8("Mesa e NVIDIA (o jogo refaz na próxima vez)"));
     }
 
     void aLinkedCategoryFolderIsNotAdded()

@@ -24,6 +24,9 @@ public:
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         qunsetenv("QUORVEL_API_URL");
         qunsetenv("QUORVEL_LANG");
+        // The boost asks the session bus for the game-mode daemon: a test gets
+        // no bus (the runtime folder above holds none) unless it starts its own.
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -19,6 +19,10 @@ TestCase {
 
     property var page: null
 
+    function cleanup() {
+        Bench.translateTo("pt")
+    }
+
     function init() {
         Fakes.resetAll()
         page = createTemporaryObject(pageComponent, testCase, { width: testCase.width, height: testCase.height })
@@ -315,12 +319,12 @@ TestCase {
             { tag: "free on boost", item: "freeOnBoostToggle", property: "freeOnBoost" },
             { tag: "background", item: "calmBackgroundToggle", property: "calmBackground" },
             { tag: "cores", item: "performanceCoresToggle", property: "performanceCores" },
-            { tag: "game dvr", item: "gameDvrOffToggle", property: "gameDvrOff" },
             { tag: "game mode", item: "gameModeOnToggle", property: "gameModeOn" },
         ]
     }
 
     function test_switchesWriteThrough(data) {
+        Boost.gameModeAvailable = true
         const holder = byName(data.item)
         const control = holder.objectName === "boostSwitch" ? holder : byName("switch", holder)
         verify(control.Accessible.name !== "", "switch without a name")
@@ -336,6 +340,43 @@ TestCase {
         compare(control.checked, true)
         Boost[data.property] = false
         compare(control.checked, false)
+    }
+
+    // Without the daemon the switch is off and cannot be turned on, whatever
+    // the user chose before, and the note says why.
+    function test_gameModeWithoutTheDaemon() {
+        Boost.gameModeOn = true
+        Boost.gameModeAvailable = false
+        Boost.gameModeNote = "sem daemon"
+        const holder = byName("gameModeOnToggle")
+        const control = byName("switch", holder)
+        compare(control.checked, false)
+        verify(!holder.enabled)
+        mouseClick(control)
+        compare(Boost.gameModeOn, true)
+        compare(control.checked, false)
+        verify(Items.under(holder).some(item => item.text === "sem daemon" && item.visible), "the note is not shown")
+
+        Boost.gameModeAvailable = true
+        verify(holder.enabled)
+        compare(control.checked, true)
+    }
+
+    // A setting this system does not have is said, not offered as a switch.
+    function test_settingsThisSystemLacks_data() {
+        return [
+            { tag: "recording", item: "recordingToggle", offered: false, throttling: true },
+            { tag: "power saving, throttled", item: "noPowerThrottlingToggle", offered: true, throttling: true },
+            { tag: "power saving, never throttled", item: "noPowerThrottlingToggle", offered: false, throttling: false },
+        ]
+    }
+
+    function test_settingsThisSystemLacks(data) {
+        Boost.hasPowerThrottling = data.throttling
+        const holder = byName(data.item)
+        compare(byName("switch", holder).visible, data.offered)
+        verify(Items.under(holder).some(item => item.text === holder.hint && item.visible && item.text !== ""),
+               "the row does not say what it is")
     }
 
     function segmentOptions(control) {
@@ -461,6 +502,85 @@ TestCase {
         compare(result.text, "2.4 GB podem ser apagados")
     }
 
+    // The page at the default window's size (1360 × 860 less the sidebar
+    // and the title bar), filled with the back end's longest texts in the
+    // language: no text is elided, squeezed below its own width, or past the
+    // panel that holds it, whatever game mode and the clean-up's notes say.
+    function test_textsFitAtTheDefaultSize_data() {
+        return [{ tag: "pt", code: "pt" }, { tag: "en", code: "en" }, { tag: "es", code: "es" }]
+    }
+
+    function test_textsFitAtTheDefaultSize(data) {
+        verify(Bench.translateTo(data.code))
+        const back = text => qsTranslate("BoostController", text)
+        const cleaner = text => qsTranslate("PcCleaner", text)
+        Boost.memoryLoad = 100
+        Boost.memoryUsedGb = 127.9
+        Boost.memoryTotalGb = 128
+        Boost.lastFreeText = back("Limpeza profunda cancelada (precisa da permissão de administrador).")
+        Boost.freeHistory = [{ when: "16/12 19:40", source: "deep", freed: "1,2 GB" },
+                             { when: "16/12 18:02", source: "auto", freed: "312 MB" }]
+        Boost.boostEnabled = true
+        Boost.boostActive = true
+        Boost.boostGame = "Counter-Strike 2"
+        Boost.boostSteps = [
+            { label: back("Prioridade alta"), state: back("Linux recusou"), ok: false },
+            { label: back("Sem economia de energia"), state: back("não disponível neste sistema"), ok: false },
+            { label: back("Perfil de desempenho"), state: back("Indisponível neste PC"), ok: false },
+            { label: back("Apps em segundo plano"), state: back("%1 acalmados").arg(128), ok: true },
+            { label: back("Núcleos de desempenho"), state: back("Já estava"), ok: true }]
+        Boost.cleanItems = [
+            { key: "temp", label: cleaner("Arquivos temporários"),
+              detail: cleaner("Seus arquivos em %1 com mais de 24 h").arg("/tmp"), mb: 1023.6, checked: true },
+            { key: "browsers", label: cleaner("Cache dos navegadores"),
+              detail: cleaner("Chrome, Edge, Brave, Opera, Vivaldi e Firefox"), mb: 1536, checked: true },
+            { key: "discord", label: cleaner("Cache do Discord"),
+              detail: cleaner("Imagens e código guardados pelo Discord"), mb: 888, checked: false },
+            { key: "shaders", label: cleaner("Cache de shaders da GPU"),
+              detail: cleaner("Mesa e NVIDIA (o jogo refaz na próxima vez)"), mb: 1024, checked: true },
+            { key: "crashes", label: cleaner("Relatórios de falha"),
+              detail: cleaner("Despejos de memória de programas que travaram"), mb: -1, checked: true }]
+        Boost.cleanText = back("%1 apagados").arg("1,2 GB") + back(" · %1 em uso ficaram").arg(128)
+        Boost.gameModeAvailable = true
+        Boost.gameModeOn = true
+        page.width = 1360 - 86
+        page.height = 860 - 42
+        const notes = [back("Indisponível: o gamemode não está instalado ou não responde"),
+                       back("O gamemoded ajusta o sistema enquanto o jogo roda"),
+                       back("Ativo: o gamemoded cuida do jogo aberto"),
+                       back("O gamemoded recusou o jogo aberto")]
+        // The temporary files' line, and the notes that replace it when its
+        // folder is left out.
+        const tempLines = [cleaner("Seus arquivos em %1 com mais de 24 h").arg("/tmp"),
+                           cleaner("Fora: sua pasta pessoal está dentro da temporária"),
+                           cleaner("Fora como root: não está na sua pasta pessoal")]
+        for (let i = 0; i < notes.length; ++i) {
+            Boost.gameModeNote = notes[i]
+            const items = Boost.cleanItems
+            items[0].detail = tempLines[i % tempLines.length]
+            Boost.cleanItems = items
+            settle()
+            const texts = Items.under(page).filter(item => item.text !== undefined && item.elide !== undefined
+                                                            && item.visible && item.text !== "")
+            verify(texts.length > 0)
+            for (const text of texts) {
+                const where = data.code + ": \"" + text.text + "\""
+                verify(text.implicitWidth <= text.width + 0.5 || text.wrapMode !== Text.NoWrap,
+                       where + " is cut to " + text.width + " of " + text.implicitWidth)
+                verify(text.lineCount === 1 || text.wrapMode !== Text.NoWrap, where + " runs over")
+                let box = text.parent
+                while (box !== page && !box.objectName.endsWith("Panel"))
+                    box = box.parent
+                const inside = box === page ? 0 : 18
+                const corner = text.mapToItem(box, 0, 0)
+                verify(corner.x >= inside - 0.5 && corner.x + text.width <= box.width - inside + 0.5,
+                       where + " leaves " + box.objectName + " sideways")
+                verify(corner.y >= inside - 0.5 && corner.y + text.height <= box.height - inside + 0.5,
+                       where + " leaves " + (box.objectName || "the page") + " at the bottom")
+            }
+        }
+    }
+
     function test_screenshot() {
         Boost.memoryLoad = 63
         Boost.memoryUsedGb = 20.1
@@ -479,12 +599,14 @@ TestCase {
         Boost.freeOnBoost = true
         Boost.boostSteps = [{ label: "Prioridade alta", state: "Ativo", ok: true },
                             { label: "Sem economia de energia", state: "Já estava", ok: true },
-                            { label: "Plano Alto desempenho", state: "Indisponível neste PC", ok: false }]
+                            { label: "Perfil de desempenho", state: "Indisponível neste PC", ok: false }]
         Boost.cleanItems = [cleanItem("temp", 312.4, true), cleanItem("browsers", 1536, true),
                             cleanItem("discord", 0, false), cleanItem("shaders", -1, true),
                             cleanItem("crashes", 1023.6, true)]
         Boost.cleanText = "2.8 GB podem ser apagados"
         Boost.gameModeOn = true
+        Boost.gameModeAvailable = true
+        Boost.gameModeNote = "O gamemoded ajusta o sistema enquanto o jogo roda"
         const gauge = byName("gauge")
         tryCompare(gauge, "value", 0.63)
         waitForRendering(page)

@@ -23,13 +23,15 @@ FakeBase {
     property bool calmBackground
     property bool performanceCores
     property bool freeOnBoost
+    property bool hasPowerThrottling
     property var boostSteps
     property var cleanItems
     property bool scanning
     property bool cleaning
     property string cleanText
-    property bool gameDvrOff
     property bool gameModeOn
+    property bool gameModeAvailable
+    property string gameModeNote
 
     // freeingChanged is the change signal of `freeing` itself.
     signal memoryChanged()
@@ -57,13 +59,15 @@ FakeBase {
         calmBackground = false
         performanceCores = false
         freeOnBoost = false
+        hasPowerThrottling = true
         boostSteps = []
         cleanItems = []
         scanning = false
         cleaning = false
         cleanText = ""
-        gameDvrOff = false
         gameModeOn = false
+        gameModeAvailable = false
+        gameModeNote = ""
     }
 
     function freeMemory() { record("freeMemory", arguments) }
