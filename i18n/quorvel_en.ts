@@ -584,6 +584,10 @@
 <context>
     <name>CaptureController</name>
     <message>
+        <source>O sluicer instalado não é confiável: %1 pode ser trocado por outro usuário além do administrador (root). Reinstale o Quorvel.</source>
+        <translation>The installed sluicer is not trusted: %1 could be replaced by a user other than the administrator (root). Reinstall Quorvel.</translation>
+    </message>
+    <message>
         <source>sluicer nao encontrado. Reinstale o Quorvel.</source>
         <translation>sluicer not found. Reinstall Quorvel.</translation>
     </message>
@@ -2876,12 +2880,24 @@
         <translation>The installer&apos;s digital signature isn&apos;t Quorvel&apos;s. Nothing was installed.</translation>
     </message>
     <message>
-        <source>Instalação cancelada na janela de permissão do Windows.</source>
-        <translation>Installation canceled in the Windows permission prompt.</translation>
+        <source>Instalação cancelada na janela de permissão do sistema.</source>
+        <translation>Installation canceled in the system&apos;s permission prompt.</translation>
     </message>
     <message>
-        <source>Não foi possível abrir o instalador (erro %1).</source>
-        <translation>Could not open the installer (error %1).</translation>
+        <source>Instalação não autorizada: o sistema negou a permissão ou não há um agente de autenticação (polkit) nesta sessão. Nada foi instalado.</source>
+        <translation>Installation not authorized: the system denied permission or there is no authentication agent (polkit) in this session. Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>O pacote da atualização não é mais novo que o Quorvel instalado. Nada foi instalado.</source>
+        <translation>The update package isn&apos;t newer than the installed Quorvel. Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>O instalador de atualizações do Quorvel não é confiável: reinstale o Quorvel. Nada foi instalado.</source>
+        <translation>Quorvel&apos;s update installer isn&apos;t trusted: reinstall Quorvel. Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>Não foi possível instalar a atualização (erro %1).</source>
+        <translation>Could not install the update (error %1).</translation>
     </message>
 </context>
 </TS>

@@ -65,6 +65,8 @@ public:
     void attachEngine(QQmlEngine& engine);
     // Once the window has loaded.
     void runStartupActions();
+    // An update was installed: the program is to start again after it quits.
+    bool restartRequested() const { return m_restartRequested; }
 
     AppShell& shell() { return m_shell; }
     AppConfig& config() { return m_config; }
@@ -110,6 +112,7 @@ private:
     void sendPresence(const QString& state);
 
     AppShell& m_shell;
+    bool m_restartRequested = false;
     AppConfig m_config;
     Theme m_theme;
     ApiClient m_api{&m_config};
