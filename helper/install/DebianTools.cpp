@@ -2,7 +2,6 @@
 
 #include "elevated/CommandRunner.h"
 
-#include <dirent.h>
 #include <sstream>
 
 namespace updateinstall {
@@ -15,7 +14,6 @@ constexpr char DpkgDeb[] = "/usr/bin/dpkg-deb";
 constexpr char Dpkg[] = "/usr/bin/dpkg";
 constexpr char DpkgQuery[] = "/usr/bin/dpkg-query";
 constexpr char AptGet[] = "/usr/bin/apt-get";
-constexpr char DpkgJournal[] = "/var/lib/dpkg/updates";
 constexpr std::chrono::seconds ToolTimeout{60};
 
 std::string trimmed(const std::string& text)
@@ -76,15 +74,7 @@ bool DebianTools::isNewer(const std::string& candidate, const std::string& than)
 
 bool DebianTools::finishInterrupted()
 {
-    bool pending = false;
-    if (DIR* journal = ::opendir(DpkgJournal)) {
-        while (const dirent* entry = ::readdir(journal)) {
-            if (entry->d_name[0] != '.')
-                pending = true;
-        }
-        ::closedir(journal);
-    }
-    return !pending || CommandRunner::runHidden(Dpkg, {"--configure", "-a"}, InstallTimeout) == 0;
+    return CommandRunner::runHidden(Dpkg, {"--configure", "--pending"}, InstallTimeout) == 0;
 }
 
 int DebianTools::install(const std::string& packageFile)

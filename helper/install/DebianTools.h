@@ -29,9 +29,10 @@ public:
     static std::string installedVersion(const std::string& package);
     // Whether `candidate` is strictly newer than `than` in Debian's version order.
     static bool isNewer(const std::string& candidate, const std::string& than);
-    // An install that was killed midway leaves dpkg's journal behind, and
-    // apt refuses to work until it is replayed: replays it, as dpkg itself
-    // asks, when there is one. False when the replay failed.
+    // An install that was killed midway leaves dpkg with work half done, and
+    // apt refuses to start until it is finished: finishes it as dpkg itself
+    // asks (a dpkg run replays its journal and configures what waits), which
+    // does nothing when nothing waits. False when that failed.
     static bool finishInterrupted();
     // apt-get install of the file, without questions; apt-get's exit code, or
     // -1 when it could not be run or did not end in time.

@@ -118,6 +118,8 @@ UpdateInstall::Outcome UpdateInstall::run(const Request& request, int packageFd)
         return Outcome::Installed;
     }();
     ::unlinkat(folder.get(), CopyName, 0);
+    // Still locked, so no other install has taken it meanwhile.
+    ::rmdir(m_privateFolder.c_str());
     return outcome;
 }
 

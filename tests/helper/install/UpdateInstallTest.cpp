@@ -229,5 +229,6 @@ TEST(UpdateInstall, WorksOnlyInRootsOwnFolder)
 
     std::ofstream(real + "/update.deb") << "left by a killed install";
     EXPECT_EQ(runOn(real, older, hash), Outcome::NotNewer);
-    EXPECT_TRUE(fs::is_empty(real));
+    // Nothing is left: not the leftover, not root's copy, not the folder.
+    EXPECT_FALSE(fs::exists(real));
 }
