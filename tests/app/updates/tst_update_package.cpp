@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,22 +128,35 @@ void UpdatePackageTest::installsTheSignedPackage_data()
 {
     QTest::addColumn<QString>("packageVersion");
     QTest::addColumn<QString>("outcome");
+    // An earlier install was killed midway: root's folder still holds its copy.
+    QTest::addColumn<bool>("afterKilledInstall");
 
-    QTest::newRow("newer package") << Offered << stateLine(QStringLiteral("ready"));
+    QTest::newRow("newer package") << Offered << stateLine(QStringLiteral("ready")) << false;
+    QTest::newRow("newer package after a killed install") << Offered << stateLine(QStringLiteral("ready")) << true;
     // Signed as 0.5.0, but the package inside is older than what runs.
     QTest::newRow("downgrade inside a signed manifest")
         << QStringLiteral("0.4.9")
         << stateLine(QStringLiteral("error"),
                      QStringLiteral("O pacote da atualização não é mais novo que o Quorvel instalado. "
-                                    "Nada foi instalado."));
+                                    "Nada foi instalado."))
+        << false;
 }
 
 void UpdatePackageTest::installsTheSignedPackage()
 {
     QFETCH(QString, packageVersion);
     QFETCH(QString, outcome);
+    QFETCH(bool, afterKilledInstall);
     const QString package = buildPackage(packageVersion);
     QVERIFY(!package.isEmpty());
+    const QString rootsFolder = QStringLiteral("/run/quorvel-update");
+    if (afterKilledInstall) {
+        QVERIFY(QDir().mkpath(rootsFolder));
+        QVERIFY(QFile::setPermissions(rootsFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QFile leftover(rootsFolder + QStringLiteral("/update.deb"));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.write("half a package");
+    }
 
     QTemporaryDir home;
     StandInProcess standIn(home.filePath(QStringLiteral("standin-state.json")));
@@ -186,8 +200,7 @@ void UpdatePackageTest::installsTheSignedPackage()
                                   stateLine(QStringLiteral("downloading")), stateLine(QStringLiteral("ready"))}
                       + (installs ? QStringList() : QStringList{outcome})));
     // Root's own copy is gone once the install has ended.
-    QCOMPARE(QDir(QStringLiteral("/run/quorvel-update")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-             QStringList());
+    QVERIFY(!QFileInfo::exists(rootsFolder));
 }
 
 QTEST_GUILESS_MAIN(UpdatePackageTest)
