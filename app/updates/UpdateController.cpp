@@ -700,7 +700,6 @@ void UpdateController::onInstallerHashed(const QString& path, const std::shared_
     // installs it; the state stays "ready" meanwhile, and the program quits
     // to be started again once the new version is in place.
     m_installing = true;
-    m_installedPath = path;
     m_launcher->launch(handle, path, m_expectedSha256,
                        [this](InstallerLauncher::Result result) { onInstallEnded(result); });
 }

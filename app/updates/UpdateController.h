@@ -174,9 +174,8 @@ private:
     bool m_partFileOpen = false;
     bool m_writeFailed = false;
     bool m_verifying = false;
-    // The elevated side is installing the package at m_installedPath.
+    // The elevated side is installing the verified package.
     bool m_installing = false;
-    QString m_installedPath;
     // The reply is left unread until the writer catches up.
     bool m_readingPaused = false;
     qint64 m_handedBytes = 0;
