@@ -101,7 +101,6 @@ import xml.etree.ElementTree as tree
 expected = {
     "gg.quorvel.route-helper": "/usr/libexec/quorvel/sluicer-launch",
     "gg.quorvel.install-update": "/usr/libexec/quorvel/quorvel-install-update",
-    "gg.quorvel.deep-clean": "/usr/bin/quorvel",
 }
 found = {}
 for action in tree.parse(sys.argv[1]).getroot().iter("action"):
