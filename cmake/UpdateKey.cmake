@@ -9,6 +9,15 @@ set(QUORVEL_UPDATE_KEY "" CACHE STRING "Built-in update manifest key (base64 of 
 set(QUORVEL_TEST_UPDATE_KEYS "${CMAKE_BINARY_DIR}/update-keys")
 set(QUORVEL_MANIFEST_SIGNER "${CMAKE_SOURCE_DIR}/tests/doubles/updates/manifest_signer.py")
 
+# A program for players (not a development build) is signed for by a release
+# key given explicitly, never by a key made here.
+if(NOT QUORVEL_DEVELOPMENT_BUILD)
+    string(LENGTH "${QUORVEL_UPDATE_KEY}" keyLength)
+    if(NOT keyLength EQUAL 88 OR NOT QUORVEL_UPDATE_KEY MATCHES "^B[A-P][A-Za-z0-9+/]+=$")
+        message(FATAL_ERROR "A build that is not a development build needs the release's update key: "
+            "-DQUORVEL_UPDATE_KEY=<standard base64 of the 65-byte uncompressed P-256 public point>")
+    endif()
+endif()
 set(QUORVEL_PINNED_UPDATE_KEY "${QUORVEL_UPDATE_KEY}")
 if(QUORVEL_BUILD_TESTS AND QUORVEL_PINNED_UPDATE_KEY STREQUAL "")
     find_package(Python3 REQUIRED COMPONENTS Interpreter)

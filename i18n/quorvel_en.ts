@@ -730,6 +730,10 @@
         <source>As conexões do jogo não chegaram ao relay. Confira se o firewall libera o Quorvel e tente outra rota.</source>
         <translation>The game&apos;s connections did not reach the relay. Check that the firewall allows Quorvel and try another route.</translation>
     </message>
+    <message>
+        <source>O sluicer instalado não é confiável: %1 pode ser trocado por outro usuário além do administrador (root). Reinstale o Quorvel.</source>
+        <translation>The installed sluicer is not trusted: %1 could be replaced by a user other than the administrator (root). Reinstall Quorvel.</translation>
+    </message>
 </context>
 <context>
     <name>CloseDialog</name>
@@ -2956,12 +2960,24 @@
         <translation>The installer&apos;s digital signature isn&apos;t Quorvel&apos;s. Nothing was installed.</translation>
     </message>
     <message>
-        <source>Não foi possível abrir o instalador (erro %1).</source>
-        <translation>Could not open the installer (error %1).</translation>
-    </message>
-    <message>
         <source>Instalação cancelada no pedido de administrador do sistema.</source>
         <translation>Installation canceled at the system&apos;s administrator prompt.</translation>
+    </message>
+    <message>
+        <source>Instalação não autorizada: o sistema negou a permissão ou não há um agente de autenticação (polkit) nesta sessão. Nada foi instalado.</source>
+        <translation>Installation not authorized: the system denied permission or there is no authentication agent (polkit) in this session. Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>O pacote da atualização não é mais novo que o Quorvel instalado. Nada foi instalado.</source>
+        <translation>The update package isn't newer than the installed Quorvel. Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>O instalador de atualizações do Quorvel não é confiável: reinstale o Quorvel. Nada foi instalado.</source>
+        <translation>Quorvel's update installer isn't trusted: reinstall Quorvel. Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>Não foi possível instalar a atualização (erro %1).</source>
+        <translation>Could not install the update (error %1).</translation>
     </message>
 </context>
 </TS>

@@ -730,6 +730,10 @@
         <source>As conexões do jogo não chegaram ao relay. Confira se o firewall libera o Quorvel e tente outra rota.</source>
         <translation>Las conexiones del juego no llegaron al relay. Comprueba que el firewall permite Quorvel y prueba otra ruta.</translation>
     </message>
+    <message>
+        <source>O sluicer instalado não é confiável: %1 pode ser trocado por outro usuário além do administrador (root). Reinstale o Quorvel.</source>
+        <translation>El sluicer instalado no es de confianza: %1 podría ser reemplazado por un usuario distinto del administrador (root). Reinstala Quorvel.</translation>
+    </message>
 </context>
 <context>
     <name>CloseDialog</name>
@@ -2956,12 +2960,24 @@
         <translation>La firma digital del instalador no es la de Quorvel. No se instaló nada.</translation>
     </message>
     <message>
-        <source>Não foi possível abrir o instalador (erro %1).</source>
-        <translation>No se pudo abrir el instalador (error %1).</translation>
-    </message>
-    <message>
         <source>Instalação cancelada no pedido de administrador do sistema.</source>
         <translation>Instalación cancelada en la solicitud de administrador del sistema.</translation>
+    </message>
+    <message>
+        <source>Instalação não autorizada: o sistema negou a permissão ou não há um agente de autenticação (polkit) nesta sessão. Nada foi instalado.</source>
+        <translation>Instalación no autorizada: el sistema negó el permiso o no hay un agente de autenticación (polkit) en esta sesión. No se instaló nada.</translation>
+    </message>
+    <message>
+        <source>O pacote da atualização não é mais novo que o Quorvel instalado. Nada foi instalado.</source>
+        <translation>El paquete de la actualización no es más nuevo que el Quorvel instalado. No se instaló nada.</translation>
+    </message>
+    <message>
+        <source>O instalador de atualizações do Quorvel não é confiável: reinstale o Quorvel. Nada foi instalado.</source>
+        <translation>El instalador de actualizaciones de Quorvel no es de confianza: reinstala Quorvel. No se instaló nada.</translation>
+    </message>
+    <message>
+        <source>Não foi possível instalar a atualização (erro %1).</source>
+        <translation>No se pudo instalar la actualización (error %1).</translation>
     </message>
 </context>
 </TS>

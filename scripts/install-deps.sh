@@ -28,6 +28,9 @@ packages=(
   # the elevation prompt the deep clean (and sluicer's start) go through, and
   # sudo, through which the tests run sluicer's launcher as root without a prompt
   pkexec sudo
+  # the package: its build (CPack DEB, dpkg-shlibdeps), its checks, and the
+  # validators of the desktop entry and the AppStream metainfo
+  dpkg-dev fakeroot lintian desktop-file-utils appstream
   # country flags, scaled into the resources at build time
   iso-flags-png-320x240
   # headless display, fonts the theme falls back to, and another user for guard tests

@@ -117,8 +117,13 @@ void Composition::connectUpdater()
     const auto sessionStateChanged = [this] { m_installResume.sessionStateChanged(m_conn.isConnected(), m_conn.isBusy()); };
     connect(&m_conn, &ConnectionController::connectedChanged, &m_updater, sessionStateChanged);
     connect(&m_conn, &ConnectionController::busyChanged, &m_updater, sessionStateChanged);
-    // The ordinary quit: the shut-down after the event loop still runs.
-    m_updater.setQuitAction([this] { m_shell.quit(); });
+    // The ordinary quit, the shut-down after the event loop still runs; the
+    // entry starts the program again once this one has let go of its single
+    // instance, so the new version opens in its place.
+    m_updater.setQuitAction([this] {
+        m_restartRequested = true;
+        m_shell.quit();
+    });
     // Direct: the session has ended before the installer starts.
     connect(&m_updater, &UpdateController::aboutToInstall, &m_conn, &ConnectionController::endForInstall,
             Qt::DirectConnection);

@@ -68,6 +68,8 @@ public:
     void attachEngine(QQmlEngine& engine);
     // Once the window has loaded.
     void runStartupActions();
+    // An update was installed: the program is to start again after it quits.
+    bool restartRequested() const { return m_restartRequested; }
 
     AppShell& shell() { return m_shell; }
     AppConfig& config() { return m_config; }
@@ -116,6 +118,7 @@ private:
     AppShell& m_shell;
     // The one clock of the run, read by every controller that times anything.
     SystemAppClock m_clock;
+    bool m_restartRequested = false;
     AppConfig m_config;
     Theme m_theme;
     ApiClient m_api{&m_config};

@@ -1,6 +1,7 @@
 #include "composition/Entry.h"
 
 #include "composition/Composition.h"
+#include "settings/ProgramLayout.h"
 #include "settings/Theme.h"
 #include "shell/CachedNetworkFactory.h"
 #include "shell/LegacyMigration.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 
@@ -36,6 +38,17 @@ void setIdentity(QGuiApplication& app)
     app.setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Quorvel/assets/icon.png")));
 }
 
+// The path of the program that is installed now, not of the file this process
+// was started from, which the package has just replaced.
+void startAgain()
+{
+    const QString program = ProgramLayout::isDevelopmentBuild() ? QCoreApplication::applicationFilePath()
+                                                                : ProgramLayout::installedProgram();
+    QProcess::startDetached(program, {});
+}
+
+int runWindow(const EntryOptions& options, bool& restart);
+
 } // namespace
 
 int runEntry(int& argc, char** argv, const EntryOptions& options)
@@ -55,6 +68,18 @@ int runEntry(int& argc, char** argv, const EntryOptions& options)
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     Theme::installFontFallbacks();
 
+    bool restart = false;
+    const int exitCode = runWindow(options, restart);
+    // Only now is the single instance free for the program that follows.
+    if (restart)
+        options.restart ? options.restart() : startAgain();
+    return exitCode;
+}
+
+namespace {
+
+int runWindow(const EntryOptions& options, bool& restart)
+{
     AppShell shell(options.instanceNames.value_or(AppShell::defaultNames()));
     if (!shell.acquireSingleInstance())
         return 0;
@@ -82,9 +107,12 @@ int runEntry(int& argc, char** argv, const EntryOptions& options)
             options.windowLoaded(*composition, *engine);
         exitCode = QApplication::exec();
     }
+    restart = composition->restartRequested();
 
     engine.reset();
     factory.reset();
     composition.reset();
     return exitCode;
 }
+
+} // namespace

@@ -27,6 +27,10 @@ struct EntryOptions {
     std::function<void(Composition&)> composed;
     // Called once the window has loaded, before the event loop runs.
     std::function<void(Composition&, QQmlApplicationEngine&)> windowLoaded;
+    // Starts the program again after an installed update, once this run has
+    // let go of everything; by default the installed program (or in a
+    // development build this one's file) starts detached.
+    std::function<void()> restart;
 };
 
 // Runs the application from start-up to teardown and returns the exit code:

@@ -19,6 +19,7 @@
 #include "service/DebugReporter.h"
 #include "service/KeyValueLine.h"
 
+#include "base/AdministeredFile.h"
 #include "elevated/CaptureLayers.h"
 
 #include <QCoreApplication>
@@ -114,7 +115,14 @@ void CaptureController::createWatchers(const AppClock& clock)
 
 void CaptureController::recheck()
 {
-    m_helperPath = locateSluicer(m_settings.applicationFolder);
+    if (m_settings.administeredFolder.isEmpty())
+        m_helperPath = locateSluicer(m_settings.applicationFolder);
+    else if (const QString installed = m_settings.administeredFolder + QStringLiteral("/sluicer");
+             QFileInfo(installed).isFile())
+        // As installed, not resolved: a link there is for the trust check to refuse.
+        m_helperPath = QDir::cleanPath(installed);
+    else
+        m_helperPath.clear();
     m_driverAvailable = false;
     if (!m_helperPath.isEmpty()) {
         m_driverAvailable = m_settings.isDriverAvailable ? m_settings.isDriverAvailable()
@@ -166,6 +174,8 @@ bool CaptureController::checkRequest(const TunnelRequest& request)
     QString error;
     if (m_helperPath.isEmpty())
         error = CaptureTexts::helperMissing();
+    else if (const QString step = untrustedHelperStep(); !step.isEmpty())
+        error = CaptureTexts::helperNotAdministered(step);
     else if (!m_driverAvailable)
         error = CaptureTexts::captureLayerMissing();
     else if (!isUsablePath(request.exit))
@@ -180,6 +190,27 @@ bool CaptureController::checkRequest(const TunnelRequest& request)
         return true;
     fail(error);
     return false;
+}
+
+QString CaptureController::launcherPath() const
+{
+    return QFileInfo(m_helperPath).path() + QLatin1Char('/') + m_settings.launcherName;
+}
+
+// Root runs both programs: in the installed program each must be the
+// administrator's, file and folders; the first step that is not is named.
+QString CaptureController::untrustedHelperStep() const
+{
+    if (m_settings.administeredFolder.isEmpty())
+        return {};
+    for (const QString& program : {m_helperPath, launcherPath()}) {
+        const platform::AdministeredFile::Check check = platform::AdministeredFile::check(
+            QFile::encodeName(program).toStdString(), m_settings.administratorUid,
+            QFile::encodeName(m_settings.administeredWalkEnd).toStdString());
+        if (!check.trusted())
+            return QFile::decodeName(QByteArray::fromStdString(check.path));
+    }
+    return {};
 }
 
 void CaptureController::keepUsableEntries(TunnelRequest& request) const
@@ -243,8 +274,7 @@ bool CaptureController::openPipe(TunnelRequest& request)
 // ends; sluicer's own output and exit never reach us, only its run files.
 void CaptureController::launchElevated(const QStringList& arguments)
 {
-    const QString launcher = QFileInfo(m_helperPath).path() + QLatin1Char('/') + m_settings.launcherName;
-    const LaunchCommand command = elevatedLaunchCommand(m_settings.elevationCommand, launcher, arguments);
+    const LaunchCommand command = elevatedLaunchCommand(m_settings.elevationCommand, launcherPath(), arguments);
     const quint64 generation = m_generation;
     auto* process = new QProcess(this);
     m_elevationProcess = process;

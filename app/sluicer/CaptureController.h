@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/AppClock.h"
+#include "settings/ProgramLayout.h"
 #include "sluicer/HelperPipe.h"
 #include "tickets/TunnelRequest.h"
 #include "tickets/TunnelTicket.h"
@@ -26,6 +27,15 @@ class QTimer;
 // are the installed program's; tests point them at a folder of their own, a
 // recording launcher and a throw-away home.
 struct CaptureSettings {
+    // The installed program's folder of sluicer and its launcher: the only
+    // place they are taken from, and only while the administrator alone can
+    // change them (platform AdministeredFile). Empty in a development build,
+    // which searches applicationFolder instead.
+    QString administeredFolder = ProgramLayout::privateFolder();
+    // Who must own that folder, its two programs and every folder above it,
+    // and where that walk ends; tests stop at a folder of their own.
+    unsigned administratorUid = 0;
+    QString administeredWalkEnd = QStringLiteral("/");
     // The folder searched for "bin/sluicer", then "sluicer"; empty means the
     // application's own folder.
     QString applicationFolder;
@@ -141,6 +151,8 @@ Q_SIGNALS:
 private:
     void createWatchers(const AppClock& clock);
     bool checkRequest(const TunnelRequest& request);
+    QString launcherPath() const;
+    QString untrustedHelperStep() const;
     void keepUsableEntries(TunnelRequest& request) const;
     bool startTcpProxy(TunnelRequest& request);
     bool writeRunFiles();

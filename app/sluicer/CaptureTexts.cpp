@@ -9,6 +9,14 @@ QString helperMissing()
     return QCoreApplication::translate("CaptureController", "sluicer nao encontrado. Reinstale o Quorvel.");
 }
 
+QString helperNotAdministered(const QString& step)
+{
+    return QCoreApplication::translate("CaptureController",
+        "O sluicer instalado não é confiável: %1 pode ser trocado por outro usuário além do administrador (root). "
+        "Reinstale o Quorvel.")
+        .arg(step);
+}
+
 QString captureLayerMissing()
 {
     return QCoreApplication::translate("CaptureController",

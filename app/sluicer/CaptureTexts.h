@@ -11,6 +11,8 @@ namespace CaptureTexts {
 
 // Checks before anything is launched.
 QString helperMissing();
+// step: the program or folder that someone besides the administrator could change.
+QString helperNotAdministered(const QString& step);
 QString captureLayerMissing();
 QString invalidRoute();
 QString noRouteTicket();

@@ -1,28 +1,44 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
+
+#include <functional>
+#include <memory>
 
 namespace platform {
 class InstallerFile;
 }
 
-// Starts a verified installer. The file is the open handle that was hashed;
-// the path is what the installer is told it is.
+// Hands a verified package to the elevated side, which installs it. The file
+// is the open handle that was hashed; the path only names it in messages.
 class InstallerLauncher {
 public:
     enum class Outcome {
-        Launched,
-        // The user refused the system's permission prompt.
+        Installed,
+        // The user dismissed the system's permission prompt.
         Declined,
+        // The system refused the permission, or no authentication agent could ask.
+        NotAuthorised,
+        // The elevated side's copy is not what the signed manifest names.
+        Mismatch,
+        // Not newer than the installed or running version: a downgrade.
+        NotNewer,
+        // The elevated installer is not the administrator's (installed program only).
+        NotAdministered,
         Failed,
     };
     struct Result {
         Outcome outcome = Outcome::Failed;
-        // The system's error number when Failed.
+        // When Failed: the elevated side's exit code, or the errno when nothing ran.
         int errorNumber = 0;
     };
+    using Done = std::function<void(Result)>;
 
     virtual ~InstallerLauncher() = default;
-    virtual Result launch(platform::InstallerFile& file, const QString& path, const QStringList& arguments) = 0;
+    // Starts the install of `file`, whose SHA-256 the elevated side checks
+    // again on its own copy; `done` runs once, on the caller's thread, when
+    // the install has ended. The file stays open until then.
+    virtual void launch(std::shared_ptr<platform::InstallerFile> file, const QString& path,
+                        const QByteArray& sha256Hex, Done done) = 0;
 };

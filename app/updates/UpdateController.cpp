@@ -5,7 +5,7 @@
 #include "updates/DownloadWriter.h"
 #include "updates/Sha256.h"
 #include "updates/SignedManifest.h"
-#include "updates/SystemInstallerLauncher.h"
+#include "updates/PackageInstallLauncher.h"
 #include "updates/UpdateSignatures.h"
 
 #include "desktop/InstallerFile.h"
@@ -33,21 +33,16 @@
 
 namespace {
 
-constexpr char Platform[] = "win-x64";
-constexpr char InstallerName[] = "Quorvel-Setup-%1-x64.exe";
+// This build's word for the service's release list: Debian 12 on amd64.
+constexpr char Platform[] = "debian12-amd64";
+// Named as Debian names a package file: name, version, architecture.
+constexpr char InstallerName[] = "quorvel_%1_amd64.deb";
 constexpr char PartSuffix[] = ".part";
 constexpr char FolderPrefix[] = "update-";
 constexpr int FolderRandomBytes = 16;
 constexpr qint64 ReadBufferBytes = 1024 * 1024;
 constexpr qint64 VerifyChunkBytes = 65536;
 constexpr double ProgressStep = 0.005;
-
-const QStringList& installerSwitches()
-{
-    static const QStringList switches{QStringLiteral("/SILENT"), QStringLiteral("/SUPPRESSMSGBOXES"),
-                                      QStringLiteral("/NORESTART"), QStringLiteral("/CLOSEAPPLICATIONS")};
-    return switches;
-}
 
 // Redirects are followed as the update rule allows (a loopback name over
 // http, any host over https, never user information), never from https to http.
@@ -110,7 +105,7 @@ UpdateController::UpdateController(AppConfig* config, QObject* parent)
     , m_fileThread(new QThread(this))
     , m_writer(std::make_unique<DownloadWriter>())
     , m_productFolder(ProductFolders::dataFolder())
-    , m_launcher(std::make_unique<SystemInstallerLauncher>())
+    , m_launcher(std::make_unique<PackageInstallLauncher>())
     , m_quit([] { QCoreApplication::exit(0); })
 {
     m_network->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -588,7 +583,7 @@ void UpdateController::finishDownload(const QString& partPath)
     std::optional<platform::InstallerFile> renamed;
     if (m_folder->rename(nameOf(partPath), nameOf(installer)) == 0)
         renamed = m_folder->openInstaller(nameOf(installer));
-    if (!renamed || !renamed->makeOwnerExecutable()) {
+    if (!renamed || !renamed->makeOwnerOnly()) {
         removeDownloaded(partPath);
         removeDownloaded(installer);
         setState(QStringLiteral("error"), tr("Não foi possível preparar o instalador."));
@@ -626,20 +621,40 @@ bool UpdateController::verifySigner(const QString& path, QString& error) const
     return true;
 }
 
-bool UpdateController::launchInstaller(platform::InstallerFile& handle, const QString& path, QString& error)
+QString UpdateController::installFailureText(const InstallerLauncher::Result& result)
 {
-    const InstallerLauncher::Result result = m_launcher->launch(handle, path, installerSwitches());
     switch (result.outcome) {
-    case InstallerLauncher::Outcome::Launched:
-        return true;
+    case InstallerLauncher::Outcome::Installed:
+        return {};
     case InstallerLauncher::Outcome::Declined:
-        error = tr("Instalação cancelada no pedido de administrador do sistema.");
-        return false;
+        return tr("Instalação cancelada no pedido de administrador do sistema.");
+    case InstallerLauncher::Outcome::NotAuthorised:
+        return tr("Instalação não autorizada: o sistema negou a permissão ou não há um agente de autenticação "
+                  "(polkit) nesta sessão. Nada foi instalado.");
+    case InstallerLauncher::Outcome::Mismatch:
+        return tr("O instalador guardado não confere mais com o esperado. Nada foi instalado.");
+    case InstallerLauncher::Outcome::NotNewer:
+        return tr("O pacote da atualização não é mais novo que o Quorvel instalado. Nada foi instalado.");
+    case InstallerLauncher::Outcome::NotAdministered:
+        return tr("O instalador de atualizações do Quorvel não é confiável: reinstale o Quorvel. Nada foi instalado.");
     case InstallerLauncher::Outcome::Failed:
         break;
     }
-    error = tr("Não foi possível abrir o instalador (erro %1).").arg(result.errorNumber);
-    return false;
+    return tr("Não foi possível instalar a atualização (erro %1).").arg(result.errorNumber);
+}
+
+void UpdateController::onInstallEnded(const InstallerLauncher::Result& result)
+{
+    m_installing = false;
+    if (result.outcome == InstallerLauncher::Outcome::Installed) {
+        m_quit();
+        return;
+    }
+    // As a failed start leaves it: the next download's start removes it with its folder.
+    if (m_automaticInstall)
+        QSettings().setValue(QLatin1String(DeclinedKey), m_latestVersion);
+    m_automaticInstall = false;
+    setState(QStringLiteral("error"), installFailureText(result));
 }
 
 void UpdateController::install(const QString& path)
@@ -681,14 +696,12 @@ void UpdateController::onInstallerHashed(const QString& path, const std::shared_
     }
     setState(QStringLiteral("ready"), QString());
     emit aboutToInstall();
-    if (launchInstaller(*handle, path, error)) {
-        m_quit();
-        return;
-    }
-    if (m_automaticInstall)
-        QSettings().setValue(QLatin1String(DeclinedKey), m_latestVersion);
-    m_automaticInstall = false;
-    setState(QStringLiteral("error"), error);
+    // The elevated side copies and checks the package again on its own and
+    // installs it; the state stays "ready" meanwhile, and the program quits
+    // to be started again once the new version is in place.
+    m_installing = true;
+    m_launcher->launch(handle, path, m_expectedSha256,
+                       [this](InstallerLauncher::Result result) { onInstallEnded(result); });
 }
 
 void UpdateController::failInstall(const QString& path, const QString& error)

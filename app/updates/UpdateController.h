@@ -25,9 +25,11 @@ class UpdateFolder;
 }
 
 // Keeps the application up to date: asks the service for the newest release
-// at start and every six hours, accepts it only under the built-in manifest
-// key, downloads the installer into a fresh private folder while hashing it,
-// checks it again from the open file that is then started, and quits.
+// of this platform at start and every six hours, accepts it only under the
+// built-in manifest key, downloads the package into a fresh private folder
+// while hashing it, checks it again from the open file, hands that open file
+// to the elevated side, which installs it through apt after its own check,
+// and quits to be started again.
 //
 // The update traffic has a network manager of its own and carries none of the
 // REST client's headers. A redirect is followed only to an address the update
@@ -93,7 +95,7 @@ public:
     // StallLimit unless a test sets a shorter one.
     void setStallLimit(std::chrono::milliseconds limit);
     void setInstallerLauncher(std::unique_ptr<InstallerLauncher> launcher);
-    // Run once the installer started; ends the event loop with 0 unless replaced.
+    // Run once the package is installed; ends the event loop with 0 unless replaced.
     void setQuitAction(std::function<void()> quit) { m_quit = std::move(quit); }
 
     QString state() const { return m_state; }
@@ -147,9 +149,10 @@ private:
     void onInstallerHashed(const QString& path, const std::shared_ptr<platform::InstallerFile>& handle,
                            const QByteArray& hexDigest);
     bool verifySigner(const QString& path, QString& error) const;
-    bool launchInstaller(platform::InstallerFile& handle, const QString& path, QString& error);
+    void onInstallEnded(const InstallerLauncher::Result& result);
+    static QString installFailureText(const InstallerLauncher::Result& result);
     void failInstall(const QString& path, const QString& error);
-    bool isBusyWithFiles() const { return m_partFileOpen || m_verifying; }
+    bool isBusyWithFiles() const { return m_partFileOpen || m_verifying || m_installing; }
 
     AppConfig* m_config = nullptr;
     QNetworkAccessManager* m_network = nullptr;
@@ -171,6 +174,8 @@ private:
     bool m_partFileOpen = false;
     bool m_writeFailed = false;
     bool m_verifying = false;
+    // The elevated side is installing the verified package.
+    bool m_installing = false;
     // The reply is left unread until the writer catches up.
     bool m_readingPaused = false;
     qint64 m_handedBytes = 0;

@@ -3,7 +3,8 @@
 // waits for ("ready ...", "show-requested", "deep-clean ...", "authenticated=<0|1>",
 // "auth-error <text>", "qml-warning <text>", "tray-host <0|1>", "window shown|minimized|hidden" at each change of the
 // window's visibility, "dragged <dx> <dy>", "boost active=<0|1> game=<name>", "update state=<word> error=<text>",
-// "update progress <fraction>", "update about-to-install", "capture state=<word>" at each
+// "update progress <fraction>", "update about-to-install", "restart" once the
+// program would start again after an installed update, "capture state=<word>" at each
 // change of the capture's state, "desktop-open <url>" for each address handed to the desktop,
 // which opens nothing). Commands on standard input, one a
 // line, act as the user or the system would: "close" (a request to close the
@@ -36,6 +37,7 @@
 #include "settings/AppConfig.h"
 #include "shell/AppShell.h"
 #include "sluicer/CaptureController.h"
+#include "updates/PackageInstallLauncher.h"
 #include "updates/UpdateController.h"
 
 #include <QCoreApplication>
@@ -346,6 +348,21 @@ void onWindowLoaded(Composition& composition, QQmlApplicationEngine& engine)
         saveScreenshotAndQuit(window, screenshot);
 }
 
+// QUORVEL_HARNESS_UPDATE_ELEVATION names the elevation stand-in, and
+// QUORVEL_HARNESS_UPDATE_INSTALLER the elevated installer, that an update
+// goes through; without them it goes through the product's own.
+void useUpdateElevation(Composition& composition)
+{
+    const QString elevation = qEnvironmentVariable("QUORVEL_HARNESS_UPDATE_ELEVATION");
+    if (elevation.isEmpty())
+        return;
+    PackageInstallLauncher::Settings settings;
+    settings.elevationCommand = elevation.split(QLatin1Char(' '));
+    settings.installerPath = qEnvironmentVariable("QUORVEL_HARNESS_UPDATE_INSTALLER");
+    settings.requireAdministered = false;
+    composition.updater().setInstallerLauncher(std::make_unique<PackageInstallLauncher>(settings, nullptr));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -379,7 +396,9 @@ int main(int argc, char* argv[])
         stampPhase("composed");
         if (qEnvironmentVariable("QUORVEL_HARNESS_AUTOCONNECT") != QLatin1String("1"))
             composition.autoConnect().setEnabled(false);
+        useUpdateElevation(composition);
     };
+    options.restart = [] { say(QStringLiteral("restart")); };
     const QString window = qEnvironmentVariable("QUORVEL_HARNESS_WINDOW");
     if (!window.isEmpty())
         options.window = QUrl(window);

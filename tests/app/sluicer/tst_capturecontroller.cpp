@@ -110,6 +110,15 @@ enum class Fault {
     RunFolderIsALink,
 };
 
+// How the installed program's private folder has been tampered with.
+enum class Tamper {
+    None,
+    FolderOpenToEveryone,
+    FolderAboveOpenToGroup,
+    SluicerOpenToGroup,
+    LauncherIsALink,
+};
+
 enum class Step {
     None,
     PushRenew,    // write to the pipe once active
@@ -122,6 +131,7 @@ enum class Step {
 
 Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(Tamper)
 
 class CaptureControllerTest : public QObject {
     Q_OBJECT
@@ -130,6 +140,8 @@ private slots:
     void checksBeforeLaunch_data();
     void checksBeforeLaunch();
     void proxyPortTaken();
+    void installedProgramTrustsOnlyItsAdministrator_data();
+    void installedProgramTrustsOnlyItsAdministrator();
     void startsWatchesAndStops_data();
     void startsWatchesAndStops();
     void keepsUsableEntries_data();
@@ -225,6 +237,69 @@ void CaptureControllerTest::checksBeforeLaunch()
     QVERIFY(!rig.pipeLeft());
     QTRY_VERIFY(rig.proxyPortFree());
     QCOMPARE(QDir(realRunFolder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot), QStringList());
+}
+
+void CaptureControllerTest::installedProgramTrustsOnlyItsAdministrator_data()
+{
+    QTest::addColumn<Tamper>("tamper");
+    // The step the refusal names, below the rig's application folder; empty: none.
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("as installed") << Tamper::None << QString();
+    QTest::newRow("private folder writable by everyone") << Tamper::FolderOpenToEveryone << QStringLiteral("/bin");
+    QTest::newRow("folder above writable by its group") << Tamper::FolderAboveOpenToGroup << QString("/");
+    QTest::newRow("sluicer writable by its group") << Tamper::SluicerOpenToGroup << QStringLiteral("/bin/sluicer");
+    QTest::newRow("launcher replaced by a link") << Tamper::LauncherIsALink << QStringLiteral("/bin/sluicer-launch");
+}
+
+// The installed program starts sluicer only from its private folder, and
+// only while nobody but the administrator can change the programs there or
+// any folder above them; otherwise the route stays off, nothing is launched,
+// and the error line names what is open.
+void CaptureControllerTest::installedProgramTrustsOnlyItsAdministrator()
+{
+    QFETCH(Tamper, tamper);
+    QFETCH(QString, named);
+
+    CaptureRig rig(Launch::Elevated);
+    rig.script({QStringLiteral("say READY"), QStringLiteral("sleep 60000")});
+    rig.useAdministeredLayout();
+    const QString top = rig.applicationFolder();
+    const QString launcher = rig.binFolder() + QStringLiteral("/sluicer-launch");
+    switch (tamper) {
+    case Tamper::FolderOpenToEveryone:
+        QVERIFY(::chmod(QFile::encodeName(rig.binFolder()).constData(), 0777) == 0);
+        break;
+    case Tamper::FolderAboveOpenToGroup:
+        QVERIFY(::chmod(QFile::encodeName(top).constData(), 0775) == 0);
+        break;
+    case Tamper::SluicerOpenToGroup:
+        QVERIFY(::chmod(QFile::encodeName(rig.sluicer()).constData(), 0775) == 0);
+        break;
+    case Tamper::LauncherIsALink:
+        QVERIFY(QFile::rename(launcher, top + QStringLiteral("/elsewhere")));
+        QVERIFY(QFile::link(top + QStringLiteral("/elsewhere"), launcher));
+        break;
+    case Tamper::None:
+        break;
+    }
+
+    CaptureController& capture = rig.controller();
+    QCOMPARE(capture.helperPath(), rig.sluicer());
+    if (named.isEmpty()) {
+        QVERIFY2(capture.start(request()), qPrintable(capture.lastError()));
+        QTRY_COMPARE(capture.state(), QStringLiteral("ativo"));
+        QCOMPARE(rig.elevationRecord().value(0), QFile::encodeName(launcher));
+        capture.stop();
+        return;
+    }
+    const QString step = named == QLatin1String("/") ? top : top + named;
+    QVERIFY(!capture.start(request()));
+    QCOMPARE(capture.lastError(), CaptureTexts::helperNotAdministered(step));
+    QCOMPARE(capture.state(), QStringLiteral("erro"));
+    QVERIFY(!rig.elevationRan());
+    QVERIFY(!rig.sluicerStarted());
+    QVERIFY(!rig.pipeLeft());
 }
 
 // A port held by another program: the text names it, and no run file, pipe

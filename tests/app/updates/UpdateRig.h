@@ -4,7 +4,7 @@
 #include "UpdateEndpoints.h"
 #include "settings/AppConfig.h"
 #include "updates/InstallerLauncher.h"
-#include "updates/SystemInstallerLauncher.h"
+#include "updates/PackageInstallLauncher.h"
 #include "updates/UpdateController.h"
 
 #include <QDir>
@@ -20,29 +20,38 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-// Records each launch and answers as scripted; with `passThrough` it starts
-// the installer for real after `beforeLaunch` ran.
+// Records each launch and answers as scripted; with `passThrough` it hands
+// the package to a real PackageInstallLauncher (with `passThroughSettings`,
+// an elevation stand-in of the test's) after `beforeLaunch` ran.
 class RecordingLauncher : public InstallerLauncher {
 public:
     struct Launch {
         QString path;
-        QStringList arguments;
+        QByteArray sha256Hex;
     };
 
-    Result launch(platform::InstallerFile& file, const QString& path, const QStringList& arguments) override
+    void launch(std::shared_ptr<platform::InstallerFile> file, const QString& path, const QByteArray& sha256Hex,
+                Done done) override
     {
-        launches.append({path, arguments});
+        launches.append({path, sha256Hex});
         if (beforeLaunch)
             beforeLaunch(path);
-        if (passThrough)
-            return SystemInstallerLauncher().launch(file, path, arguments);
-        return result;
+        if (passThrough) {
+            m_real = std::make_unique<PackageInstallLauncher>(passThroughSettings, nullptr);
+            m_real->launch(std::move(file), path, sha256Hex, std::move(done));
+            return;
+        }
+        done(result);
     }
 
     QList<Launch> launches;
-    Result result{Outcome::Launched, 0};
+    Result result{Outcome::Installed, 0};
     bool passThrough = false;
+    PackageInstallLauncher::Settings passThroughSettings;
     std::function<void(const QString&)> beforeLaunch;
+
+private:
+    std::unique_ptr<PackageInstallLauncher> m_real;
 };
 
 // Holds the controller's file thread (part file writes, hashes) until released,

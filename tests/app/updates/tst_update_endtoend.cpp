@@ -1,9 +1,11 @@
 // The update path end to end: the real entry, signed in to the stand-in
-// executable offering a newer release, checks at start, downloads the stand-in
-// installer, verifies it, announces the install, starts it through the real
-// launcher and exits; the downloads that go wrong leave no file behind. The
-// program runs as a throwaway account whose home is a temporary folder, so its
-// update folders land there; creating that account needs root.
+// executable offering a newer release, checks at start, downloads the
+// package, verifies it and announces the install; a refused permission prompt
+// leaves the program running with the reason on its update line, and the
+// downloads that go wrong leave no file behind. The program runs as a
+// throwaway account whose home is a temporary folder, so its update folders
+// land there; creating that account needs root. The install itself, as root,
+// is tst_update_package.
 #include "AuthEndpoints.h"
 #include "HarnessProcess.h"
 #include "StandInProcess.h"
@@ -51,7 +53,7 @@ QStringList filesInUpdateFolders(const ThrowawayAccount& account)
 qint64 partFileSize(const ThrowawayAccount& account)
 {
     const QStringList files = filesInUpdateFolders(account);
-    if (files.size() != 1 || !files.first().endsWith(QStringLiteral("/Quorvel-Setup-0.5.0-x64.exe.part")))
+    if (files.size() != 1 || !files.first().endsWith(QStringLiteral("/quorvel_0.5.0_amd64.deb.part")))
         return -1;
     return QFileInfo(files.first()).size();
 }
@@ -60,12 +62,14 @@ qint64 partFileSize(const ThrowawayAccount& account)
 // installer as `serves` says, and the harness signing in.
 class UpdateRun {
 public:
-    UpdateRun(const QString& harness, const QString& suffix, const QString& serves)
+    UpdateRun(const QString& harness, const QString& suffix, const QString& serves,
+              const QString& elevation = QString())
         : m_account(prepared(m_folder).filePath(QStringLiteral("home")))
         , m_standIn(m_folder.filePath(QStringLiteral("standin-state.json")))
         , m_harness(harness)
         , m_suffix(suffix)
         , m_serves(serves)
+        , m_elevation(elevation)
     {
     }
 
@@ -84,6 +88,10 @@ public:
         env.insert(QStringLiteral("QUORVEL_HARNESS_LOGIN_PASSWORD"), AuthEndpoints::demoPassword());
         env.insert(QStringLiteral("QUORVEL_INSTALLER_MARKER"), markerPath());
         env.insert(QStringLiteral("QUORVEL_LANG"), QStringLiteral("pt"));
+        if (!m_elevation.isEmpty()) {
+            env.insert(QStringLiteral("QUORVEL_HARNESS_UPDATE_ELEVATION"), m_elevation);
+            env.insert(QStringLiteral("QUORVEL_HARNESS_UPDATE_INSTALLER"), QStringLiteral("/nonexistent/installer"));
+        }
         m_run = std::make_unique<HarnessProcess>(env);
         m_account.start(*m_run, m_harness);
         return true;
@@ -126,6 +134,7 @@ private:
     QString m_harness;
     QString m_suffix;
     QString m_serves;
+    QString m_elevation;
     std::unique_ptr<HarnessProcess> m_run;
 };
 
@@ -141,13 +150,15 @@ class UpdateEndToEndTest : public QObject {
 
 private slots:
     void initTestCase();
-    void installsAtStartAndExits();
+    void refusedPermissionKeepsItRunning_data();
+    void refusedPermissionKeepsItRunning();
     void failedDownloadsLeaveNothing_data();
     void failedDownloadsLeaveNothing();
 
 private:
     QTemporaryDir m_programs;
     QString m_harness;
+    QString m_elevation;
     QString m_suffix;
 };
 
@@ -160,41 +171,62 @@ void UpdateEndToEndTest::initTestCase()
                                   ThrowawayAccount::ownerOnly() | QFile::ReadOther | QFile::ExeOther));
     m_harness = m_programs.filePath(QStringLiteral("entry_harness"));
     QVERIFY(QFile::copy(HarnessProcess::harnessPath(), m_harness));
+    m_elevation = m_programs.filePath(QStringLiteral("fake-elevation"));
+    QVERIFY(QFile::copy(QStringLiteral(FAKE_ELEVATION), m_elevation));
     m_suffix = QStringLiteral("-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
-void UpdateEndToEndTest::installsAtStartAndExits()
+void UpdateEndToEndTest::refusedPermissionKeepsItRunning_data()
 {
-    UpdateRun run(m_harness, m_suffix, QStringLiteral("good"));
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("prompt dismissed") << 126 << QStringLiteral("Instalação cancelada no pedido de administrador do sistema.");
+    QTest::newRow("refused, or no authentication agent")
+        << 127
+        << QStringLiteral("Instalação não autorizada: o sistema negou a permissão ou não há um agente de "
+                          "autenticação (polkit) nesta sessão. Nada foi instalado.");
+}
+
+// The update is verified and announced, the elevation tool answers as polkit
+// does when it refuses: the reason is on the update line, the program keeps
+// running (nothing restarts it), and the verified package waits in its folder
+// for the next download to remove.
+void UpdateEndToEndTest::refusedPermissionKeepsItRunning()
+{
+    QFETCH(int, exitCode);
+    QFETCH(QString, error);
+
+    UpdateRun run(m_harness, m_suffix, QStringLiteral("good"),
+                  m_elevation + QStringLiteral(" --exit ") + QString::number(exitCode) + QStringLiteral(" --"));
     QVERIFY2(run.start(), qPrintable(run.standInErrors()));
     QVERIFY2(run.harness().waitForLine(QStringLiteral("authenticated="), ProcessTimeoutMs)
                  == QLatin1String("authenticated=1"),
              qPrintable(run.transcript()));
-    QVERIFY2(!run.harness().waitForLine(QStringLiteral("update about-to-install"), UpdateTimeoutMs).isEmpty(),
-             qPrintable(run.transcript()));
-    QCOMPARE(run.harness().waitForExit(ProcessTimeoutMs), 0);
-
-    const QStringList lines = run.harness().lines();
+    QVERIFY2(run.waitForStates(5), qPrintable(run.transcript()));
     QCOMPARE(run.updateStates(), (QStringList{stateLine(QStringLiteral("checking")),
                                               stateLine(QStringLiteral("available")),
                                               stateLine(QStringLiteral("downloading")),
-                                              stateLine(QStringLiteral("ready"))}));
-    // Announced once verified, so the route session ends before the installer starts.
+                                              stateLine(QStringLiteral("ready")),
+                                              stateLine(QStringLiteral("error"), error)}));
+    const QStringList lines = run.harness().lines();
+    // Announced once verified, so the route session ends before the install starts.
     QVERIFY(lines.indexOf(stateLine(QStringLiteral("ready"))) < lines.indexOf(QStringLiteral("update about-to-install")));
     QCOMPARE(lines.filter(QStringLiteral("update progress")).last(), QStringLiteral("update progress 1"));
-
-    // The installer is detached from the program, which may have ended first.
-    QTRY_VERIFY_WITH_TIMEOUT(contentsOf(run.markerPath()).count('\n') == 4, 10000);
-    QCOMPARE(contentsOf(run.markerPath()), QByteArray("/SILENT\n/SUPPRESSMSGBOXES\n/NORESTART\n/CLOSEAPPLICATIONS\n"));
+    QVERIFY(run.harness().process().state() != QProcess::NotRunning);
 
     const QStringList files = filesInUpdateFolders(run.account());
     QCOMPARE(files.size(), 1);
-    QVERIFY(files.first().endsWith(QStringLiteral("/Quorvel-Setup-0.5.0-x64.exe")));
+    QVERIFY(files.first().endsWith(QStringLiteral("/quorvel_0.5.0_amd64.deb")));
     QCOMPARE(contentsOf(files.first()), contentsOf(QStringLiteral(TEST_INSTALLER)));
     struct stat info {};
     QCOMPARE(::lstat(QFile::encodeName(files.first()).constData(), &info), 0);
     QCOMPARE(info.st_uid, run.account().uid());
-    QCOMPARE(int(info.st_mode & 07777), 0700);
+    QCOMPARE(int(info.st_mode & 07777), 0600);
+
+    run.harness().process().write("quit\n");
+    QCOMPARE(run.harness().waitForExit(ProcessTimeoutMs), 0);
+    QVERIFY(run.harness().lines().filter(QStringLiteral("restart")).isEmpty());
 }
 
 void UpdateEndToEndTest::failedDownloadsLeaveNothing_data()

@@ -192,7 +192,7 @@ void UpdateControllerTest::checkAsksWithoutRestHeaders()
     const QList<RecordedRequest> asked = m_rig->standIn().requestsTo("GET", QStringLiteral("/api/desktop/latest"));
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().queryValue(QStringLiteral("current")), Current);
-    QCOMPARE(asked.first().queryValue(QStringLiteral("platform")), QStringLiteral("win-x64"));
+    QCOMPARE(asked.first().queryValue(QStringLiteral("platform")), QStringLiteral("debian12-amd64"));
     QCOMPARE(asked.first().header("Accept"), QByteArray("application/json"));
     QVERIFY(asked.first().header("Authorization").isEmpty());
     QVERIFY(asked.first().header("X-Device-Id").isEmpty());
@@ -252,13 +252,13 @@ void UpdateControllerTest::userInstall()
     QCOMPARE(m_rig->controller().progress(), 1.0);
     QCOMPARE(m_rig->launcher().launches.size(), 1);
     const RecordingLauncher::Launch launch = m_rig->launcher().launches.first();
-    QCOMPARE(launch.arguments, (QStringList{QStringLiteral("/SILENT"), QStringLiteral("/SUPPRESSMSGBOXES"),
-                                            QStringLiteral("/NORESTART"), QStringLiteral("/CLOSEAPPLICATIONS")}));
-    QCOMPARE(QFileInfo(launch.path).fileName(), QStringLiteral("Quorvel-Setup-0.5.0-x64.exe"));
+    // The elevated side checks its own copy against the manifest's hash.
+    QCOMPARE(launch.sha256Hex, QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex());
+    QCOMPARE(QFileInfo(launch.path).fileName(), QStringLiteral("quorvel_0.5.0_amd64.deb"));
     const QString folder = QFileInfo(launch.path).path();
     QVERIFY(QFileInfo(folder).fileName().contains(QRegularExpression(QStringLiteral("^update-[0-9a-f]{32}$"))));
     QCOMPARE(modeOf(folder), 0700);
-    QCOMPARE(modeOf(launch.path), 0700);
+    QCOMPARE(modeOf(launch.path), 0600);
     QCOMPARE(m_rig->quits(), 1);
 }
 
@@ -340,7 +340,7 @@ void UpdateControllerTest::cancelAStalledDownload()
     startStalledDownload();
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(m_rig->downloadedFiles().first().endsWith(QStringLiteral(".exe.part")));
+    QVERIFY(m_rig->downloadedFiles().first().endsWith(QStringLiteral(".deb.part")));
     QCOMPARE(m_rig->controller().state(), QStringLiteral("downloading"));
     m_rig->controller().check();
     QCOMPARE(m_rig->controller().state(), QStringLiteral("downloading"));
@@ -481,7 +481,7 @@ void UpdateControllerTest::aSwappedUpdateFolderTakesNothingElse()
     QVERIFY(QFile::rename(folder, product.filePath(QStringLiteral("moved"))));
     const QDir others(product.filePath(QStringLiteral("others")));
     QVERIFY(QDir().mkpath(others.path()));
-    const QStringList names{QStringLiteral("Quorvel-Setup-0.5.0-x64.exe.part"), QStringLiteral("Quorvel-Setup-0.5.0-x64.exe")};
+    const QStringList names{QStringLiteral("quorvel_0.5.0_amd64.deb.part"), QStringLiteral("quorvel_0.5.0_amd64.deb")};
     for (const QString& name : names) {
         QFile file(others.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -635,39 +635,42 @@ void UpdateControllerTest::earlierFoldersGoLinksAsLinks()
 void UpdateControllerTest::startsTheVerifiedFileNotThePath()
 {
     QTemporaryDir markers;
-    const QString marker = markers.filePath(QStringLiteral("marker"));
-    qputenv("QUORVEL_INSTALLER_MARKER", QFile::encodeName(marker));
+    const QString received = markers.filePath(QStringLiteral("received"));
+    // The elevation stand-in keeps what the elevated side would read.
     m_rig->launcher().passThrough = true;
-    // Between the check and the start someone puts another program at the path.
+    m_rig->launcher().passThroughSettings = {{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                                              QStringLiteral("cat > \"$0\""), received},
+                                             QStringLiteral("/nonexistent/quorvel-install-update"), false};
+    // Between the check and the install someone puts other bytes at the path.
     m_rig->launcher().beforeLaunch = [](const QString& path) {
         QFile::remove(path);
         QFile swapped(path);
         QVERIFY(swapped.open(QIODevice::WriteOnly));
-        swapped.write("#!/bin/sh\necho swapped > \"$QUORVEL_INSTALLER_MARKER\"\n");
+        swapped.write("swapped package");
         swapped.close();
-        QVERIFY(swapped.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     };
-    offerInstaller(installerBytes());
+    const QByteArray installer = installerBytes();
+    offerInstaller(installer);
     checkAndSettle();
     m_rig->controller().downloadAndInstall();
     QVERIFY(m_rig->settle());
-    QCOMPARE(m_rig->quits(), 1);
-    QTRY_VERIFY(QFileInfo(marker).size() > 0);
-    QFile written(marker);
+    QTRY_COMPARE(m_rig->quits(), 1);
+    QFile written(received);
     QVERIFY(written.open(QIODevice::ReadOnly));
-    QCOMPARE(written.readAll(), QByteArray("/SILENT\n/SUPPRESSMSGBOXES\n/NORESTART\n/CLOSEAPPLICATIONS\n"));
-    qunsetenv("QUORVEL_INSTALLER_MARKER");
+    QCOMPARE(written.readAll(), installer);
 }
 
 void UpdateControllerTest::execFailureGivesItsErrorNumber()
 {
     m_rig->launcher().passThrough = true;
-    offerInstaller("not a program at all");
+    m_rig->launcher().passThroughSettings = {{QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("exit 7")},
+                                             QStringLiteral("/nonexistent/quorvel-install-update"), false};
+    offerInstaller(installerBytes());
     checkAndSettle();
     m_rig->controller().downloadAndInstall();
     QVERIFY(m_rig->settle());
-    QCOMPARE(m_rig->controller().state(), QStringLiteral("error"));
-    QCOMPARE(m_rig->controller().error(), QStringLiteral("Não foi possível abrir o instalador (erro %1).").arg(ENOEXEC));
+    QTRY_COMPARE(m_rig->controller().state(), QStringLiteral("error"));
+    QCOMPARE(m_rig->controller().error(), QStringLiteral("Não foi possível instalar a atualização (erro 7)."));
     QCOMPARE(m_rig->quits(), 0);
 }
 
@@ -679,12 +682,25 @@ void UpdateControllerTest::launchFailures_data()
     QTest::addColumn<QString>("declined");
 
     const QString declinedText = QStringLiteral("Instalação cancelada no pedido de administrador do sistema.");
+    const QString refusedText = QStringLiteral("Instalação não autorizada: o sistema negou a permissão ou não há um "
+                                               "agente de autenticação (polkit) nesta sessão. Nada foi instalado.");
     QTest::newRow("user's click, declined") << false << int(InstallerLauncher::Outcome::Declined) << declinedText
                                             << QString();
     QTest::newRow("automatic, declined") << true << int(InstallerLauncher::Outcome::Declined) << declinedText << Newer;
+    QTest::newRow("user's click, no authentication agent")
+        << false << int(InstallerLauncher::Outcome::NotAuthorised) << refusedText << QString();
+    QTest::newRow("automatic, polkit refused") << true << int(InstallerLauncher::Outcome::NotAuthorised) << refusedText
+                                               << Newer;
+    QTest::newRow("user's click, elevated copy differs")
+        << false << int(InstallerLauncher::Outcome::Mismatch)
+        << QStringLiteral("O instalador guardado não confere mais com o esperado. Nada foi instalado.") << QString();
+    QTest::newRow("user's click, downgrade")
+        << false << int(InstallerLauncher::Outcome::NotNewer)
+        << QStringLiteral("O pacote da atualização não é mais novo que o Quorvel instalado. Nada foi instalado.")
+        << QString();
     QTest::newRow("automatic, failed")
-        << true << int(InstallerLauncher::Outcome::Failed) << QStringLiteral("Não foi possível abrir o instalador (erro 13).")
-        << Newer;
+        << true << int(InstallerLauncher::Outcome::Failed)
+        << QStringLiteral("Não foi possível instalar a atualização (erro 13).") << Newer;
 }
 
 void UpdateControllerTest::launchFailures()

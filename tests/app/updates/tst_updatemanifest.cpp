@@ -203,10 +203,10 @@ void UpdateManifestTest::installerNames_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("plain") << QStringLiteral("0.5.0") << QStringLiteral("Quorvel-Setup-0.5.0-x64.exe");
-    QTest::newRow("kept characters") << QStringLiteral("1.0-rc_2") << QStringLiteral("Quorvel-Setup-1.0-rc_2-x64.exe");
-    QTest::newRow("path steps") << QStringLiteral("1.0/../../x") << QStringLiteral("Quorvel-Setup-1.0_.._.._x-x64.exe");
-    QTest::newRow("line break and space") << QStringLiteral("1.0\n x") << QStringLiteral("Quorvel-Setup-1.0__x-x64.exe");
+    QTest::newRow("plain") << QStringLiteral("0.5.0") << QStringLiteral("quorvel_0.5.0_amd64.deb");
+    QTest::newRow("kept characters") << QStringLiteral("1.0-rc_2") << QStringLiteral("quorvel_1.0-rc_2_amd64.deb");
+    QTest::newRow("path steps") << QStringLiteral("1.0/../../x") << QStringLiteral("quorvel_1.0_.._.._x_amd64.deb");
+    QTest::newRow("line break and space") << QStringLiteral("1.0\n x") << QStringLiteral("quorvel_1.0__x_amd64.deb");
 }
 
 void UpdateManifestTest::installerNames()

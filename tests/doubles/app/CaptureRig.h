@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class CaptureRig {
 public:
@@ -130,6 +131,21 @@ public:
         return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
     }
     bool sluicerGone() const { return sluicerPid() > 0 && !isAlive(sluicerPid()); }
+
+    // The installed program's layout, on the rig's own folders: bin/ is its
+    // private folder, this user stands for root and the walk of the folders
+    // above ends at the rig's application folder.
+    void useAdministeredLayout()
+    {
+        m_settings.administeredFolder = binFolder();
+        m_settings.administratorUid = ::geteuid();
+        m_settings.administeredWalkEnd = m_app.path();
+        // Whatever the umask made of them, as a package installs them.
+        ::chmod(QFile::encodeName(m_settings.administeredFolder).constData(), 0755);
+        ::chmod(QFile::encodeName(m_app.path()).constData(), 0755);
+    }
+    QString applicationFolder() const { return m_app.path(); }
+    QString binFolder() const { return m_app.path() + QStringLiteral("/bin"); }
 
     QString runFolder() const { return QString::fromStdString(m_home.runFolder()); }
     QStringList runFolderEntries() const

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace updateinstall {
+
+// The distribution's own package tools, each run by its absolute path with
+// its arguments as a vector (platform CommandRunner): the package's fields,
+// the installed version, Debian's version order, and the install itself
+// through apt, which brings in what the package depends on.
+class DebianTools {
+public:
+    struct Fields {
+        std::string package;
+        std::string version;
+        std::string architecture;
+    };
+
+    // How long an install may take before it counts as failed; apt may have
+    // dependencies to fetch.
+    static constexpr std::chrono::minutes InstallTimeout{15};
+
+    // The control fields of a package file; nullopt when dpkg-deb cannot read it.
+    static std::optional<Fields> fieldsOf(const std::string& packageFile);
+    // The version of `package` as dpkg has it installed; empty when it is not
+    // installed (removed with only its configuration left counts as not installed).
+    static std::string installedVersion(const std::string& package);
+    // Whether `candidate` is strictly newer than `than` in Debian's version order.
+    static bool isNewer(const std::string& candidate, const std::string& than);
+    // An install that was killed midway leaves dpkg with work half done, and
+    // apt refuses to start until it is finished: finishes it as dpkg itself
+    // asks (a dpkg run replays its journal and configures what waits), which
+    // does nothing when nothing waits. False when that failed.
+    static bool finishInterrupted();
+    // apt-get install of the file, without questions; apt-get's exit code, or
+    // -1 when it could not be run or did not end in time.
+    static int install(const std::string& packageFile);
+
+    // Parses the "Field: value" lines dpkg-deb prints.
+    static Fields parseFields(const std::string& text);
+};
+
+} // namespace updateinstall

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace updateinstall {
+
+// The package as the elevated side takes it: read once from the descriptor
+// the application handed over, hashed while it is written into a file only
+// root can reach, so that what is later installed is exactly what was hashed,
+// whatever happens meanwhile to the user's copy.
+class PackageCopy {
+public:
+    enum class Outcome {
+        Copied,
+        ReadFailed,
+        WriteFailed,
+        TooLarge, // more than the cap arrived
+    };
+    struct Result {
+        Outcome outcome = Outcome::ReadFailed;
+        std::uint64_t bytes = 0;
+        // SHA-256 of the bytes copied, 64 lower-case hexadecimal characters.
+        std::string sha256Hex;
+        int error = 0; // errno of the failed read or write
+    };
+
+    // The most a package may weigh: the application's own download cap.
+    static constexpr std::uint64_t SizeCap = 0x19000000;
+
+    // Copies everything `in` has left into `out`.
+    static Result copy(int in, int out, std::uint64_t cap = SizeCap);
+};
+
+} // namespace updateinstall
