@@ -2969,11 +2969,11 @@
     </message>
     <message>
         <source>O pacote da atualização não é mais novo que o Quorvel instalado. Nada foi instalado.</source>
-        <translation>The update package isn't newer than the installed Quorvel. Nothing was installed.</translation>
+        <translation>The update package isn&apos;t newer than the installed Quorvel. Nothing was installed.</translation>
     </message>
     <message>
         <source>O instalador de atualizações do Quorvel não é confiável: reinstale o Quorvel. Nada foi instalado.</source>
-        <translation>Quorvel's update installer isn't trusted: reinstall Quorvel. Nothing was installed.</translation>
+        <translation>Quorvel&apos;s update installer isn&apos;t trusted: reinstall Quorvel. Nothing was installed.</translation>
     </message>
     <message>
         <source>Não foi possível instalar a atualização (erro %1).</source>
