@@ -1,6 +1,7 @@
 #include "composition/Composition.h"
 
 #include "shell/AppShell.h"
+#include "shell/CoverPicture.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -80,6 +81,7 @@ void Composition::registerQmlSingletons()
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Updater", &m_updater);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Crashes", &m_crashes);
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Reporter", &m_problemReporter);
+    qmlRegisterType<CoverPicture>(coreModule, 1, 0, "CoverPicture");
 }
 
 void Composition::connectPresence()

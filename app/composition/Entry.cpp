@@ -5,6 +5,7 @@
 #include "shell/CachedNetworkFactory.h"
 #include "shell/LegacyMigration.h"
 #include "shell/QuitSignalNotifier.h"
+#include "shell/SceneGraphChoice.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -53,6 +54,7 @@ int runEntry(int& argc, char** argv, const EntryOptions& options)
     migrateLegacyInstall();
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    SceneGraphChoice::apply();
     Theme::installFontFallbacks();
 
     AppShell shell(options.instanceNames.value_or(AppShell::defaultNames()));

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Basic.impl
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Quorvel
 import Quorvel.Core
 
@@ -95,6 +95,25 @@ Item {
         smooth: true
     }
 
+    // The style's spinner asks for a frame of the whole window at the
+    // display's rate even while stopped or hidden: it exists only while it runs.
+    component Busy: BusyIndicator {
+        id: busy
+
+        padding: 0
+        palette.dark: Theme.fg3
+        contentItem: Loader {
+            active: busy.running
+            sourceComponent: BusyIndicatorImpl {
+                implicitWidth: 48
+                implicitHeight: 48
+                pen: busy.palette.dark
+                fill: busy.palette.dark
+                running: true
+            }
+        }
+    }
+
     // A text that acts as a button: reachable with Tab, pressed with Space.
     component TextLink: Button {
         id: link
@@ -139,15 +158,6 @@ Item {
         anchors.fill: parent
         clip: true
 
-        // One rounded shape cuts every tile's art.
-        Rectangle {
-            id: tileShape
-            width: wall.coverW
-            height: wall.coverH
-            radius: 12
-            visible: false
-        }
-
         Grid {
             id: mosaic
             objectName: "mosaic"
@@ -176,18 +186,15 @@ Item {
                     // The shelf: every other column stands lower without
                     // moving the grid's own places.
                     transform: Translate { y: index % 2 === 1 ? wall.coverH * 0.35 : 0 }
-                    layer.enabled: true
-                    layer.effect: OpacityMask { maskSource: tileShape }
 
-                    Image {
+                    // Painted once with its corners cut: the wall asks for no
+                    // frame while nothing on the page moves.
+                    CoverPicture {
                         objectName: "cover"
                         anchors.fill: parent
                         visible: tile.cover !== ""
                         source: tile.cover
-                        fillMode: Image.PreserveAspectCrop
-                        asynchronous: true
-                        sourceSize.width: wall.coverW
-                        smooth: true
+                        radius: tile.radius
                     }
                 }
             }
@@ -431,13 +438,11 @@ Item {
         RowLayout {
             spacing: 10
 
-            BusyIndicator {
+            Busy {
                 objectName: "browserBusy"
                 Layout.preferredWidth: 22
                 Layout.preferredHeight: 22
                 running: Auth.browserPending
-                padding: 0
-                palette.dark: Theme.fg3
             }
 
             Text {
@@ -497,13 +502,11 @@ Item {
                   : qsTr("Confirmando a sua sessão com o servidor.")
         }
 
-        BusyIndicator {
+        Busy {
             objectName: "reconnectBusy"
             Layout.preferredWidth: 32
             Layout.preferredHeight: 32
             running: Auth.reconnecting
-            padding: 0
-            palette.dark: Theme.fg3
         }
 
         RowLayout {

@@ -1,5 +1,7 @@
 #include "QmlTestSetup.h"
 
+#include "shell/CoverPicture.h"
+
 #include <QQmlEngine>
 #include <QUrl>
 
@@ -42,6 +44,8 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine* engine)
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
 
     qmlRegisterSingletonInstance(coreModule, 1, 0, "Theme", &m_theme);
+    // The covers' picture is the real one: a plain item with no back end.
+    qmlRegisterType<CoverPicture>(coreModule, 1, 0, "CoverPicture");
     for (const char* name : fakeSingletons) {
         const QString file = QStringLiteral("Fake%1.qml").arg(QLatin1String(name));
         qmlRegisterSingletonType(fakeUrl(file), coreModule, 1, 0, name);
