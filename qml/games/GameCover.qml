@@ -114,8 +114,11 @@ Button {
                     radius: 3
                     color: Theme.accent
 
+                    // On screen only: a tile on a page not shown would still
+                    // have the whole window drawn for each step.
                     SequentialAnimation on opacity {
-                        running: control.running && control.onScreen
+                        objectName: "pulse"
+                        running: control.running && control.onScreen && control.visible
                         loops: Animation.Infinite
                         NumberAnimation { to: 0.3; duration: 850 }
                         NumberAnimation { to: 1.0; duration: 850 }

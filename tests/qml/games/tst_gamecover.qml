@@ -65,6 +65,21 @@ TestCase {
         }
     }
 
+    // A running game's pill pulses only while its tile is shown: a tile on a
+    // hidden page would still have the window drawn for every step.
+    function test_pulseOnlyWhileShown() {
+        const cover = makeCover({ running: true })
+        const pulse = findChild(cover, "pulse")
+        verify(pulse)
+        verify(pulse.running)
+        cover.visible = false
+        verify(!pulse.running)
+        cover.visible = true
+        verify(pulse.running)
+        cover.running = false
+        verify(!pulse.running)
+    }
+
     function test_nameSize_data() {
         return [
             { tag: "narrow", width: 149, size: 12 },
