@@ -1,5 +1,6 @@
 #include "composition/Entry.h"
 
+#include "base/HeapPolicy.h"
 #include "composition/Composition.h"
 #include "settings/Theme.h"
 #include "shell/CachedNetworkFactory.h"
@@ -46,6 +47,9 @@ int runEntry(int& argc, char** argv, const EntryOptions& options)
         if (result >= 0)
             return result;
     }
+
+    // Before anything sizeable is allocated.
+    platform::HeapPolicy::returnLargeBlocks();
 
     // A widgets application: the tray icon falls back to Qt Widgets' XEmbed
     // icon where the desktop offers no StatusNotifier host.

@@ -11,8 +11,9 @@
 // decodes nothing. The frosted band's blur is made here once per tile size.
 class CoverImages {
 public:
-    // Big enough for every tile of the largest page and the sign-in wall.
-    static constexpr qsizetype CacheKiB = 48 * 1024;
+    // Every tile of the largest page; a picture a tile still shows costs
+    // nothing more here, since the tile shares it.
+    static constexpr qsizetype CacheKiB = 16 * 1024;
 
     // The picture from the cache, or a null image.
     static QImage cached(const QString& key);

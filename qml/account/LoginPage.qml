@@ -146,8 +146,12 @@ Item {
         id: wall
         objectName: "wall"
 
+        // Made only while the page shows: signed in, the wall and its
+        // pictures would hold memory for a page nobody sees.
         readonly property var games: {
             Games.count
+            if (!page.visible)
+                return []
             const list = Games.popular(36)
             return Array.isArray(list) ? list : []
         }

@@ -218,13 +218,14 @@ void timeFrames(QQuickWindow* window)
         Qt::DirectConnection);
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [timing] {
+        [window, timing] {
             const qint64 now = monotonicNs();
             if (timing->frames.fetch_add(1) == 0) {
                 say(QStringLiteral("frame first %1").arg(now));
                 say(QStringLiteral("scenegraph ")
-                    + (QQuickWindow::graphicsApi() == QSGRendererInterface::Software ? QStringLiteral("software")
-                                                                                       : QStringLiteral("opengl")));
+                    + (window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software
+                           ? QStringLiteral("software")
+                           : QStringLiteral("opengl")));
             }
             if (timing->dashboardSynced && !timing->dashboardShown.exchange(true))
                 say(QStringLiteral("frame dashboard %1").arg(now));
