@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Basic.impl
 import QtQuick.Layouts
 import Quorvel
 import Quorvel.Core
@@ -93,25 +92,6 @@ Item {
         sourceSize.width: 104
         sourceSize.height: 104
         smooth: true
-    }
-
-    // The style's spinner asks for a frame of the whole window at the
-    // display's rate even while stopped or hidden: it exists only while it runs.
-    component Busy: BusyIndicator {
-        id: busy
-
-        padding: 0
-        palette.dark: Theme.fg3
-        contentItem: Loader {
-            active: busy.running
-            sourceComponent: BusyIndicatorImpl {
-                implicitWidth: 48
-                implicitHeight: 48
-                pen: busy.palette.dark
-                fill: busy.palette.dark
-                running: true
-            }
-        }
     }
 
     // A text that acts as a button: reachable with Tab, pressed with Space.
@@ -442,11 +422,13 @@ Item {
         RowLayout {
             spacing: 10
 
-            Busy {
+            BusyIndicator {
                 objectName: "browserBusy"
                 Layout.preferredWidth: 22
                 Layout.preferredHeight: 22
                 running: Auth.browserPending
+                padding: 0
+                palette.dark: Theme.fg3
             }
 
             Text {
@@ -506,11 +488,13 @@ Item {
                   : qsTr("Confirmando a sua sessão com o servidor.")
         }
 
-        Busy {
+        BusyIndicator {
             objectName: "reconnectBusy"
             Layout.preferredWidth: 32
             Layout.preferredHeight: 32
             running: Auth.reconnecting
+            padding: 0
+            palette.dark: Theme.fg3
         }
 
         RowLayout {

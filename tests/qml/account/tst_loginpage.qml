@@ -186,12 +186,8 @@ TestCase {
         compare(part(page, "form").visible, data.panel === "form")
         compare(part(page, "browserPanel").visible, data.panel === "browser")
         compare(part(page, "reconnectPanel").visible, data.panel === "reconnect")
-        for (const name of ["browserBusy", "reconnectBusy"]) {
-            const running = name === "browserBusy" ? !!data.browserPending : !!data.reconnecting
-            compare(part(page, name).running, running)
-            // A stopped spinner would still ask for frames: it is not made at all.
-            compare(part(page, name).contentItem.item !== null, running)
-        }
+        for (const name of ["browserBusy", "reconnectBusy"])
+            compare(part(page, name).running, name === "browserBusy" ? !!data.browserPending : !!data.reconnecting)
         if (data.panel === "reconnect") {
             compare(part(page, "reconnectHeading").text, data.reconnectHeading)
             compare(part(page, "reconnectText").text, data.reconnectText)
