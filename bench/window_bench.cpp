@@ -14,7 +14,14 @@
 //          (/proc/<pid>/smaps_rollup) at the end of each of those minutes;
 //          with the frames drawn and the threads that spent the time.
 //
-//   bench_window [--starts N] [--idle-seconds S] [--only start|idle]
+//          Beside the starts, the window left alone for S seconds signed
+//          out on the sign-in page, and signed in on the dashboard with no
+//          game and no route.
+//
+//   bench_window [--starts N] [--idle-seconds S] [--only start|idle] [--scenegraph software|opengl]
+//
+// Without --scenegraph the program picks its scene graph itself, as a player's
+// would; the other one is there to compare.
 //
 // The idle phase starts the lab's game, a program named like a profile's
 // game: run it under flock /tmp/quorvel-lab.lock.
@@ -32,6 +39,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <functional>
 #include <ctime>
 #include <optional>
 
@@ -43,6 +51,8 @@ constexpr int LongWaitMs = 60000;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 constexpr double TargetFirstFrameMs = 1000;
+constexpr double TargetDashboardMs = 1500;
+constexpr double TargetShownRoutesCpuPercent = 10;
 constexpr double TargetIdleCpuPercent = 1;
 constexpr double TargetResidentMiB = 150;
 
@@ -96,6 +106,24 @@ QString verdict(bool met)
     return met ? QStringLiteral("met") : QStringLiteral("MISSED");
 }
 
+// The scene graph asked of every run: empty for the program's own choice,
+// "software" or "opengl" to compare with the other.
+QString& sceneGraphAsked()
+{
+    static QString asked;
+    return asked;
+}
+
+void askSceneGraph(QProcessEnvironment& env)
+{
+    env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+    env.remove(QStringLiteral("QSG_RHI_BACKEND"));
+    if (sceneGraphAsked() == QLatin1String("software"))
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    else if (sceneGraphAsked() == QLatin1String("opengl"))
+        env.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
+}
+
 // --- start ------------------------------------------------------------------
 
 // The harness's stamps on the way to the first frame: main() entered, the
@@ -117,6 +145,9 @@ public:
     // One start to the frames asked for; false when one never came.
     bool timeOneStart(bool withDashboard, StartTimes& times);
     bool saveSession();
+    // One more start, then the window left alone on the sign-in page (or the
+    // dashboard, with the saved session) while its CPU is measured.
+    bool idleAfterStart(bool withDashboard, int seconds);
     QString problem() const { return m_problem; }
 
 private:
@@ -163,6 +194,7 @@ QProcessEnvironment StartBench::environment() const
     QProcessEnvironment env = m_account->environment(QStringLiteral("-bench-%1").arg(::getpid()), m_apiUrl);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("QUORVEL_HARNESS_FRAMES"), QStringLiteral("1"));
+    askSceneGraph(env);
     return env;
 }
 
@@ -173,8 +205,10 @@ public:
         : m_process(process)
     {
     }
-    // The line's text, empty when it never came.
-    QString waitFor(const QString& prefix, int timeoutMs = LongWaitMs);
+    // The line's text, empty when it never came; lines before `from` are not
+    // looked at.
+    QString waitFor(const QString& prefix, int timeoutMs = LongWaitMs, qsizetype from = 0);
+    qsizetype count() const { return m_lines.size(); }
     qint64 readAt(const QString& prefix) const { return m_readAt.value(prefix, -1); }
     QString all() const { return m_lines.join(QLatin1Char('\n')); }
 
@@ -185,7 +219,7 @@ private:
     QHash<QString, qint64> m_readAt;
 };
 
-QString StampedLines::waitFor(const QString& prefix, int timeoutMs)
+QString StampedLines::waitFor(const QString& prefix, int timeoutMs, qsizetype from)
 {
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
@@ -193,7 +227,7 @@ QString StampedLines::waitFor(const QString& prefix, int timeoutMs)
             m_lines.append(QString::fromUtf8(m_process.readLine()).trimmed());
             m_times.append(monotonicNs());
         }
-        for (qsizetype line = 0; line < m_lines.size(); ++line) {
+        for (qsizetype line = from; line < m_lines.size(); ++line) {
             if (m_lines[line].startsWith(prefix)) {
                 m_readAt.insert(prefix, m_times[line]);
                 return m_lines[line];
@@ -249,7 +283,7 @@ QString phaseMedians(const StartTimes& times)
     return words.join(QStringLiteral(", "));
 }
 
-bool runStarts(int starts)
+bool runStarts(int starts, int idleSeconds)
 {
     StartBench bench;
     if (!bench.prepare()) {
@@ -265,6 +299,10 @@ bool runStarts(int starts)
             return false;
         }
     }
+    if (idleSeconds > 0 && !bench.idleAfterStart(false, idleSeconds)) {
+        out() << "idle: " << bench.problem() << Qt::endl;
+        return false;
+    }
     if (!bench.saveSession()) {
         out() << "start: " << bench.problem() << Qt::endl;
         return false;
@@ -274,6 +312,10 @@ bool runStarts(int starts)
             out() << "start: " << bench.problem() << Qt::endl;
             return false;
         }
+    }
+    if (idleSeconds > 0 && !bench.idleAfterStart(true, idleSeconds)) {
+        out() << "idle: " << bench.problem() << Qt::endl;
+        return false;
     }
     const double firstFrame = median(signedOut.firstMs);
     out() << "start: load average after " << loadAverage() << "\n"
@@ -287,7 +329,8 @@ bool runStarts(int starts)
           << "start: signed in, shell made (\"authenticated=1\"): median "
           << QString::number(median(signedIn.signedInMs), 'f', 0) << " ms (" << listed(signedIn.signedInMs) << ")\n"
           << "start: dashboard's first frame, saved session: median "
-          << QString::number(median(signedIn.dashboardMs), 'f', 0) << " ms (" << listed(signedIn.dashboardMs) << ")"
+          << QString::number(median(signedIn.dashboardMs), 'f', 0) << " ms (" << listed(signedIn.dashboardMs)
+          << "), target < " << TargetDashboardMs << " ms: " << verdict(median(signedIn.dashboardMs) < TargetDashboardMs)
           << Qt::endl;
     return true;
 }
@@ -392,6 +435,7 @@ LabWindow::LabWindow(RouteLab& lab, const QString& program, const QString& home)
     env.insert(QStringLiteral("QUORVEL_REFERENCE_HOSTS"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("QUORVEL_LANG"));
+    askSceneGraph(env);
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
@@ -441,17 +485,17 @@ qint64 LabWindow::frames()
 struct IdleFigures {
     double cpuPercent = -1;
     double residentMiB = -1;
+    double framesPerSecond = -1;
 };
 
 // CPU of the application (and, beside it, sluicer's) over `seconds`, the
 // frames it drew, where its time went, and its memory at the end.
-IdleFigures measureIdle(const QString& label, LabWindow& window, int seconds)
+IdleFigures measureIdle(const QString& label, qint64 pid, const std::function<qint64()>& frames, int seconds)
 {
-    const qint64 pid = window.pid();
     const qint64 sluicer = childNamed(pid, "sluicer");
     const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
     const QString loadBefore = loadAverage();
-    const qint64 framesBefore = window.frames();
+    const qint64 framesBefore = frames();
     const ProcessCpu before = cpuOf(pid);
     const qint64 sluicerBefore = sluicer > 0 ? cpuOf(sluicer).ticks : 0;
     const qint64 started = monotonicNs();
@@ -459,10 +503,10 @@ IdleFigures measureIdle(const QString& label, LabWindow& window, int seconds)
     const ProcessCpu after = cpuOf(pid);
     const qint64 sluicerAfter = sluicer > 0 ? cpuOf(sluicer).ticks : 0;
     const double wall = (monotonicNs() - started) / 1e9;
-    const qint64 framesAfter = window.frames();
+    const qint64 framesAfter = frames();
     const auto percent = [&](qint64 ticks) { return 100.0 * double(ticks) / double(ticksPerSecond) / wall; };
 
-    IdleFigures figures{percent(after.ticks - before.ticks), residentMiB(pid)};
+    IdleFigures figures{percent(after.ticks - before.ticks), residentMiB(pid), (framesAfter - framesBefore) / wall};
     QStringList threads;
     for (auto it = after.threadTicks.cbegin(); it != after.threadTicks.cend(); ++it) {
         const qint64 spent = it.value() - before.threadTicks.value(it.key());
@@ -470,7 +514,8 @@ IdleFigures measureIdle(const QString& label, LabWindow& window, int seconds)
             threads.append(QStringLiteral("%1 %2%").arg(it.key()).arg(percent(spent), 0, 'f', 2));
     }
     out() << "idle, " << label << ": CPU " << QString::number(figures.cpuPercent, 'f', 2) << " % of a core over "
-          << QString::number(wall, 'f', 1) << " s, " << framesAfter - framesBefore << " frames; load average "
+          << QString::number(wall, 'f', 1) << " s, " << framesAfter - framesBefore << " frames ("
+          << QString::number(figures.framesPerSecond, 'f', 1) << " a second); load average "
           << loadBefore << " -> " << loadAverage() << "\n"
           << "idle, " << label << ": threads: " << (threads.isEmpty() ? QStringLiteral("none") : threads.join(", "))
           << "\n"
@@ -480,6 +525,33 @@ IdleFigures measureIdle(const QString& label, LabWindow& window, int seconds)
           << "\n"
           << "idle, " << label << ": memory at the end: " << memoryOf(pid) << Qt::endl;
     return figures;
+}
+
+bool StartBench::idleAfterStart(bool withDashboard, int seconds)
+{
+    HarnessProcess run(environment());
+    StampedLines lines(run.process());
+    m_account->start(run, m_harness);
+    const QString shown = lines.waitFor(withDashboard ? QStringLiteral("frame dashboard ") : QStringLiteral("frame first "));
+    if (shown.isEmpty())
+        return fail(QStringLiteral("the window did not show:\n") + lines.all());
+    const QString sceneGraph = lines.waitFor(QStringLiteral("scenegraph "), 2000);
+    out() << "idle: " << (sceneGraph.isEmpty() ? QStringLiteral("scenegraph not said") : sceneGraph) << Qt::endl;
+    // The start's own work (the catalogue, the covers, the first checks) settles.
+    QTest::qWait(3000);
+    const auto frames = [&] {
+        const qsizetype from = lines.count();
+        run.process().write("frames\n");
+        return lines.waitFor(QStringLiteral("frames "), LongWaitMs, from).section(' ', 1).toLongLong();
+    };
+    const QString label = withDashboard ? QStringLiteral("signed in, dashboard, no game, no route")
+                                        : QStringLiteral("signed out, sign-in page");
+    const IdleFigures figures = measureIdle(label, run.process().processId(), frames, seconds);
+    out() << "idle: CPU " << label << " " << QString::number(figures.cpuPercent, 'f', 2) << " % of a core, target < "
+          << TargetIdleCpuPercent << " %: " << verdict(figures.cpuPercent < TargetIdleCpuPercent) << Qt::endl;
+    run.process().write("quit\n");
+    run.waitForExit(LongWaitMs);
+    return true;
 }
 
 bool installBesideSluicer(const QTemporaryDir& folder, QString& program)
@@ -526,19 +598,24 @@ bool runIdle(int seconds)
     }
     window.command(QStringLiteral("click navRoutes"), QStringLiteral("clicked navRoutes 1"));
     QTest::qWait(5000);
-    measureIdle(QStringLiteral("shown on the routes page"), window, seconds);
+    const auto frames = [&window] { return window.frames(); };
+    const IdleFigures shown = measureIdle(QStringLiteral("shown on the routes page"), window.pid(), frames, seconds);
     window.command(QStringLiteral("minimize"), QStringLiteral("window minimized"));
     QTest::qWait(3000);
-    const IdleFigures minimised = measureIdle(QStringLiteral("minimised"), window, seconds);
+    const IdleFigures minimised = measureIdle(QStringLiteral("minimised"), window.pid(), frames, seconds);
     window.command(QStringLiteral("hide"), QStringLiteral("window hidden"));
     QTest::qWait(3000);
     const int beforeHidden = lab.datagramsFrom(RouteLab::exitRelayAddress());
-    const IdleFigures hidden = measureIdle(QStringLiteral("hidden, as in the tray"), window, seconds);
+    const IdleFigures hidden = measureIdle(QStringLiteral("hidden, as in the tray"), window.pid(), frames, seconds);
     const bool routeStayedOn = lab.datagramsFrom(RouteLab::exitRelayAddress()) > beforeHidden;
     // Without a window manager (a virtual display) a minimised window stays
     // mapped and keeps drawing its updates, which a desktop would not show;
     // the tray's hidden window is the put-away state measured against the target.
     out() << "idle: route still on at the end: " << (routeStayedOn ? "yes" : "NO") << "\n"
+          << "idle: CPU shown on the routes page " << QString::number(shown.cpuPercent, 'f', 2)
+          << " % of a core, target < " << TargetShownRoutesCpuPercent << " %: "
+          << verdict(shown.cpuPercent < TargetShownRoutesCpuPercent) << ", "
+          << QString::number(shown.framesPerSecond, 'f', 1) << " frames a second\n"
           << "idle: CPU in the tray " << QString::number(hidden.cpuPercent, 'f', 2) << " % of a core, target < "
           << TargetIdleCpuPercent << " %: " << verdict(hidden.cpuPercent < TargetIdleCpuPercent)
           << " (minimised: " << QString::number(minimised.cpuPercent, 'f', 2) << " %)\n"
@@ -560,19 +637,26 @@ int main(int argc, char* argv[])
     const QCommandLineOption secondsOption(QStringLiteral("idle-seconds"), QStringLiteral("Seconds of each idle state."),
                                            QStringLiteral("S"), QStringLiteral("60"));
     const QCommandLineOption onlyOption(QStringLiteral("only"), QStringLiteral("start or idle."), QStringLiteral("PHASE"));
-    parser.addOptions({startsOption, secondsOption, onlyOption});
+    const QCommandLineOption sceneGraphOption(QStringLiteral("scenegraph"),
+                                              QStringLiteral("software or opengl; the program's own choice when not given."),
+                                              QStringLiteral("NAME"));
+    parser.addOptions({startsOption, secondsOption, onlyOption, sceneGraphOption});
     parser.process(app);
     const QString only = parser.value(onlyOption);
+    sceneGraphAsked() = parser.value(sceneGraphOption);
     if (::geteuid() != 0 || qEnvironmentVariableIsEmpty("DISPLAY")
-        || (!only.isEmpty() && only != QLatin1String("start") && only != QLatin1String("idle"))) {
+        || (!only.isEmpty() && only != QLatin1String("start") && only != QLatin1String("idle"))
+        || (!sceneGraphAsked().isEmpty() && sceneGraphAsked() != QLatin1String("software")
+            && sceneGraphAsked() != QLatin1String("opengl"))) {
         out() << "bench_window runs as root on a display (DISPLAY): an account of its own, the route lab" << Qt::endl;
         return ExitUsage;
     }
     out() << "bench_window: " << QDateTime::currentDateTimeUtc().toString(Qt::ISODate) << ", "
-          << QThread::idealThreadCount() << " CPUs" << Qt::endl;
+          << QThread::idealThreadCount() << " CPUs, scene graph "
+          << (sceneGraphAsked().isEmpty() ? QStringLiteral("of the program's choice") : sceneGraphAsked()) << Qt::endl;
     bool passed = true;
     if (only.isEmpty() || only == QLatin1String("start"))
-        passed = runStarts(parser.value(startsOption).toInt()) && passed;
+        passed = runStarts(parser.value(startsOption).toInt(), parser.value(secondsOption).toInt()) && passed;
     // Last: the lab keeps this thread in its game host.
     if (only.isEmpty() || only == QLatin1String("idle"))
         passed = runIdle(parser.value(secondsOption).toInt()) && passed;

@@ -2,6 +2,7 @@
 
 #include "composition/CoreSingletons.h"
 #include "shell/AppShell.h"
+#include "shell/CoverPicture.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -67,6 +68,7 @@ void Composition::registerQmlSingletons()
                           m_history, m_net, m_capture, m_conn, m_target, m_choice, m_detector, m_autoConnect,
                           m_gameLink, m_routesView, m_shell, m_boost, m_language, m_updater, m_crashes,
                           m_problemReporter);
+    qmlRegisterType<CoverPicture>(coreModule, 1, 0, "CoverPicture");
 }
 
 void Composition::connectPresence()

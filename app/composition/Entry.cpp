@@ -1,11 +1,13 @@
 #include "composition/Entry.h"
 
+#include "base/HeapPolicy.h"
 #include "composition/Composition.h"
 #include "settings/ProgramLayout.h"
 #include "settings/Theme.h"
 #include "shell/CachedNetworkFactory.h"
 #include "shell/LegacyMigration.h"
 #include "shell/QuitSignalNotifier.h"
+#include "shell/SceneGraphChoice.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -59,6 +61,9 @@ int runEntry(int& argc, char** argv, const EntryOptions& options)
             return result;
     }
 
+    // Before anything sizeable is allocated.
+    platform::HeapPolicy::returnLargeBlocks();
+
     // A widgets application: the tray icon falls back to Qt Widgets' XEmbed
     // icon where the desktop offers no StatusNotifier host.
     QApplication app(argc, argv);
@@ -66,6 +71,7 @@ int runEntry(int& argc, char** argv, const EntryOptions& options)
     migrateLegacyInstall();
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    SceneGraphChoice::apply();
     Theme::installFontFallbacks();
 
     bool restart = false;

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Quorvel
 import Quorvel.Core
 
@@ -127,8 +126,12 @@ Item {
         id: wall
         objectName: "wall"
 
+        // Made only while the page shows: signed in, the wall and its
+        // pictures would hold memory for a page nobody sees.
         readonly property var games: {
             Games.count
+            if (!page.visible)
+                return []
             const list = Games.popular(36)
             return Array.isArray(list) ? list : []
         }
@@ -138,15 +141,6 @@ Item {
 
         anchors.fill: parent
         clip: true
-
-        // One rounded shape cuts every tile's art.
-        Rectangle {
-            id: tileShape
-            width: wall.coverW
-            height: wall.coverH
-            radius: 12
-            visible: false
-        }
 
         Grid {
             id: mosaic
@@ -176,18 +170,15 @@ Item {
                     // The shelf: every other column stands lower without
                     // moving the grid's own places.
                     transform: Translate { y: index % 2 === 1 ? wall.coverH * 0.35 : 0 }
-                    layer.enabled: true
-                    layer.effect: OpacityMask { maskSource: tileShape }
 
-                    Image {
+                    // Painted once with its corners cut: the wall asks for no
+                    // frame while nothing on the page moves.
+                    CoverPicture {
                         objectName: "cover"
                         anchors.fill: parent
                         visible: tile.cover !== ""
                         source: tile.cover
-                        fillMode: Image.PreserveAspectCrop
-                        asynchronous: true
-                        sourceSize.width: wall.coverW
-                        smooth: true
+                        radius: tile.radius
                     }
                 }
             }

@@ -1,16 +1,16 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
-import Qt5Compat.GraphicalEffects
 import Quorvel
 import Quorvel.Core
 
 // A game's cover tile: the art cut to rounded corners with a glass finish
 // (a reflection that moves on hover, a light border) and a frosted band at
 // the bottom, through which the bottom of the art shows blurred, carrying the
-// name and an optional badge. Qt 6.4 has no MultiEffect: the art is drawn
-// into one layer and cut in one masked pass, and the band blurs a live
-// capture of the cover's bottom strip.
+// name and an optional badge. The art, the reflection, the band and the press
+// shade are one painted picture (CoverPicture), decoded at the tile's size and
+// blurred once: no offscreen layer per tile, and the same look on the
+// software scene graph, which has no shader effects.
 Button {
     id: control
 
@@ -22,7 +22,7 @@ Button {
     property bool showName: true
     readonly property int corner: 14
     readonly property int frostHeight: showName ? Math.min(62, Math.max(44, height * 0.2)) : 0
-    readonly property bool coverReady: coverImage.status === Image.Ready
+    readonly property bool coverReady: art.status === CoverPicture.Ready
     // An empty, loading or failed cover shows the base colour with an icon.
     readonly property bool placeholderShown: !coverReady
     // Endless animations run only while the window is on screen.
@@ -36,117 +36,31 @@ Button {
     Accessible.name: gameName
 
     background: Item {
-        Item {
+        CoverPicture {
             id: art
+            objectName: "art"
             anchors.fill: parent
-            visible: false
-            layer.enabled: true
-            layer.smooth: true
-
-            Rectangle {
-                anchors.fill: parent
-                color: Theme.surface
-            }
-
-            Image {
-                id: coverImage
-                anchors.fill: parent
-                source: control.cover
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                cache: true
-                sourceSize.width: 400
-                smooth: true
-                mipmap: true
-                scale: control.hovered ? 1.05 : 1.0
-                Behavior on scale { NumberAnimation { duration: 320; easing.type: Easing.OutCubic } }
-            }
-
-            Glyph {
-                objectName: "placeholder"
-                anchors.centerIn: parent
-                width: 34
-                height: 34
-                name: "games"
-                ink: Theme.line3
-                visible: control.placeholderShown
-            }
-
-            Rectangle {
-                objectName: "reflection"
-                width: control.width * 2.2
-                height: control.height * 0.55
-                rotation: -28
-                x: control.width * (control.hovered ? -0.25 : -0.55)
-                y: -0.35 * height
-                opacity: control.hovered ? 0.85 : 0.6
-                gradient: Gradient {
-                    GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, 0.20) }
-                    GradientStop { position: 0.55; color: Qt.rgba(1, 1, 1, 0.04) }
-                    GradientStop { position: 1.0; color: "transparent" }
-                }
-                Behavior on x { NumberAnimation { duration: 420; easing.type: Easing.OutCubic } }
-                Behavior on opacity { NumberAnimation { duration: 220 } }
-            }
-
-            Item {
-                objectName: "band"
-                visible: control.showName
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                height: control.frostHeight
-                clip: true
-
-                ShaderEffectSource {
-                    id: strip
-                    anchors.fill: parent
-                    sourceItem: coverImage
-                    sourceRect: Qt.rect(0, coverImage.height - control.frostHeight, coverImage.width, control.frostHeight)
-                    live: true
-                    visible: false
-                }
-
-                FastBlur {
-                    anchors.fill: parent
-                    source: strip
-                    radius: 40
-                    visible: control.coverReady
-                }
-
-                Rectangle {
-                    anchors.fill: parent
-                    color: Qt.rgba(0.04, 0.05, 0.08, 0.42)
-                }
-
-                Rectangle {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    height: 1
-                    color: Qt.rgba(1, 1, 1, 0.18)
-                }
-            }
-
-            Rectangle {
-                objectName: "pressShade"
-                anchors.fill: parent
-                color: "#05060a"
-                opacity: control.pressed ? 0.2 : 0
-            }
-        }
-
-        Rectangle {
-            id: mask
-            anchors.fill: parent
+            source: control.cover
             radius: control.corner
-            visible: false
-            layer.enabled: true
+            base: Theme.surface
+            zoom: control.hovered ? 1.05 : 1.0
+            sheenX: control.width * (control.hovered ? -0.25 : -0.55)
+            sheenOpacity: control.hovered ? 0.85 : 0.6
+            bandHeight: control.frostHeight
+            shade: control.pressed ? 0.2 : 0
+            Behavior on zoom { NumberAnimation { duration: 320; easing.type: Easing.OutCubic } }
+            Behavior on sheenX { NumberAnimation { duration: 420; easing.type: Easing.OutCubic } }
+            Behavior on sheenOpacity { NumberAnimation { duration: 220 } }
         }
 
-        OpacityMask {
-            anchors.fill: parent
-            source: art
-            maskSource: mask
+        Glyph {
+            objectName: "placeholder"
+            anchors.centerIn: parent
+            width: 34
+            height: 34
+            name: "games"
+            ink: Theme.line3
+            visible: control.placeholderShown
         }
 
         Rectangle {
@@ -200,8 +114,11 @@ Button {
                     radius: 3
                     color: Theme.accent
 
+                    // On screen only: a tile on a page not shown would still
+                    // have the whole window drawn for each step.
                     SequentialAnimation on opacity {
-                        running: control.running && control.onScreen
+                        objectName: "pulse"
+                        running: control.running && control.onScreen && control.visible
                         loops: Animation.Infinite
                         NumberAnimation { to: 0.3; duration: 850 }
                         NumberAnimation { to: 1.0; duration: 850 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Quorvel
 import Quorvel.Core
 import "../controls/OutsideValues.js" as OutsideValues
@@ -87,44 +86,47 @@ Item {
         radius: 16
         color: Theme.surface
 
-        Item {
-            id: heroLayers
+        // Painted and cut to the corners without an offscreen layer, so the
+        // software scene graph draws it the same.
+        CoverPicture {
+            objectName: "heroImage"
             anchors.fill: parent
-            visible: false
-            layer.enabled: true
+            source: page.heroCover
+            radius: heroArt.radius
+            artOpacity: page.hasGame ? 0.9 : 0.6
+        }
 
-            Image {
-                objectName: "heroImage"
-                anchors.fill: parent
-                source: page.heroCover
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                cache: true
-                smooth: true
-                opacity: page.hasGame ? 0.9 : 0.6
+        Rectangle {
+            anchors.fill: parent
+            radius: heroArt.radius
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0.0; color: "#f505060a" }
+                GradientStop { position: 0.45; color: "#cc05060a" }
+                GradientStop { position: 1.0; color: "#3005060a" }
             }
+        }
 
-            Rectangle {
-                anchors.fill: parent
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0.0; color: "#f505060a" }
-                    GradientStop { position: 0.45; color: "#cc05060a" }
-                    GradientStop { position: 1.0; color: "#3005060a" }
-                }
+        Rectangle {
+            anchors.fill: parent
+            radius: heroArt.radius
+            gradient: Gradient {
+                GradientStop { position: 0.5; color: "#00000000" }
+                GradientStop { position: 1.0; color: "#b005060a" }
             }
+        }
 
-            Rectangle {
-                anchors.fill: parent
-                gradient: Gradient {
-                    GradientStop { position: 0.5; color: "#00000000" }
-                    GradientStop { position: 1.0; color: "#b005060a" }
-                }
-            }
+        // The accent along the top edge: the top two rows of a rounded shape,
+        // so it follows the corners.
+        Item {
+            width: parent.width
+            height: 2
+            clip: true
 
             Rectangle {
                 width: parent.width
-                height: 2
+                height: 2 * heroArt.radius
+                radius: heroArt.radius
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
                     GradientStop { position: 0.0; color: Theme.accent }
@@ -132,21 +134,6 @@ Item {
                     GradientStop { position: 1.0; color: "transparent" }
                 }
             }
-        }
-
-        // The art is cut to the rounded corners in one masked pass.
-        Rectangle {
-            id: heroMask
-            anchors.fill: parent
-            radius: heroArt.radius
-            visible: false
-            layer.enabled: true
-        }
-
-        OpacityMask {
-            anchors.fill: parent
-            source: heroLayers
-            maskSource: heroMask
         }
 
         Rectangle {

@@ -134,10 +134,12 @@ Rectangle {
 
     Component.onCompleted: sync()
 
+    // The ages tick only where they are seen; shown again, they start from now.
     Timer {
         interval: 1000
         repeat: true
-        running: rowModel.count > 0
+        running: rowModel.count > 0 && panel.visible
+        triggeredOnStart: true
         onTriggered: panel.now = Date.now()
     }
 

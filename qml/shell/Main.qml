@@ -82,6 +82,26 @@ Window {
             showMinimized()
     }
 
+    // The script engine collects its garbage when it runs short, which a
+    // window left open beside a game seldom does: the figures and lists its
+    // pages made and dropped would stay resident. A page left, a sign-in or
+    // the window put away is a moment when nothing is being drawn for the
+    // player, so the garbage goes then.
+    onPageIndexChanged: collectSoon.restart()
+    onVisibilityChanged: collectSoon.restart()
+
+    Timer {
+        id: collectSoon
+        objectName: "collectSoon"
+        interval: 1500
+        onTriggered: gc()
+    }
+
+    Connections {
+        target: Auth
+        function onAuthenticatedChanged() { collectSoon.restart() }
+    }
+
     CloseDialog {
         id: closeDialog
         objectName: "closeDialog"

@@ -232,9 +232,15 @@ Item {
                         height: 150
                         anchors.horizontalCenter: parent.horizontalCenter
 
-                        Behavior on value { NumberAnimation { duration: 500; easing.type: Easing.OutCubic } }
-                        onValueChanged: requestPaint()
-                        onInkChanged: requestPaint()
+                        // The sample every 2 s moves the needle only on the shown page: a
+                        // hidden one would still have the window drawn for each step.
+                        Behavior on value {
+                            enabled: gauge.visible
+                            NumberAnimation { duration: 500; easing.type: Easing.OutCubic }
+                        }
+                        onValueChanged: if (visible) requestPaint()
+                        onInkChanged: if (visible) requestPaint()
+                        onVisibleChanged: if (visible) requestPaint()
 
                         onPaint: {
                             const ctx = getContext("2d")

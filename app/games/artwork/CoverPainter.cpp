@@ -1,7 +1,5 @@
 #include "artwork/CoverPainter.h"
 
-#include <QFont>
-#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -45,62 +43,14 @@ int hueOf(quint32 seed)
     return static_cast<int>(seed % 360u);
 }
 
-constexpr int TitleMargin = 36;
-constexpr int TitleBottom = 64;
-constexpr int TitleMaxLines = 4;
-
-struct TitleLayout {
-    QFont font;
-    QStringList lines;
-};
-
-// Greedy word wrap; a word wider than the line gets a line of its own.
-QStringList wrapWords(const QString& title, const QFontMetrics& metrics, int width)
-{
-    QStringList lines;
-    QString line;
-    for (const QString& word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (!line.isEmpty() && metrics.horizontalAdvance(candidate) > width) {
-            lines << line;
-            line = word;
-        } else {
-            line = candidate;
-        }
-    }
-    if (!line.isEmpty())
-        lines << line;
-    return lines;
-}
-
-TitleLayout fitTitle(const QString& title, int width)
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setBold(true);
-    font.setLetterSpacing(QFont::PercentageSpacing, 96);
-    for (int pixels = 72; pixels > 20; pixels -= 4) {
-        font.setPixelSize(pixels);
-        const QFontMetrics metrics(font);
-        const QStringList lines = wrapWords(title, metrics, width);
-        bool fits = lines.size() <= TitleMaxLines;
-        for (const QString& line : lines)
-            fits = fits && metrics.horizontalAdvance(line) <= width;
-        if (fits)
-            return {font, lines};
-    }
-    const QFontMetrics metrics(font);
-    return {font, wrapWords(title, metrics, width)};
-}
-
 } // namespace
 
-QImage CoverPainter::paint(const QString& slug, const QString& title) const
+QImage CoverPainter::paint(const QString& slug) const
 {
     QImage image(Width, Height, QImage::Format_RGB32);
     const quint32 seed = stableHash(slug);
     paintBackground(image, seed);
     paintShapes(image, seed);
-    paintTitle(image, title);
     return image;
 }
 
@@ -161,30 +111,9 @@ void CoverPainter::paintShapes(QImage& image, quint32 seed) const
         painter.drawPath(band);
     }
 
-    // Darken the foot so the title reads on any colour.
+    // Darken the foot, where the tiles set the name on their band.
     QLinearGradient shade(0, Height * 0.45, 0, Height);
     shade.setColorAt(0.0, QColor(0, 0, 0, 0));
     shade.setColorAt(1.0, QColor(0, 0, 0, 200));
     painter.fillRect(image.rect(), shade);
-}
-
-void CoverPainter::paintTitle(QImage& image, const QString& title) const
-{
-    const int width = Width - 2 * TitleMargin;
-    const TitleLayout layout = fitTitle(title, width);
-    const QFontMetrics metrics(layout.font);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(layout.font);
-
-    int baseline = Height - TitleBottom - (static_cast<int>(layout.lines.size()) - 1) * metrics.lineSpacing();
-    // An accent rule above the title.
-    painter.fillRect(TitleMargin, baseline - metrics.ascent() - 28, 56, 6, QColor(255, 255, 255, 220));
-    for (const QString& line : layout.lines) {
-        painter.setPen(QColor(0, 0, 0, 150));
-        painter.drawText(TitleMargin + 2, baseline + 3, line);
-        painter.setPen(Qt::white);
-        painter.drawText(TitleMargin, baseline, line);
-        baseline += metrics.lineSpacing();
-    }
 }

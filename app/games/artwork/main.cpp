@@ -34,7 +34,7 @@ bool drawCovers(const QDir& out, QStringList& entries, QTextStream& err)
     out.mkpath(QStringLiteral("assets/covers"));
     for (const FeaturedGame& game : featuredGames()) {
         const QString relative = QStringLiteral("assets/covers/%1.jpg").arg(QString::fromUtf8(game.slug));
-        const QImage cover = painter.paint(QString::fromUtf8(game.slug), QString::fromUtf8(game.name));
+        const QImage cover = painter.paint(QString::fromUtf8(game.slug));
         if (!cover.save(out.filePath(relative), "JPG", CoverQuality)) {
             err << "cannot write " << out.filePath(relative) << Qt::endl;
             return false;

@@ -22,7 +22,8 @@
 // route is switched off before anything starts. QUORVEL_HARNESS_LOGIN_EMAIL and _PASSWORD sign in as the
 // user would on the window, and save the session unless QUORVEL_HARNESS_LOGIN_REMEMBER is 0. With QUORVEL_HARNESS_FRAMES=1 the window's frames are timed for the start-up
 // benchmark: "frame first <ns>" at the first frame on screen and "frame dashboard <ns>" at the first that shows
-// the dashboard, on CLOCK_MONOTONIC (the launcher's clock too); "frames" answers "frames <count>" so far.
+// the dashboard, on CLOCK_MONOTONIC (the launcher's clock too), then "scenegraph <software|opengl>"; "frames" answers
+// "frames <count>" so far.
 // "minimize" and "hide" put the window away as a window manager or the tray would.
 // QUORVEL_HARNESS_PROC_ROOT points the boost's /proc at a fixture (a meminfo, no process).
 #include "DesktopOpenRecorder.h"
@@ -219,10 +220,15 @@ void timeFrames(QQuickWindow* window)
         Qt::DirectConnection);
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [timing] {
+        [window, timing] {
             const qint64 now = monotonicNs();
-            if (timing->frames.fetch_add(1) == 0)
+            if (timing->frames.fetch_add(1) == 0) {
                 say(QStringLiteral("frame first %1").arg(now));
+                say(QStringLiteral("scenegraph ")
+                    + (window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software
+                           ? QStringLiteral("software")
+                           : QStringLiteral("opengl")));
+            }
             if (timing->dashboardSynced && !timing->dashboardShown.exchange(true))
                 say(QStringLiteral("frame dashboard %1").arg(now));
         },

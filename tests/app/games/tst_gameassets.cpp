@@ -19,6 +19,7 @@ class GameAssetsTest : public QObject {
 private slots:
     void initTestCase();
     void everyFeaturedEntryHasItsCover();
+    void featuredCoversCarryNoTitle();
     void everyCountryCodeHasItsFlag();
     void catalogueFileIsWhereTheCatalogueReadsIt();
 };
@@ -45,6 +46,26 @@ void GameAssetsTest::everyFeaturedEntryHasItsCover()
     }
     // Each cover is drawn for its own game.
     QCOMPARE(pictures.size(), 23);
+}
+
+// A tile writes the name on its own band over the foot of the art; a title
+// drawn into the art (white type) would be cut by the band or doubled.
+void GameAssetsTest::featuredCoversCarryNoTitle()
+{
+    for (const FeaturedGame& game : featuredGames()) {
+        const QImage cover = QImage(featuredCoverUrl(QString::fromUtf8(game.slug)).mid(3))
+                                 .convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(!cover.isNull(), game.slug);
+        for (int y = cover.height() / 2; y < cover.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(cover.constScanLine(y));
+            for (int x = 0; x < cover.width(); ++x) {
+                const QRgb pixel = line[x];
+                const bool nearWhite = qRed(pixel) > 200 && qGreen(pixel) > 200 && qBlue(pixel) > 200;
+                if (nearWhite)
+                    QFAIL(qPrintable(QStringLiteral("%1: white type at %2,%3").arg(game.slug).arg(x).arg(y)));
+            }
+        }
+    }
 }
 
 void GameAssetsTest::everyCountryCodeHasItsFlag()

@@ -1,5 +1,8 @@
 #include "QmlTestSetup.h"
 
+#include "composition/CoreSingletons.h"
+#include "shell/CoverPicture.h"
+
 #include <QQmlEngine>
 #include <QUrl>
 
@@ -29,6 +32,8 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine* engine)
 
     m_fakes.registerCore(engine);
     qmlRegisterSingletonInstance(testingModule, 1, 0, "Fakes", &m_fakes);
+    // The covers' picture is the real one: a plain item with no back end.
+    qmlRegisterType<CoverPicture>(coreModule, 1, 0, "CoverPicture");
     qmlRegisterSingletonType(helperUrl(QStringLiteral("Items.qml")), testingModule, 1, 0, "Items");
     qmlRegisterSingletonInstance(testingModule, 1, 0, "Warnings", &m_guard);
     qmlRegisterSingletonInstance(testingModule, 1, 0, "Bench", &m_bench);

@@ -554,6 +554,19 @@ TestCase {
         compare(tilesOf(mosaic).length, 5)
     }
 
+    // Signed in, the page is hidden under the shell: its wall and the
+    // pictures it holds go, and come back with the page.
+    function test_wallOnlyWhileShown() {
+        Games.entries = games(12)
+        const page = makePage()
+        const mosaic = part(page, "mosaic")
+        compare(tilesOf(mosaic).length, 12)
+        page.visible = false
+        compare(tilesOf(mosaic).length, 0)
+        page.visible = true
+        compare(tilesOf(mosaic).length, 12)
+    }
+
     // Pictures for review: each panel over a full wall.
     function test_screenshots_data() {
         return [

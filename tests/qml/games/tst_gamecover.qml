@@ -36,7 +36,7 @@ TestCase {
         const cover = makeCover({ height: data.height, showName: data.showName !== false })
         compare(cover.frostHeight, data.frost)
         compare(Items.byName(cover, "nameBlock").visible, data.showName !== false)
-        compare(Items.byName(cover, "band").height, data.frost)
+        compare(Items.byName(cover, "art").bandHeight, data.frost)
     }
 
     function test_marks_data() {
@@ -63,6 +63,21 @@ TestCase {
             compare(pill.x, 9)
             compare(disc.x + disc.width, cover.width - 9)
         }
+    }
+
+    // A running game's pill pulses only while its tile is shown: a tile on a
+    // hidden page would still have the window drawn for every step.
+    function test_pulseOnlyWhileShown() {
+        const cover = makeCover({ running: true })
+        const pulse = findChild(cover, "pulse")
+        verify(pulse)
+        verify(pulse.running)
+        cover.visible = false
+        verify(!pulse.running)
+        cover.visible = true
+        verify(pulse.running)
+        cover.running = false
+        verify(!pulse.running)
     }
 
     function test_nameSize_data() {
@@ -122,18 +137,21 @@ TestCase {
 
     function test_hoverAndPress() {
         const cover = makeCover()
-        const reflection = Items.byName(cover, "reflection")
+        const art = Items.byName(cover, "art")
         const border = Items.byName(cover, "glassBorder")
         mouseMove(cover, 80, 120)
         tryVerify(() => cover.hovered)
-        tryCompare(reflection, "x", 160 * -0.25)
+        tryCompare(art, "sheenX", 160 * -0.25)
+        tryCompare(art, "sheenOpacity", 0.85)
+        tryCompare(art, "zoom", 1.05)
         verify(Qt.colorEqual(border.border.color, Qt.rgba(1, 1, 1, 0.32)))
         mousePress(cover, 80, 120)
-        compare(Items.byName(cover, "pressShade").opacity, 0.2)
+        compare(art.shade, 0.2)
         mouseRelease(cover, 80, 120)
-        compare(Items.byName(cover, "pressShade").opacity, 0)
+        compare(art.shade, 0)
         mouseMove(testCase, 490, 590)
-        tryCompare(reflection, "x", 160 * -0.55)
+        tryCompare(art, "sheenX", 160 * -0.55)
+        tryCompare(art, "zoom", 1.0)
     }
 
     function test_clickAndName() {

@@ -290,7 +290,7 @@ TestCase {
         const page = makePage()
         compare(page.heroCover, data.art)
         const image = part(page, "heroImage")
-        compare(image.opacity, data.opacity)
+        compare(image.artOpacity, data.opacity)
         if (data.game !== "")
             compare(part(page, "title").text, data.game)
         // Missing art fails quietly; the test's warning guard would catch otherwise.

@@ -87,6 +87,21 @@ TestCase {
         compare(byName("loadText").text, data.load + "%")
     }
 
+    // On a page not shown a new sample sets the needle at once: an animation
+    // there would have the whole window drawn for each of its steps.
+    function test_gaugeStillWhileHidden() {
+        Boost.memoryLoad = 20
+        const gauge = byName("gauge")
+        tryCompare(gauge, "value", 0.2)
+        page.visible = false
+        Boost.memoryLoad = 80
+        compare(gauge.value, 0.8)
+        page.visible = true
+        Boost.memoryLoad = 40
+        verify(gauge.value > 0.4, "the shown page's needle moves over time")
+        tryCompare(gauge, "value", 0.4)
+    }
+
     // Points on the arc's centre line: the track's start at the lower left,
     // its top and its end at the lower right.
     function arcPoint(angle) {
