@@ -5,11 +5,14 @@
 #include "shell/CachedNetworkFactory.h"
 #include "shell/LegacyMigration.h"
 #include "shell/QuitSignalNotifier.h"
+#include "shell/WindowFit.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QScreen>
 
 #include <memory>
 #include <optional>
@@ -34,6 +37,18 @@ void setIdentity(QGuiApplication& app)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(applicationVersion));
     app.setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Quorvel/assets/icon.png")));
+}
+
+// The window declares its own size; on a small screen (1366 × 768) that
+// would put its bottom under the panel, out of reach. The window has not been
+// drawn yet, so it opens at the fitted place.
+void fitToScreen(const QQmlApplicationEngine& engine)
+{
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (window == nullptr || window->screen() == nullptr)
+        return;
+    window->setGeometry(WindowFit::opening(window->size(), window->minimumSize(),
+                                           window->screen()->availableGeometry()));
 }
 
 } // namespace
@@ -77,6 +92,7 @@ int runEntry(int& argc, char** argv, const EntryOptions& options)
 
     int exitCode = -1;
     if (!engine->rootObjects().isEmpty()) {
+        fitToScreen(*engine);
         composition->runStartupActions();
         if (options.windowLoaded)
             options.windowLoaded(*composition, *engine);
