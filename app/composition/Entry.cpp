@@ -8,12 +8,15 @@
 #include "shell/LegacyMigration.h"
 #include "shell/QuitSignalNotifier.h"
 #include "shell/SceneGraphChoice.h"
+#include "shell/WindowFit.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QScreen>
 
 #include <memory>
 #include <optional>
@@ -50,6 +53,18 @@ void startAgain()
 }
 
 int runWindow(const EntryOptions& options, bool& restart);
+
+// The window declares its own size; on a small screen (1366 × 768) that
+// would put its bottom under the panel, out of reach. The window has not been
+// drawn yet, so it opens at the fitted place.
+void fitToScreen(const QQmlApplicationEngine& engine)
+{
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (window == nullptr || window->screen() == nullptr)
+        return;
+    window->setGeometry(WindowFit::opening(window->size(), window->minimumSize(),
+                                           window->screen()->availableGeometry()));
+}
 
 } // namespace
 
@@ -108,6 +123,7 @@ int runWindow(const EntryOptions& options, bool& restart)
 
     int exitCode = -1;
     if (!engine->rootObjects().isEmpty()) {
+        fitToScreen(*engine);
         composition->runStartupActions();
         if (options.windowLoaded)
             options.windowLoaded(*composition, *engine);

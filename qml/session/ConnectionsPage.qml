@@ -212,9 +212,13 @@ Item {
             Layout.fillHeight: true
             spacing: 16
 
+            // A fixed width, not a share of the page's: the page is 0 px wide
+            // when it is made, and the row kept that 0 until the next resize.
+            // The window's minimum size leaves the sessions list room beside it.
             GameConnectionsPanel {
                 objectName: "gameConnections"
-                Layout.preferredWidth: Math.min(350, page.width * 0.39)
+                Layout.preferredWidth: 350
+                Layout.minimumWidth: 260
                 Layout.fillHeight: true
             }
 

@@ -380,6 +380,9 @@ Popup {
                 clip: true
                 contentWidth: availableWidth
                 ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+                // The style's bar shows only while scrolling, so nothing would
+                // tell that the attachments lie below the fold.
+                ScrollBar.vertical.policy: contentHeight > availableHeight ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
 
                 ColumnLayout {
                     width: form.availableWidth
@@ -408,14 +411,15 @@ Popup {
                                 objectName: "category_" + modelData.key
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
-                                Layout.preferredHeight: 62
+                                // Room for a title on two lines under its glyph: four
+                                // cards to a row leave a narrow box, and the longer
+                                // titles in some languages need the second line.
+                                Layout.preferredHeight: 76
                                 padding: 11
                                 hoverEnabled: true
                                 focusPolicy: Qt.TabFocus
                                 Accessible.name: modelData.title
-                                ToolTip.visible: hovered
-                                ToolTip.delay: 500
-                                ToolTip.text: modelData.hint
+                                Accessible.description: modelData.hint
                                 onClicked: dialog.pick(modelData.key)
                                 Keys.onReturnPressed: clicked()
                                 Keys.onEnterPressed: clicked()
@@ -441,15 +445,25 @@ Popup {
                                         ink: card.chosen ? Theme.cyan : Theme.fg3
                                     }
                                     Text {
+                                        objectName: "categoryText"
                                         anchors.bottom: parent.bottom
                                         anchors.left: parent.left
                                         anchors.right: parent.right
                                         text: card.modelData.title
+                                        textFormat: Text.PlainText
+                                        wrapMode: Text.WordWrap
+                                        maximumLineCount: 2
                                         elide: Text.ElideRight
                                         color: Theme.fg
                                         font.family: Theme.fontSans
                                         font.pixelSize: 12
                                         font.weight: Font.DemiBold
+                                    }
+                                    AppToolTip {
+                                        objectName: "categoryTip"
+                                        visible: card.hovered
+                                        delay: 500
+                                        text: card.modelData.hint
                                     }
                                 }
                             }

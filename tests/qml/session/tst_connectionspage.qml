@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtTest
 import Quorvel
 import Quorvel.Core
@@ -25,6 +26,20 @@ TestCase {
     Component {
         id: pageComponent
         ConnectionsPage { width: testCase.width; height: testCase.height }
+    }
+
+    // The page as the window holds it: one page of a stack that sizes it,
+    // at the window's default 1360 × 860 less the rail and the title bar,
+    // made while another page is shown.
+    Component {
+        id: stackComponent
+        StackLayout {
+            width: 1360 - 86
+            height: 860 - 42
+            currentIndex: 0
+            Item {}
+            ConnectionsPage {}
+        }
     }
 
     SignalSpy {
@@ -271,6 +286,24 @@ TestCase {
         compare(Items.byName(row, "ping").text, data.ping)
         compare(Items.byName(row, "ping").tone, data.tone)
         compare(row.height, 52)
+    }
+
+    // Both panels on the first frame, with no resize to lay them out again.
+    function test_bothPanelsOnTheFirstFrame() {
+        const stack = createTemporaryObject(stackComponent, backdrop)
+        verify(stack !== null)
+        waitForRendering(stack)
+        stack.currentIndex = 1
+        waitForRendering(stack)
+        const page = stack.children[1]
+        verify(page.width > 0)
+        const panel = part(page, "gameConnections")
+        verify(panel.width > 0, "the servers panel is " + panel.width + " px wide")
+        verify(panel.height > 0, "the servers panel is " + panel.height + " px high")
+        const list = part(page, "sessionList")
+        verify(list.width > 0, "the sessions list is " + list.width + " px wide")
+        verify(panel.mapToItem(page, 0, 0).x + panel.width <= list.mapToItem(page, 0, 0).x,
+               "the panels overlap")
     }
 
     function test_emptyHistoryKeepsTheHeader() {

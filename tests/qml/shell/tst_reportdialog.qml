@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Quorvel
 import Quorvel.Core
@@ -19,6 +20,10 @@ TestCase {
 
     function init() {
         Fakes.resetAll()
+    }
+
+    function cleanup() {
+        verify(Bench.translateTo("pt"))
     }
 
     function openedDialog() {
@@ -91,6 +96,82 @@ TestCase {
         dialog.sendProcesses = false
         dialog.pick("missing_game")
         compare(dialog.sendProcesses, true)
+    }
+
+    // At this bench's size the dialog has the 640 × 590 it has in the window's
+    // default 1360 × 860. Every category title shows whole in its card in
+    // each language: on at most two lines, no word running past the box.
+    function test_categoryTitlesFit_data() {
+        return ["pt", "en", "es"].map(code => ({ tag: code, code: code }))
+    }
+
+    function test_categoryTitlesFit(data) {
+        verify(Bench.translateTo(data.code))
+        const dialog = openedDialog()
+        compare(dialog.width, 640)
+        compare(dialog.height, 590)
+        waitForRendering(dialog.contentItem)
+        for (const entry of dialog.categories) {
+            const card = part(dialog, "category_" + entry.key)
+            const title = findChild(card, "categoryText")
+            verify(title, entry.key)
+            compare(title.text, entry.title)
+            verify(!title.truncated, "\"" + title.text + "\" is cut")
+            verify(title.lineCount <= 2, "\"" + title.text + "\" takes " + title.lineCount + " lines")
+            for (const word of title.text.split(" ")) {
+                metrics.font = title.font
+                metrics.text = word
+                verify(metrics.advanceWidth <= title.width,
+                       "\"" + word + "\" is " + metrics.advanceWidth + " px wide in " + title.width)
+            }
+            verify(title.contentHeight <= title.height + 1, "\"" + title.text + "\" overflows its box")
+            // The title and the glyph above it do not overlap.
+            verify(title.y >= 18, "\"" + title.text + "\" runs into the glyph")
+        }
+    }
+
+    TextMetrics { id: metrics }
+
+    // The form is taller than the dialog at its default size: a bar shows it,
+    // without waiting for a scroll. A dialog with room for it all shows none.
+    function test_formScrollBar_data() {
+        return [
+            { tag: "default size", height: 0, shown: true },
+            { tag: "room for everything", height: 1400, shown: false },
+        ]
+    }
+
+    function test_formScrollBar(data) {
+        const dialog = openedDialog()
+        if (data.height > 0)
+            dialog.height = data.height
+        dialog.pick("missing_game")
+        const form = part(dialog, "form")
+        waitForRendering(form)
+        compare(form.contentHeight > form.availableHeight, data.shown)
+        const bar = form.ScrollBar.vertical
+        compare(bar.policy, data.shown ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff)
+        if (data.shown) {
+            verify(bar.visible)
+            tryVerify(() => bar.opacity === 1)
+            verify(bar.width > 0)
+        }
+    }
+
+    // A card's hint comes in the window's dark tooltip, not the style's white box.
+    function test_categoryHintTip() {
+        const dialog = openedDialog()
+        const card = part(dialog, "category_high_ping")
+        const tip = findChild(card, "categoryTip")
+        verify(tip)
+        verify(!tip.visible)
+        mouseMove(card, card.width / 2, card.height / 2)
+        tryVerify(() => tip.opened)
+        compare(tip.text, "Lag, ping alto ou instável")
+        compare(tip.background.objectName, "toolTipBox")
+        compare(tip.contentItem.objectName, "toolTipText")
+        mouseMove(dialog.contentItem, 5, 5)
+        tryVerify(() => !tip.visible)
     }
 
     function test_pickByClickAndKeyboard() {
@@ -231,6 +312,10 @@ TestCase {
     function test_attachmentSwitchesWriteBack() {
         Reporter.hasScreenshot = true
         const dialog = openedDialog()
+        // The attachments lie below the fold: scrolled to the end, as the user would.
+        const form = part(dialog, "form")
+        form.contentItem.contentY = form.contentHeight - form.availableHeight
+        waitForRendering(form)
         mouseClick(findChild(part(dialog, "shotAttachment"), "attachmentSwitch"))
         compare(dialog.sendShot, false)
         // Further down the scrolled form.
