@@ -137,17 +137,22 @@ protected:
 
     // sluicer for a new session, with the application's arguments and
     // `options`, as root on the game host; returns once it reported READY.
+    // The configuration goes out only once this sluicer connected, as the
+    // application answers it: told earlier, it would go to whatever
+    // connection the application still holds, and a run killed a moment ago
+    // keeps its end open for as long as anything it forked has not yet ended.
     void startSluicer(const std::vector<std::string>& options)
     {
         if (!m_app) {
             ASSERT_NO_FATAL_FAILURE(startApp());
         }
-        m_app->tell("send " + m_network.configLine());
         std::vector<std::string> arguments = m_app->sluicerArguments(m_sluicerProgram);
         arguments.insert(arguments.begin() + 1, options.begin(), options.end());
         if (!m_engine.empty())
             arguments.insert(arguments.begin() + 1, {"--engine", m_engine});
         m_sluicer = std::make_unique<Program>(arguments, Placement{m_network.gameHost(), std::nullopt, errorFile()});
+        ASSERT_EQ(m_app->lines().nextStartingWith("connected"), "connected") << sluicerErrors();
+        m_app->tell("send " + m_network.configLine());
         ASSERT_EQ(m_sluicer->lines().next(), "READY") << sluicerErrors();
     }
 
