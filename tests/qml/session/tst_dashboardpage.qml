@@ -402,6 +402,9 @@ TestCase {
         try {
             const routes = spy(page, "goRoutes")
             waitForRendering(page)
+            // The grid places its covers when it polishes; until then they
+            // share one spot and a click lands on the topmost, the last one.
+            tryVerify(() => new Set(covers(page).map(cover => cover.x + "," + cover.y)).size === 4)
             mouseClick(covers(page)[2])
             compare(routes.count, 1)
             compare(selectedAtNavigation, 0)
