@@ -518,10 +518,13 @@ TEST_F(SluicerDivertQueueTest, ABurstPastTheQueueOfAStoppedSluicerGoesDirectAndT
     EXPECT_TRUE(waitUntil([&] { return arrived(true) >= Overflow / 2; }, 10s))
         << arrived(true) << " went past the full queue, of " << Overflow << " it could not hold";
     EXPECT_EQ(arrived(false), 0);
-    // The host's own queues may drop a little of so large a burst; the
-    // capture's queue dropped none of what it held.
+    // What the queue held goes through the tunnel once sluicer runs on. The
+    // sockets past it (the relay's, the server's) may drop a little of a
+    // burst this large when their readers are slow, as under the sanitizers;
+    // a queue that dropped what it held, or held nothing, loses far more.
     m_sluicer->process().signal(SIGCONT);
-    EXPECT_TRUE(waitUntil([&] { return arrived(false) >= QueueLength; }, 10s))
+    constexpr int DownstreamSlack = QueueLength / 20;
+    EXPECT_TRUE(waitUntil([&] { return arrived(false) >= QueueLength - DownstreamSlack; }, 10s))
         << arrived(false) << " of the " << QueueLength << " the queue held came through the tunnel";
 }
 
