@@ -8,6 +8,13 @@
 #   frame           sluicer with its frame engine (--engine ndis), tunnel to the exit relay
 #   wireguard-go    a wireguard-go interface on its game host and one in the exit
 #                   relay's namespace, the server's address routed into it
+#   floor           the floor of `exit`: the same NFQUEUE capture and the same hop
+#                   through a relay in the exit relay's namespace, with programs
+#                   that only pass the datagram on (bench_tunnel_paths_floor)
+#   floor+2         the floor of `exit+2`: every datagram sent three times, to
+#                   that relay and through two pass-on relays in the entry
+#                   relays' namespaces; the relay passes on the first copy
+#   floor-frame     the floor of `frame`: the same tc redirect into a capture TAP
 # For each: one-way latency p50/p99 at 128 Hz with 100 and 1200 byte payloads,
 # all paths sampled in the same seconds (this machine is shared, and a path
 # measured a minute after another meets other load), then the highest
@@ -17,10 +24,13 @@
 # Last, for `exit` and `frame`: sluicer killed outright while the game sends at
 # 1 kHz, and how long the game's datagrams are lost before they go direct.
 # Over the latency runs, the processor time (user + system) of sluicer, of both
-# ends of wireguard-go and of the relay stand-ins, per datagram carried.
+# ends of wireguard-go, of the relay stand-ins and of the floor's programs, per
+# datagram carried. Every sluicer figure is also given as a ratio to its
+# floor's, and judged against it.
 #
-#   bench/tunnel_paths.sh --sluicer PATH --probe PATH --node PATH [--seconds S] [--step-ms MS]
-#       [--searches N] [--logs DIR] [--nice N] [--load] [--no-realtime] [--realtime-relays]
+#   bench/tunnel_paths.sh --sluicer PATH --probe PATH --node PATH [--floor PATH] [--seconds S]
+#       [--step-ms MS] [--searches N] [--logs DIR] [--nice N] [--load] [--no-realtime]
+#       [--realtime-relays] [--perf DIR]
 #
 # --logs keeps every program's output, the probe's steps and every latency
 # sample (one line a datagram: size, path, sequence, µs) in DIR. Every
@@ -32,6 +42,12 @@
 # --realtime-relays runs the relay stand-ins in SCHED_FIFO (wireguard-go's
 # ends stay as they are), which takes their wake-ups out of sluicer's tail to
 # show what sluicer itself adds: not a row to judge the targets by.
+# --floor is bench_tunnel_paths_floor, by default beside the probe. The floor's
+# forwarders wait in SCHED_FIFO as sluicer's capture threads do (not with
+# --no-realtime); its relays are scheduled as the relay stand-ins are.
+# --perf DIR records `perf record -g` of each sluicer and of its floor's
+# forwarder, over the latency runs and over the rate searches apart
+# (DIR/NAME.latency.data, DIR/NAME.rate.data).
 #
 # Needs root, ip, wg and wireguard-go (scripts/install-deps.sh). Everything it
 # makes (namespaces, the benchmark's user, its processes, wireguard-go's
@@ -39,7 +55,7 @@
 # killed outright is swept up by the next one.
 set -euo pipefail
 
-sluicer="" probe="" node="" seconds=4 step_ms=500 searches=3 logs="" niceness=-20 load=0 realtime=1 relay_sched=()
+sluicer="" probe="" node="" floor="" perf_dir="" seconds=4 step_ms=500 searches=3 logs="" niceness=-20 load=0 realtime=1 relay_sched=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --load) load=1; shift ;;
@@ -50,6 +66,8 @@ while [ $# -gt 0 ]; do
     --sluicer) sluicer=$2; shift 2 ;;
     --probe) probe=$2; shift 2 ;;
     --node) node=$2; shift 2 ;;
+    --floor) floor=$2; shift 2 ;;
+    --perf) perf_dir=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --step-ms) step_ms=$2; shift 2 ;;
     --searches) searches=$2; shift 2 ;;
@@ -57,16 +75,18 @@ while [ $# -gt 0 ]; do
   esac
 done
 if [ -z "$sluicer" ] || [ -z "$probe" ] || [ -z "$node" ]; then
-  echo "usage: $0 --sluicer PATH --probe PATH --node PATH [--seconds S] [--step-ms MS] [--searches N] [--logs DIR] [--nice N] [--load] [--no-realtime] [--realtime-relays]" >&2
+  echo "usage: $0 --sluicer PATH --probe PATH --node PATH [--floor PATH] [--seconds S] [--step-ms MS] [--searches N] [--logs DIR] [--nice N] [--load] [--no-realtime] [--realtime-relays] [--perf DIR]" >&2
   exit 2
 fi
+[ -n "$floor" ] || floor=$(dirname "$probe")/bench_tunnel_paths_floor
+[ -x "$floor" ] || { echo "no floor program at $floor (--floor PATH)" >&2; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "the benchmark needs root (namespaces, sluicer)" >&2; exit 2; }
-for tool in ip wg wireguard-go useradd userdel setpriv; do
+for tool in ip wg wireguard-go useradd userdel setpriv iptables-restore tc chrt; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps.sh" >&2; exit 2; }
 done
 
 tag="qvb$$"
-roles=(gdirect gexit gentries gwg gframe router exit entry1 entry2 server)
+roles=(gdirect gexit gentries gwg gframe gfloor gfloor2 gfloorf router exit entry1 entry2 server)
 server_address=198.18.5.2
 server_port=27015
 wg_dir=/var/run/wireguard
@@ -189,6 +209,9 @@ build_topology() {
   link_to_router gentries 198.18.7
   link_to_router gwg 198.18.8
   link_to_router gframe 198.18.9
+  link_to_router gfloor 198.18.10
+  link_to_router gfloor2 198.18.11
+  link_to_router gfloorf 198.18.12
 }
 
 # The benchmark's own user, home in the temporary folder: sluicer takes its
@@ -310,6 +333,117 @@ set_up_wireguard() {
   ip -n "$(ns router)" route add 198.19.0.0/24 via 198.18.2.2
 }
 
+# --- the floor -----------------------------------------------------------------
+
+# The floor's programs mark their own packets; the capture lets them pass.
+floor_mark=0x51564246
+floor_tap=qvbfcap
+
+# One relay in the exit relay's namespace, with a port for `floor`, one for
+# `floor-frame` and a counted one for `floor+2`, and a pass-on relay in each
+# entry relay's namespace, pointed at the counted port. Sets floor_ports.
+declare -A floor_ports
+start_floor_relay() {
+  local role=$1 address=$2 to=$3 line; shift 3
+  "${relay_sched[@]}" nice -n "$niceness" ip netns exec "$(ns "$role")" "$work/bin/floor" relay --address "$address" \
+    --to "$to" "$@" >"$work/floor-relay-$role.out" 2>"$work/floor-relay-$role.err" &
+  started+=($!)
+  cpu_pids[floor-relay-$role]=$!
+  line=$(await_line "$work/floor-relay-$role.out" '^relay( [0-9]+)+$' $!) \
+    || fail "the floor relay in $role did not start: $(cat "$work/floor-relay-$role.err")"
+  floor_ports[$role]=${line#relay }
+}
+
+start_floor_relays() {
+  start_floor_relay exit 198.18.2.2 "$server_address:$server_port" --socket plain --socket plain --socket counted
+  local ports
+  read -r -a ports <<<"${floor_ports[exit]}"
+  floor_port=${ports[0]} floor_frame_port=${ports[1]} floor_counted_port=${ports[2]}
+  start_floor_relay entry1 198.18.3.2 "198.18.2.2:$floor_counted_port" --socket plain
+  start_floor_relay entry2 198.18.4.2 "198.18.2.2:$floor_counted_port" --socket plain
+}
+
+# A forwarder on its game host, waiting in SCHED_FIFO when sluicer's capture
+# threads may (the same wake-ups), at the same niceness.
+start_forwarder() {
+  local label=$1 role=$2; shift 2
+  local sched=()
+  [ "$realtime" = 1 ] && sched=(chrt -f 1)
+  "${sched[@]}" nice -n "$niceness" ip netns exec "$(ns "$role")" "$work/bin/floor" "$@" --mark "$floor_mark" \
+    >"$work/forwarder-$label.out" 2>"$work/forwarder-$label.err" &
+  started+=($!)
+  cpu_pids[forwarder-$label]=$!
+  await_line "$work/forwarder-$label.out" '^ready$' $! >/dev/null \
+    || fail "the $label forwarder did not start: $(cat "$work/forwarder-$label.err")"
+}
+
+# The divert layer's rule as sluicer installs it for --ranges 27015-27030: the
+# forwarder's own packets return, the game's go to the queue, and pass when
+# nobody reads it. It goes with the namespace.
+install_floor_queue() {
+  in_ns "$1" iptables-restore --noflush <<EOF
+*mangle
+:qvb-floor - [0:0]
+-A qvb-floor -m mark --mark $floor_mark -j RETURN
+-A qvb-floor -p udp -m udp --dport 27015:27030 -j NFQUEUE --queue-num 0 --queue-bypass
+-I OUTPUT 1 -j qvb-floor
+COMMIT
+EOF
+}
+
+# The frame layer's redirect as sluicer's frame engine compiles 27015-27030:
+# the game's frames on the host's link go from the clsact egress hook into
+# the forwarder's capture TAP, one u32 filter per block of ports. The TAP
+# goes with the forwarder, the filters with the namespace.
+install_floor_redirect() {
+  local role=$1 block prio=49152
+  in_ns "$role" sysctl -qw "net.ipv6.conf.$floor_tap.disable_ipv6=1" 2>/dev/null || true
+  ip -n "$(ns "$role")" link set "$floor_tap" txqueuelen 4096 arp off up
+  tc -n "$(ns "$role")" qdisc add dev vr clsact
+  for block in 27015/0xffff 27016/0xfff8 27024/0xfffc 27028/0xfffe 27030/0xffff; do
+    tc -n "$(ns "$role")" filter add dev vr egress prio "$prio" protocol ip u32 \
+      match ip protocol 17 0xff match ip dport "${block%/*}" "${block#*/}" \
+      action mirred egress redirect dev "$floor_tap"
+    prio=$((prio + 1))
+  done
+}
+
+start_floor() {
+  start_floor_relays
+  start_forwarder floor gfloor divert --queue 0 --relay "198.18.2.2:$floor_port"
+  install_floor_queue gfloor
+  start_forwarder floor+2 gfloor2 divert --queue 0 --counted --relay "198.18.2.2:$floor_counted_port" \
+    --relay "198.18.3.2:${floor_ports[entry1]}" --relay "198.18.4.2:${floor_ports[entry2]}"
+  install_floor_queue gfloor2
+  start_forwarder floor-frame gfloorf frame --tap "$floor_tap" --relay "198.18.2.2:$floor_frame_port"
+  install_floor_redirect gfloorf
+}
+
+# --- profiles --------------------------------------------------------------------
+
+# Each sluicer and its floor's forwarder, one perf each, for one phase; ended
+# by SIGINT, when perf writes its file.
+profiled=(sluicer-exit forwarder-floor sluicer-exit+2 forwarder-floor+2 sluicer-frame forwarder-floor-frame)
+perf_pids=()
+start_profiles() {
+  local phase=$1 name pid
+  perf_pids=()
+  for name in "${profiled[@]}"; do
+    pid=${cpu_pids[$name]}
+    perf record -q -g -e cpu-clock -F 4999 -o "$perf_dir/$name.$phase.data" -p "$pid" \
+      >>"$work/perf.log" 2>&1 &
+    started+=($!)
+    perf_pids+=($!)
+  done
+}
+
+stop_profiles() {
+  local pid
+  for pid in "${perf_pids[@]}"; do kill -INT "$pid" 2>/dev/null || true; done
+  for pid in "${perf_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  perf_pids=()
+}
+
 # --- measuring -----------------------------------------------------------------
 
 # The probe runs in the background so that a stop signal reaches the script
@@ -318,19 +452,37 @@ measure() {
   nice -n "$niceness" "$work/bin/probe" --server-ns "$(ns server)" --server "$server_address:$server_port" \
     --path "direct,$(ns gdirect),198.18.1.2" --path "exit,$(ns gexit),198.18.2.2" \
     --path "exit+2,$(ns gentries),198.18.2.2" --path "wireguard-go,$(ns gwg),198.19.0.1" \
-    --path "frame,$(ns gframe),198.18.2.2" \
+    --path "frame,$(ns gframe),198.18.2.2" --path "floor,$(ns gfloor),198.18.2.2" \
+    --path "floor+2,$(ns gfloor2),198.18.2.2" --path "floor-frame,$(ns gfloorf),198.18.2.2" \
     --seconds "$seconds" --step-ms "$step_ms" --searches "$searches" --samples "$work/samples" \
     --cpu "sluicer-exit,exit,${sluicer_pids[exit]}" --cpu "sluicer-exit+2,exit+2,${sluicer_pids[exit+2]}" \
     --cpu "sluicer-frame,frame,${sluicer_pids[frame]}" \
     --cpu "wireguard-go-game,wireguard-go,${cpu_pids[wireguard-go-gwg]}" \
     --cpu "wireguard-go-exit,wireguard-go,${cpu_pids[wireguard-go-exit]}" \
-    --cpu "relay-exit,exit+exit+2+frame,${cpu_pids[relay-exit]}" --cpu "relay-entry1,exit+2,${cpu_pids[relay-entry1]}" \
-    --cpu "relay-entry2,exit+2,${cpu_pids[relay-entry2]}" >"$work/results" 2>"$work/probe.err" &
+    --cpu "relay-exit,exit/exit+2/frame,${cpu_pids[relay-exit]}" --cpu "relay-entry1,exit+2,${cpu_pids[relay-entry1]}" \
+    --cpu "relay-entry2,exit+2,${cpu_pids[relay-entry2]}" \
+    --cpu "forwarder-floor,floor,${cpu_pids[forwarder-floor]}" \
+    --cpu "forwarder-floor+2,floor+2,${cpu_pids[forwarder-floor+2]}" \
+    --cpu "forwarder-floor-frame,floor-frame,${cpu_pids[forwarder-floor-frame]}" \
+    --cpu "floor-relay-exit,floor/floor+2/floor-frame,${cpu_pids[floor-relay-exit]}" \
+    --cpu "floor-relay-entry1,floor+2,${cpu_pids[floor-relay-entry1]}" \
+    --cpu "floor-relay-entry2,floor+2,${cpu_pids[floor-relay-entry2]}" >"$work/results" 2>"$work/probe.err" &
   local probe_pid=$!
   started+=("$probe_pid")
-  wait "$probe_pid" || fail "the probe failed: $(cat "$work/probe.err")"
+  if [ -n "$perf_dir" ]; then
+    # The latency runs end where the first rate step (the direct path's,
+    # which none of the profiled programs carries) is reported.
+    start_profiles latency
+    while kill -0 "$probe_pid" 2>/dev/null && ! grep -q '/s, ' "$work/probe.err"; do sleep 0.05; done
+    stop_profiles
+    start_profiles rate
+  fi
+  local code=0
+  wait "$probe_pid" || code=$?
+  [ -z "$perf_dir" ] || stop_profiles
+  [ "$code" = 0 ] || fail "the probe failed: $(cat "$work/probe.err")"
   local label
-  for label in direct exit exit+2 wireguard-go frame; do
+  for label in "${all_labels[@]}"; do
     awk -v l="label=$label" '$1 == "result" && $2 == l' "$work/results" >"$work/result-$label"
   done
   cat "$work/results"
@@ -338,10 +490,11 @@ measure() {
 
 field() { tr ' ' '\n' <"$work/result-$1" | sed -n "s/^$2=//p"; }
 cpu_field() { awk -v n="name=$1" '$1 == "cpu" && $2 == n' "$work/results" | tr ' ' '\n' | sed -n "s/^$2=//p"; }
-# Microseconds of processor time per datagram carried, by the given clock.
+# Microseconds of processor time per datagram carried, by the given clock; with
+# 0.01 as a third argument, a count per datagram to two decimals.
 cpu_per_datagram() {
-  awk -v t="$(cpu_field "$1" "$2")" -v d="$(cpu_field "$1" datagrams)" \
-    'BEGIN { if (t < 0 || d <= 0) print "-"; else printf "%.1f", t / d }'
+  awk -v t="$(cpu_field "$1" "$2")" -v d="$(cpu_field "$1" datagrams)" -v p="${3:-0.1}" \
+    'BEGIN { if (t == "" || t < 0 || d <= 0) print "-"; else printf (p == "0.01" ? "%.2f" : "%.1f"), t / d }'
 }
 
 # sluicer on each engine's path killed outright while the game sends at 1 kHz.
@@ -371,9 +524,26 @@ print_kill_gaps() {
 
 # --- the table -----------------------------------------------------------------
 
+all_labels=(direct exit exit+2 wireguard-go frame floor floor+2 floor-frame)
+keys=(p50_100 p99_100 p50_1200 p99_1200)
+declare -A floor_of=([exit]=floor [exit+2]=floor+2 [frame]=floor-frame)
+declare -A forwarder_of=([exit]=forwarder-floor [exit+2]=forwarder-floor+2 [frame]=forwarder-floor-frame)
+
+# What a path adds to the direct one, by the given figure.
+added() {
+  awk -v a="$(field "$1" "$2")" -v d="$(field direct "$2")" 'BEGIN { printf "%.1f", a - d }'
+}
+
+# "sluicer / floor = ratio×", or "-" when either is missing or the floor's is not above 0.
+ratio_cell() {
+  awk -v s="$1" -v f="$2" -v unit="$3" 'BEGIN {
+      if (s == "-" || f == "-" || s == "" || f == "" || f + 0 <= 0) { print "-"; exit }
+      printf "%s%s / %s%s = %.2f×", s, unit, f, unit, s / f
+    }'
+}
+
 print_tables() {
-  local labels=(direct exit exit+2 wireguard-go frame)
-  local keys=(p50_100 p99_100 p50_1200 p99_1200)
+  local labels=("${all_labels[@]}")
   local label key
   echo
   echo "$(date -u +%Y-%m-%d), $(nproc) CPUs, Linux $(uname -r), load average $(cut -d' ' -f1-3 /proc/loadavg)," \
@@ -390,8 +560,7 @@ print_tables() {
     local row="| $label"
     for key in "${keys[@]}"; do row+=" | $(field "$label" "$key")"; done
     for key in "${keys[@]}"; do
-      row+=" | $(awk -v a="$(field "$label" "$key")" -v d="$(field direct "$key")" \
-        'BEGIN { if ("'"$label"'" == "direct") print "-"; else printf "%.1f", a - d }')"
+      if [ "$label" = direct ]; then row+=" | -"; else row+=" | $(added "$label" "$key")"; fi
     done
     local at_least="" range
     [ "$(field "$label" ceiling)" = 1 ] && at_least="≥ "
@@ -406,14 +575,16 @@ print_tables() {
   echo
   echo "Datagrams lost in the latency runs: $lost; arrived by another way than the path under test: $stray."
   echo
-  echo "Processor time per datagram carried over the latency runs (user + system; µs):"
+  echo "Processor time per datagram carried over the latency runs (user + system; µs), and from the threads'"
+  echo "schedstat the time they waited runnable for a processor and how often they were put on one, per datagram:"
   echo
-  echo "| process | datagrams of | datagrams | from /proc/PID/stat (10 ms ticks) | from the threads' run time |"
-  echo "|---|---|---|---|---|"
+  echo "| process | datagrams of | datagrams | from /proc/PID/stat (10 ms ticks) | from the threads' run time | run-queue wait | times on a processor |"
+  echo "|---|---|---|---|---|---|---|"
   local name
-  for name in sluicer-exit sluicer-exit+2 sluicer-frame wireguard-go-game wireguard-go-exit relay-exit relay-entry1 relay-entry2; do
+  for name in sluicer-exit sluicer-exit+2 sluicer-frame wireguard-go-game wireguard-go-exit relay-exit relay-entry1 \
+    relay-entry2 forwarder-floor forwarder-floor+2 forwarder-floor-frame floor-relay-exit floor-relay-entry1 floor-relay-entry2; do
     echo "| $name | $(cpu_field "$name" paths) | $(cpu_field "$name" datagrams) | $(cpu_per_datagram "$name" stat_us) |" \
-      "$(cpu_per_datagram "$name" run_us) |"
+      "$(cpu_per_datagram "$name" run_us) | $(cpu_per_datagram "$name" wait_us) | $(cpu_per_datagram "$name" slices 0.01) |"
   done
   echo
   echo "Targets (sluicer's added latency at most a quarter of wireguard-go's at p50 and 0.15 of it at p99;"
@@ -441,6 +612,59 @@ print_tables() {
         printf "| %s | CPU per datagram | %.1f µs | %.1f µs | ≤ %.1f µs | %s |\n", l, s, w, w / 5, (s <= w / 5 ? "yes" : "no")
       }'
   done
+  print_floor_tables
+}
+
+# One line per figure of a sluicer path and its floor:
+# "measure|sluicer's|floor's|unit|factor|at-most or at-least" (the target).
+floor_figures() {
+  local label=$1 floor=${floor_of[$1]} key factor
+  for key in "${keys[@]}"; do
+    factor=1.3
+    [[ $key == p99* ]] && factor=1.5
+    echo "added $key|$(added "$label" "$key")|$(added "$floor" "$key")| µs|$factor|at-most"
+  done
+  echo "CPU per datagram|$(cpu_per_datagram "sluicer-$label" run_us)|$(cpu_per_datagram "${forwarder_of[$label]}" run_us)| µs|1.5|at-most"
+  echo "loss-free rate|$(field "$label" lossfree)|$(field "$floor" lossfree)|/s|0.7|at-least"
+}
+
+# Every sluicer figure next to its floor's, then the targets against the floor.
+print_floor_tables() {
+  local label measure mine floors unit factor way
+  echo
+  echo "sluicer against its floor (the same capture, hops and wake-ups, the datagram only passed on):"
+  echo "sluicer / floor = ratio."
+  echo
+  echo "| path | floor | added p50 100 B | added p99 100 B | added p50 1200 B | added p99 1200 B | CPU per datagram | loss-free rate |"
+  echo "|---|---|---|---|---|---|---|---|"
+  for label in exit exit+2 frame; do
+    local row="| $label | ${floor_of[$label]}"
+    while IFS='|' read -r measure mine floors unit factor way; do
+      row+=" | $(ratio_cell "$mine" "$floors" "$unit")"
+    done < <(floor_figures "$label")
+    echo "$row |"
+  done
+  echo
+  echo "Targets against the floor (sluicer's added p50 at most 1.3× its floor's, added p99 at most 1.5×,"
+  echo "processor time per datagram at most 1.5× the floor's forwarder's, loss-free rate at least 0.7×):"
+  echo
+  echo "| path | measure | sluicer | floor | bound | met |"
+  echo "|---|---|---|---|---|---|"
+  for label in exit exit+2 frame; do
+    while IFS='|' read -r measure mine floors unit factor way; do
+      judge_floor "$label" "$measure" "$mine" "$floors" "$factor" "$way" "$unit"
+    done < <(floor_figures "$label")
+  done
+}
+
+judge_floor() {
+  awk -v l="$1" -v m="$2" -v s="$3" -v f="$4" -v x="$5" -v way="$6" -v unit="$7" 'BEGIN {
+      if (s == "-" || f == "-" || s == "" || f == "") { printf "| %s | %s | %s | %s | - | - |\n", l, m, s, f; exit }
+      bound = f * x
+      met = (way == "at-most" ? s <= bound : s >= bound)
+      printf "| %s | %s | %s%s | %s%s | %s " (unit == "/s" ? "%.0f" : "%.1f") "%s | %s (%.2f×) |\n", l, m, s, unit, f, unit,
+        (way == "at-most" ? "≤" : "≥"), bound, unit, (met ? "yes" : "no"), (f > 0 ? s / f : 0)
+    }'
 }
 
 # --- the run -------------------------------------------------------------------
@@ -452,6 +676,7 @@ mkdir "$work/bin"
 cp "$sluicer" "$work/bin/sluicer"
 cp "$probe" "$work/bin/probe"
 cp "$node" "$work/bin/node"
+cp "$floor" "$work/bin/floor"
 chmod 0755 "$work/bin" "$work/bin/"*
 (umask 077; od -An -N32 -tx1 /dev/urandom | tr -d ' \n' >"$work/secret")
 
@@ -468,6 +693,8 @@ start_sluicer exit gexit
 start_sluicer exit+2 gentries --entry "198.18.3.2:$entry1_port" --entry "198.18.4.2:$entry2_port"
 start_sluicer frame gframe
 set_up_wireguard
+start_floor
+[ -z "$perf_dir" ] || mkdir -p "$perf_dir"
 sleep 1 # the entry relays acknowledge; wireguard-go shakes hands during the probe's warm-up
 if [ "$load" = 1 ]; then
   # One busy process per processor at ordinary priority, for the loaded row.

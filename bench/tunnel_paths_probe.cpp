@@ -6,7 +6,7 @@
 //   bench_tunnel_paths_probe --server-ns NAME --server A.B.C.D:PORT
 //       --path LABEL,GAME-NS,FROM [--path ...] [--seconds S] [--sizes 100,1200]
 //       [--rate-size 100] [--step-ms 500] [--searches N] [--start PPS] [--ceiling PPS]
-//       [--cpu NAME,LABEL[+LABEL..],PID ...]
+//       [--cpu NAME,LABEL[/LABEL..],PID ...]
 //
 // Latency: every path sends at 128 Hz at the same time, each a fixed fraction
 // of the period after the one before, so that all paths are sampled in the
@@ -38,9 +38,12 @@
 // paths carried in them. Two clocks: user + system from /proc/PID/stat,
 // which counts in ticks of 10 ms, and the sum of the threads' run time from
 // /proc/PID/task/*/schedstat in nanoseconds, precise enough for the few
-// milliseconds that a thousand datagrams at 128 Hz cost. One line per
-// process: "cpu name=N paths=L datagrams=D stat_us=.. run_us=.." (microseconds
-// over the whole run).
+// milliseconds that a thousand datagrams at 128 Hz cost. The same file gives
+// the time the threads spent runnable but waiting for a processor, and how
+// many times they were put on one (about their wake-ups, when they sleep
+// between datagrams). One line per process: "cpu name=N paths=L/L.. datagrams=D
+// stat_us=.. run_us=.. wait_us=.. slices=.." (microseconds and counts over
+// the whole run).
 //
 // With --samples FILE every datagram of the measured latency runs is written
 // there, one line each: "SIZE LABEL SEQUENCE LATENCY_US". The paths send the
@@ -192,8 +195,9 @@ std::optional<CpuWatch> cpuWatchOf(const std::string& text)
     if (first == std::string::npos || second == std::string::npos)
         return std::nullopt;
     CpuWatch watch{text.substr(0, first), {}, std::atol(text.substr(second + 1).c_str())};
+    // Path labels hold '+' ("exit+2"): the list is split on '/'.
     std::istringstream labels(text.substr(first + 1, second - first - 1));
-    for (std::string label; std::getline(labels, label, '+');)
+    for (std::string label; std::getline(labels, label, '/');)
         watch.paths.push_back(label);
     if (watch.pid <= 0 || watch.paths.empty())
         return std::nullopt;
@@ -272,6 +276,8 @@ std::optional<Options> parse(int argc, char** argv)
 struct CpuTime {
     std::int64_t statMicros = -1; // user + system, whole ticks
     std::int64_t runMicros = -1;  // the live threads' run time
+    std::int64_t waitMicros = 0;  // their time runnable, waiting for a processor
+    std::int64_t slices = 0;      // how many times they were put on a processor
 };
 
 CpuTime cpuTimeOf(long pid)
@@ -298,16 +304,23 @@ CpuTime cpuTimeOf(long pid)
     if (tasks == nullptr)
         return time;
     std::int64_t runNs = 0;
+    std::int64_t waitNs = 0;
     while (const dirent* task = ::readdir(tasks)) {
         if (task->d_name[0] == '.')
             continue;
         std::ifstream schedstat(folder + "/task/" + task->d_name + "/schedstat");
         long long ns = 0;
-        if (schedstat >> ns)
+        long long waited = 0;
+        long long slices = 0;
+        if (schedstat >> ns >> waited >> slices) {
             runNs += ns;
+            waitNs += waited;
+            time.slices += slices;
+        }
     }
     ::closedir(tasks);
     time.runMicros = runNs / 1000;
+    time.waitMicros = waitNs / 1000;
     return time;
 }
 
@@ -509,7 +522,7 @@ public:
         , m_lines(options.paths.size())
         , m_searches(options.paths.size())
         , m_carried(options.paths.size())
-        , m_cpuUsed(options.cpu.size(), CpuTime{0, 0})
+        , m_cpuUsed(options.cpu.size(), CpuTime{0, 0, 0, 0})
     {
         for (std::size_t k = 0; k < m_lines.size(); ++k)
             m_lines[k] = "result label=" + options.paths[k].label;
@@ -587,13 +600,14 @@ public:
             std::uint64_t datagrams = 0;
             std::string paths;
             for (const std::string& label : watch.paths) {
-                paths += (paths.empty() ? "" : "+") + label;
+                paths += (paths.empty() ? "" : "/") + label;
                 for (std::size_t k = 0; k < m_options.paths.size(); ++k)
                     datagrams += m_options.paths[k].label == label ? m_carried[k] : 0;
             }
             all.push_back("cpu name=" + watch.name + " paths=" + paths + " datagrams=" + std::to_string(datagrams)
                 + " stat_us=" + std::to_string(m_cpuUsed[w].statMicros)
-                + " run_us=" + std::to_string(m_cpuUsed[w].runMicros));
+                + " run_us=" + std::to_string(m_cpuUsed[w].runMicros)
+                + " wait_us=" + std::to_string(m_cpuUsed[w].waitMicros) + " slices=" + std::to_string(m_cpuUsed[w].slices));
         }
         return all;
     }
@@ -626,6 +640,8 @@ private:
             }
             used.statMicros += after[w].statMicros - before[w].statMicros;
             used.runMicros += after[w].runMicros - before[w].runMicros;
+            used.waitMicros += after[w].waitMicros - before[w].waitMicros;
+            used.slices += after[w].slices - before[w].slices;
         }
     }
 
@@ -849,7 +865,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: " << argv[0]
                   << " --server-ns NAME --server A.B.C.D:PORT --path LABEL,GAME-NS,FROM [--path ...]"
                      " [--seconds S] [--sizes 100,1200] [--rate-size 100] [--step-ms 500] [--searches N] [--start PPS]"
-                     " [--ceiling PPS] [--kill-gap LABEL,PID,DIRECT-FROM ...] [--cpu NAME,LABEL[+LABEL..],PID ...]\n";
+                     " [--ceiling PPS] [--kill-gap LABEL,PID,DIRECT-FROM ...] [--cpu NAME,LABEL[/LABEL..],PID ...]\n";
         return 2;
     }
     const int server = bindServer(*options);
