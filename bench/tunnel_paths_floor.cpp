@@ -31,6 +31,7 @@ extern "C" {
 #include <libnetfilter_queue/libnetfilter_queue.h>
 }
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <array>
 #include <bitset>
@@ -328,8 +329,11 @@ public:
     bool firstTime(std::uint32_t counter)
     {
         if (counter > m_top) {
-            for (std::uint32_t c = m_top + 1; c != counter && c - m_top <= Size; ++c)
-                m_seen.reset(c % Size);
+            // The slots the window moves over, the new counter's included,
+            // still hold counters a window older.
+            const std::uint32_t moved = std::min(counter - m_top, Size);
+            for (std::uint32_t i = 1; i <= moved; ++i)
+                m_seen.reset((m_top + i) % Size);
             m_top = counter;
         } else if (m_top - counter >= Size) {
             return false;
