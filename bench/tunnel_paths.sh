@@ -429,7 +429,7 @@ start_profiles() {
   local phase=$1 name pid
   perf_pids=()
   for name in "${profiled[@]}"; do
-    pid=${cpu_pids[$name]}
+    if [[ $name == sluicer-* ]]; then pid=${sluicer_pids[${name#sluicer-}]}; else pid=${cpu_pids[$name]}; fi
     perf record -q -g -e cpu-clock -F 4999 -o "$perf_dir/$name.$phase.data" -p "$pid" \
       >>"$work/perf.log" 2>&1 &
     started+=($!)
