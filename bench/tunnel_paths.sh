@@ -473,7 +473,7 @@ measure() {
     # The latency runs end where the first rate step (the direct path's,
     # which none of the profiled programs carries) is reported.
     start_profiles latency
-    while kill -0 "$probe_pid" 2>/dev/null && ! grep -q '/s, ' "$work/probe.err"; do sleep 0.05; done
+    while kill -0 "$probe_pid" 2>/dev/null && ! grep -qs '/s, ' "$work/probe.err"; do sleep 0.05; done
     stop_profiles
     start_profiles rate
   fi
