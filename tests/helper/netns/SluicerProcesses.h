@@ -126,12 +126,16 @@ private:
     }
 
     // Tests run in parallel, and the account tools give up while another one
-    // holds the lock of the password or group file (exit codes 1 and 10).
+    // holds the lock of the password, group or subordinate-id files: the exit
+    // code then depends on which file was busy, so every failure but a settled
+    // answer ("no such user", "user still running", "name in use") is tried
+    // again, for up to 30 s, which a two-core machine running the suite in
+    // parallel can take.
     static int runAccountTool(const std::string& tool, const std::vector<std::string>& arguments)
     {
-        const auto isLocked = [](int code) { return code == 1 || code == 10; };
+        const auto isSettled = [](int code) { return code == 0 || code == 6 || code == 8 || code == 9; };
         int code = platform::CommandRunner::runHidden(tool, arguments);
-        for (int attempt = 0; isLocked(code) && attempt < 50; ++attempt) {
+        for (int attempt = 0; !isSettled(code) && attempt < 300; ++attempt) {
             std::this_thread::sleep_for(100ms);
             code = platform::CommandRunner::runHidden(tool, arguments);
         }
