@@ -53,7 +53,9 @@ private slots:
         const QString line = run.waitForLine("boost active=1");
         QVERIFY2(!line.isEmpty(), qPrintable(run.lines().join('\n')));
         QVERIFY(!line.endsWith("game="));
-        QCOMPARE(niceOf(game.pid()), ::geteuid() == 0 ? -10 : 0);
+        // A game found by the first scan shows as boosted at once, while the
+        // boost itself is still on its way on the controller's pool.
+        QTRY_COMPARE(niceOf(game.pid()), ::geteuid() == 0 ? -10 : 0);
         run.terminate();
         QCOMPARE(run.waitForExit(), 0);
         QCOMPARE(niceOf(game.pid()), 0);

@@ -150,9 +150,10 @@ void RouteWiringTest::aSessionOnAndOffReachesPresenceAndHistory()
     QVERIFY(id > 0);
     ConnectionController& conn = m_composition->conn();
     QCOMPARE(conn.sessionGame(), Game);
-    QTRY_VERIFY(!m_reporting->receivedPresence().isEmpty());
+    // The first presence tick, three seconds after the start, may say "idle"
+    // just before the route goes on: the connected one comes after it.
+    QTRY_COMPARE(m_reporting->lastPresence().value(QStringLiteral("state")).toString(), QStringLiteral("connected"));
     const QJsonObject on = m_reporting->lastPresence();
-    QCOMPARE(on.value(QStringLiteral("state")).toString(), QStringLiteral("connected"));
     QCOMPARE(on.value(QStringLiteral("game")).toString(), Game);
     QCOMPARE(on.value(QStringLiteral("route")).toString(), QStringLiteral("São Paulo, BR"));
 

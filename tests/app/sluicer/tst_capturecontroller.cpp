@@ -565,8 +565,13 @@ void CaptureControllerTest::failures()
             capture.pushRenewedTickets({ validTicket(7) });
         }
         if (step == Step::AdvanceClock) {
-            // Let the watch take its first look before the silence counts.
-            QTest::qWait(1200);
+            // The silence counts from the watch's last news: a statistics
+            // line the script writes is taken, a second after READY, before
+            // the clock moves on.
+            const bool writesStats = std::any_of(script.cbegin(), script.cend(),
+                [](const QString& command) { return command.startsWith(QLatin1String("stat ")); });
+            if (writesStats)
+                QTRY_VERIFY(!capture.stats().isEmpty());
             rig.clock().advanceMs(HelperWatch::StallMs + 1000);
         }
     }

@@ -432,6 +432,9 @@ TEST_F(RelayStreamServerTest, ReplySwitches)
         StreamClient client(m_server.port());
         client.send(v("hello"));
         EXPECT_TRUE(client.receive(1, 200).empty());
+        // The relay's thread takes the hello and reaches the destination in
+        // its own time, which the client's short wait above does not bound.
+        EXPECT_TRUE(eventually([&] { return counters().streams >= 1; }));
         EXPECT_EQ(counters().streams, 1);
     }
 

@@ -13,9 +13,11 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace datapath {
@@ -163,14 +165,29 @@ protected:
     }
 
     // The first StatLine that sluicer writes from now on, after everything
-    // the test has seen happen.
-    StatFields statLineFromNow()
+    // the test has seen happen, that `complete` accepts; the last one within
+    // the time allowed when none does. sluicer gathers a line's figures before
+    // it writes it out, so the first line after now may hold figures gathered
+    // before what the test saw: a test that reads a figure the data path has
+    // only just counted names it in `complete`.
+    StatFields statLineFromNow(const std::function<bool(StatFields&)>& complete = {})
     {
         while (m_sluicer->lines().next(0ms)) {
         }
-        const std::optional<std::string> line = m_sluicer->lines().nextStartingWith("STAT ");
-        EXPECT_TRUE(line) << "no StatLine; sluicer wrote: " << sluicerErrors();
-        return line ? statFields(*line) : StatFields();
+        const auto deadline = std::chrono::steady_clock::now() + ProcessLimit;
+        std::optional<StatFields> last;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const std::optional<std::string> line = m_sluicer->lines().nextStartingWith("STAT ", left);
+            if (!line)
+                break;
+            last = statFields(*line);
+            if (!complete || complete(*last))
+                break;
+        }
+        EXPECT_TRUE(last) << "no StatLine; sluicer wrote: " << sluicerErrors();
+        return last.value_or(StatFields());
     }
 
     std::string sluicerErrors() const { return readWholeFile(errorFile()); }

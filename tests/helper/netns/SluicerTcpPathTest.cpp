@@ -112,7 +112,9 @@ TEST_P(SluicerTcpPathTest, TheGamesConnectionLandsOnTheProxyWhichLearnsWhereItWa
     }
     EXPECT_TRUE(m_network.server().connections().empty());
 
-    StatFields stat = statLineFromNow();
+    // The last lines' packets, which make the connection's server the top
+    // one, were counted only just before their echoes came back.
+    StatFields stat = statLineFromNow([](StatFields& line) { return line["server"] == ServerTcpPort; });
     EXPECT_EQ(stat["tcp_nat"], "1");
     EXPECT_EQ(stat["server"], ServerTcpPort);
     EXPECT_EQ(stat["server_tcp"], "1");
@@ -148,7 +150,9 @@ TEST_P(SluicerTcpPathTest, ResetExistingEndsAConnectionFromBeforeTheStartAndTheG
     EXPECT_TRUE(sourcesOfLine("after").empty()) << "the old connection carried on";
     expectThroughTheProxy(*game, 2);
 
-    StatFields stat = statLineFromNow();
+    // The reset is counted as it goes to the game, which may be after a line
+    // was gathered.
+    StatFields stat = statLineFromNow([](StatFields& line) { return line["tcp_reset"] == "1"; });
     EXPECT_EQ(stat["tcp_reset"], "1");
 }
 

@@ -120,9 +120,18 @@ TEST_P(SluicerUdpPathTest, TheGamesDatagramsReachTheServerOnceFromTheExitRelayAn
     std::size_t bytes = 0;
     for (int n = 0; n < Datagrams; ++n)
         bytes += ("game-" + std::to_string(n)).size();
+    const auto firstsOf = [](StatFields& stat) {
+        std::uint64_t firsts = 0;
+        for (const auto& [first, repeats] : pathCounts(stat["paths"]))
+            firsts += first;
+        return firsts;
+    };
     // A StatLine comes up to a second later; copies that came late would be
-    // here by then.
-    StatFields stat = statLineFromNow();
+    // here by then. The last datagrams and answers were counted just before
+    // the game saw its answers: the line waited for holds them.
+    StatFields stat = statLineFromNow([&](StatFields& line) {
+        return line["packets"] == std::to_string(Datagrams) && firstsOf(line) == static_cast<std::uint64_t>(Datagrams);
+    });
     EXPECT_EQ(stat["packets"], std::to_string(Datagrams));
     EXPECT_EQ(stat["bytes"], std::to_string(bytes));
     EXPECT_EQ(stat["flows"], "1");
@@ -130,12 +139,8 @@ TEST_P(SluicerUdpPathTest, TheGamesDatagramsReachTheServerOnceFromTheExitRelayAn
     EXPECT_EQ(stat["proc"], "on");
     // One "first/repeats" item per path: every answer came first on one of
     // the three, and its copies on the others were refused.
-    const std::vector<std::pair<std::uint64_t, std::uint64_t>> paths = pathCounts(stat["paths"]);
-    EXPECT_EQ(paths.size(), 3U) << stat["paths"];
-    std::uint64_t firsts = 0;
-    for (const auto& [first, repeats] : paths)
-        firsts += first;
-    EXPECT_EQ(firsts, static_cast<std::uint64_t>(Datagrams)) << stat["paths"];
+    EXPECT_EQ(pathCounts(stat["paths"]).size(), 3U) << stat["paths"];
+    EXPECT_EQ(firstsOf(stat), static_cast<std::uint64_t>(Datagrams)) << stat["paths"];
 
     for (int n = 0; n < Datagrams; ++n) {
         const std::string payload = "game-" + std::to_string(n);
@@ -158,13 +163,16 @@ TEST_P(SluicerUdpPathTest, ABurstAtTheStartOfAFlowStaysInTheTunnel)
     game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 " + std::to_string(Burst) + " burst");
     waitUntil([this] { return m_network.server().datagrams(GameNetwork::GamePort).size() >= Burst; }, 5s);
 
-    StatFields stat = statLineFromNow();
     int tunnelled = 0;
     int direct = 0;
     for (const GameServer::Arrival& arrival : m_network.server().datagrams(GameNetwork::GamePort))
         ++(fromExitRelay(arrival.from) ? tunnelled : direct);
     EXPECT_EQ(direct, 0) << "datagrams of the game went past the tunnel";
     EXPECT_EQ(tunnelled, Burst);
+    // The burst's last datagrams were counted only just before they reached
+    // the server, while a line may have been gathered before them.
+    StatFields stat
+        = statLineFromNow([&](StatFields& line) { return line["packets"] == std::to_string(tunnelled); });
     EXPECT_EQ(stat["packets"], std::to_string(tunnelled));
 }
 
@@ -239,7 +247,7 @@ TEST_P(SluicerUdpPathTest, OtherPortsAndOtherProgramsGoDirect)
             answers.insert(sender->lines().next().value_or("(no answer)"));
         EXPECT_EQ(answers, expected);
     }
-    StatFields stat = statLineFromNow();
+    StatFields stat = statLineFromNow([](StatFields& line) { return line["packets"] == "1"; });
     EXPECT_EQ(stat["packets"], "1");
     EXPECT_EQ(stat["bytes"], std::to_string(std::string("game-0").size()));
     EXPECT_EQ(stat["flows"], "1");
@@ -342,7 +350,9 @@ TEST_P(SluicerUdpPathTest, AKilledSluicerLetsTheGameGoDirectAndTheNextOneTunnels
     });
     EXPECT_TRUE(arrivedDirectly) << "the game's datagrams stayed caught by the dead sluicer";
     if (isFrameEngine()) {
-        EXPECT_EQ(captureState(), "") << "the deadman left this";
+        // The deadman undoes one request after another, newest first: the
+        // direct datagram shows only that the filter that took it went.
+        EXPECT_TRUE(waitUntil([this] { return captureState().empty(); })) << "the deadman left " << captureState();
     }
 
     ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));

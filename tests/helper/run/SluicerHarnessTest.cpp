@@ -310,6 +310,9 @@ TEST_F(SluicerTunnelHarnessTest, ReachesReadyAndReportsEverySecond)
     tellApp("stop");
     EXPECT_EQ(finish(*sluicer), 0);
     EXPECT_EQ(status(), "STOPPED");
+    // sluicer's goodbye is a datagram that the relay's own thread reads,
+    // however long after sluicer has ended.
+    EXPECT_TRUE(waitUntil([&relay] { return relay->seen().closes >= 1; })) << "no goodbye reached the relay";
     EXPECT_EQ(relay->seen().closes, 1);
 }
 
