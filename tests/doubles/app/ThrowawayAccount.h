@@ -1,13 +1,12 @@
 #pragma once
 
+#include "AccountTool.h"
 #include "HarnessProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QString>
-#include <QStringList>
-#include <QThread>
 #include <QUuid>
 
 #include <pwd.h>
@@ -25,9 +24,9 @@ public:
         : m_name(QStringLiteral("qve2e") + QUuid::createUuid().toString(QUuid::Id128).left(8))
         , m_home(home)
     {
-        m_created = runAccountTool(QStringLiteral("useradd"),
-                                   {"--no-create-home", "--home-dir", home, "--shell", "/usr/sbin/nologin",
-                                    "--user-group", m_name})
+        m_created = runAccountTool("useradd",
+                                   {"--no-create-home", "--home-dir", home.toStdString(), "--shell",
+                                    "/usr/sbin/nologin", "--user-group", m_name.toStdString()})
             == 0;
         const passwd* entry = m_created ? ::getpwnam(qPrintable(m_name)) : nullptr;
         if (entry == nullptr)
@@ -39,7 +38,7 @@ public:
     ~ThrowawayAccount()
     {
         if (m_created)
-            runAccountTool(QStringLiteral("userdel"), {m_name});
+            runAccountTool("userdel", {m_name.toStdString()});
     }
     ThrowawayAccount(const ThrowawayAccount&) = delete;
     ThrowawayAccount& operator=(const ThrowawayAccount&) = delete;
@@ -75,22 +74,6 @@ public:
     }
 
 private:
-    // Tests run in parallel, and the account tools give up while another one
-    // holds the lock of the password, group or subordinate-id files, with an
-    // exit code that depends on which file was busy: every failure but a
-    // settled answer ("no such user", "user still running", "name in use") is
-    // tried again, for up to 30 s.
-    static int runAccountTool(const QString& tool, const QStringList& arguments)
-    {
-        const auto isSettled = [](int code) { return code == 0 || code == 6 || code == 8 || code == 9; };
-        int code = QProcess::execute(tool, arguments);
-        for (int attempt = 0; !isSettled(code) && attempt < 300; ++attempt) {
-            QThread::msleep(100);
-            code = QProcess::execute(tool, arguments);
-        }
-        return code;
-    }
-
     bool makeOwnFolder(const QString& path) const
     {
         return QDir().mkdir(path, ownerOnly()) && ::chown(QFile::encodeName(path).constData(), m_uid, m_gid) == 0;

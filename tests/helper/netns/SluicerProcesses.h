@@ -7,6 +7,7 @@
 #include "base/UniqueFd.h"
 #include "elevated/CommandRunner.h"
 #include "processes/ProcessWatch.h"
+#include "AccountTool.h"
 #include "SpawnedProgram.h"
 
 #include <algorithm>
@@ -76,9 +77,9 @@ public:
         sweepLeftovers();
         std::string pattern = "/tmp/quorvel-user-XXXXXX";
         m_home = ::mkdtemp(pattern.data());
-        runAccountTool("/usr/sbin/userdel", {m_name});
+        runAccountTool("userdel", {m_name});
         const int added = runAccountTool(
-            "/usr/sbin/useradd", {"--no-create-home", "--home-dir", m_home, "--shell", "/usr/sbin/nologin", m_name});
+            "useradd", {"--no-create-home", "--home-dir", m_home, "--shell", "/usr/sbin/nologin", m_name});
         const passwd* entry = ::getpwnam(m_name.c_str());
         if (added == 0 && entry) {
             m_uid = entry->pw_uid;
@@ -89,7 +90,7 @@ public:
     }
     ~TestUser()
     {
-        runAccountTool("/usr/sbin/userdel", {m_name});
+        runAccountTool("userdel", {m_name});
         std::error_code ignored;
         std::filesystem::remove_all(m_home, ignored);
     }
@@ -118,28 +119,11 @@ private:
         }
         ::endpwent();
         for (const auto& [name, home] : gone) {
-            runAccountTool("/usr/sbin/userdel", {name});
+            runAccountTool("userdel", {name});
             std::error_code ignored;
             if (home.starts_with("/tmp/quorvel-user-"))
                 std::filesystem::remove_all(home, ignored);
         }
-    }
-
-    // Tests run in parallel, and the account tools give up while another one
-    // holds the lock of the password, group or subordinate-id files: the exit
-    // code then depends on which file was busy, so every failure but a settled
-    // answer ("no such user", "user still running", "name in use") is tried
-    // again, for up to 30 s, which a two-core machine running the suite in
-    // parallel can take.
-    static int runAccountTool(const std::string& tool, const std::vector<std::string>& arguments)
-    {
-        const auto isSettled = [](int code) { return code == 0 || code == 6 || code == 8 || code == 9; };
-        int code = platform::CommandRunner::runHidden(tool, arguments);
-        for (int attempt = 0; !isSettled(code) && attempt < 300; ++attempt) {
-            std::this_thread::sleep_for(100ms);
-            code = platform::CommandRunner::runHidden(tool, arguments);
-        }
-        return code;
     }
 
     std::string m_name;
