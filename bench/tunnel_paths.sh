@@ -30,7 +30,7 @@
 #
 #   bench/tunnel_paths.sh --sluicer PATH --probe PATH --node PATH [--floor PATH] [--seconds S]
 #       [--step-ms MS] [--searches N] [--logs DIR] [--nice N] [--load] [--no-realtime]
-#       [--realtime-relays] [--perf DIR]
+#       [--realtime-relays] [--perf DIR] [--compare PATH]
 #
 # --logs keeps every program's output, the probe's steps and every latency
 # sample (one line a datagram: size, path, sequence, µs) in DIR. Every
@@ -48,6 +48,10 @@
 # --perf DIR records `perf record -g` of each sluicer and of its floor's
 # forwarder, over the latency runs and over the rate searches apart
 # (DIR/NAME.latency.data, DIR/NAME.rate.data).
+# --compare PATH runs another sluicer (a build before or after a change) on
+# paths `exit-cmp` and `frame-cmp`, each on a game host of its own, in the
+# same run and the same seconds as `exit` and `frame`: its figures beside
+# theirs, as a ratio, without the drift of the machine between two runs.
 #
 # Needs root, ip, wg and wireguard-go (scripts/install-deps.sh). Everything it
 # makes (namespaces, the benchmark's user, its processes, wireguard-go's
@@ -55,7 +59,7 @@
 # killed outright is swept up by the next one.
 set -euo pipefail
 
-sluicer="" probe="" node="" floor="" perf_dir="" seconds=4 step_ms=500 searches=3 logs="" niceness=-20 load=0 realtime=1 relay_sched=()
+sluicer="" probe="" node="" floor="" perf_dir="" compare="" seconds=4 step_ms=500 searches=3 logs="" niceness=-20 load=0 realtime=1 relay_sched=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --load) load=1; shift ;;
@@ -68,6 +72,7 @@ while [ $# -gt 0 ]; do
     --node) node=$2; shift 2 ;;
     --floor) floor=$2; shift 2 ;;
     --perf) perf_dir=$2; shift 2 ;;
+    --compare) compare=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --step-ms) step_ms=$2; shift 2 ;;
     --searches) searches=$2; shift 2 ;;
@@ -75,11 +80,12 @@ while [ $# -gt 0 ]; do
   esac
 done
 if [ -z "$sluicer" ] || [ -z "$probe" ] || [ -z "$node" ]; then
-  echo "usage: $0 --sluicer PATH --probe PATH --node PATH [--floor PATH] [--seconds S] [--step-ms MS] [--searches N] [--logs DIR] [--nice N] [--load] [--no-realtime] [--realtime-relays] [--perf DIR]" >&2
+  echo "usage: $0 --sluicer PATH --probe PATH --node PATH [--floor PATH] [--seconds S] [--step-ms MS] [--searches N] [--logs DIR] [--nice N] [--load] [--no-realtime] [--realtime-relays] [--perf DIR] [--compare PATH]" >&2
   exit 2
 fi
 [ -n "$floor" ] || floor=$(dirname "$probe")/bench_tunnel_paths_floor
 [ -x "$floor" ] || { echo "no floor program at $floor (--floor PATH)" >&2; exit 2; }
+[ -z "$compare" ] || [ -x "$compare" ] || { echo "no sluicer to compare at $compare" >&2; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "the benchmark needs root (namespaces, sluicer)" >&2; exit 2; }
 for tool in ip wg wireguard-go useradd userdel setpriv iptables-restore tc chrt; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps.sh" >&2; exit 2; }
@@ -87,6 +93,7 @@ done
 
 tag="qvb$$"
 roles=(gdirect gexit gentries gwg gframe gfloor gfloor2 gfloorf router exit entry1 entry2 server)
+[ -z "$compare" ] || roles+=(gexitcmp gframecmp)
 server_address=198.18.5.2
 server_port=27015
 wg_dir=/var/run/wireguard
@@ -212,6 +219,10 @@ build_topology() {
   link_to_router gfloor 198.18.10
   link_to_router gfloor2 198.18.11
   link_to_router gfloorf 198.18.12
+  if [ -n "$compare" ]; then
+    link_to_router gexitcmp 198.18.13
+    link_to_router gframecmp 198.18.14
+  fi
 }
 
 # The benchmark's own user, home in the temporary folder: sluicer takes its
@@ -251,7 +262,9 @@ start_relay() {
 # session keys in a file only root reads; the application gets it on standard
 # input), then sluicer on the game host, and waits for READY.
 declare -A sluicer_pids status_files
-declare -A engine_of=([frame]=ndis)
+declare -A engine_of=([frame]=ndis [frame-cmp]=ndis)
+# The compared build runs on the -cmp paths.
+declare -A binary_of=([exit-cmp]=sluicer-cmp [frame-cmp]=sluicer-cmp)
 start_sluicer() {
   local label=$1 role=$2; shift 2
   (umask 077; "$work/bin/node" config --secret-file "$work/secret" --exit "198.18.2.2:$exit_port" "$@" \
@@ -272,7 +285,7 @@ start_sluicer() {
   # in time sharing: the comparison row for that lever.
   local limits=()
   [ "$realtime" = 1 ] || limits=(setpriv --bounding-set -sys_nice)
-  nice -n "$niceness" "${limits[@]}" ip netns exec "$(ns "$role")" "$work/bin/sluicer" "${engine[@]}" --pipe "$pipe" --ranges 27015-27030 \
+  nice -n "$niceness" "${limits[@]}" ip netns exec "$(ns "$role")" "$work/bin/${binary_of[$label]:-sluicer}" "${engine[@]}" --pipe "$pipe" --ranges 27015-27030 \
     --status-file "${status_files[$label]}" --stats-file "$stats" --parent-pid "$app_pid" \
     >"$work/sluicer-$label.out" 2>"$work/sluicer-$label.err" &
   local sluicer_pid=$!
@@ -424,6 +437,7 @@ start_floor() {
 # Each sluicer and its floor's forwarder, one perf each, for one phase; ended
 # by SIGINT, when perf writes its file.
 profiled=(sluicer-exit forwarder-floor sluicer-exit+2 forwarder-floor+2 sluicer-frame forwarder-floor-frame)
+[ -z "$compare" ] || profiled+=(sluicer-exit-cmp sluicer-frame-cmp)
 perf_pids=()
 start_profiles() {
   local phase=$1 name pid
@@ -449,6 +463,10 @@ stop_profiles() {
 # The probe runs in the background so that a stop signal reaches the script
 # (and its clean-up) at once rather than when the probe is done.
 measure() {
+  local compared=()
+  [ -z "$compare" ] || compared=(--path "exit-cmp,$(ns gexitcmp),198.18.2.2" --path "frame-cmp,$(ns gframecmp),198.18.2.2"
+    --cpu "sluicer-exit-cmp,exit-cmp,${sluicer_pids[exit-cmp]}" --cpu "sluicer-frame-cmp,frame-cmp,${sluicer_pids[frame-cmp]}")
+  local exit_relay_paths="exit/exit+2/frame${compare:+/exit-cmp/frame-cmp}"
   nice -n "$niceness" "$work/bin/probe" --server-ns "$(ns server)" --server "$server_address:$server_port" \
     --path "direct,$(ns gdirect),198.18.1.2" --path "exit,$(ns gexit),198.18.2.2" \
     --path "exit+2,$(ns gentries),198.18.2.2" --path "wireguard-go,$(ns gwg),198.19.0.1" \
@@ -459,14 +477,14 @@ measure() {
     --cpu "sluicer-frame,frame,${sluicer_pids[frame]}" \
     --cpu "wireguard-go-game,wireguard-go,${cpu_pids[wireguard-go-gwg]}" \
     --cpu "wireguard-go-exit,wireguard-go,${cpu_pids[wireguard-go-exit]}" \
-    --cpu "relay-exit,exit/exit+2/frame,${cpu_pids[relay-exit]}" --cpu "relay-entry1,exit+2,${cpu_pids[relay-entry1]}" \
+    --cpu "relay-exit,$exit_relay_paths,${cpu_pids[relay-exit]}" --cpu "relay-entry1,exit+2,${cpu_pids[relay-entry1]}" \
     --cpu "relay-entry2,exit+2,${cpu_pids[relay-entry2]}" \
     --cpu "forwarder-floor,floor,${cpu_pids[forwarder-floor]}" \
     --cpu "forwarder-floor+2,floor+2,${cpu_pids[forwarder-floor+2]}" \
     --cpu "forwarder-floor-frame,floor-frame,${cpu_pids[forwarder-floor-frame]}" \
     --cpu "floor-relay-exit,floor/floor+2/floor-frame,${cpu_pids[floor-relay-exit]}" \
     --cpu "floor-relay-entry1,floor+2,${cpu_pids[floor-relay-entry1]}" \
-    --cpu "floor-relay-entry2,floor+2,${cpu_pids[floor-relay-entry2]}" >"$work/results" 2>"$work/probe.err" &
+    --cpu "floor-relay-entry2,floor+2,${cpu_pids[floor-relay-entry2]}" "${compared[@]}" >"$work/results" 2>"$work/probe.err" &
   local probe_pid=$!
   started+=("$probe_pid")
   if [ -n "$perf_dir" ]; then
@@ -525,9 +543,14 @@ print_kill_gaps() {
 # --- the table -----------------------------------------------------------------
 
 all_labels=(direct exit exit+2 wireguard-go frame floor floor+2 floor-frame)
+[ -z "$compare" ] || all_labels+=(exit-cmp frame-cmp)
 keys=(p50_100 p99_100 p50_1200 p99_1200)
-declare -A floor_of=([exit]=floor [exit+2]=floor+2 [frame]=floor-frame)
-declare -A forwarder_of=([exit]=forwarder-floor [exit+2]=forwarder-floor+2 [frame]=forwarder-floor-frame)
+declare -A floor_of=([exit]=floor [exit+2]=floor+2 [frame]=floor-frame [exit-cmp]=floor [frame-cmp]=floor-frame)
+declare -A forwarder_of=([exit]=forwarder-floor [exit+2]=forwarder-floor+2 [frame]=forwarder-floor-frame
+  [exit-cmp]=forwarder-floor [frame-cmp]=forwarder-floor-frame)
+# The paths judged against their floor.
+judged=(exit exit+2 frame)
+[ -z "$compare" ] || judged+=(exit-cmp frame-cmp)
 
 # What a path adds to the direct one, by the given figure.
 added() {
@@ -581,7 +604,7 @@ print_tables() {
   echo "| process | datagrams of | datagrams | from /proc/PID/stat (10 ms ticks) | from the threads' run time | run-queue wait | times on a processor |"
   echo "|---|---|---|---|---|---|---|"
   local name
-  for name in sluicer-exit sluicer-exit+2 sluicer-frame wireguard-go-game wireguard-go-exit relay-exit relay-entry1 \
+  for name in sluicer-exit sluicer-exit+2 sluicer-frame ${compare:+sluicer-exit-cmp sluicer-frame-cmp} wireguard-go-game wireguard-go-exit relay-exit relay-entry1 \
     relay-entry2 forwarder-floor forwarder-floor+2 forwarder-floor-frame floor-relay-exit floor-relay-entry1 floor-relay-entry2; do
     echo "| $name | $(cpu_field "$name" paths) | $(cpu_field "$name" datagrams) | $(cpu_per_datagram "$name" stat_us) |" \
       "$(cpu_per_datagram "$name" run_us) | $(cpu_per_datagram "$name" wait_us) | $(cpu_per_datagram "$name" slices 0.01) |"
@@ -613,6 +636,25 @@ print_tables() {
       }'
   done
   print_floor_tables
+  [ -z "$compare" ] || print_comparison
+}
+
+# The compared build against this one, path by path, from the same seconds.
+print_comparison() {
+  local label key row
+  echo
+  echo "The compared sluicer ($compare) against this one, the same seconds: compared / this = ratio."
+  echo
+  echo "| path | added p50 100 B | added p99 100 B | added p50 1200 B | added p99 1200 B | CPU per datagram | loss-free rate |"
+  echo "|---|---|---|---|---|---|---|"
+  for label in exit frame; do
+    row="| $label"
+    for key in "${keys[@]}"; do
+      row+=" | $(ratio_cell "$(added "$label-cmp" "$key")" "$(added "$label" "$key")" " µs")"
+    done
+    row+=" | $(ratio_cell "$(cpu_per_datagram "sluicer-$label-cmp" run_us)" "$(cpu_per_datagram "sluicer-$label" run_us)" " µs")"
+    echo "$row | $(ratio_cell "$(field "$label-cmp" lossfree)" "$(field "$label" lossfree)" /s) |"
+  done
 }
 
 # One line per figure of a sluicer path and its floor:
@@ -637,7 +679,7 @@ print_floor_tables() {
   echo
   echo "| path | floor | added p50 100 B | added p99 100 B | added p50 1200 B | added p99 1200 B | CPU per datagram | loss-free rate |"
   echo "|---|---|---|---|---|---|---|---|"
-  for label in exit exit+2 frame; do
+  for label in "${judged[@]}"; do
     local row="| $label | ${floor_of[$label]}"
     while IFS='|' read -r measure mine floors unit factor way; do
       row+=" | $(ratio_cell "$mine" "$floors" "$unit")"
@@ -650,7 +692,7 @@ print_floor_tables() {
   echo
   echo "| path | measure | sluicer | floor | bound | met |"
   echo "|---|---|---|---|---|---|"
-  for label in exit exit+2 frame; do
+  for label in "${judged[@]}"; do
     while IFS='|' read -r measure mine floors unit factor way; do
       judge_floor "$label" "$measure" "$mine" "$floors" "$factor" "$way" "$unit"
     done < <(floor_figures "$label")
@@ -677,6 +719,7 @@ cp "$sluicer" "$work/bin/sluicer"
 cp "$probe" "$work/bin/probe"
 cp "$node" "$work/bin/node"
 cp "$floor" "$work/bin/floor"
+[ -z "$compare" ] || cp "$compare" "$work/bin/sluicer-cmp"
 chmod 0755 "$work/bin" "$work/bin/"*
 (umask 077; od -An -N32 -tx1 /dev/urandom | tr -d ' \n' >"$work/secret")
 
@@ -692,6 +735,10 @@ entry2_port=$relay_port
 start_sluicer exit gexit
 start_sluicer exit+2 gentries --entry "198.18.3.2:$entry1_port" --entry "198.18.4.2:$entry2_port"
 start_sluicer frame gframe
+if [ -n "$compare" ]; then
+  start_sluicer exit-cmp gexitcmp
+  start_sluicer frame-cmp gframecmp
+fi
 set_up_wireguard
 start_floor
 [ -z "$perf_dir" ] || mkdir -p "$perf_dir"
