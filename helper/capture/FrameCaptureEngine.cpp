@@ -291,11 +291,6 @@ void FrameCaptureEngine::ndisReaderLoop()
 bool FrameCaptureEngine::drain(Watched& watched, std::vector<FrameLayer::Frame>& frames, RealTimeBudget& budget)
 {
     for (;; budget.working()) {
-        for (FrameLayer::Frame& frame : frames) {
-            frame.flags = 0;
-            frame.length = 0;
-            frame.vlanTag = 0;
-        }
         std::size_t filled = 0;
         const int error = m_layer->readPackets(watched.adapter, frames, filled);
         if (error == EINTR || error == EAGAIN)

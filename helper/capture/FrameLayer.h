@@ -91,7 +91,10 @@ public:
     virtual int openPacketEvent(std::uint64_t adapter, int& error) = 0;
     virtual void closePacketEvent(std::uint64_t adapter) = 0;
     virtual int setAdapterMode(std::uint64_t adapter, Mode mode) = 0;
-    // Up to frames.size() frames, `filled` of them read; 0 with none is no error.
+    // Up to frames.size() frames, `filled` of them read; 0 with none is no
+    // error. Each frame read is written whole (flags, length, tag and its
+    // bytes): the reader reuses the batch without clearing it, which at a
+    // game's pace would touch a cache line of all 64 frames to read one.
     virtual int readPackets(std::uint64_t adapter, std::span<Frame> frames, std::size_t& filled) = 0;
     virtual int sendToAdapter(std::uint64_t adapter, const Frame& frame) = 0;
     virtual int sendToStack(std::uint64_t adapter, const Frame& frame) = 0;
