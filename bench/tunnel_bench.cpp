@@ -142,19 +142,27 @@ private:
 
 // One cold call per iteration, timed alone: the eviction and the rewrite of the
 // packet, which the capture or the receive call leaves hot in the real path,
-// stay outside the clock.
+// stay outside the clock. Beside the mean, which follows the few iterations an
+// interrupt or a page fault lands in, the median and the 90th percentile of the
+// single calls.
 template<typename Prepare, typename Call>
 void timeCold(benchmark::State& state, Prepare prepare, Call call)
 {
     CacheEvictor evictor;
+    std::vector<double> seconds;
+    seconds.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         evictor.evict();
         prepare();
         const auto start = std::chrono::steady_clock::now();
         call();
         const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        seconds.push_back(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(seconds.back());
     }
+    std::sort(seconds.begin(), seconds.end());
+    state.counters["median_us"] = seconds[seconds.size() / 2] * 1e6;
+    state.counters["p90_us"] = seconds[seconds.size() * 9 / 10] * 1e6;
 }
 
 // sealExit as the capture thread meets it at 128 datagrams a second.
