@@ -8,8 +8,13 @@
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 using namespace sluicer;
@@ -64,22 +69,127 @@ void sealWrapped(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * payload));
 }
 
+// A keyed sealer, one answer of `payload` bytes (plus its 6-byte source) as
+// the relay sends it, and room to open it.
+class AnswerOpener {
+public:
+    explicit AnswerOpener(std::size_t payload)
+        : m_sealed(payload + 6 + 36)
+        , m_out(m_sealed.size())
+    {
+        keyed(m_sealer);
+        const std::vector<unsigned char> plaintext(payload + 6, 0x33);
+        m_sealer.seal(RelayWire::FromRelay, RelayWire::KindRelayData, Session, 42, plaintext.data(),
+            plaintext.size(), m_sealed.data());
+    }
+
+    const std::vector<unsigned char>& sealed() const { return m_sealed; }
+
+    bool open(const std::vector<unsigned char>& packet)
+    {
+        std::size_t length = 0;
+        return m_sealer.open(packet.data(), packet.size(), m_header, m_out.data(), length);
+    }
+
+private:
+    PacketSealer m_sealer;
+    std::vector<unsigned char> m_sealed;
+    std::vector<unsigned char> m_out;
+    RelayWire::Header m_header;
+};
+
 void openAnswer(benchmark::State& state)
+{
+    const auto payload = static_cast<std::size_t>(state.range(0));
+    AnswerOpener opener(payload);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(opener.open(opener.sealed()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * payload));
+}
+
+// What 7.8 ms between two datagrams leaves of OpenSSL's state and code in the
+// caches: other threads walk more memory than the last-level cache holds (32 MB
+// here) and run their own code, so the next seal finds neither its context nor
+// the provider's instructions. Run outside the timed part of an iteration.
+class CacheEvictor {
+public:
+    void evict()
+    {
+        for (std::size_t i = 0; i < m_walk.size(); i += 64)
+            m_walk[i] = static_cast<unsigned char>(m_walk[i] + 1);
+        runUnrelatedCode();
+    }
+
+private:
+    static constexpr std::size_t WalkSize = 64 * 1024 * 1024;
+
+    // Unrelated instructions for the instruction cache and branch predictors:
+    // allocation, formatting, string compares and a tree, as a GUI or a
+    // statistics thread would run.
+    void runUnrelatedCode()
+    {
+        std::map<std::string, double> table;
+        char text[64];
+        for (int i = 0; i < 200; ++i) {
+            std::snprintf(text, sizeof text, "flow-%d:%.3f", i * 7919 % 1000, i * 0.37);
+            table[text] += i;
+        }
+        benchmark::DoNotOptimize(table.size());
+    }
+
+    std::vector<unsigned char> m_walk = std::vector<unsigned char>(WalkSize, 1);
+};
+
+// One cold call per iteration, timed alone: the eviction and the rewrite of the
+// packet, which the capture or the receive call leaves hot in the real path,
+// stay outside the clock. Beside the mean, which follows the few iterations an
+// interrupt or a page fault lands in, the median and the 90th percentile of the
+// single calls.
+template<typename Prepare, typename Call>
+void timeCold(benchmark::State& state, Prepare prepare, Call call)
+{
+    CacheEvictor evictor;
+    std::vector<double> seconds;
+    seconds.reserve(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+        evictor.evict();
+        prepare();
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        const auto end = std::chrono::steady_clock::now();
+        seconds.push_back(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(seconds.back());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    state.counters["median_us"] = seconds[seconds.size() / 2] * 1e6;
+    state.counters["p90_us"] = seconds[seconds.size() * 9 / 10] * 1e6;
+}
+
+// sealExit as the capture thread meets it at 128 datagrams a second.
+void sealExitCold(benchmark::State& state)
 {
     const auto payload = static_cast<std::size_t>(state.range(0));
     PacketSealer sealer;
     keyed(sealer);
-    std::vector<unsigned char> plaintext(payload + 6, 0x33);
-    std::vector<unsigned char> packet(payload + 6 + 36);
-    sealer.seal(RelayWire::FromRelay, RelayWire::KindRelayData, Session, 42, plaintext.data(), plaintext.size(),
-        packet.data());
-    std::vector<unsigned char> out(packet.size());
-    RelayWire::Header header;
-    for (auto _ : state) {
-        std::size_t length = 0;
-        benchmark::DoNotOptimize(sealer.open(packet.data(), packet.size(), header, out.data(), length));
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * payload));
+    std::vector<unsigned char> buffer(Headroom + payload + 64, 0x5A);
+    unsigned char* packet = buffer.data() + Headroom;
+    std::uint64_t sequence = 1;
+    timeCold(
+        state, [&] { std::memset(packet + 20, 0x5A, payload + 6); },
+        [&] {
+            benchmark::DoNotOptimize(sealer.seal(RelayWire::ToRelay, RelayWire::KindData, Session, sequence++,
+                packet + 20, payload + 6, packet));
+        });
+}
+
+// openAnswer as the relay receive thread meets it between sparse answers.
+void openAnswerCold(benchmark::State& state)
+{
+    AnswerOpener opener(static_cast<std::size_t>(state.range(0)));
+    std::vector<unsigned char> received(opener.sealed().size());
+    timeCold(
+        state, [&] { std::copy(opener.sealed().begin(), opener.sealed().end(), received.begin()); },
+        [&] { benchmark::DoNotOptimize(opener.open(received)); });
 }
 
 // OpenSSL alone on the same work (pre-keyed context, 12-byte nonce, 20 bytes of
@@ -150,6 +260,9 @@ void formatStat(benchmark::State& state)
 BENCHMARK(sealExit)->Arg(64)->Arg(200)->Arg(1400);
 BENCHMARK(sealWrapped)->Arg(64)->Arg(200)->Arg(1400);
 BENCHMARK(openAnswer)->Arg(64)->Arg(200)->Arg(1400);
+// A fixed count: each iteration spends milliseconds evicting outside the clock.
+BENCHMARK(sealExitCold)->Arg(64)->Arg(200)->Arg(1400)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(openAnswerCold)->Arg(64)->Arg(200)->Arg(1400)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(openSslGcm)->Arg(64)->Arg(200)->Arg(1400);
 BENCHMARK(replayCheck);
 BENCHMARK(pickTopServerOf)->Arg(8)->Arg(256);
