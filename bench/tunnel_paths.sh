@@ -49,9 +49,10 @@
 # forwarder, over the latency runs and over the rate searches apart
 # (DIR/NAME.latency.data, DIR/NAME.rate.data).
 # --compare PATH runs another sluicer (a build before or after a change) on
-# paths `exit-cmp` and `frame-cmp`, each on a game host of its own, in the
-# same run and the same seconds as `exit` and `frame`: its figures beside
-# theirs, as a ratio, without the drift of the machine between two runs.
+# paths `exit-cmp`, `exit+2-cmp` and `frame-cmp`, each on a game host of its
+# own, in the same run and the same seconds as `exit`, `exit+2` and `frame`:
+# its figures beside theirs, as a ratio, without the drift of the machine
+# between two runs.
 #
 # Needs root, ip, wg and wireguard-go (scripts/install-deps.sh). Everything it
 # makes (namespaces, the benchmark's user, its processes, wireguard-go's
@@ -93,7 +94,7 @@ done
 
 tag="qvb$$"
 roles=(gdirect gexit gentries gwg gframe gfloor gfloor2 gfloorf router exit entry1 entry2 server)
-[ -z "$compare" ] || roles+=(gexitcmp gframecmp)
+[ -z "$compare" ] || roles+=(gexitcmp gentriescmp gframecmp)
 server_address=198.18.5.2
 server_port=27015
 wg_dir=/var/run/wireguard
@@ -222,6 +223,7 @@ build_topology() {
   if [ -n "$compare" ]; then
     link_to_router gexitcmp 198.18.13
     link_to_router gframecmp 198.18.14
+    link_to_router gentriescmp 198.18.15
   fi
 }
 
@@ -264,7 +266,7 @@ start_relay() {
 declare -A sluicer_pids status_files
 declare -A engine_of=([frame]=ndis [frame-cmp]=ndis)
 # The compared build runs on the -cmp paths.
-declare -A binary_of=([exit-cmp]=sluicer-cmp [frame-cmp]=sluicer-cmp)
+declare -A binary_of=([exit-cmp]=sluicer-cmp [exit+2-cmp]=sluicer-cmp [frame-cmp]=sluicer-cmp)
 start_sluicer() {
   local label=$1 role=$2; shift 2
   (umask 077; "$work/bin/node" config --secret-file "$work/secret" --exit "198.18.2.2:$exit_port" "$@" \
@@ -437,7 +439,7 @@ start_floor() {
 # Each sluicer and its floor's forwarder, one perf each, for one phase; ended
 # by SIGINT, when perf writes its file.
 profiled=(sluicer-exit forwarder-floor sluicer-exit+2 forwarder-floor+2 sluicer-frame forwarder-floor-frame)
-[ -z "$compare" ] || profiled+=(sluicer-exit-cmp sluicer-frame-cmp)
+[ -z "$compare" ] || profiled+=(sluicer-exit-cmp sluicer-exit+2-cmp sluicer-frame-cmp)
 perf_pids=()
 start_profiles() {
   local phase=$1 name pid
@@ -464,9 +466,11 @@ stop_profiles() {
 # (and its clean-up) at once rather than when the probe is done.
 measure() {
   local compared=()
-  [ -z "$compare" ] || compared=(--path "exit-cmp,$(ns gexitcmp),198.18.2.2" --path "frame-cmp,$(ns gframecmp),198.18.2.2"
-    --cpu "sluicer-exit-cmp,exit-cmp,${sluicer_pids[exit-cmp]}" --cpu "sluicer-frame-cmp,frame-cmp,${sluicer_pids[frame-cmp]}")
-  local exit_relay_paths="exit/exit+2/frame${compare:+/exit-cmp/frame-cmp}"
+  [ -z "$compare" ] || compared=(--path "exit-cmp,$(ns gexitcmp),198.18.2.2"
+    --path "exit+2-cmp,$(ns gentriescmp),198.18.2.2" --path "frame-cmp,$(ns gframecmp),198.18.2.2"
+    --cpu "sluicer-exit-cmp,exit-cmp,${sluicer_pids[exit-cmp]}" --cpu "sluicer-exit+2-cmp,exit+2-cmp,${sluicer_pids[exit+2-cmp]}"
+    --cpu "sluicer-frame-cmp,frame-cmp,${sluicer_pids[frame-cmp]}")
+  local exit_relay_paths="exit/exit+2/frame${compare:+/exit-cmp/exit+2-cmp/frame-cmp}"
   nice -n "$niceness" "$work/bin/probe" --server-ns "$(ns server)" --server "$server_address:$server_port" \
     --path "direct,$(ns gdirect),198.18.1.2" --path "exit,$(ns gexit),198.18.2.2" \
     --path "exit+2,$(ns gentries),198.18.2.2" --path "wireguard-go,$(ns gwg),198.19.0.1" \
@@ -543,14 +547,15 @@ print_kill_gaps() {
 # --- the table -----------------------------------------------------------------
 
 all_labels=(direct exit exit+2 wireguard-go frame floor floor+2 floor-frame)
-[ -z "$compare" ] || all_labels+=(exit-cmp frame-cmp)
+[ -z "$compare" ] || all_labels+=(exit-cmp exit+2-cmp frame-cmp)
 keys=(p50_100 p99_100 p50_1200 p99_1200)
-declare -A floor_of=([exit]=floor [exit+2]=floor+2 [frame]=floor-frame [exit-cmp]=floor [frame-cmp]=floor-frame)
+declare -A floor_of=([exit]=floor [exit+2]=floor+2 [frame]=floor-frame [exit-cmp]=floor [exit+2-cmp]=floor+2
+  [frame-cmp]=floor-frame)
 declare -A forwarder_of=([exit]=forwarder-floor [exit+2]=forwarder-floor+2 [frame]=forwarder-floor-frame
-  [exit-cmp]=forwarder-floor [frame-cmp]=forwarder-floor-frame)
+  [exit-cmp]=forwarder-floor [exit+2-cmp]=forwarder-floor+2 [frame-cmp]=forwarder-floor-frame)
 # The paths judged against their floor.
 judged=(exit exit+2 frame)
-[ -z "$compare" ] || judged+=(exit-cmp frame-cmp)
+[ -z "$compare" ] || judged+=(exit-cmp exit+2-cmp frame-cmp)
 
 # What a path adds to the direct one, by the given figure.
 added() {
@@ -604,7 +609,7 @@ print_tables() {
   echo "| process | datagrams of | datagrams | from /proc/PID/stat (10 ms ticks) | from the threads' run time | run-queue wait | times on a processor |"
   echo "|---|---|---|---|---|---|---|"
   local name
-  for name in sluicer-exit sluicer-exit+2 sluicer-frame ${compare:+sluicer-exit-cmp sluicer-frame-cmp} wireguard-go-game wireguard-go-exit relay-exit relay-entry1 \
+  for name in sluicer-exit sluicer-exit+2 sluicer-frame ${compare:+sluicer-exit-cmp sluicer-exit+2-cmp sluicer-frame-cmp} wireguard-go-game wireguard-go-exit relay-exit relay-entry1 \
     relay-entry2 forwarder-floor forwarder-floor+2 forwarder-floor-frame floor-relay-exit floor-relay-entry1 floor-relay-entry2; do
     echo "| $name | $(cpu_field "$name" paths) | $(cpu_field "$name" datagrams) | $(cpu_per_datagram "$name" stat_us) |" \
       "$(cpu_per_datagram "$name" run_us) | $(cpu_per_datagram "$name" wait_us) | $(cpu_per_datagram "$name" slices 0.01) |"
@@ -647,7 +652,7 @@ print_comparison() {
   echo
   echo "| path | added p50 100 B | added p99 100 B | added p50 1200 B | added p99 1200 B | CPU per datagram | loss-free rate |"
   echo "|---|---|---|---|---|---|---|"
-  for label in exit frame; do
+  for label in exit exit+2 frame; do
     row="| $label"
     for key in "${keys[@]}"; do
       row+=" | $(ratio_cell "$(added "$label-cmp" "$key")" "$(added "$label" "$key")" " µs")"
@@ -737,6 +742,7 @@ start_sluicer exit+2 gentries --entry "198.18.3.2:$entry1_port" --entry "198.18.
 start_sluicer frame gframe
 if [ -n "$compare" ]; then
   start_sluicer exit-cmp gexitcmp
+  start_sluicer exit+2-cmp gentriescmp --entry "198.18.3.2:$entry1_port" --entry "198.18.4.2:$entry2_port"
   start_sluicer frame-cmp gframecmp
 fi
 set_up_wireguard
