@@ -94,7 +94,13 @@ done
 
 tag="qvb$$"
 roles=(gdirect gexit gentries gwg gframe gfloor gfloor2 gfloorf router exit entry1 entry2 server)
-[ -z "$compare" ] || roles+=(gexitcmp gentriescmp gframecmp)
+# With --compare, the other build's paths and their game hosts.
+cmp_labels=()
+declare -A cmp_host_of=([exit-cmp]=gexitcmp [exit+2-cmp]=gentriescmp [frame-cmp]=gframecmp)
+if [ -n "$compare" ]; then
+  cmp_labels=(exit-cmp exit+2-cmp frame-cmp)
+  roles+=(gexitcmp gentriescmp gframecmp)
+fi
 server_address=198.18.5.2
 server_port=27015
 wg_dir=/var/run/wireguard
@@ -264,9 +270,7 @@ start_relay() {
 # session keys in a file only root reads; the application gets it on standard
 # input), then sluicer on the game host, and waits for READY.
 declare -A sluicer_pids status_files
-declare -A engine_of=([frame]=ndis [frame-cmp]=ndis)
-# The compared build runs on the -cmp paths.
-declare -A binary_of=([exit-cmp]=sluicer-cmp [exit+2-cmp]=sluicer-cmp [frame-cmp]=sluicer-cmp)
+declare -A engine_of=([frame]=ndis)
 start_sluicer() {
   local label=$1 role=$2; shift 2
   (umask 077; "$work/bin/node" config --secret-file "$work/secret" --exit "198.18.2.2:$exit_port" "$@" \
@@ -281,13 +285,15 @@ start_sluicer() {
   pipe=$(grep -m1 '^pipe ' "$work/app-$label.out" | cut -d' ' -f2-)
   status_files[$label]=$(grep -m1 '^status ' "$work/app-$label.out" | cut -d' ' -f2-)
   stats=$(grep -m1 '^stats ' "$work/app-$label.out" | cut -d' ' -f2-)
-  local engine=()
-  [ -z "${engine_of[$label]:-}" ] || engine=(--engine "${engine_of[$label]}")
+  # A -cmp path is its path's twin, run by the compared build.
+  local engine=() binary=sluicer
+  [ -z "${engine_of[${label%-cmp}]:-}" ] || engine=(--engine "${engine_of[${label%-cmp}]}")
+  [[ $label != *-cmp ]] || binary=sluicer-cmp
   # Without the right to real-time scheduling sluicer's waiting threads stay
   # in time sharing: the comparison row for that lever.
   local limits=()
   [ "$realtime" = 1 ] || limits=(setpriv --bounding-set -sys_nice)
-  nice -n "$niceness" "${limits[@]}" ip netns exec "$(ns "$role")" "$work/bin/${binary_of[$label]:-sluicer}" "${engine[@]}" --pipe "$pipe" --ranges 27015-27030 \
+  nice -n "$niceness" "${limits[@]}" ip netns exec "$(ns "$role")" "$work/bin/$binary" "${engine[@]}" --pipe "$pipe" --ranges 27015-27030 \
     --status-file "${status_files[$label]}" --stats-file "$stats" --parent-pid "$app_pid" \
     >"$work/sluicer-$label.out" 2>"$work/sluicer-$label.err" &
   local sluicer_pid=$!
@@ -439,7 +445,7 @@ start_floor() {
 # Each sluicer and its floor's forwarder, one perf each, for one phase; ended
 # by SIGINT, when perf writes its file.
 profiled=(sluicer-exit forwarder-floor sluicer-exit+2 forwarder-floor+2 sluicer-frame forwarder-floor-frame)
-[ -z "$compare" ] || profiled+=(sluicer-exit-cmp sluicer-exit+2-cmp sluicer-frame-cmp)
+profiled+=("${cmp_labels[@]/#/sluicer-}")
 perf_pids=()
 start_profiles() {
   local phase=$1 name pid
@@ -465,12 +471,11 @@ stop_profiles() {
 # The probe runs in the background so that a stop signal reaches the script
 # (and its clean-up) at once rather than when the probe is done.
 measure() {
-  local compared=()
-  [ -z "$compare" ] || compared=(--path "exit-cmp,$(ns gexitcmp),198.18.2.2"
-    --path "exit+2-cmp,$(ns gentriescmp),198.18.2.2" --path "frame-cmp,$(ns gframecmp),198.18.2.2"
-    --cpu "sluicer-exit-cmp,exit-cmp,${sluicer_pids[exit-cmp]}" --cpu "sluicer-exit+2-cmp,exit+2-cmp,${sluicer_pids[exit+2-cmp]}"
-    --cpu "sluicer-frame-cmp,frame-cmp,${sluicer_pids[frame-cmp]}")
-  local exit_relay_paths="exit/exit+2/frame${compare:+/exit-cmp/exit+2-cmp/frame-cmp}"
+  local compared=() exit_relay_paths=exit/exit+2/frame label
+  for label in "${cmp_labels[@]}"; do
+    compared+=(--path "$label,$(ns "${cmp_host_of[$label]}"),198.18.2.2" --cpu "sluicer-$label,$label,${sluicer_pids[$label]}")
+    exit_relay_paths+=/$label
+  done
   nice -n "$niceness" "$work/bin/probe" --server-ns "$(ns server)" --server "$server_address:$server_port" \
     --path "direct,$(ns gdirect),198.18.1.2" --path "exit,$(ns gexit),198.18.2.2" \
     --path "exit+2,$(ns gentries),198.18.2.2" --path "wireguard-go,$(ns gwg),198.19.0.1" \
@@ -503,7 +508,6 @@ measure() {
   wait "$probe_pid" || code=$?
   [ -z "$perf_dir" ] || stop_profiles
   [ "$code" = 0 ] || fail "the probe failed: $(cat "$work/probe.err")"
-  local label
   for label in "${all_labels[@]}"; do
     awk -v l="label=$label" '$1 == "result" && $2 == l' "$work/results" >"$work/result-$label"
   done
@@ -547,15 +551,13 @@ print_kill_gaps() {
 # --- the table -----------------------------------------------------------------
 
 all_labels=(direct exit exit+2 wireguard-go frame floor floor+2 floor-frame)
-[ -z "$compare" ] || all_labels+=(exit-cmp exit+2-cmp frame-cmp)
+all_labels+=("${cmp_labels[@]}")
 keys=(p50_100 p99_100 p50_1200 p99_1200)
-declare -A floor_of=([exit]=floor [exit+2]=floor+2 [frame]=floor-frame [exit-cmp]=floor [exit+2-cmp]=floor+2
-  [frame-cmp]=floor-frame)
-declare -A forwarder_of=([exit]=forwarder-floor [exit+2]=forwarder-floor+2 [frame]=forwarder-floor-frame
-  [exit-cmp]=forwarder-floor [exit+2-cmp]=forwarder-floor+2 [frame-cmp]=forwarder-floor-frame)
+# A -cmp path has its twin's floor.
+declare -A floor_of=([exit]=floor [exit+2]=floor+2 [frame]=floor-frame)
+declare -A forwarder_of=([exit]=forwarder-floor [exit+2]=forwarder-floor+2 [frame]=forwarder-floor-frame)
 # The paths judged against their floor.
-judged=(exit exit+2 frame)
-[ -z "$compare" ] || judged+=(exit-cmp exit+2-cmp frame-cmp)
+judged=(exit exit+2 frame "${cmp_labels[@]}")
 
 # What a path adds to the direct one, by the given figure.
 added() {
@@ -609,7 +611,7 @@ print_tables() {
   echo "| process | datagrams of | datagrams | from /proc/PID/stat (10 ms ticks) | from the threads' run time | run-queue wait | times on a processor |"
   echo "|---|---|---|---|---|---|---|"
   local name
-  for name in sluicer-exit sluicer-exit+2 sluicer-frame ${compare:+sluicer-exit-cmp sluicer-exit+2-cmp sluicer-frame-cmp} wireguard-go-game wireguard-go-exit relay-exit relay-entry1 \
+  for name in sluicer-exit sluicer-exit+2 sluicer-frame "${cmp_labels[@]/#/sluicer-}" wireguard-go-game wireguard-go-exit relay-exit relay-entry1 \
     relay-entry2 forwarder-floor forwarder-floor+2 forwarder-floor-frame floor-relay-exit floor-relay-entry1 floor-relay-entry2; do
     echo "| $name | $(cpu_field "$name" paths) | $(cpu_field "$name" datagrams) | $(cpu_per_datagram "$name" stat_us) |" \
       "$(cpu_per_datagram "$name" run_us) | $(cpu_per_datagram "$name" wait_us) | $(cpu_per_datagram "$name" slices 0.01) |"
@@ -665,13 +667,13 @@ print_comparison() {
 # One line per figure of a sluicer path and its floor:
 # "measure|sluicer's|floor's|unit|factor|at-most or at-least" (the target).
 floor_figures() {
-  local label=$1 floor=${floor_of[$1]} key factor
+  local label=$1 floor=${floor_of[${1%-cmp}]} key factor
   for key in "${keys[@]}"; do
     factor=1.3
     [[ $key == p99* ]] && factor=1.5
     echo "added $key|$(added "$label" "$key")|$(added "$floor" "$key")| µs|$factor|at-most"
   done
-  echo "CPU per datagram|$(cpu_per_datagram "sluicer-$label" run_us)|$(cpu_per_datagram "${forwarder_of[$label]}" run_us)| µs|1.5|at-most"
+  echo "CPU per datagram|$(cpu_per_datagram "sluicer-$label" run_us)|$(cpu_per_datagram "${forwarder_of[${label%-cmp}]}" run_us)| µs|1.5|at-most"
   echo "loss-free rate|$(field "$label" lossfree)|$(field "$floor" lossfree)|/s|0.7|at-least"
 }
 
@@ -685,7 +687,7 @@ print_floor_tables() {
   echo "| path | floor | added p50 100 B | added p99 100 B | added p50 1200 B | added p99 1200 B | CPU per datagram | loss-free rate |"
   echo "|---|---|---|---|---|---|---|---|"
   for label in "${judged[@]}"; do
-    local row="| $label | ${floor_of[$label]}"
+    local row="| $label | ${floor_of[${label%-cmp}]}"
     while IFS='|' read -r measure mine floors unit factor way; do
       row+=" | $(ratio_cell "$mine" "$floors" "$unit")"
     done < <(floor_figures "$label")
