@@ -306,8 +306,8 @@ int forward(const std::string& command, int argc, char** argv)
             mark = static_cast<std::uint32_t>(std::stoul(value, nullptr, 0));
         else if (name == "--tap")
             tap = value;
-        else if (name == "--relay" && endpointOf(value))
-            relays.push_back(*endpointOf(value));
+        else if (const std::optional<sockaddr_in> relay = name == "--relay" ? endpointOf(value) : std::nullopt)
+            relays.push_back(*relay);
         else
             return 2;
     }
