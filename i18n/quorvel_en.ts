@@ -1184,6 +1184,105 @@
     </message>
 </context>
 <context>
+    <name>GamePingCard</name>
+    <message>
+        <source>pela rota</source>
+        <translation>via route</translation>
+    </message>
+    <message>
+        <source>no jogo</source>
+        <translation>in game</translation>
+    </message>
+    <message>
+        <source>até o relay</source>
+        <translation>to the relay</translation>
+    </message>
+    <message>
+        <source>abra o jogo para medir</source>
+        <translation>open the game to measure</translation>
+    </message>
+    <message>
+        <source>esperando o jogo conectar</source>
+        <translation>waiting for the game to connect</translation>
+    </message>
+    <message>
+        <source>estimado até o servidor da última chamada</source>
+        <translation>estimated to your last call&apos;s server</translation>
+    </message>
+    <message>
+        <source>até o servidor da última chamada</source>
+        <translation>to your last call&apos;s server</translation>
+    </message>
+    <message>
+        <source>pela rota %1</source>
+        <translation>via route %1</translation>
+    </message>
+    <message>
+        <source>jogo ainda direto (fora da rota)</source>
+        <translation>game still direct (off route)</translation>
+    </message>
+    <message>
+        <source>direto, sem túnel</source>
+        <translation>direct, no tunnel</translation>
+    </message>
+    <message>
+        <source>PING NO JOGO · AO VIVO</source>
+        <translation>IN-GAME PING · LIVE</translation>
+    </message>
+    <message>
+        <source>PING NO JOGO</source>
+        <translation>IN-GAME PING</translation>
+    </message>
+    <message>
+        <source>sem túnel</source>
+        <translation>no tunnel</translation>
+    </message>
+    <message>
+        <source>SEM TÚNEL</source>
+        <translation>NO TUNNEL</translation>
+    </message>
+    <message>
+        <source>direto até %1</source>
+        <translation>direct to %1</translation>
+    </message>
+    <message>
+        <source>a rota está pior</source>
+        <translation>the route is worse</translation>
+    </message>
+    <message>
+        <source>a rota ganha</source>
+        <translation>the route wins</translation>
+    </message>
+    <message>
+        <source>medindo...</source>
+        <translation>measuring...</translation>
+    </message>
+    <message>
+        <source>sem amostras: abra o jogo ou conecte</source>
+        <translation>no samples: open the game or connect</translation>
+    </message>
+    <message>
+        <source>PC → relay</source>
+        <translation>PC → relay</translation>
+    </message>
+    <message>
+        <source>Relay → jogo</source>
+        <translation>Relay → game</translation>
+    </message>
+    <message>
+        <source>Jitter</source>
+        <translation>Jitter</translation>
+    </message>
+    <message>
+        <source>Perda</source>
+        <translation>Loss</translation>
+    </message>
+    <message>
+        <source>Sessão</source>
+        <translation>Session</translation>
+    </message>
+</context>
+<context>
     <name>GameRegions</name>
     <message>
         <source>Brasil · São Paulo</source>
@@ -1494,6 +1593,21 @@
     <message>
         <source>As partidas registradas aparecerão nesta lista.</source>
         <translation>Recorded matches will appear in this list.</translation>
+    </message>
+</context>
+<context>
+    <name>LiveChart</name>
+    <message>
+        <source>média %1 ms</source>
+        <translation>average %1 ms</translation>
+    </message>
+    <message>
+        <source>agora</source>
+        <translation>now</translation>
+    </message>
+    <message>
+        <source>há %1 s</source>
+        <translation>%1 s ago</translation>
     </message>
 </context>
 <context>
@@ -2864,6 +2978,13 @@
     <message>
         <source>Não foi possível obter acesso à rota para as conexões TCP do jogo.</source>
         <translation>Could not get access to the route for the game&apos;s TCP connections.</translation>
+    </message>
+</context>
+<context>
+    <name>UpcomingRoute</name>
+    <message>
+        <source>EM BREVE</source>
+        <translation>COMING SOON</translation>
     </message>
 </context>
 <context>

@@ -1184,6 +1184,105 @@
     </message>
 </context>
 <context>
+    <name>GamePingCard</name>
+    <message>
+        <source>pela rota</source>
+        <translation>por la ruta</translation>
+    </message>
+    <message>
+        <source>no jogo</source>
+        <translation>en el juego</translation>
+    </message>
+    <message>
+        <source>até o relay</source>
+        <translation>hasta el relay</translation>
+    </message>
+    <message>
+        <source>abra o jogo para medir</source>
+        <translation>abre el juego para medir</translation>
+    </message>
+    <message>
+        <source>esperando o jogo conectar</source>
+        <translation>esperando que el juego se conecte</translation>
+    </message>
+    <message>
+        <source>estimado até o servidor da última chamada</source>
+        <translation>estimado hasta el servidor de tu última llamada</translation>
+    </message>
+    <message>
+        <source>até o servidor da última chamada</source>
+        <translation>hasta el servidor de tu última llamada</translation>
+    </message>
+    <message>
+        <source>pela rota %1</source>
+        <translation>por la ruta %1</translation>
+    </message>
+    <message>
+        <source>jogo ainda direto (fora da rota)</source>
+        <translation>juego aún directo (fuera de la ruta)</translation>
+    </message>
+    <message>
+        <source>direto, sem túnel</source>
+        <translation>directo, sin túnel</translation>
+    </message>
+    <message>
+        <source>PING NO JOGO · AO VIVO</source>
+        <translation>PING EN EL JUEGO · EN VIVO</translation>
+    </message>
+    <message>
+        <source>PING NO JOGO</source>
+        <translation>PING EN EL JUEGO</translation>
+    </message>
+    <message>
+        <source>sem túnel</source>
+        <translation>sin túnel</translation>
+    </message>
+    <message>
+        <source>SEM TÚNEL</source>
+        <translation>SIN TÚNEL</translation>
+    </message>
+    <message>
+        <source>direto até %1</source>
+        <translation>directo hasta %1</translation>
+    </message>
+    <message>
+        <source>a rota está pior</source>
+        <translation>la ruta está peor</translation>
+    </message>
+    <message>
+        <source>a rota ganha</source>
+        <translation>la ruta gana</translation>
+    </message>
+    <message>
+        <source>medindo...</source>
+        <translation>midiendo...</translation>
+    </message>
+    <message>
+        <source>sem amostras: abra o jogo ou conecte</source>
+        <translation>sin muestras: abre el juego o conéctate</translation>
+    </message>
+    <message>
+        <source>PC → relay</source>
+        <translation>PC → relay</translation>
+    </message>
+    <message>
+        <source>Relay → jogo</source>
+        <translation>Relay → juego</translation>
+    </message>
+    <message>
+        <source>Jitter</source>
+        <translation>Jitter</translation>
+    </message>
+    <message>
+        <source>Perda</source>
+        <translation>Pérdida</translation>
+    </message>
+    <message>
+        <source>Sessão</source>
+        <translation>Sesión</translation>
+    </message>
+</context>
+<context>
     <name>GameRegions</name>
     <message>
         <source>Brasil · São Paulo</source>
@@ -1494,6 +1593,21 @@
     <message>
         <source>As partidas registradas aparecerão nesta lista.</source>
         <translation>Las partidas registradas aparecerán en esta lista.</translation>
+    </message>
+</context>
+<context>
+    <name>LiveChart</name>
+    <message>
+        <source>média %1 ms</source>
+        <translation>promedio %1 ms</translation>
+    </message>
+    <message>
+        <source>agora</source>
+        <translation>ahora</translation>
+    </message>
+    <message>
+        <source>há %1 s</source>
+        <translation>hace %1 s</translation>
     </message>
 </context>
 <context>
@@ -2864,6 +2978,13 @@
     <message>
         <source>Não foi possível obter acesso à rota para as conexões TCP do jogo.</source>
         <translation>No se pudo obtener acceso a la ruta para las conexiones TCP del juego.</translation>
+    </message>
+</context>
+<context>
+    <name>UpcomingRoute</name>
+    <message>
+        <source>EM BREVE</source>
+        <translation>PRÓXIMAMENTE</translation>
     </message>
 </context>
 <context>

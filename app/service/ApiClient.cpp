@@ -6,10 +6,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJSEngine>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -60,6 +62,16 @@ void ApiClient::postRaw(const QString& path, const QByteArray& body, const QByte
                         const HeaderList& headers, ApiCallback callback)
 {
     send("POST", path, body, contentType, headers, uploadTimeoutMs, std::move(callback));
+}
+
+void ApiClient::qmlGet(const QString& path, const QJSValue& cb)
+{
+    get(path, scriptCallback(cb));
+}
+
+void ApiClient::qmlPost(const QString& path, const QVariantMap& body, const QJSValue& cb)
+{
+    post(path, QJsonObject::fromVariantMap(body), scriptCallback(cb));
 }
 
 void ApiClient::setToken(const QString& token)
@@ -162,4 +174,25 @@ void ApiClient::onFinished(QNetworkReply* reply, const Exchange& exchange)
         if (isSessionRejection(code))
             Q_EMIT sessionRejected(code);
     }
+}
+
+// The engine is held weakly: the window's engine may be gone when the reply
+// comes, and a script value outlives its engine only as a dead handle.
+ApiCallback ApiClient::scriptCallback(const QJSValue& cb)
+{
+    QPointer<QJSEngine> engine = qjsEngine(this);
+    return [engine, cb](const ApiResponse& response) {
+        if (!engine || !cb.isCallable())
+            return;
+        QJSValue result = engine->toScriptValue(QVariantMap{
+            {QStringLiteral("ok"), response.ok},
+            {QStringLiteral("status"), response.status},
+            {QStringLiteral("error"), response.error},
+        });
+        result.setProperty(QStringLiteral("data"), response.doc.isNull()
+                                                       ? QJSValue(QJSValue::UndefinedValue)
+                                                       : engine->toScriptValue(response.doc.toVariant()));
+        // The script's own errors are its page's to show; the client goes on.
+        cb.call({result});
+    };
 }

@@ -3,11 +3,13 @@
 #include "service/ApiResponse.h"
 
 #include <QByteArray>
+#include <QJSValue>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -44,6 +46,14 @@ public:
     void postRaw(const QString& path, const QByteArray& body, const QByteArray& contentType,
                  const HeaderList& headers, ApiCallback callback);
 
+    // For scripts of the window: as get and post, with the reply handed to a
+    // script function as {ok, status, error, data}; data is the reply's JSON as
+    // a map or a list, undefined when the body is empty or not JSON. A cb that
+    // is not a function, or an engine gone before the reply, calls nothing;
+    // the request goes out either way.
+    Q_INVOKABLE void qmlGet(const QString& path, const QJSValue& cb);
+    Q_INVOKABLE void qmlPost(const QString& path, const QVariantMap& body, const QJSValue& cb);
+
     QString token() const { return m_token; }
     void setToken(const QString& token);
     QString baseUrl() const;
@@ -67,6 +77,7 @@ private:
               const HeaderList& headers, int timeoutMs, ApiCallback callback);
     void limitReplySize(QNetworkReply* reply, const std::shared_ptr<Exchange>& exchange);
     void onFinished(QNetworkReply* reply, const Exchange& exchange);
+    ApiCallback scriptCallback(const QJSValue& cb);
 
     AppConfig* m_config = nullptr;
     QNetworkAccessManager* m_network = nullptr;
