@@ -8,8 +8,12 @@ Q_IMPORT_QML_PLUGIN(QuorvelPlugin)
 
 int main(int argc, char* argv[])
 {
-    // First of all, before any thread or Qt object exists.
-    CrashHandler::install(QUORVEL_VERSION);
+    // First of all, before any thread or Qt object exists. The deep-clean copy
+    // runs elevated: it makes no folder that the environment names.
+    if (DeepCleanMode::isRequested(argc, argv))
+        CrashHandler::installElevated(QUORVEL_VERSION);
+    else
+        CrashHandler::install(QUORVEL_VERSION);
     EntryOptions options;
     options.deepCleanMode = deepCleanMain;
     return runEntry(argc, argv, options);

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@ constexpr int Done = 0;
 constexpr int NotWritten = 2;
 constexpr int Refused = 3;
 constexpr int TokenLength = 64;
+constexpr char ModeOption[] = "--deep-clean";
 
 // The user who asked: the elevation tool names them; else this process's real user.
 std::optional<uid_t> invokingUser()
@@ -65,6 +67,15 @@ bool DeepCleanMode::isToken(const QString& text)
     return true;
 }
 
+bool DeepCleanMode::isRequested(int argc, const char* const* argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (argv[i] != nullptr && std::strcmp(argv[i], ModeOption) == 0)
+            return true;
+    }
+    return false;
+}
+
 int DeepCleanMode::run(const QStringList& arguments)
 {
     return run(arguments, SystemBoost::machine(), clockNow);
@@ -73,7 +84,7 @@ int DeepCleanMode::run(const QStringList& arguments)
 int DeepCleanMode::run(const QStringList& arguments, platform::BoostSystem& system,
     const std::function<std::int64_t()>& now)
 {
-    const qsizetype mode = arguments.indexOf(QStringLiteral("--deep-clean"));
+    const qsizetype mode = arguments.indexOf(QString::fromLatin1(ModeOption));
     if (mode < 0)
         return NormalStart;
     const qsizetype tokenAt = arguments.indexOf(QStringLiteral("--token"));

@@ -23,6 +23,9 @@ public:
     static int run(const QStringList& arguments, platform::BoostSystem& system, const std::function<std::int64_t()>& now);
 
     static bool isToken(const QString& text);
+    // Whether the arguments select the mode, read before anything else
+    // exists (the crash handler's folder depends on it).
+    static bool isRequested(int argc, const char* const* argv);
 };
 
 // The program's entry hands its arguments here (EntryOptions::deepCleanMode).

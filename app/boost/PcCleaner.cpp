@@ -1,6 +1,7 @@
 #include "boost/PcCleaner.h"
 
 #include "base/CurrentUser.h"
+#include "base/KnownFolders.h"
 #include "boost/CleanupTree.h"
 
 #include <QDir>
@@ -45,11 +46,20 @@ QStringList subFolders(const QString& path)
 
 PcCleaner::Roots PcCleaner::systemRoots()
 {
+    const auto user = platform::currentUser();
+    return environmentRoots(::getuid(), ::geteuid() == 0, user ? QString::fromStdString(user->home) : QString());
+}
+
+PcCleaner::Roots PcCleaner::environmentRoots(uint owner, bool runsAsRoot, const QString& accountHome)
+{
     Roots roots;
-    roots.owner = ::getuid();
-    roots.runsAsRoot = ::geteuid() == 0;
-    if (const auto user = platform::currentUser())
-        roots.home = QString::fromStdString(user->home);
+    roots.owner = owner;
+    roots.runsAsRoot = runsAsRoot;
+    roots.home = runsAsRoot ? accountHome : QString::fromStdString(platform::homeFolder());
+    if (roots.home != accountHome)
+        roots.accountHome = accountHome;
+    roots.cacheFolder = QString::fromStdString(platform::knownFolderPath(platform::KnownFolder::Cache));
+    roots.configFolder = QString::fromStdString(platform::knownFolderPath(platform::KnownFolder::Config));
     const QString tmp = qEnvironmentVariable("TMPDIR");
     roots.tempFolder = tmp.isEmpty() ? QStringLiteral("/tmp") : tmp;
     return roots;
@@ -98,12 +108,19 @@ QList<PcCleaner::Category> PcCleaner::categories(const Roots& roots)
     return labelled(layout, roots);
 }
 
-// The temporary folder is left out whole when it holds the home (addFolder
-// refuses it); the category says so rather than measuring 0 without a word.
-void PcCleaner::noteTempHoldingHome(Layout& layout, const QString& temp, const QString& home)
+// The temporary folder is left out whole when it holds a home, the one the
+// program uses or the account's; the category says so rather than measuring
+// 0 without a word.
+void PcCleaner::noteTempHoldingHome(Layout& layout, const QString& temp, const QStringList& homes)
 {
-    if (!temp.isEmpty() && isHomeOrAbove(cleaned(temp), home))
-        layout.notes[0] = tr("Fora: sua pasta pessoal está dentro da temporária");
+    if (temp.isEmpty())
+        return;
+    for (const QString& home : homes) {
+        if (isHomeOrAbove(cleaned(temp), home)) {
+            layout.folders[0].clear();
+            layout.notes[0] = tr("Fora: sua pasta pessoal está dentro da temporária");
+        }
+    }
 }
 
 void PcCleaner::keepHomeFoldersOnly(Layout& layout, const QString& home)
@@ -128,7 +145,7 @@ PcCleaner::Layout PcCleaner::windowsLayout(const Roots& roots)
     layout.tempFolder = temp;
     QList<QStringList>& folders = layout.folders;
     addFolder(folders[0], temp, home);
-    noteTempHoldingHome(layout, temp, home);
+    noteTempHoldingHome(layout, temp, {home});
     if (!local.isEmpty()) {
         for (const char* browser : {"/Google/Chrome/User Data", "/Microsoft/Edge/User Data",
                  "/BraveSoftware/Brave-Browser/User Data", "/Vivaldi/User Data"})
@@ -169,10 +186,13 @@ PcCleaner::Layout PcCleaner::homeLayout(const Roots& roots)
     layout.tempFolder = roots.tempFolder;
     QList<QStringList>& folders = layout.folders;
     addFolder(folders[0], roots.tempFolder, roots.home);
-    noteTempHoldingHome(layout, roots.tempFolder, roots.home);
+    noteTempHoldingHome(layout, roots.tempFolder, {roots.home, roots.accountHome});
     if (!roots.home.isEmpty()) {
-        const QString cache = roots.home + QLatin1String("/.cache/");
-        const QString config = roots.home + QLatin1String("/.config/");
+        const QString cache = (roots.cacheFolder.isEmpty() ? roots.home + QLatin1String("/.cache") : roots.cacheFolder)
+            + QLatin1Char('/');
+        const QString config
+            = (roots.configFolder.isEmpty() ? roots.home + QLatin1String("/.config") : roots.configFolder)
+            + QLatin1Char('/');
         for (const char* browser : {"google-chrome", "chromium", "microsoft-edge", "BraveSoftware/Brave-Browser",
                  "vivaldi", "opera"}) {
             addChromiumCaches(folders[1], cache + QLatin1String(browser), roots.home);

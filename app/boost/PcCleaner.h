@@ -34,10 +34,15 @@ public:
 
     // Where the folders come from. With overrides, the variables LOCALAPPDATA,
     // APPDATA, TEMP and USERPROFILE in them (the Windows layout); without, the
-    // account's home and temporary folder (the layout here).
+    // user's home, cache and config folders and temporary folder (the layout
+    // here).
     struct Roots {
         QHash<QString, QString> overrides;
-        QString home;       // never added, nor anything above it
+        QString home;         // never added, nor anything above it
+        QString cacheFolder;  // empty: home + "/.cache"
+        QString configFolder; // empty: home + "/.config"
+        // The user database's home when it is not `home`: never added either.
+        QString accountHome;
         QString tempFolder; // $TMPDIR, else the system's
         uint owner = 0;
         // Root may delete anything anywhere and owns what the system keeps in
@@ -45,8 +50,14 @@ public:
         bool runsAsRoot = false;
     };
 
-    // This account's roots: its home from the user database, no overrides.
+    // This account's roots, no overrides: environmentRoots for this process's
+    // user and its home in the user database.
     static Roots systemRoots();
+    // The folders as the rest of the program finds them: $HOME, the XDG cache
+    // and config homes (platform::knownFolderPath) and $TMPDIR. As root the
+    // home is the account's, whatever $HOME says, and nothing outside it is
+    // taken.
+    static Roots environmentRoots(uint owner, bool runsAsRoot, const QString& accountHome);
 
     // A category whose folders are left out for a reason says it in its
     // detail line instead of its description.
@@ -77,7 +88,7 @@ private:
 
     static Layout windowsLayout(const Roots& roots);
     static Layout homeLayout(const Roots& roots);
-    static void noteTempHoldingHome(Layout& layout, const QString& temp, const QString& home);
+    static void noteTempHoldingHome(Layout& layout, const QString& temp, const QStringList& homes);
     static void keepHomeFoldersOnly(Layout& layout, const QString& home);
     static QList<Category> labelled(const Layout& layout, const Roots& roots);
 };

@@ -16,32 +16,40 @@ std::string g_crashFolder;
     std::abort();
 }
 
+bool installWith(const std::string& crashFolder, const char* version, bool elevated)
+{
+    std::string name = version ? std::string(version) : std::string("0.0.0");
+    if (name.size() > CrashHandler::MaxVersionLength)
+        name.resize(CrashHandler::MaxVersionLength);
+    platform::CrashDumpWriter::Settings settings;
+    settings.folder = crashFolder;
+    settings.filePrefix = "Quorvel";
+    settings.version = name;
+    settings.exitCode = CrashHandler::CrashExitCode;
+    settings.localTimeName = true;
+    settings.abortCode = CrashHandler::CrashCode;
+    settings.withoutLinks = elevated;
+    if (!platform::CrashDumpWriter::install(settings))
+        return false;
+    // Made now, while it is easy: the crash reports list it from the start,
+    // and a crash has less to do. The elevated copy's is nobody's list, and
+    // is not made on the machine until a copy crashes.
+    if (!elevated)
+        platform::CrashDumpWriter::prepareFolder();
+    // The default terminate handler prints first; this one goes straight to
+    // abort, whose signal writes the dump.
+    std::set_terminate(abortOnTerminate);
+    g_crashFolder = crashFolder;
+    return true;
+}
+
 } // namespace
 
 namespace CrashHandler {
 
 bool installIn(const std::string& crashFolder, const char* version)
 {
-    std::string name = version ? std::string(version) : std::string("0.0.0");
-    if (name.size() > MaxVersionLength)
-        name.resize(MaxVersionLength);
-    platform::CrashDumpWriter::Settings settings;
-    settings.folder = crashFolder;
-    settings.filePrefix = "Quorvel";
-    settings.version = name;
-    settings.exitCode = CrashExitCode;
-    settings.localTimeName = true;
-    settings.abortCode = CrashCode;
-    if (!platform::CrashDumpWriter::install(settings))
-        return false;
-    // Made now, while it is easy: the crash reports list it from the start,
-    // and a crash has less to do.
-    platform::CrashDumpWriter::prepareFolder();
-    // The default terminate handler prints first; this one goes straight to
-    // abort, whose signal writes the dump.
-    std::set_terminate(abortOnTerminate);
-    g_crashFolder = crashFolder;
-    return true;
+    return installWith(crashFolder, version, false);
 }
 
 void install(const char* version)
@@ -50,6 +58,11 @@ void install(const char* version)
     if (product.empty())
         return;
     installIn(product + "/crashes", version);
+}
+
+void installElevated(const char* version)
+{
+    installWith(platform::productFolder(platform::KnownFolder::CommonAppData, "Quorvel") + "/crashes", version, true);
 }
 
 std::string folder()

@@ -8,7 +8,7 @@
 // folder). Segmentation faults, bus errors, illegal instructions, arithmetic
 // faults, abort and std::terminate all end there, on any thread, a stack
 // overflow on one that Qt started included; abort and terminate record the
-// crash code. The folder is made (0700) when the handler is installed.
+// crash code. The user's folder is made (0700) when the handler is installed.
 // Nothing else is written. Qt-free, so the entry function can install it
 // before anything else exists.
 namespace CrashHandler {
@@ -21,6 +21,11 @@ inline constexpr std::size_t MaxVersionLength = 31;
 // nothing is installed. version may be null ("0.0.0"); longer than 31
 // characters it is cut. Call once, first thing, before any other thread.
 void install(const char* version);
+// The same for the elevated deep-clean copy, which reads no folder from the
+// environment its caller set: its dumps go to a folder of its own below the
+// machine's common data (/var/lib/Quorvel/crashes, root's, 0700), made at the
+// crash and reached without a link.
+void installElevated(const char* version);
 // The same with the folder given; false when nothing was installed.
 bool installIn(const std::string& folder, const char* version);
 // The crash folder; empty when the handler was not installed.

@@ -42,6 +42,13 @@ bool isRetry(int error)
     return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
 }
 
+// Closing with a zero linger sends a reset.
+void resetOnClose(int fd)
+{
+    const linger now{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+}
+
 } // namespace
 
 std::unique_ptr<ForwardedConnection> ForwardedConnection::open(platform::UniqueFd game)
@@ -72,7 +79,7 @@ ForwardedConnection::Progress ForwardedConnection::connect(std::uint16_t proxyPo
     const sockaddr_in proxy = loopback(proxyPort);
     if (::connect(m_proxy.get(), reinterpret_cast<const sockaddr*>(&proxy), sizeof proxy) == 0)
         return onConnected(POLLOUT);
-    return errno == EINPROGRESS ? Progress::Going : Progress::Ended;
+    return errno == EINPROGRESS ? Progress::Going : fail();
 }
 
 void ForwardedConnection::fillWaits(pollfd& game, pollfd& proxy) const
@@ -97,8 +104,18 @@ ForwardedConnection::Progress ForwardedConnection::onReady(short gameEvents, sho
     Direction& down = m_directions[1];
     if (!step(up, (gameEvents & Readable) != 0, (proxyEvents & Writable) != 0)
         || !step(down, (proxyEvents & Readable) != 0, (gameEvents & Writable) != 0))
-        return Progress::Ended;
+        return fail();
     return up.isOver && down.isOver ? Progress::Ended : Progress::Going;
+}
+
+// A connection that failed (the proxy gave up on a stalled relay, or either
+// end reset) ends with a reset on both sides: a game takes a clean close for
+// the server ending the match.
+ForwardedConnection::Progress ForwardedConnection::fail()
+{
+    resetOnClose(m_game.get());
+    resetOnClose(m_proxy.get());
+    return Progress::Ended;
 }
 
 ForwardedConnection::Progress ForwardedConnection::onConnected(short proxyEvents)
@@ -107,7 +124,7 @@ ForwardedConnection::Progress ForwardedConnection::onConnected(short proxyEvents
     socklen_t size = sizeof error;
     if ((proxyEvents & POLLOUT) == 0 || ::getsockopt(m_proxy.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0
         || error != 0)
-        return Progress::Ended;
+        return fail();
     m_isConnected = true;
     setNoDelay(m_game.get());
     setNoDelay(m_proxy.get());

@@ -20,7 +20,9 @@ namespace sluicer {
 // While relaying, each way holds what its sender has not taken yet and reads
 // no more until that is gone, so a slow end slows only its own way. The end of
 // one way's data shuts down sending on the other socket only: the other way
-// carries on (a half-closed connection). Used by one thread only.
+// carries on (a half-closed connection). A failure on either side, or the
+// proxy refusing, resets both (the game hears what the proxy's reset said).
+// Used by one thread only.
 class ForwardedConnection {
 public:
     static constexpr std::size_t CopyBufferBytes = 32768;
@@ -62,6 +64,8 @@ private:
     ForwardedConnection(platform::UniqueFd game, platform::UniqueFd proxy, std::uint16_t aliasPort);
 
     Progress onConnected(short proxyEvents);
+    // Both sockets then close with a reset.
+    Progress fail();
     // false when the connection has failed.
     static bool step(Direction& direction, bool readable, bool writable);
     static bool deliver(Direction& direction);

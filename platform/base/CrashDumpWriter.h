@@ -43,6 +43,10 @@ public:
         bool localTimeName = false;
         // Recorded for SIGABRT (abort, std::terminate); 0 records nothing.
         std::uint32_t abortCode = 0;
+        // The folder is reached one step at a time from "/", made where
+        // missing, and never through a symbolic link: for an elevated
+        // process, whose folder no one else may steer.
+        bool withoutLinks = false;
     };
 
     // Installs the handlers for the whole process and the alternate stack for

@@ -46,6 +46,7 @@ struct CrashSettings {
     int exitCode = 1;
     bool localTimeName = false;
     std::uint32_t abortCode = 0;
+    bool withoutLinks = false;
     long utcOffsetSeconds = 0;
 };
 
@@ -150,8 +151,10 @@ std::uint64_t unixMillisNow()
     return static_cast<std::uint64_t>(now.tv_sec) * 1000U + static_cast<std::uint64_t>(now.tv_nsec) / 1000000U;
 }
 
-// mkdir -p: parents 0755, the folder itself 0700; then it must be ours and is made 0700.
-int openCrashFolder()
+constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// mkdir -p: parents 0755, the folder itself 0700.
+int makeAndOpenFolder()
 {
     char partial[MaxFolderLength + 1];
     const std::size_t length = std::strlen(g_settings.folder);
@@ -162,7 +165,44 @@ int openCrashFolder()
         partial[i] = '\0';
         ::mkdir(partial, i == length ? 0700 : 0755);
     }
-    const int fd = ::open(g_settings.folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return ::open(g_settings.folder, FolderFlags);
+}
+
+// The same one step at a time from "/", each step made where missing and
+// opened without following a link.
+int makeAndOpenFolderWithoutLinks()
+{
+    const char* const path = g_settings.folder;
+    const std::size_t length = std::strlen(path);
+    int folder = ::open("/", FolderFlags);
+    char step[MaxFolderLength + 1];
+    std::size_t at = 0;
+    while (folder >= 0) {
+        while (at < length && path[at] == '/')
+            ++at;
+        if (at == length)
+            return folder;
+        std::size_t end = at;
+        while (end < length && path[end] != '/')
+            ++end;
+        std::memcpy(step, path + at, end - at);
+        step[end - at] = '\0';
+        std::size_t rest = end;
+        while (rest < length && path[rest] == '/')
+            ++rest;
+        ::mkdirat(folder, step, rest == length ? 0700 : 0755);
+        const int next = ::openat(folder, step, FolderFlags);
+        ::close(folder);
+        folder = next;
+        at = end;
+    }
+    return -1;
+}
+
+// Made as the settings say; then it must be ours and is made 0700.
+int openCrashFolder()
+{
+    const int fd = g_settings.withoutLinks ? makeAndOpenFolderWithoutLinks() : makeAndOpenFolder();
     if (fd < 0)
         return -1;
     struct stat info {};
@@ -385,6 +425,7 @@ bool CrashDumpWriter::install(const Settings& settings)
     g_settings.exitCode = settings.exitCode;
     g_settings.localTimeName = settings.localTimeName;
     g_settings.abortCode = settings.abortCode;
+    g_settings.withoutLinks = settings.withoutLinks;
     const std::time_t now = std::time(nullptr);
     std::tm local {};
     g_settings.utcOffsetSeconds = ::localtime_r(&now, &local) ? local.tm_gmtoff : 0;

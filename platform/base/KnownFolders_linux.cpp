@@ -23,11 +23,8 @@ std::string joined(std::string folder, const std::string& name)
 // $HOME as every program of the session reads it, else the account's.
 std::string userHomeBelow(const std::string& relative)
 {
-    const char* home = std::getenv("HOME");
-    if (isAbsolute(home))
-        return joined(home, relative);
-    const std::optional<UserAccount> user = currentUser();
-    return user ? pathBelowHome(*user, relative) : std::string();
+    const std::string home = homeFolder();
+    return home.empty() ? std::string() : joined(home, relative);
 }
 
 std::string baseDirectory(const char* variable, const char* belowHome)
@@ -43,6 +40,18 @@ std::string baseDirectory(const char* variable, const char* belowHome)
 
 } // namespace
 
+std::string homeFolder()
+{
+    std::string home;
+    if (const char* variable = std::getenv("HOME"); isAbsolute(variable))
+        home = variable;
+    else if (const std::optional<UserAccount> user = currentUser(); user && isAbsolute(user->home.c_str()))
+        home = user->home;
+    while (home.size() > 1 && home.back() == '/')
+        home.pop_back();
+    return home;
+}
+
 std::string pathBelowHome(const UserAccount& user, const std::string& relative)
 {
     if (user.home.empty() || user.home.front() != '/')
@@ -57,6 +66,8 @@ std::string knownFolderPath(KnownFolder folder)
         return baseDirectory("XDG_DATA_HOME", ".local/share");
     case KnownFolder::Cache:
         return baseDirectory("XDG_CACHE_HOME", ".cache");
+    case KnownFolder::Config:
+        return baseDirectory("XDG_CONFIG_HOME", ".config");
     case KnownFolder::CommonAppData:
         return "/var/lib";
     }

@@ -7,11 +7,12 @@
 namespace platform {
 
 // What in a temporary folder belongs to a session still going on, though no
-// process may hold it open: credential caches (Kerberos tickets, X cookies),
-// lock and pid files naming a running process (a running X server's
-// .X<n>-lock), and whatever lies beside a socket some program is bound to (an
-// agent's or a server's folder). The clean-up leaves all of it alone, as the
-// system's own temporary-file cleaner does.
+// process may hold it open: credential caches (Kerberos tickets, X cookies,
+// the X server's authority that startx leaves as serverauth.*, a session
+// manager's .xfsm-ICE-*), lock and pid files naming a running process (a
+// running X server's .X<n>-lock), and whatever lies beside a socket some
+// program is bound to (an agent's or a server's folder). The clean-up leaves
+// all of it alone, as the system's own temporary-file cleaner does.
 class SessionFiles {
 public:
     // The socket paths bound now, as the kernel lists them for this network

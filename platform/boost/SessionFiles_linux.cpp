@@ -77,7 +77,9 @@ bool SessionFiles::isCredentialCache(std::string_view name)
     std::string lower(name);
     std::transform(lower.begin(), lower.end(), lower.begin(),
         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.starts_with("krb5cc") || lower.find("xauth") != std::string::npos;
+    // An X server's authority as startx writes it, and a session manager's ICE authority.
+    return lower.starts_with("krb5cc") || lower.find("xauth") != std::string::npos
+        || lower.starts_with("serverauth.") || lower.starts_with(".xfsm-ice-");
 }
 
 bool SessionFiles::isLockOrPidName(std::string_view name)

@@ -48,6 +48,19 @@ private:
         return std::make_unique<BoostController>(env);
     }
 
+    // The program itself without a display; its exit code, -1 when it did not end by itself.
+    static int runProgram(const QStringList& arguments,
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+    {
+        QProcess program;
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(QUORVEL_PROGRAM), arguments);
+        if (!program.waitForFinished(10000) || program.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return program.exitCode();
+    }
+
     QString recorded() const
     {
         QFile file(record());
@@ -186,14 +199,39 @@ private slots:
     void theProgramAnswersAMalformedRequestBeforeAnyWindow()
     {
         QFETCH(QStringList, arguments);
-        QProcess program;
+        QCOMPARE(runProgram(arguments), 3);
+    }
+
+    // The copy runs elevated: the folders its caller's environment names are
+    // the caller's to steer, a link among them included, so it makes none.
+    void theCopyMakesNoFolderTheEnvironmentNames_data()
+    {
+        QTest::addColumn<bool>("dataHomeIsALink");
+        QTest::newRow("data home below HOME") << false;
+        QTest::newRow("data home a link elsewhere") << true;
+    }
+    void theCopyMakesNoFolderTheEnvironmentNames()
+    {
+        QFETCH(bool, dataHomeIsALink);
+        const QString tag = QTest::currentDataTag();
+        const QString home = m_sandbox.path("env-home/" + tag);
+        const QString target = m_sandbox.path("env-target/" + tag);
+        const QString link = m_sandbox.path("env-links") + "/" + tag;
+        QVERIFY(QFile::link(target, link));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(QUORVEL_PROGRAM), arguments);
-        QVERIFY(program.waitForFinished(10000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 3);
+        environment.insert("HOME", home);
+        environment.remove("XDG_CACHE_HOME");
+        if (dataHomeIsALink)
+            environment.insert("XDG_DATA_HOME", link);
+        else
+            environment.remove("XDG_DATA_HOME");
+        const QString token(64, 'b');
+        QCOMPARE(runProgram({"--deep-clean", home + "/Quorvel/deep-clean/" + token + ".token", "--token", token},
+                     environment),
+            3);
+        const auto everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(home).entryList(everything), QStringList());
+        QCOMPARE(QDir(target).entryList(everything), QStringList());
     }
 
     void anUnpreparableFolderSaysSo()

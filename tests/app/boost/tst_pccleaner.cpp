@@ -175,6 +175,72 @@ private slots:
             QString::fromUtf8("Mesa e NVIDIA (o jogo refaz na próxima vez)"));
     }
 
+    // The clean-up looks where the rest of the program does: $HOME and the
+    // XDG homes, not the home in the user database. As root the database's
+    // home bounds it whatever the environment says. "@" is the fixture's root.
+    void theFoldersFollowTheEnvironment_data()
+    {
+        QTest::addColumn<bool>("asRoot");
+        QTest::addColumn<QStringList>("environment"); // NAME=value; the others unset
+        QTest::addColumn<QString>("browsers");
+        QTest::addColumn<QString>("discord");
+        QTest::addColumn<bool>("temp");
+        const QString env = "@/env/.cache/chromium/Default/Cache";
+        QTest::newRow("HOME elsewhere") << false << QStringList{"HOME=@/env", "TMPDIR=@/tmp"} << env
+                                        << "@/env/.config/discord/Cache" << true;
+        QTest::newRow("XDG homes set")
+            << false
+            << QStringList{"HOME=@/env", "XDG_CACHE_HOME=@/xdg-cache", "XDG_CONFIG_HOME=@/xdg-config/", "TMPDIR=@/tmp"}
+            << "@/xdg-cache/chromium/Default/Cache" << "@/xdg-config/discord/Cache" << true;
+        QTest::newRow("relative XDG homes ignored")
+            << false
+            << QStringList{"HOME=@/env", "XDG_CACHE_HOME=xdg-cache", "XDG_CONFIG_HOME=xdg-config", "TMPDIR=@/tmp"}
+            << env << "@/env/.config/discord/Cache" << true;
+        QTest::newRow("temporary folder holding the account's home")
+            << false << QStringList{"HOME=@/env", "TMPDIR=@"} << env << "@/env/.config/discord/Cache" << false;
+        QTest::newRow("as root, HOME elsewhere") << true << QStringList{"HOME=@/env"} << QString() << QString() << false;
+        QTest::newRow("as root, an XDG cache in the home")
+            << true << QStringList{"HOME=@/account", "XDG_CACHE_HOME=@/account/xdg-cache"}
+            << "@/account/xdg-cache/chromium/Default/Cache" << "@/account/.config/discord/Cache" << false;
+        QTest::newRow("as root, an XDG cache elsewhere")
+            << true << QStringList{"HOME=@/account", "XDG_CACHE_HOME=@/xdg-cache"} << QString()
+            << "@/account/.config/discord/Cache" << false;
+    }
+    void theFoldersFollowTheEnvironment()
+    {
+        QFETCH(bool, asRoot);
+        QFETCH(QStringList, environment);
+        QFETCH(QString, browsers);
+        QFETCH(QString, discord);
+        QFETCH(bool, temp);
+        const QString at = root();
+        for (const char* cache : {"account/.cache", "env/.cache", "xdg-cache", "account/xdg-cache"})
+            QVERIFY(QDir().mkpath(at + "/" + cache + "/chromium/Default/Cache"));
+        for (const char* config : {"account/.config", "env/.config", "xdg-config"})
+            QVERIFY(QDir().mkpath(at + "/" + config + "/discord/Cache"));
+        QVERIFY(QDir().mkpath(at + "/tmp"));
+        const char* const names[] = {"HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "TMPDIR"};
+        QHash<QByteArray, std::optional<QByteArray>> saved;
+        for (const char* name : names) {
+            saved.insert(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+            qunsetenv(name);
+        }
+        for (const QString& setting : environment) {
+            const qsizetype equals = setting.indexOf('=');
+            qputenv(setting.left(equals).toUtf8().constData(), setting.mid(equals + 1).replace("@", at).toUtf8());
+        }
+        const auto list = PcCleaner::categories(PcCleaner::environmentRoots(::getuid(), asRoot, at + "/account"));
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+            it.value() ? qputenv(it.key().constData(), *it.value()) : qunsetenv(it.key().constData());
+
+        const auto expected = [&at](const QString& path) {
+            return path.isEmpty() ? QStringList() : QStringList{QString(path).replace("@", at)};
+        };
+        QCOMPARE(find(list, "browsers")->folders, expected(browsers));
+        QCOMPARE(find(list, "discord")->folders, expected(discord));
+        QCOMPARE(find(list, "temp")->folders, temp ? QStringList{at + "/tmp"} : QStringList());
+    }
+
     void aLinkedCategoryFolderIsNotAdded()
     {
         const QString local = windowsRoots().overrides.value("LOCALAPPDATA");

@@ -375,6 +375,9 @@ void GameTcpProxyStreamTest::badFramesAbortAnEstablishedSession_data()
     // Part of a frame and then nothing on an open connection: once the rest
     // is overdue, the same.
     QTest::newRow("frame stalled midway") << int(Fault::StallMidFrame) << 0;
+    // Every byte comes well within the limit, the whole frame long after it:
+    // the limit counts from the frame's first byte.
+    QTest::newRow("frame dribbled a byte at a time") << int(Fault::DribbleFrame) << 0;
 }
 
 void GameTcpProxyStreamTest::badFramesAbortAnEstablishedSession()

@@ -26,6 +26,8 @@ constexpr std::size_t BufferLimit = 256 * 1024;
 constexpr int ConnectTimeoutMs = 5000;
 // How soon a running stream sees a changed switch.
 constexpr int SwitchCheckMs = 20;
+// Far within any frame limit the tests set, while a whole frame takes seconds.
+constexpr int DribbleGapMs = 150;
 
 Bytes slice(const Bytes& bytes, std::size_t from, std::size_t count)
 {
@@ -400,8 +402,26 @@ void RelayStream::sendDown(const Bytes& payload)
         (switches.frameFault == FrameFault::CloseMidFrame ? m_cut : m_stalled) = true;
         break;
     }
+    case FrameFault::DribbleFrame:
+        dribble(sealFrame(plaintext));
+        m_stalled = true;
+        break;
     case FrameFault::None:
         break;
+    }
+}
+
+// Each byte in a segment of its own, until the proxy gives up or the stand-in stops.
+void RelayStream::dribble(const Bytes& frame)
+{
+    const int on = 1;
+    ::setsockopt(m_client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    if (!flush(m_client, m_toClient))
+        return;
+    for (const unsigned char byte : frame) {
+        pollfd wake{m_wake, POLLIN, 0};
+        if (!writeAll(Bytes{byte}) || ::poll(&wake, 1, DribbleGapMs) != 0)
+            return;
     }
 }
 

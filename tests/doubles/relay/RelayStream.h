@@ -44,6 +44,7 @@ private:
     Step onFrame(const RelayCrypto::Bytes& plaintext);
     Step onUpstreamReadable();
     void sendDown(const RelayCrypto::Bytes& payload);
+    void dribble(const RelayCrypto::Bytes& frame);
     RelayCrypto::Bytes sealFrame(const RelayCrypto::Bytes& plaintext);
     // False when the socket failed.
     bool flush(int fd, Outgoing& out);

@@ -47,6 +47,7 @@ public:
         BadLength,      // a header announcing `badLength` and 16 stray bytes instead
         CloseMidFrame,  // half the frame, then the connection closes
         StallMidFrame,  // half the frame, then nothing more on an open connection
+        DribbleFrame,   // the frame a byte at a time, DribbleGapMs apart, then nothing more
     };
 
     struct Switches {

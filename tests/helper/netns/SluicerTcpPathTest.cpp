@@ -137,6 +137,19 @@ TEST_P(SluicerTcpPathTest, AConnectionFromBeforeTheStartStaysDirect)
     EXPECT_EQ(stat["tcp_reset"], "0");
 }
 
+// The proxy resets a game connection whose relay stalled mid-frame; under
+// either engine the game hears that reset, not a clean close, which it would
+// take for the server ending the match.
+TEST_P(SluicerTcpPathTest, TheProxysResetReachesTheGameAsAReset)
+{
+    const auto game = startGame();
+    ASSERT_NO_FATAL_FAILURE(startRedirect());
+    expectThroughTheProxy(*game, 1);
+    m_app->tell("reset-proxied");
+    EXPECT_EQ(game->lines().nextStartingWith("tcp 1 "), "tcp 1 ended " + std::to_string(ECONNRESET))
+        << sluicerErrors();
+}
+
 TEST_P(SluicerTcpPathTest, ResetExistingEndsAConnectionFromBeforeTheStartAndTheGameReconnectsThroughTheProxy)
 {
     const auto game = startGame();

@@ -17,6 +17,8 @@
 //                 where it was going and prints "proxied <peer port>
 //                 <address>:<port>" ("proxied <peer port> unknown" for six
 //                 zero bytes or no answer), then echoes what it receives
+//   reset-proxied reset every proxied connection, as the proxy does when a
+//                 relay stalls mid-frame
 //   exit          end
 #include <arpa/inet.h>
 #include <cerrno>
@@ -229,7 +231,19 @@ private:
             m_listener = -1;
         } else if (command.rfind("proxy ", 0) == 0) {
             startProxy(command.substr(6));
+        } else if (command == "reset-proxied") {
+            resetProxied();
         }
+    }
+
+    void resetProxied()
+    {
+        const linger now{1, 0};
+        for (const int connection : m_proxied) {
+            ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+            ::close(connection);
+        }
+        m_proxied.clear();
     }
 
     // A sluicer that went away leaves the connection hung up; the next one

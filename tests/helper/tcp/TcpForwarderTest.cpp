@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -295,6 +296,32 @@ TEST_F(TcpForwarderTest, ProxySeesAnAliasOfTheGamePortWhileTheConnectionLasts)
     EXPECT_EQ(serverPortFor(connection.aliasPort), 0);
     // The game's own entry is the redirect's business.
     EXPECT_EQ(serverPortFor(connection.gamePort), ServerPort);
+}
+
+// The proxy resets a game connection whose relay stalled; a clean close in
+// its place would tell the game that the server ended the match.
+TEST_F(TcpForwarderTest, AResetOnEitherSideReachesTheOtherAsAReset)
+{
+    for (const bool proxyResets : {true, false}) {
+        SCOPED_TRACE(proxyResets ? "the proxy resets" : "the game resets");
+        Relayed connection = relayed();
+        ASSERT_TRUE(connection.proxy.isValid());
+        sendText(connection.game.get(), "hello");
+        ASSERT_EQ(receiveText(connection.proxy.get(), 5), "hello");
+        sendText(connection.proxy.get(), "world");
+        ASSERT_EQ(receiveText(connection.game.get(), 5), "world");
+
+        UniqueFd& resetting = proxyResets ? connection.proxy : connection.game;
+        const UniqueFd& other = proxyResets ? connection.game : connection.proxy;
+        const linger now{1, 0};
+        ASSERT_EQ(::setsockopt(resetting.get(), SOL_SOCKET, SO_LINGER, &now, sizeof now), 0);
+        resetting.reset();
+        char byte = 0;
+        errno = 0;
+        EXPECT_EQ(::recv(other.get(), &byte, 1, 0), -1) << "a clean close";
+        EXPECT_EQ(errno, ECONNRESET);
+        EXPECT_TRUE(awaitNoConnections());
+    }
 }
 
 TEST_F(TcpForwarderTest, ConnectionsTheRedirectDidNotMakeAreClosedAtOnce)

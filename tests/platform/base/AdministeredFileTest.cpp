@@ -57,12 +57,19 @@ struct Case {
     Verdict verdict;
     // The owner the check expects: this user, or another one.
     bool expectsOtherOwner = false;
+    // The spoiling gives a step away to another account, which only root can.
+    bool givesAway = false;
 };
 
 std::string chmodded(const std::string& path, mode_t mode)
 {
     ::chmod(path.c_str(), mode);
     return path;
+}
+
+std::string givenAway(const std::string& path)
+{
+    return ::chown(path.c_str(), ::geteuid() + 1, static_cast<gid_t>(-1)) == 0 ? path : std::string();
 }
 
 // A link in place of `path` to a copy of what was there.
@@ -105,6 +112,10 @@ const Case Cases[] = {
         },
         Verdict::NotRegular},
     {"owned by another account", [](const Layout& l) { return l.program(); }, Verdict::WrongOwner, true},
+    {"own folder owned by another account", [](const Layout& l) { return givenAway(l.folder()); },
+        Verdict::WrongOwner, false, true},
+    {"folder two steps up owned by another account", [](const Layout& l) { return givenAway(l.top() + "/usr"); },
+        Verdict::WrongOwner, false, true},
 };
 
 class AdministeredFileTest : public testing::TestWithParam<Case> {};
@@ -113,6 +124,8 @@ class AdministeredFileTest : public testing::TestWithParam<Case> {};
 
 TEST_P(AdministeredFileTest, NamesTheFirstStepThatFails)
 {
+    if (GetParam().givesAway && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder away";
     const Layout layout;
     ASSERT_FALSE(layout.top().empty());
     const std::string failing = GetParam().spoil(layout);

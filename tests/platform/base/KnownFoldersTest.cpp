@@ -84,3 +84,32 @@ TEST(KnownFolders, FollowTheXdgBaseDirectories)
         EXPECT_EQ(platform::productFolder(KnownFolder::CommonAppData, "Quorvel"), "/var/lib/Quorvel");
     }
 }
+
+// Other programs' folders, which the clean-up looks into, by the same rule.
+TEST(KnownFolders, TheConfigHomeAndTheHomeFollowTheSameRule)
+{
+    const std::string fromAccount = accountHomeBelow("");
+    ASSERT_FALSE(fromAccount.empty());
+    const struct {
+        std::string home;
+        std::optional<std::string> configHome;
+        std::string config;
+        std::string homeFolder;
+    } cases[] = {
+        {"/h", "/g/", "/g", "/h"},
+        {"/h//", std::nullopt, "/h/.config", "/h"},
+        {"/h", "g", "/h/.config", "/h"},
+        {"h", std::nullopt, fromAccount + ".config", fromAccount.substr(0, fromAccount.size() - 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.home);
+        ScopedEnvironment environment;
+        environment.set("HOME", c.home);
+        if (c.configHome)
+            environment.set("XDG_CONFIG_HOME", *c.configHome);
+        else
+            environment.unset("XDG_CONFIG_HOME");
+        EXPECT_EQ(platform::knownFolderPath(KnownFolder::Config), c.config);
+        EXPECT_EQ(platform::homeFolder(), c.homeFolder);
+    }
+}

@@ -90,6 +90,8 @@ TEST_F(DesktopTmp, OnlyTheUsersOwnOldLeftoversGo)
     // The user's session: a rootless X server's lock, a Kerberos cache, an agent.
     file(".X1-lock", User, xLock);
     file("krb5cc_4242", User, "ticket");
+    file("serverauth.Ab12Cd34Ef", User, "cookie");
+    file(".xfsm-ICE-XY12AB", User, "ice");
     folder("ssh-AbC123", User, 0700);
     liveSocket("ssh-AbC123/agent.77", User);
     file("ssh-AbC123/notes", User);
@@ -97,6 +99,9 @@ TEST_F(DesktopTmp, OnlyTheUsersOwnOldLeftoversGo)
     folder("shared", Other, 0777);
     folder("shared/theirs", Other, 0700);
     file("shared/mine.log", User);
+    // Another account's folder lent to the user, emptied by the clean: still theirs.
+    folder("lent", Other, 0755);
+    file("lent/mine.tmp", User);
     // The user's: a program's brand-new folder, an old build tree, a dead pid file, a leftover.
     folder("tmp.fresh1", User, 0700);
     folder("old-build", User, 0755);
@@ -106,8 +111,8 @@ TEST_F(DesktopTmp, OnlyTheUsersOwnOldLeftoversGo)
     file("leftover.tmp", User);
     for (const char* name : {".X11-unix", ".ICE-unix", ".font-unix", ".XIM-unix",
              "systemd-private-0a1b-colord.service-Xy12/tmp", "systemd-private-0a1b-colord.service-Xy12", ".X0-lock",
-             ".X1-lock", "krb5cc_4242", "ssh-AbC123/notes", "ssh-AbC123", "shared/theirs", "shared/mine.log",
-             "shared", "old-build/a/obj.o", "old-build/a", "old-build", "stale.pid", "leftover.tmp"})
+             ".X1-lock", "krb5cc_4242", "serverauth.Ab12Cd34Ef", ".xfsm-ICE-XY12AB", "ssh-AbC123/notes", "ssh-AbC123",
+             "shared/theirs", "shared/mine.log", "shared", "lent/mine.tmp", "lent", "old-build/a/obj.o", "old-build/a", "old-build", "stale.pid", "leftover.tmp"})
         age(name, now - 24 * Hour);
     // Change times are the clock's now: the cutoff lies just past them.
     const std::int64_t cutoff = now + Hour;
@@ -119,11 +124,11 @@ TEST_F(DesktopTmp, OnlyTheUsersOwnOldLeftoversGo)
 
     for (const char* kept : {".X11-unix/X0", ".ICE-unix", ".font-unix", ".XIM-unix",
              "systemd-private-0a1b-colord.service-Xy12/tmp", ".X0-lock", ".X1-lock", "krb5cc_4242",
-             "ssh-AbC123/notes", "shared/theirs", "tmp.fresh1"})
+             "serverauth.Ab12Cd34Ef", ".xfsm-ICE-XY12AB", "ssh-AbC123/notes", "shared/theirs", "lent", "tmp.fresh1"})
         EXPECT_TRUE(fs::exists(tmp() / kept)) << kept;
-    for (const char* removed : {"shared/mine.log", "old-build", "stale.pid", "leftover.tmp"})
+    for (const char* removed : {"shared/mine.log", "lent/mine.tmp", "old-build", "stale.pid", "leftover.tmp"})
         EXPECT_FALSE(fs::exists(tmp() / removed)) << removed;
-    EXPECT_EQ(result.files, 4);
+    EXPECT_EQ(result.files, 5);
     EXPECT_EQ(result.failed, 0);
     EXPECT_EQ(usage.files, result.files);
 }

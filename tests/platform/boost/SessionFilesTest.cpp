@@ -32,9 +32,10 @@ TEST(SessionFiles, TheSocketListGivesTheBoundPathsOnly)
 
 TEST(SessionFiles, NamesOfCredentialsLocksAndPids)
 {
-    for (const char* name : {"krb5cc_1000", "krb5cc_1000_XyZ12", ".Xauthority", "xauth-1000-_0", ".xauthAbCdEf"})
+    for (const char* name : {"krb5cc_1000", "krb5cc_1000_XyZ12", ".Xauthority", "xauth-1000-_0", ".xauthAbCdEf",
+             "serverauth.Ab12Cd34Ef", ".xfsm-ICE-XY12AB"})
         EXPECT_TRUE(SessionFiles::isCredentialCache(name)) << name;
-    for (const char* name : {"krb5.conf", "cache.bin", "author.txt"})
+    for (const char* name : {"krb5.conf", "cache.bin", "author.txt", "myserverauth.txt", "xfsm-ICE-XY12AB"})
         EXPECT_FALSE(SessionFiles::isCredentialCache(name)) << name;
     for (const char* name : {".X0-lock", "server.pid", "db.lock", "dpkg.lck"})
         EXPECT_TRUE(SessionFiles::isLockOrPidName(name)) << name;
