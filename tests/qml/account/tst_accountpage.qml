@@ -400,19 +400,48 @@ TestCase {
         verify(field(dialog, "currentField").activeFocus)
     }
 
-    function test_answerToAnEarlierFormIsIgnored() {
+    // The result held back until the dialog was closed, or closed and opened
+    // afresh, still sets the dialog's state; the next opening starts clean.
+    function test_lateResultStillCounts_data() {
+        return [
+            { tag: "failure, closed", reopen: false, ok: false, message: "Senha atual incorreta." },
+            { tag: "success, closed", reopen: false, ok: true, message: "Senha alterada. Os outros aparelhos saíram da conta." },
+            { tag: "failure, reopened", reopen: true, ok: false, message: "Senha atual incorreta." },
+            { tag: "success, reopened", reopen: true, ok: true, message: "Senha alterada. Os outros aparelhos saíram da conta." },
+        ]
+    }
+
+    function test_lateResultStillCounts(data) {
         const page = makePage()
         let dialog = openDialog(page)
         fill(dialog, "old", "abcdefgh", "abcdefgh")
         mouseClick(part(dialog.contentItem, "dialogSave"))
+        verify(dialog.busy)
         mouseClick(part(dialog.contentItem, "dialogClose"))
         tryVerify(() => !dialog.visible)
+        if (data.reopen)
+            dialog = openDialog(page)
+
+        Auth.passwordChangeFinished(data.ok, data.message)
+        verify(!dialog.busy)
+        compare(dialog.done, data.ok)
+        compare(dialog.message, data.message)
+        if (data.reopen) {
+            if (data.ok) {
+                compare(part(dialog.contentItem, "dialogNote").text, data.message)
+                verify(!part(dialog.contentItem, "dialogSave").visible)
+            } else {
+                compare(part(dialog.contentItem, "dialogError").text, data.message)
+                verify(part(dialog.contentItem, "dialogError").visible)
+            }
+            mouseClick(part(dialog.contentItem, "dialogClose"))
+            tryVerify(() => !dialog.visible)
+        }
+
         dialog = openDialog(page)
-        // The first form's answer comes after the fresh one opened.
-        Auth.passwordChangeFinished(false, "Senha atual incorreta.")
-        verify(!part(dialog.contentItem, "dialogError").visible)
+        verify(!dialog.done && !dialog.busy)
         compare(dialog.message, "")
-        verify(!dialog.done)
+        verify(!part(dialog.contentItem, "dialogError").visible)
     }
 
     // --- sign-out everywhere
