@@ -341,32 +341,20 @@ TestCase {
         compare(Reporter.callsTo("clearScreenshot").length, 1)
     }
 
-    // The frameless window offers a grip on each edge and corner, on top of the
-    // pages, each naming the edges it resizes; a maximised window has none.
-    function test_edgeGrips_data() {
-        return [
-            { tag: "left", name: "gripLeft", edges: Qt.LeftEdge, x: 0, y: 0.5 },
-            { tag: "right", name: "gripRight", edges: Qt.RightEdge, x: 1, y: 0.5 },
-            { tag: "top", name: "gripTop", edges: Qt.TopEdge, x: 0.5, y: 0 },
-            { tag: "bottom", name: "gripBottom", edges: Qt.BottomEdge, x: 0.5, y: 1 },
-            { tag: "top left", name: "gripTopLeft", edges: Qt.TopEdge | Qt.LeftEdge, x: 0, y: 0 },
-            { tag: "top right", name: "gripTopRight", edges: Qt.TopEdge | Qt.RightEdge, x: 1, y: 0 },
-            { tag: "bottom left", name: "gripBottomLeft", edges: Qt.BottomEdge | Qt.LeftEdge, x: 0, y: 1 },
-            { tag: "bottom right", name: "gripBottomRight", edges: Qt.BottomEdge | Qt.RightEdge, x: 1, y: 1 },
-        ]
-    }
-
-    function test_edgeGrips(data) {
+    // Nothing in the window resizes it: no item along the edges or anywhere
+    // else offers a resize cursor or names edges to hand to the window manager.
+    function test_nothingResizesTheWindow() {
         const main = signedInMain()
-        const grip = part(main, data.name)
-        compare(grip.edges, data.edges)
-        verify(grip.visible)
-        const x = Math.min(main.width - 1, data.x * main.width)
-        const y = Math.min(main.height - 1, data.y * main.height)
-        compare(main.contentItem.childAt(x, y), grip)
-        main.showMaximized()
-        tryVerify(() => !grip.visible)
-        main.showNormal()
+        const offenders = []
+        const sizeCursors = [Qt.SizeHorCursor, Qt.SizeVerCursor, Qt.SizeFDiagCursor, Qt.SizeBDiagCursor]
+        const walk = item => {
+            if (item.edges !== undefined || sizeCursors.indexOf(item.cursorShape) >= 0)
+                offenders.push(item.objectName || String(item))
+            for (let i = 0; i < item.children.length; ++i)
+                walk(item.children[i])
+        }
+        walk(main.contentItem)
+        compare(offenders, [])
     }
 
     function test_titleBarAndUpdateBarInEveryState() {
