@@ -627,38 +627,4 @@ TestCase {
         }
         compare(order, ["twoStepSetup", "logoutAll", "logout", "referralLink", "settingsLink", "updateButton"])
     }
-
-    function test_screenshot() {
-        Auth.user = { name: "Ana Souza", email: "ana@example.com", public_id: 1042, created_at: "2024-03-05T14:30:00Z",
-                      email_verified: true, two_factor_enabled: false }
-        History.summary = { sessions: 12, minutes: 150, avgPing: 23.5, topGame: "Valorant", topGameSessions: 7 }
-        Updater.state = "available"
-        Updater.latestVersion = "0.5.0"
-        const page = makePage()
-        mouseClick(part(page, "logoutAll"))
-        waitForRendering(page)
-        let saved = false
-        page.parent.grabToImage(result => saved = result.saveToFile(Bench.screenshotDir + "/page-account.png"))
-        tryVerify(() => saved)
-
-        const dialog = openDialog(page)
-        fill(dialog, "old", "abcdefgh", "abcdefgX")
-        waitForRendering(dialog.contentItem)
-        saved = false
-        testCase.Window.window.contentItem.grabToImage(
-            result => saved = result.saveToFile(Bench.screenshotDir + "/page-account-password.png"))
-        tryVerify(() => saved)
-        dialog.close()
-        tryVerify(() => !dialog.visible)
-
-        Shell.opensUrls = false
-        mouseClick(part(page, "referralLink"))
-        const site = findChild(page, "siteDialog")
-        tryVerify(() => site.opened)
-        waitForRendering(site.contentItem)
-        saved = false
-        testCase.Window.window.contentItem.grabToImage(
-            result => saved = result.saveToFile(Bench.screenshotDir + "/page-account-no-browser.png"))
-        tryVerify(() => saved)
-    }
 }

@@ -511,24 +511,4 @@ TestCase {
             compare(part(page, objectName).Accessible.name, names[objectName], objectName)
         compare(option(part(page, "sectionChoice"), 3).Accessible.name, "Diagnóstico")
     }
-
-    function test_screenshots() {
-        Updater.state = "available"
-        Updater.latestVersion = "0.5.0"
-        Updater.notes = "Rotas mais rápidas para a América do Sul."
-        Crashes.count = 2
-        Crashes.lastCrash = "16/12/2026 20:15"
-        Tunnel.driverAvailable = false
-        Auth.user = { email: "ana@example.com" }
-        Conn.connected = true
-        const page = makePage()
-        for (let section = 0; section < 5; ++section) {
-            mouseClick(option(part(page, "sectionChoice"), section))
-            waitForRendering(page)
-            let saved = false
-            page.parent.grabToImage(result => saved = result.saveToFile(
-                Bench.screenshotDir + "/page-settings-" + section + ".png"))
-            tryVerify(() => saved)
-        }
-    }
 }
