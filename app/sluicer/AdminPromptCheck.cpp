@@ -12,6 +12,8 @@
 #include <QVariantMap>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <unistd.h>
+
 namespace {
 
 const QString PolkitService = QStringLiteral("org.freedesktop.PolicyKit1");
@@ -21,6 +23,7 @@ const QString LogindService = QStringLiteral("org.freedesktop.login1");
 const QString LogindPath = QStringLiteral("/org/freedesktop/login1");
 const QString LogindManager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString LogindSession = QStringLiteral("org.freedesktop.login1.Session");
+const QString LogindUser = QStringLiteral("org.freedesktop.login1.User");
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 // The agent's object: never called, since the offer is withdrawn at once.
 const QString ProbePath = QStringLiteral("/org/quorvel/AdminPromptProbe");
@@ -88,23 +91,51 @@ QDBusMessage propertyGet(const QString& service, const QString& path, const QStr
     return message;
 }
 
-// The login session this process is in, as logind knows it; empty when none.
+// A property's value; invalid when the call fails.
+QVariant logindProperty(const CheckBus& bus, const QString& path, const QString& interface, const QString& name,
+                        int timeoutMs)
+{
+    const QDBusMessage reply = bus.call(propertyGet(LogindService, path, interface, name), timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
+}
+
+// The object logind's manager names for a process or a user; empty when none.
+QString logindObject(const CheckBus& bus, const QString& method, uint id, int timeoutMs)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(LogindService, LogindPath, LogindManager, method);
+    call << id;
+    const QDBusMessage reply = bus.call(call, timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return qvariant_cast<QDBusObjectPath>(reply.arguments().constFirst()).path();
+}
+
+// The login session polkit takes this process for, as polkit finds it: the
+// process's own, else the one the user's display runs in (a program the
+// desktop starts in a scope of the user's service manager is in no session
+// of its own); empty when there is neither.
 QString loginSession(const CheckBus& bus, int timeoutMs)
 {
-    QDBusMessage byPid = QDBusMessage::createMethodCall(LogindService, LogindPath, LogindManager,
-                                                        QStringLiteral("GetSessionByPID"));
-    byPid << static_cast<uint>(QCoreApplication::applicationPid());
-    const QDBusMessage path = bus.call(byPid, timeoutMs);
-    if (path.type() != QDBusMessage::ReplyMessage || path.arguments().isEmpty())
+    const QString own = logindObject(bus, QStringLiteral("GetSessionByPID"),
+                                     static_cast<uint>(QCoreApplication::applicationPid()), timeoutMs);
+    if (!own.isEmpty())
+        return logindProperty(bus, own, LogindSession, QStringLiteral("Id"), timeoutMs).toString();
+    const QString user = logindObject(bus, QStringLiteral("GetUser"), ::getuid(), timeoutMs);
+    if (user.isEmpty())
         return {};
-    const QString sessionPath = qvariant_cast<QDBusObjectPath>(path.arguments().constFirst()).path();
-    if (sessionPath.isEmpty())
+    // (so): the session's id, empty when the user has no display, and its object.
+    const QVariant display = logindProperty(bus, user, LogindUser, QStringLiteral("Display"), timeoutMs);
+    if (!display.canConvert<QDBusArgument>())
         return {};
-    const QDBusMessage id = bus.call(propertyGet(LogindService, sessionPath, LogindSession, QStringLiteral("Id")),
-                                     timeoutMs);
-    if (id.type() != QDBusMessage::ReplyMessage || id.arguments().isEmpty())
-        return {};
-    return qvariant_cast<QDBusVariant>(id.arguments().constFirst()).variant().toString();
+    const QDBusArgument argument = display.value<QDBusArgument>();
+    QString id;
+    QDBusObjectPath path;
+    argument.beginStructure();
+    argument >> id >> path;
+    argument.endStructure();
+    return id;
 }
 
 QDBusMessage agentCall(const QString& method, const QString& session)

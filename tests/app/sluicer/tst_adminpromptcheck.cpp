@@ -6,6 +6,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -18,6 +19,13 @@ namespace {
 const QString PolkitService = QStringLiteral("org.freedesktop.PolicyKit1");
 const QString LogindService = QStringLiteral("org.freedesktop.login1");
 const QString SessionPath = QStringLiteral("/org/freedesktop/login1/session/c7");
+const QString UserPath = QStringLiteral("/org/freedesktop/login1/user/_1000");
+
+// logind's User.Display: the session's id and its object.
+struct DisplaySession {
+    QString id;
+    QDBusObjectPath path;
+};
 
 enum class Agent {
     Registered,  // another agent holds the session
@@ -29,7 +37,9 @@ enum class Agent {
 // with the session an agent was offered for.
 class FakeAuthorities : public QDBusVirtualObject {
 public:
+    // A session of the process's own, and one the user's display runs in.
     bool hasSession = true;
+    bool hasDisplay = false;
     Agent agent = Agent::Registered;
     QStringList calls;
     QString offeredKind;
@@ -49,9 +59,16 @@ private:
     {
         const QString member = message.member();
         if (member == QLatin1String("Get")) {
+            if (message.path() == UserPath) {
+                const DisplaySession display = hasDisplay ? DisplaySession{QStringLiteral("c7"), QDBusObjectPath(SessionPath)}
+                                                          : DisplaySession{QString(), QDBusObjectPath(QStringLiteral("/"))};
+                return message.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(display))));
+            }
             const QString value = message.path() == SessionPath ? QStringLiteral("c7") : QStringLiteral("js");
             return message.createReply(QVariant::fromValue(QDBusVariant(value)));
         }
+        if (member == QLatin1String("GetUser"))
+            return message.createReply(QVariant::fromValue(QDBusObjectPath(UserPath)));
         if (member == QLatin1String("GetSessionByPID")) {
             if (!hasSession)
                 return message.createErrorReply(QStringLiteral("org.freedesktop.login1.NoSessionForPID"),
@@ -76,11 +93,28 @@ private:
     }
 };
 
-enum class Fault { None, NoTool, ToolNotExecutable, NoAuthority, NoSession, NoBus };
+enum class Fault { None, NoTool, ToolNotExecutable, NoAuthority, NoSession, DisplaySessionOnly, NoBus };
 
 } // namespace
 
+Q_DECLARE_METATYPE(DisplaySession)
 Q_DECLARE_METATYPE(Agent)
+
+QDBusArgument& operator<<(QDBusArgument& argument, const DisplaySession& display)
+{
+    argument.beginStructure();
+    argument << display.id << display.path;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, DisplaySession& display)
+{
+    argument.beginStructure();
+    argument >> display.id >> display.path;
+    argument.endStructure();
+    return argument;
+}
 Q_DECLARE_METATYPE(Fault)
 
 class AdminPromptCheckTest : public QObject {
@@ -99,6 +133,7 @@ private:
 
 void AdminPromptCheckTest::initTestCase()
 {
+    qDBusRegisterMetaType<DisplaySession>();
     QVERIFY2(!m_bus.address().isEmpty(), "dbus-daemon did not start");
     QVERIFY(m_folder.isValid());
 }
@@ -124,7 +159,13 @@ void AdminPromptCheckTest::answers_data()
                                           << QStringList();
     QTest::newRow("no bus") << Fault::NoBus << Agent::Registered << AdminPromptCheck::NoAuthority << QStringList();
     QTest::newRow("in no login session") << Fault::NoSession << Agent::Registered << AdminPromptCheck::NoSession
-                                         << asked.mid(0, 2);
+                                         << asked.mid(0, 2) + QStringList{QStringLiteral("GetUser"), QStringLiteral("Get")};
+    // A program the desktop starts in a scope of the user's service manager:
+    // polkit, and the check, take the session of the user's display.
+    QTest::newRow("in the display's session") << Fault::DisplaySessionOnly << Agent::Registered
+        << AdminPromptCheck::Available
+        << asked.mid(0, 2) + QStringList{QStringLiteral("GetUser"), QStringLiteral("Get"),
+                                         QStringLiteral("RegisterAuthenticationAgent")};
 }
 
 void AdminPromptCheckTest::answers()
@@ -139,7 +180,8 @@ void AdminPromptCheckTest::answers()
     QVERIFY(bus.isConnected());
     FakeAuthorities authorities;
     authorities.agent = agent;
-    authorities.hasSession = fault != Fault::NoSession;
+    authorities.hasSession = fault != Fault::NoSession && fault != Fault::DisplaySessionOnly;
+    authorities.hasDisplay = fault == Fault::DisplaySessionOnly;
     QVERIFY(bus.registerVirtualObject(QStringLiteral("/org/freedesktop"), &authorities, QDBusConnection::SubPath));
     QVERIFY(bus.registerService(LogindService));
     if (fault != Fault::NoAuthority)
