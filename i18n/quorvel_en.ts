@@ -2768,8 +2768,52 @@
         <translation>Tunnel program found.</translation>
     </message>
     <message>
-        <source>Programa do túnel ausente (bin/sluicer).</source>
-        <translation>Tunnel program missing (bin/sluicer).</translation>
+        <source>Programa do túnel ausente (%1).</source>
+        <translation>Tunnel program missing (%1).</translation>
+    </message>
+    <message>
+        <source>Programa do túnel recusado. %1</source>
+        <translation>Tunnel program refused. %1</translation>
+    </message>
+    <message>
+        <source>O túnel não relatou erro.</source>
+        <translation>The tunnel reported no error.</translation>
+    </message>
+    <message>
+        <source>Último erro do túnel: %1</source>
+        <translation>Last tunnel error: %1</translation>
+    </message>
+    <message>
+        <source>O Quorvel já roda como administrador: o túnel liga sem aviso.</source>
+        <translation>Quorvel already runs as administrator: the tunnel starts without a prompt.</translation>
+    </message>
+    <message>
+        <source>Aviso de administrador disponível (pkexec e um agente do polkit nesta sessão).</source>
+        <translation>Administrator prompt available (pkexec and a polkit agent in this session).</translation>
+    </message>
+    <message>
+        <source>Sem aviso de administrador: o pkexec não foi encontrado. Instale o pacote pkexec.</source>
+        <translation>No administrator prompt: pkexec was not found. Install the pkexec package.</translation>
+    </message>
+    <message>
+        <source>Sem aviso de administrador: o polkit não responde no barramento do sistema. Instale o pacote polkitd.</source>
+        <translation>No administrator prompt: polkit does not answer on the system bus. Install the polkitd package.</translation>
+    </message>
+    <message>
+        <source>Sem aviso de administrador: o Quorvel não está numa sessão de login do systemd-logind, e o polkit só atende sessões.</source>
+        <translation>No administrator prompt: Quorvel is not in a systemd-logind login session, and polkit only serves sessions.</translation>
+    </message>
+    <message>
+        <source>Sem aviso de administrador: nenhum agente de autenticação do polkit roda nesta sessão. Instale um (como mate-polkit ou lxpolkit) e entre de novo.</source>
+        <translation>No administrator prompt: no polkit authentication agent runs in this session. Install one (such as mate-polkit or lxpolkit) and sign in again.</translation>
+    </message>
+    <message>
+        <source>Não foi possível saber se há um agente de autenticação do polkit nesta sessão.</source>
+        <translation>Couldn&apos;t tell whether a polkit authentication agent runs in this session.</translation>
+    </message>
+    <message>
+        <source>Conferindo se o aviso de administrador pode aparecer...</source>
+        <translation>Checking whether the administrator prompt can be shown...</translation>
     </message>
     <message>
         <source>Nenhum relatório de falha guardado.</source>

@@ -2768,8 +2768,52 @@
         <translation>Programa del túnel encontrado.</translation>
     </message>
     <message>
-        <source>Programa do túnel ausente (bin/sluicer).</source>
-        <translation>Falta el programa del túnel (bin/sluicer).</translation>
+        <source>Programa do túnel ausente (%1).</source>
+        <translation>Falta el programa del túnel (%1).</translation>
+    </message>
+    <message>
+        <source>Programa do túnel recusado. %1</source>
+        <translation>Programa del túnel rechazado. %1</translation>
+    </message>
+    <message>
+        <source>O túnel não relatou erro.</source>
+        <translation>El túnel no informó ningún error.</translation>
+    </message>
+    <message>
+        <source>Último erro do túnel: %1</source>
+        <translation>Último error del túnel: %1</translation>
+    </message>
+    <message>
+        <source>O Quorvel já roda como administrador: o túnel liga sem aviso.</source>
+        <translation>Quorvel ya se ejecuta como administrador: el túnel se inicia sin aviso.</translation>
+    </message>
+    <message>
+        <source>Aviso de administrador disponível (pkexec e um agente do polkit nesta sessão).</source>
+        <translation>Aviso de administrador disponible (pkexec y un agente de polkit en esta sesión).</translation>
+    </message>
+    <message>
+        <source>Sem aviso de administrador: o pkexec não foi encontrado. Instale o pacote pkexec.</source>
+        <translation>Sin aviso de administrador: no se encontró pkexec. Instale el paquete pkexec.</translation>
+    </message>
+    <message>
+        <source>Sem aviso de administrador: o polkit não responde no barramento do sistema. Instale o pacote polkitd.</source>
+        <translation>Sin aviso de administrador: polkit no responde en el bus del sistema. Instale el paquete polkitd.</translation>
+    </message>
+    <message>
+        <source>Sem aviso de administrador: o Quorvel não está numa sessão de login do systemd-logind, e o polkit só atende sessões.</source>
+        <translation>Sin aviso de administrador: Quorvel no está en una sesión de inicio de systemd-logind, y polkit solo atiende sesiones.</translation>
+    </message>
+    <message>
+        <source>Sem aviso de administrador: nenhum agente de autenticação do polkit roda nesta sessão. Instale um (como mate-polkit ou lxpolkit) e entre de novo.</source>
+        <translation>Sin aviso de administrador: ningún agente de autenticación de polkit se ejecuta en esta sesión. Instale uno (como mate-polkit o lxpolkit) y vuelva a iniciar sesión.</translation>
+    </message>
+    <message>
+        <source>Não foi possível saber se há um agente de autenticação do polkit nesta sessão.</source>
+        <translation>No se pudo saber si hay un agente de autenticación de polkit en esta sesión.</translation>
+    </message>
+    <message>
+        <source>Conferindo se o aviso de administrador pode aparecer...</source>
+        <translation>Comprobando si el aviso de administrador puede aparecer...</translation>
     </message>
     <message>
         <source>Nenhum relatório de falha guardado.</source>

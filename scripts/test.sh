@@ -30,6 +30,10 @@ run_plain() {
     start_virtual_display
     local status=0
     (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --label-exclude bench "$@") || status=$?
+    # The whole pass also leaves the pictures for review; a narrowed one does not.
+    if [ "$#" -eq 0 ]; then
+        QUORVEL_BUILD_DIR="$build" "$root/scripts/pictures.sh" || status=$?
+    fi
     stop_virtual_display
     return "$status"
 }

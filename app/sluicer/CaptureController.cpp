@@ -1,6 +1,7 @@
 #include "sluicer/CaptureController.h"
 
 #include "common/Ipv4Text.h"
+#include "sluicer/AdminPromptCheck.h"
 #include "sluicer/AccountRunFolder.h"
 #include "sluicer/CaptureTexts.h"
 #include "sluicer/HelperArguments.h"
@@ -73,6 +74,9 @@ CaptureController::CaptureController(CaptureSettings settings, const AppClock& c
     if (m_settings.applicationFolder.isEmpty())
         m_settings.applicationFolder = QCoreApplication::applicationDirPath();
     m_pipe->setRunFolder(m_settings.runFolder);
+    m_adminPrompt = new AdminPromptCheck({m_settings.elevationCommand.value(0), m_settings.adminPromptBus}, this);
+    connect(m_adminPrompt, &AdminPromptCheck::stateChanged, this, &CaptureController::adminPromptChanged);
+    connect(this, &CaptureController::elevatedChanged, this, &CaptureController::adminPromptChanged);
     connect(m_pipe, &HelperPipe::broken, this, &CaptureController::onPipeBroken);
     recheck();
     if (const std::optional<platform::RunFolder> folder = openAccountRunFolder(m_settings.runFolder))
@@ -115,20 +119,30 @@ void CaptureController::createWatchers(const AppClock& clock)
 
 void CaptureController::recheck()
 {
-    if (m_settings.administeredFolder.isEmpty())
+    if (m_settings.administeredFolder.isEmpty()) {
+        m_helperSought = QDir::cleanPath(sluicerPlace(m_settings.applicationFolder));
         m_helperPath = locateSluicer(m_settings.applicationFolder);
-    else if (const QString installed = m_settings.administeredFolder + QStringLiteral("/sluicer");
-             QFileInfo(installed).isFile())
+    } else {
+        m_helperSought = QDir::cleanPath(m_settings.administeredFolder + QStringLiteral("/sluicer"));
         // As installed, not resolved: a link there is for the trust check to refuse.
-        m_helperPath = QDir::cleanPath(installed);
-    else
-        m_helperPath.clear();
+        m_helperPath = QFileInfo(m_helperSought).isFile() ? m_helperSought : QString();
+    }
+    m_helperRefusal.clear();
     m_driverAvailable = false;
     if (!m_helperPath.isEmpty()) {
+        if (const QString step = untrustedHelperStep(); !step.isEmpty())
+            m_helperRefusal = CaptureTexts::helperNotAdministered(step);
         m_driverAvailable = m_settings.isDriverAvailable ? m_settings.isDriverAvailable()
                                                          : platform::divertLayerCheck().present;
     }
     emit helperChanged();
+    if (!isElevatedNow())
+        m_adminPrompt->start();
+}
+
+QString CaptureController::adminPrompt() const
+{
+    return m_elevated ? QStringLiteral("elevated") : m_adminPrompt->state();
 }
 
 bool CaptureController::start(TunnelRequest request)
@@ -174,8 +188,8 @@ bool CaptureController::checkRequest(const TunnelRequest& request)
     QString error;
     if (m_helperPath.isEmpty())
         error = CaptureTexts::helperMissing();
-    else if (const QString step = untrustedHelperStep(); !step.isEmpty())
-        error = CaptureTexts::helperNotAdministered(step);
+    else if (!m_helperRefusal.isEmpty())
+        error = m_helperRefusal;
     else if (!m_driverAvailable)
         error = CaptureTexts::captureLayerMissing();
     else if (!isUsablePath(request.exit))

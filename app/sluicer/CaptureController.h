@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class AdminPromptCheck;
 class GameTcpProxy;
 class HelperOutputLines;
 class HelperRunWatch;
@@ -42,6 +43,9 @@ struct CaptureSettings {
     // The elevation tool and its leading arguments; the launcher beside
     // sluicer and sluicer's arguments follow, each as its own argument.
     QStringList elevationCommand{QStringLiteral("/usr/bin/pkexec")};
+    // The bus polkit and logind are asked on whether the tool can show its
+    // prompt; empty: the system bus.
+    QString adminPromptBus;
     // The launcher's file name, looked for in sluicer's folder.
     QString launcherName = QStringLiteral("sluicer-launch");
     // Whether this process counts as elevated (direct start); default: the
@@ -79,6 +83,13 @@ class CaptureController : public QObject {
     Q_PROPERTY(QVariantMap stats READ stats NOTIFY statsChanged)
     Q_PROPERTY(bool helperAvailable READ helperAvailable NOTIFY helperChanged)
     Q_PROPERTY(QString helperPath READ helperPath NOTIFY helperChanged)
+    // Where sluicer is looked for, and why the one found is refused (the
+    // route's error line for it); empty when it is trusted or missing.
+    Q_PROPERTY(QString helperSought READ helperSought NOTIFY helperChanged)
+    Q_PROPERTY(QString helperRefusal READ helperRefusal NOTIFY helperChanged)
+    // Whether a start through the elevation tool can show its prompt: "elevated"
+    // (none is needed) or one of AdminPromptCheck's words.
+    Q_PROPERTY(QString adminPrompt READ adminPrompt NOTIFY adminPromptChanged)
     Q_PROPERTY(bool driverAvailable READ driverAvailable NOTIFY helperChanged)
     Q_PROPERTY(bool elevated READ isElevated NOTIFY elevatedChanged)
     Q_PROPERTY(int pathCount READ pathCount NOTIFY pathCountChanged)
@@ -108,6 +119,9 @@ public:
     QVariantMap stats() const { return m_stats; }
     bool helperAvailable() const { return !m_helperPath.isEmpty(); }
     QString helperPath() const { return m_helperPath; }
+    QString helperSought() const { return m_helperSought; }
+    QString helperRefusal() const { return m_helperRefusal; }
+    QString adminPrompt() const;
     bool driverAvailable() const { return m_driverAvailable; }
     bool isElevated() const { return m_elevated; }
     int pathCount() const { return m_pathCount; }
@@ -143,6 +157,7 @@ Q_SIGNALS:
     void errorChanged();
     void statsChanged();
     void helperChanged();
+    void adminPromptChanged();
     void elevatedChanged();
     void pathCountChanged();
     void gameServerChanged();
@@ -211,6 +226,9 @@ private:
     QString m_lastError;
     QVariantMap m_stats;
     QString m_helperPath;
+    QString m_helperSought;
+    QString m_helperRefusal;
+    AdminPromptCheck* m_adminPrompt = nullptr;
     bool m_driverAvailable = false;
     bool m_elevated = false;
     int m_pathCount = 0;

@@ -7,7 +7,7 @@
 QString locateSluicer(const QString& applicationFolder)
 {
     const std::array<QString, 2> candidates {
-        applicationFolder + QStringLiteral("/bin/sluicer"),
+        sluicerPlace(applicationFolder),
         applicationFolder + QStringLiteral("/sluicer"),
     };
     for (const QString& candidate : candidates) {
@@ -16,4 +16,9 @@ QString locateSluicer(const QString& applicationFolder)
             return file.canonicalFilePath();
     }
     return {};
+}
+
+QString sluicerPlace(const QString& applicationFolder)
+{
+    return applicationFolder + QStringLiteral("/bin/sluicer");
 }

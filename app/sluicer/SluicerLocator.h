@@ -6,3 +6,5 @@
 // <folder>/sluicer, as a canonical path (the pipe compares it exactly with its
 // client's executable); empty when neither is a file.
 QString locateSluicer(const QString& applicationFolder);
+// Where sluicer belongs in an application folder: <folder>/bin/sluicer.
+QString sluicerPlace(const QString& applicationFolder);

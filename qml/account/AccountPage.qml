@@ -805,11 +805,10 @@ Item {
 
         Connections {
             target: Auth
-            // Only the form that sent waits for an answer: one that arrives after
-            // the dialog was opened afresh belongs to an earlier form.
+            // The result counts whenever it arrives, even after the dialog was
+            // closed or opened afresh: the password has changed (or not) all the
+            // same, and the next opening starts clean again.
             function onPasswordChangeFinished(ok, message) {
-                if (!passwordDialog.busy)
-                    return
                 passwordDialog.busy = false
                 passwordDialog.done = ok
                 passwordDialog.message = message

@@ -33,17 +33,15 @@ Item {
         const name = empty.term
         if (name.length < 2 || empty.state === "sending")
             return
-        empty.request = Suggestions.suggest(name, name, "")
-        empty.requestFor = name
         empty.state = "sending"
+        empty.pending[Suggestions.suggest(name, name, "")] = name
     }
 
-    // A reply for a term the panel no longer shows must not thank the user
-    // for the term it shows now.
-    function takeSuggestionReply(ok) {
-        if (empty.term !== empty.requestFor)
-            return
-        empty.sentFor = empty.requestFor
+    // Every reply counts, however late: one that comes after the search moved
+    // on still records its name, and the next change of the search to another
+    // term clears the state again.
+    function takeSuggestionReply(name, ok) {
+        empty.sentFor = name
         empty.state = ok ? "sent" : "error"
     }
 
@@ -55,9 +53,8 @@ Item {
         property string state: ""
         // The name of the last suggestion whose reply arrived.
         property string sentFor: ""
-        // The suggestion in flight, and its name.
-        property int request: -1
-        property string requestFor: ""
+        // The suggestions on their way: request number → name sent.
+        property var pending: ({})
         readonly property string term: Library.search.trim()
     }
 
@@ -72,10 +69,14 @@ Item {
         target: Suggestions
 
         function onAnswered(request, ok, error) {
-            if (request === empty.request)
-                page.takeSuggestionReply(ok)
-            else if (request === requestDialog.request)
+            if (request in empty.pending) {
+                const name = empty.pending[request]
+                delete empty.pending[request]
+                page.takeSuggestionReply(name, ok)
+            } else if (request in requestDialog.pending) {
+                delete requestDialog.pending[request]
                 requestDialog.takeReply(ok, error)
+            }
         }
     }
 
@@ -502,9 +503,9 @@ Item {
         // "" (editing), "sending", "sent" or "error".
         property string state: ""
         property string errorText: ""
-        // Each opening starts afresh; a reply to an earlier opening's request
-        // is not this dialog's to show.
-        property int request: -1
+        // The requests on their way. Each reply sets the dialog's state,
+        // even when it was closed meanwhile; the next opening starts afresh.
+        property var pending: ({})
         readonly property bool canSend: nameField.text.trim().length >= 2 && state !== "sending"
 
         function openFor(name) {
@@ -512,7 +513,6 @@ Item {
             noteField.text = ""
             state = ""
             errorText = ""
-            request = -1
             open()
             nameField.field.forceActiveFocus()
         }
@@ -522,7 +522,7 @@ Item {
             if (name.length < 2 || state === "sending")
                 return
             state = "sending"
-            request = Suggestions.suggest(name, Library.search, noteField.text)
+            pending[Suggestions.suggest(name, Library.search, noteField.text)] = true
         }
 
         function takeReply(ok, error) {

@@ -249,39 +249,4 @@ Window {
             }
         }
     }
-    // The frameless window has no border of the system's to take hold of: these
-    // strips along its edges hand a resize to the window manager, which keeps
-    // the window at or above its minimum size.
-    component EdgeGrip: MouseArea {
-        required property int edges
-
-        visible: window.visibility === Window.Windowed
-        acceptedButtons: Qt.LeftButton
-        hoverEnabled: true
-        Accessible.ignored: true
-        cursorShape: edges === Qt.LeftEdge || edges === Qt.RightEdge ? Qt.SizeHorCursor
-                   : edges === Qt.TopEdge || edges === Qt.BottomEdge ? Qt.SizeVerCursor
-                   : edges === (Qt.TopEdge | Qt.LeftEdge) || edges === (Qt.BottomEdge | Qt.RightEdge) ? Qt.SizeFDiagCursor
-                   : Qt.SizeBDiagCursor
-        onPressed: window.startSystemResize(edges)
-    }
-
-    readonly property int gripSize: 5
-
-    EdgeGrip { objectName: "gripLeft"; edges: Qt.LeftEdge
-        x: 0; y: window.gripSize; width: window.gripSize; height: window.height - 2 * window.gripSize }
-    EdgeGrip { objectName: "gripRight"; edges: Qt.RightEdge
-        x: window.width - window.gripSize; y: window.gripSize; width: window.gripSize; height: window.height - 2 * window.gripSize }
-    EdgeGrip { objectName: "gripTop"; edges: Qt.TopEdge
-        x: window.gripSize; y: 0; width: window.width - 2 * window.gripSize; height: window.gripSize }
-    EdgeGrip { objectName: "gripBottom"; edges: Qt.BottomEdge
-        x: window.gripSize; y: window.height - window.gripSize; width: window.width - 2 * window.gripSize; height: window.gripSize }
-    EdgeGrip { objectName: "gripTopLeft"; edges: Qt.TopEdge | Qt.LeftEdge
-        x: 0; y: 0; width: window.gripSize; height: window.gripSize }
-    EdgeGrip { objectName: "gripTopRight"; edges: Qt.TopEdge | Qt.RightEdge
-        x: window.width - window.gripSize; y: 0; width: window.gripSize; height: window.gripSize }
-    EdgeGrip { objectName: "gripBottomLeft"; edges: Qt.BottomEdge | Qt.LeftEdge
-        x: 0; y: window.height - window.gripSize; width: window.gripSize; height: window.gripSize }
-    EdgeGrip { objectName: "gripBottomRight"; edges: Qt.BottomEdge | Qt.RightEdge
-        x: window.width - window.gripSize; y: window.height - window.gripSize; width: window.gripSize; height: window.gripSize }
 }

@@ -47,6 +47,29 @@ Item {
         return qsTr("O app pergunta se vai para a bandeja ou se encerra.")
     }
 
+    // Whether a route's start can ask for administrator rights, and what to
+    // install when it cannot.
+    function adminPromptText(state) {
+        switch (state) {
+        case "elevated":
+            return qsTr("O Quorvel já roda como administrador: o túnel liga sem aviso.")
+        case "available":
+            return qsTr("Aviso de administrador disponível (pkexec e um agente do polkit nesta sessão).")
+        case "noTool":
+            return qsTr("Sem aviso de administrador: o pkexec não foi encontrado. Instale o pacote pkexec.")
+        case "noAuthority":
+            return qsTr("Sem aviso de administrador: o polkit não responde no barramento do sistema. Instale o pacote polkitd.")
+        case "noSession":
+            return qsTr("Sem aviso de administrador: o Quorvel não está numa sessão de login do systemd-logind, e o polkit só atende sessões.")
+        case "noAgent":
+            return qsTr("Sem aviso de administrador: nenhum agente de autenticação do polkit roda nesta sessão. Instale um (como mate-polkit ou lxpolkit) e entre de novo.")
+        case "agentUnknown":
+            return qsTr("Não foi possível saber se há um agente de autenticação do polkit nesta sessão.")
+        default:
+            return qsTr("Conferindo se o aviso de administrador pode aparecer...")
+        }
+    }
+
     function signedInEmail() {
         const user = Auth.user
         const email = user && typeof user === "object" ? user.email : undefined
@@ -395,15 +418,28 @@ Item {
 
                     StatusLine {
                         objectName: "helperLine"
-                        good: Tunnel.helperAvailable
-                        text: good ? qsTr("Programa do túnel encontrado.")
-                                   : qsTr("Programa do túnel ausente (bin/sluicer).")
+                        // A program the trust check refuses is no better than none.
+                        good: Tunnel.helperAvailable && Tunnel.helperRefusal === ""
+                        text: !Tunnel.helperAvailable ? qsTr("Programa do túnel ausente (%1).").arg(Tunnel.helperSought)
+                              : Tunnel.helperRefusal !== "" ? qsTr("Programa do túnel recusado. %1").arg(Tunnel.helperRefusal)
+                              : qsTr("Programa do túnel encontrado.")
+                    }
+                    StatusLine {
+                        objectName: "adminPromptLine"
+                        good: Tunnel.adminPrompt === "available" || Tunnel.adminPrompt === "elevated"
+                        text: page.adminPromptText(Tunnel.adminPrompt)
                     }
                     StatusLine {
                         objectName: "driverLine"
                         good: Tunnel.driverAvailable
                         text: good ? qsTr("Camada de captura (filas do netfilter e dispositivo TUN) encontrada.")
                                    : qsTr("Camada de captura ausente. O túnel precisa do iptables e do dispositivo /dev/net/tun: instale o iptables e carregue o módulo tun.")
+                    }
+                    StatusLine {
+                        objectName: "tunnelErrorLine"
+                        good: Tunnel.lastError === ""
+                        text: good ? qsTr("O túnel não relatou erro.")
+                                   : qsTr("Último erro do túnel: %1").arg(Tunnel.lastError)
                     }
                     StatusLine {
                         objectName: "crashLine"

@@ -15,8 +15,8 @@
 #     tst_entry, tst_instance_otheruser, tst_boost_wiring, tst_route_netns, tst_window_tour,
 #     tst_signin_restart, tst_update_endtoend, tst_deepclean_e2e, and the
 #     screenshot tests;
-#   a session bus of its own and a stand-in daemon on it: tst_gamemode
-#     (QtDBus and the bus library have not been run under the sanitizers
+#   a bus of its own and a stand-in daemon on it: tst_gamemode,
+#     tst_adminpromptcheck (QtDBus and the bus library have not been run under the sanitizers
 #     here, and Qt's own leaks there are not yet known to lsan-qt.supp);
 #   a crash on purpose, which the sanitizer's own handler would take over:
 #     tst_crashhandler;

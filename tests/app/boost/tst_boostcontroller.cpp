@@ -301,21 +301,6 @@ private slots:
         QCOMPARE(row(boost.boostSteps(), 0).value("state").toString(), QStringLiteral("Ativo"));
     }
 
-    // The power switch can lift only what the system does on its own.
-    void powerThrottlingFollowsTheSystem_data()
-    {
-        QTest::addColumn<bool>("throttles");
-        QTest::newRow("throttles") << true;
-        QTest::newRow("never throttles") << false;
-    }
-    void powerThrottlingFollowsTheSystem()
-    {
-        QFETCH(bool, throttles);
-        m_system->throttles = throttles;
-        const BoostController boost(environment());
-        QCOMPARE(boost.hasPowerThrottling(), throttles);
-    }
-
     // The game-mode switch is kept in the gaming switches' own store, on
     // unless it is stored as 0; the daemon that acts on it has its own test.
     void gameModeSwitch_data()

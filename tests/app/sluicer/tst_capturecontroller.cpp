@@ -157,6 +157,7 @@ private slots:
     void purgesOldRunFiles();
     void runFilesAreNamedWithoutLinks();
     void stopWithNothingRunning();
+    void adminPromptAskedOnlyWithoutRights();
 };
 
 void CaptureControllerTest::checksBeforeLaunch_data()
@@ -226,6 +227,8 @@ void CaptureControllerTest::checksBeforeLaunch()
 
     CaptureController& capture = rig.controller();
     QCOMPARE(capture.helperAvailable(), fault != Fault::SluicerMissing);
+    // The place named when it is missing: where this build looks first.
+    QCOMPARE(capture.helperSought(), rig.binFolder() + QStringLiteral("/sluicer"));
     QSignalSpy busy(&capture, &CaptureController::busyChanged);
     QVERIFY(!capture.start(tunnel));
     QCOMPARE(capture.lastError(), text);
@@ -286,6 +289,10 @@ void CaptureControllerTest::installedProgramTrustsOnlyItsAdministrator()
 
     CaptureController& capture = rig.controller();
     QCOMPARE(capture.helperPath(), rig.sluicer());
+    QCOMPARE(capture.helperSought(), rig.binFolder() + QStringLiteral("/sluicer"));
+    const QString step = named == QLatin1String("/") ? top : top + named;
+    // What the settings' diagnostics show before any start: the route's reason.
+    QCOMPARE(capture.helperRefusal(), named.isEmpty() ? QString() : CaptureTexts::helperNotAdministered(step));
     if (named.isEmpty()) {
         QVERIFY2(capture.start(request()), qPrintable(capture.lastError()));
         QTRY_COMPARE(capture.state(), QStringLiteral("ativo"));
@@ -293,7 +300,6 @@ void CaptureControllerTest::installedProgramTrustsOnlyItsAdministrator()
         capture.stop();
         return;
     }
-    const QString step = named == QLatin1String("/") ? top : top + named;
     QVERIFY(!capture.start(request()));
     QCOMPARE(capture.lastError(), CaptureTexts::helperNotAdministered(step));
     QCOMPARE(capture.state(), QStringLiteral("erro"));
@@ -752,6 +758,23 @@ void CaptureControllerTest::stopWithNothingRunning()
     QCOMPARE(states.count(), 0);
     QCOMPARE(CaptureRig::read(status), QByteArray("READY"));
     QCOMPARE(CaptureRig::read(stats), QByteArray("STAT tick=1\n"));
+}
+
+// Root starts sluicer itself and needs no prompt; otherwise the check's
+// answer is the controller's.
+void CaptureControllerTest::adminPromptAskedOnlyWithoutRights()
+{
+    CaptureRig direct(Launch::Direct);
+    QCOMPARE(direct.controller().adminPrompt(), QStringLiteral("elevated"));
+
+    QTemporaryDir nowhere;
+    CaptureRig prompted(Launch::Elevated, [&nowhere](CaptureSettings& settings) {
+        settings.adminPromptBus = QStringLiteral("unix:path=") + nowhere.filePath(QStringLiteral("bus"));
+    });
+    CaptureController& capture = prompted.controller();
+    QSignalSpy changed(&capture, &CaptureController::adminPromptChanged);
+    QTRY_COMPARE(capture.adminPrompt(), QStringLiteral("noAuthority"));
+    QVERIFY(changed.count() >= 1);
 }
 
 QTEST_GUILESS_MAIN(CaptureControllerTest)

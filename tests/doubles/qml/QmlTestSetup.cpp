@@ -35,6 +35,7 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine* engine)
     // The covers' picture is the real one: a plain item with no back end.
     qmlRegisterType<CoverPicture>(coreModule, 1, 0, "CoverPicture");
     qmlRegisterSingletonType(helperUrl(QStringLiteral("Items.qml")), testingModule, 1, 0, "Items");
+    qmlRegisterType(helperUrl(QStringLiteral("PictureCase.qml")), testingModule, 1, 0, "PictureCase");
     qmlRegisterSingletonInstance(testingModule, 1, 0, "Warnings", &m_guard);
     qmlRegisterSingletonInstance(testingModule, 1, 0, "Bench", &m_bench);
 }

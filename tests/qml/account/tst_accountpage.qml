@@ -400,19 +400,48 @@ TestCase {
         verify(field(dialog, "currentField").activeFocus)
     }
 
-    function test_answerToAnEarlierFormIsIgnored() {
+    // The result held back until the dialog was closed, or closed and opened
+    // afresh, still sets the dialog's state; the next opening starts clean.
+    function test_lateResultStillCounts_data() {
+        return [
+            { tag: "failure, closed", reopen: false, ok: false, message: "Senha atual incorreta." },
+            { tag: "success, closed", reopen: false, ok: true, message: "Senha alterada. Os outros aparelhos saíram da conta." },
+            { tag: "failure, reopened", reopen: true, ok: false, message: "Senha atual incorreta." },
+            { tag: "success, reopened", reopen: true, ok: true, message: "Senha alterada. Os outros aparelhos saíram da conta." },
+        ]
+    }
+
+    function test_lateResultStillCounts(data) {
         const page = makePage()
         let dialog = openDialog(page)
         fill(dialog, "old", "abcdefgh", "abcdefgh")
         mouseClick(part(dialog.contentItem, "dialogSave"))
+        verify(dialog.busy)
         mouseClick(part(dialog.contentItem, "dialogClose"))
         tryVerify(() => !dialog.visible)
+        if (data.reopen)
+            dialog = openDialog(page)
+
+        Auth.passwordChangeFinished(data.ok, data.message)
+        verify(!dialog.busy)
+        compare(dialog.done, data.ok)
+        compare(dialog.message, data.message)
+        if (data.reopen) {
+            if (data.ok) {
+                compare(part(dialog.contentItem, "dialogNote").text, data.message)
+                verify(!part(dialog.contentItem, "dialogSave").visible)
+            } else {
+                compare(part(dialog.contentItem, "dialogError").text, data.message)
+                verify(part(dialog.contentItem, "dialogError").visible)
+            }
+            mouseClick(part(dialog.contentItem, "dialogClose"))
+            tryVerify(() => !dialog.visible)
+        }
+
         dialog = openDialog(page)
-        // The first form's answer comes after the fresh one opened.
-        Auth.passwordChangeFinished(false, "Senha atual incorreta.")
-        verify(!part(dialog.contentItem, "dialogError").visible)
+        verify(!dialog.done && !dialog.busy)
         compare(dialog.message, "")
-        verify(!dialog.done)
+        verify(!part(dialog.contentItem, "dialogError").visible)
     }
 
     // --- sign-out everywhere
@@ -597,39 +626,5 @@ TestCase {
             order.push(focused ? focused.objectName : "")
         }
         compare(order, ["twoStepSetup", "logoutAll", "logout", "referralLink", "settingsLink", "updateButton"])
-    }
-
-    function test_screenshot() {
-        Auth.user = { name: "Ana Souza", email: "ana@example.com", public_id: 1042, created_at: "2024-03-05T14:30:00Z",
-                      email_verified: true, two_factor_enabled: false }
-        History.summary = { sessions: 12, minutes: 150, avgPing: 23.5, topGame: "Valorant", topGameSessions: 7 }
-        Updater.state = "available"
-        Updater.latestVersion = "0.5.0"
-        const page = makePage()
-        mouseClick(part(page, "logoutAll"))
-        waitForRendering(page)
-        let saved = false
-        page.parent.grabToImage(result => saved = result.saveToFile(Bench.screenshotDir + "/page-account.png"))
-        tryVerify(() => saved)
-
-        const dialog = openDialog(page)
-        fill(dialog, "old", "abcdefgh", "abcdefgX")
-        waitForRendering(dialog.contentItem)
-        saved = false
-        testCase.Window.window.contentItem.grabToImage(
-            result => saved = result.saveToFile(Bench.screenshotDir + "/page-account-password.png"))
-        tryVerify(() => saved)
-        dialog.close()
-        tryVerify(() => !dialog.visible)
-
-        Shell.opensUrls = false
-        mouseClick(part(page, "referralLink"))
-        const site = findChild(page, "siteDialog")
-        tryVerify(() => site.opened)
-        waitForRendering(site.contentItem)
-        saved = false
-        testCase.Window.window.contentItem.grabToImage(
-            result => saved = result.saveToFile(Bench.screenshotDir + "/page-account-no-browser.png"))
-        tryVerify(() => saved)
     }
 }

@@ -566,41 +566,4 @@ TestCase {
         page.visible = true
         compare(tilesOf(mosaic).length, 12)
     }
-
-    // Pictures for review: each panel over a full wall.
-    function test_screenshots_data() {
-        return [
-            { tag: "form" },
-            { tag: "two-factor", twoFactor: true, error: "Codigo incorreto." },
-            { tag: "registration", register: true },
-            { tag: "browser", browserPending: true },
-            { tag: "browser-not-opened", browserPending: true, notOpened: true },
-            { tag: "reconnect", reconnecting: true, unreachable: true },
-        ]
-    }
-
-    function test_screenshots(data) {
-        Games.entries = games(36)
-        const page = makePage()
-        if (data.register)
-            page.toggleMode()
-        Auth.needsTwoFactor = !!data.twoFactor
-        Auth.error = data.error || ""
-        Auth.browserPending = !!data.browserPending
-        Auth.browserCode = data.browserPending ? "K7Q-4ZP" : ""
-        Auth.browserUrl = data.browserPending ? "https://quorvel.example/auth/browser/k7q4zp" : ""
-        Auth.browserOpened = !data.notOpened
-        Auth.reconnecting = !!data.reconnecting
-        Auth.serverUnreachable = !!data.unreachable
-        fill(page, { emailField: "jogador@exemplo.com", passField: "hunter22" })
-        const tiles = tilesOf(part(page, "mosaic"))
-        for (const tile of tiles)
-            tryCompare(tile.children[0], "status", Image.Ready)
-        for (const name of ["browserBusy", "reconnectBusy"])
-            if (part(page, name).running)
-                tryCompare(part(page, name).contentItem, "opacity", 1)
-        waitForRendering(page)
-        // The window's own frame, so the busy indicators' running animations show.
-        grabImage(page).save(Bench.screenshotDir + "/loginpage-" + data.tag + ".png")
-    }
 }

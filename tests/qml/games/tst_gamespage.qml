@@ -207,17 +207,54 @@ TestCase {
         verify(!button.enabled)
     }
 
-    function test_suggestionReplyAfterTheSearchChanged() {
+    // A reply held back until the search moved on still sets the panel's
+    // state, under the name it was sent for; the next change of the search
+    // to another term clears it.
+    function test_suggestionReplyAfterTheSearchChanged_data() {
+        return [
+            { tag: "accepted", ok: true, message: "Obrigado! Recebemos a sua sugestão.", buttonShown: false },
+            { tag: "failed", ok: false, message: "Não foi possível enviar agora. Tente de novo em instantes.", buttonShown: true },
+        ]
+    }
+
+    function test_suggestionReplyAfterTheSearchChanged(data) {
         Library.search = "abc"
         const page = createPage()
         const button = part(page, "suggestButton")
+        const message = part(page, "emptyMessage")
         mouseClick(button)
         Library.search = "xyz"
         verify(button.enabled, "the new term can be suggested at once")
-        Suggestions.answer(0, true)
-        compare(part(page, "emptyMessage").text, "Não encontrou o que procurava? Envie para nós a sugestão.")
+        Suggestions.answer(0, data.ok)
+        compare(message.text, data.message)
+        compare(button.visible, data.buttonShown)
+
+        Library.search = " abc"
+        compare(message.text, data.message, "the late reply recorded the name it was sent for")
+        Library.search = "qwe"
+        compare(message.text, "Não encontrou o que procurava? Envie para nós a sugestão.")
         verify(button.visible && button.enabled)
-        compare(button.text, "Sugerir \"xyz\"")
+        compare(button.text, "Sugerir \"qwe\"")
+    }
+
+    // Two suggestions on their way at once: each reply records its own name.
+    function test_twoSuggestionsOnTheirWay() {
+        Library.search = "abc"
+        const page = createPage()
+        const button = part(page, "suggestButton")
+        const message = part(page, "emptyMessage")
+        mouseClick(button)
+        Library.search = "xyz"
+        mouseClick(button)
+        compare(posts(), [["abc", "abc", ""], ["xyz", "xyz", ""]])
+        Suggestions.answer(1, true)
+        compare(message.text, "Obrigado! Recebemos a sua sugestão.")
+        Suggestions.answer(0, false)
+        compare(message.text, "Não foi possível enviar agora. Tente de novo em instantes.",
+                "the last reply to arrive sets the state")
+        Library.search = "abc"
+        compare(message.text, "Não foi possível enviar agora. Tente de novo em instantes.",
+                "and it was the reply for abc")
     }
 
     // Replies that come after sign-out destroyed the page
@@ -353,8 +390,17 @@ TestCase {
         dialog.close()
         tryVerify(() => !dialog.visible)
         dialog = openDialog(page, "Baz")
+        compare(dialog.state, "")
         Suggestions.answer(1, false, "late")
-        compare(dialog.state, "", "a reply to an earlier opening is not shown")
+        compare(dialog.state, "error", "a reply held back past the next opening still sets the state")
+        compare(dialogPart(dialog, "requestError").text, "late")
+        verify(dialogPart(dialog, "requestError").visible)
+        verify(dialogPart(dialog, "requestSend").enabled, "nothing keeps the user from sending again")
+
+        dialog.close()
+        tryVerify(() => !dialog.visible)
+        dialog = openDialog(page, "Qux")
+        compare(dialog.state, "", "the next opening resets it")
         compare(dialogPart(dialog, "requestError").visible, false)
     }
 
@@ -595,56 +641,5 @@ TestCase {
         waitForRendering(page)
         wait(200)
         compare(Bench.listenerConnections, 0)
-    }
-
-    function saveShot(item, file) {
-        let saved = false
-        const path = Bench.screenshotDir + "/" + file
-        item.grabToImage(result => saved = result.saveToFile(path))
-        tryVerify(() => saved, 5000, "not saved to " + path)
-    }
-
-    // The window's gradient stands behind the page in the program.
-    Component { id: backdropComponent; Rectangle { color: "#070910" } }
-
-    function test_screenshots() {
-        const rows = ["valorant", "cs2", "dota-2", "apex-legends", "fortnite", "rust", "pubg", "discord"]
-            .map((slug, i) => ({ name: slug, cover: coverDir + slug + ".jpg", hasProfile: i % 2 === 0,
-                                 isApp: slug === "discord" }))
-        Library.setRows(rows)
-        Library.popularGames = rows.slice(0, 5)
-        Library.hasMore = true
-        Conn.gameName = "cs2"
-        Detector.runningGame = "valorant"
-        const backdrop = createTemporaryObject(backdropComponent, testCase,
-                                               { width: testCase.width, height: testCase.height })
-        const page = createTemporaryObject(pageComponent, backdrop,
-                                           { width: testCase.width, height: testCase.height })
-        wait(400)
-        const window = testCase.Window.contentItem
-        saveShot(window, "games-page.png")
-
-        part(page, "searchField").forceActiveFocus()
-        tryVerify(() => part(page, "popularPopup").opened)
-        wait(300)
-        saveShot(window, "games-page-popular.png")
-        part(page, "popularPopup").close()
-
-        Library.setRows([])
-        Library.hasMore = false
-        Library.search = "Marvel Rivals"
-        tryVerify(() => part(page, "suggestButton").visible)
-        mouseClick(part(page, "suggestButton"))
-        Suggestions.answer(0, true)
-        waitForRendering(page)
-        saveShot(window, "games-page-empty.png")
-
-        const dialog = part(page, "requestDialog")
-        dialog.openFor("Marvel Rivals")
-        dialogPart(dialog, "noteField").text = "Steam"
-        dialog.send()
-        Suggestions.answer(1, false, "suggestions_closed")
-        wait(400)
-        saveShot(window, "games-page-request.png")
     }
 }

@@ -423,40 +423,4 @@ TestCase {
         compare(runs, [[0, 1], [3, 4, 5], [7]])
         waitForRendering(chart)
     }
-
-    // The route on for Valorant through Lisboa: ping 28 to the relay, leg 11,
-    // a session averaging 29 with 41 at its worst and jitter 7.
-    function test_screenshot() {
-        RoutesView.setRecentGames([
-            { name: "Valorant", current: true, live: true, status: "live", statusText: "Conectado" },
-            { name: "Counter-Strike 2" }, { name: "Apex Legends" }])
-        Object.assign(Conn, { gameName: "Valorant", gameRunning: true, connected: true, sessionGame: "Valorant",
-                              serverId: 7, pingMs: 28, jitterMs: 7, lossPct: 0, sessionAvgMs: 29, worstPingMs: 41,
-                              sessionHistory: [30, 28, 29, 35, 41, -1, -1, 27, 26, 30, 33, 29, 28, 31] })
-        Object.assign(GameNet, { game: "Valorant", legMs: 11 })
-        Detector.runningGame = "Valorant"
-        Routes.rows = [{ id: 7 }, { id: 9 }]
-        Routes.loaded = true
-        Choice.selectedId = 7
-        Object.assign(RoutesView, {
-            here: true, canConnect: true, gameAuto: true, gameAutoLit: true, gameAutoNote: "ligado neste jogo",
-            statusText: "A conexão está ativa e o desempenho é atualizado em tempo real.",
-            averageMs: 40, averageNote: "você → relay → jogo, média da partida", worstMs: 52,
-            stability: "good", stabilityText: "Boa", stabilityNote: "variação 7 ms · perda 0%",
-            sessionSeries: [41, 39, 40, 46, 52, -1, -1, 38, 37, 41, 44, 40, 39, 42],
-            chartEmptyText: "Medindo a partida...", relayLegMs: 28, gameLegMs: 11, totalMs: 39,
-            relayName: "Lisboa", relayFlag: "pt", serverSublabel: "Valorant", routesInUse: "1/2 rotas em uso",
-            routes: [{ id: 7, flag: "pt", name: "Lisboa", detail: "relay 30 ms + jogo 12 ms", value: "30 ms",
-                       measured: true },
-                     { id: 9, flag: "es", name: "Espanha", detail: "Espanha", value: "41 ms", measured: true }],
-            inUseServer: "aguardando o jogo", relayAddress: "10.0.0.7:4500", relayKnown: true })
-        const backdrop = createTemporaryObject(backdropComponent, testCase)
-        const page = createTemporaryObject(pageComponent, backdrop, { width: testCase.width, height: testCase.height })
-        waitForRendering(page)
-        wait(300)
-        let saved = false
-        const path = Bench.screenshotDir + "/routes-page.png"
-        backdrop.grabToImage(result => saved = result.saveToFile(path))
-        tryVerify(() => saved, 5000, "page not saved to " + path)
-    }
 }

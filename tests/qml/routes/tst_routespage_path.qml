@@ -389,28 +389,4 @@ TestCase {
         wait(100)
         compare(Bench.listenerConnections, 0)
     }
-
-    function test_screenshot() {
-        listRoutes([saoPaulo, miami, santiago], 2)
-        Routes.bestId = 1
-        Choice.automatic = false
-        Object.assign(Conn, { gameName: "Valorant", gameRunning: true, connected: true, sessionGame: "Valorant",
-                              serverId: 1, pingMs: 28, pathLabels: ["a", "b"] })
-        Object.assign(GameNet, { game: "Valorant", legMs: 11 })
-        Object.assign(Target, { hasGame: true, liveServer: "198.51.100.4:7000" })
-        Object.assign(RoutesView, {
-            here: true, canConnect: true, gameAuto: true, gameAutoLit: true, gameAutoNote: "ligado neste jogo",
-            statusText: "Em uso: São Paulo. Você escolheu Miami: desligue e conecte de novo para trocar.",
-            statusWarns: true, chartEmptyText: "Medindo a partida...",
-            relayLegMs: 28, gameLegMs: 11, totalMs: 39, relayName: "São Paulo", relaySublabel: "relay · 2 caminhos",
-            relayFlag: "br", serverSublabel: "198.51.100.4:7000", news: "A rota Miami ficaria 12 ms mais rápida",
-            newsTone: "warning", routesInUse: "2/3 rotas em uso", upcomingLine: "Em breve: Lisboa, Tóquio",
-            inUseServer: "198.51.100.4:7000", inUseKnown: true, lastServer: "198.51.100.4:7000  ·  agora",
-            lastServerKnown: true, relayAddress: "mia.relay.test:4501", relayKnown: true })
-        const page = makePage()
-        waitForRendering(page)
-        let saved = false
-        page.grabToImage(result => saved = result.saveToFile(Bench.screenshotDir + "/routespage-path.png"))
-        tryVerify(() => saved)
-    }
 }

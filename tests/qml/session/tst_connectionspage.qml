@@ -315,24 +315,4 @@ TestCase {
         verify(!part(page, "noSessions").visible)
         verify(part(page, "sessionsHeader").visible)
     }
-
-    function test_screenshot() {
-        session()
-        Object.assign(Conn, { pingMs: 23, avgPingMs: 25, jitterMs: 2, lossPct: 0, elapsedSec: 3725,
-                              pathLabels: ["São Paulo, Brasil", "Rio de Janeiro · Brasil"] })
-        Object.assign(Tunnel, { state: "ativo", active: true, pathCount: 2, stats: { qos: true } })
-        History.setRows([
-            { game: "Valorant", country: "Brasil", startedAt: "15/03/2026 21:04", avgPing: 23.4 },
-            { game: "", country: "Chile", startedAt: "14/03/2026 19:40", avgPing: 61.5 },
-            { game: "Counter-Strike 2", country: "Estados Unidos", startedAt: "13/03/2026 18:00", avgPing: -1 },
-        ])
-        const page = makePage()
-        waitForRendering(page)
-        grabImage(backdrop).save(Bench.screenshotDir + "/page-connections.png")
-        Fakes.resetAll()
-        Tunnel.state = "erro"
-        Tunnel.lastError = "O programa de captura não foi encontrado."
-        waitForRendering(page)
-        grabImage(backdrop).save(Bench.screenshotDir + "/page-connections-idle.png")
-    }
 }

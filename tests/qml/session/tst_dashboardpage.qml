@@ -442,25 +442,4 @@ TestCase {
         compare(shown.map(cover => cover.running), [false, false, false])
         waitForRendering(page)
     }
-
-    function test_screenshot() {
-        const slugs = ["apex-legends", "valorant", "cs2", "fortnite", "dota-2", "league-of-legends", "overwatch-2",
-                       "pubg", "rust", "roblox", "rocket-league", "warframe", "discord", "dayz", "rainbow-six-siege",
-                       "world-of-warcraft", "gta-v-fivem", "cod-warzone"]
-        Games.entries = slugs.map((slug, i) => ({ id: i + 1, name: "Game " + slug, hasProfile: i % 3 === 0, isApp: slug === "discord",
-                                                  cover: "qrc:/qt/qml/Quorvel/assets/covers/" + slug + ".jpg" }))
-        Games.entries[0].name = "Apex Legends"
-        Conn.gameName = "Apex Legends"
-        Routes.loaded = true
-        Routes.rows = [saoPaulo]
-        Choice.selectedId = 7
-        Detector.runningGame = "Game cs2"
-        const backdrop = createTemporaryObject(backdropComponent, testCase)
-        const page = pageComponent.createObject(backdrop)
-        tryCompare(part(page, "heroImage"), "status", Image.Ready)
-        tryVerify(() => covers(page).every(cover => cover.coverReady))
-        wait(600)
-        // The window's own frame: a grab of the item alone leaves out its layers.
-        grabImage(backdrop).save(Bench.screenshotDir + "/page-dashboard.png")
-    }
 }

@@ -199,18 +199,4 @@ TestCase {
         wait(100)
         compare(Bench.listenerConnections, 0)
     }
-
-    function test_screenshot() {
-        const page = makePage([
-            { game: "Valorant", country: "Brasil", startedAt: "15/03/2026 21:04", avgPing: 23.4, jitter: 1.6, loss: 0 },
-            { game: "", country: "Chile", startedAt: "14/03/2026 19:40", avgPing: 61.5, jitter: 4.5, loss: 0.3 },
-            { game: "Counter-Strike 2", country: "Estados Unidos", startedAt: "ontem à noite", avgPing: -1, jitter: -1, loss: -1 },
-        ])
-        waitForRendering(page)
-        grabImage(backdrop).save(Bench.screenshotDir + "/page-history.png")
-        page.destroy()
-        const empty = makePage([])
-        waitForRendering(empty)
-        grabImage(backdrop).save(Bench.screenshotDir + "/page-history-empty.png")
-    }
 }

@@ -341,32 +341,20 @@ TestCase {
         compare(Reporter.callsTo("clearScreenshot").length, 1)
     }
 
-    // The frameless window offers a grip on each edge and corner, on top of the
-    // pages, each naming the edges it resizes; a maximised window has none.
-    function test_edgeGrips_data() {
-        return [
-            { tag: "left", name: "gripLeft", edges: Qt.LeftEdge, x: 0, y: 0.5 },
-            { tag: "right", name: "gripRight", edges: Qt.RightEdge, x: 1, y: 0.5 },
-            { tag: "top", name: "gripTop", edges: Qt.TopEdge, x: 0.5, y: 0 },
-            { tag: "bottom", name: "gripBottom", edges: Qt.BottomEdge, x: 0.5, y: 1 },
-            { tag: "top left", name: "gripTopLeft", edges: Qt.TopEdge | Qt.LeftEdge, x: 0, y: 0 },
-            { tag: "top right", name: "gripTopRight", edges: Qt.TopEdge | Qt.RightEdge, x: 1, y: 0 },
-            { tag: "bottom left", name: "gripBottomLeft", edges: Qt.BottomEdge | Qt.LeftEdge, x: 0, y: 1 },
-            { tag: "bottom right", name: "gripBottomRight", edges: Qt.BottomEdge | Qt.RightEdge, x: 1, y: 1 },
-        ]
-    }
-
-    function test_edgeGrips(data) {
+    // Nothing in the window resizes it: no item along the edges or anywhere
+    // else offers a resize cursor or names edges to hand to the window manager.
+    function test_nothingResizesTheWindow() {
         const main = signedInMain()
-        const grip = part(main, data.name)
-        compare(grip.edges, data.edges)
-        verify(grip.visible)
-        const x = Math.min(main.width - 1, data.x * main.width)
-        const y = Math.min(main.height - 1, data.y * main.height)
-        compare(main.contentItem.childAt(x, y), grip)
-        main.showMaximized()
-        tryVerify(() => !grip.visible)
-        main.showNormal()
+        const offenders = []
+        const sizeCursors = [Qt.SizeHorCursor, Qt.SizeVerCursor, Qt.SizeFDiagCursor, Qt.SizeBDiagCursor]
+        const walk = item => {
+            if (item.edges !== undefined || sizeCursors.indexOf(item.cursorShape) >= 0)
+                offenders.push(item.objectName || String(item))
+            for (let i = 0; i < item.children.length; ++i)
+                walk(item.children[i])
+        }
+        walk(main.contentItem)
+        compare(offenders, [])
     }
 
     function test_titleBarAndUpdateBarInEveryState() {
@@ -382,57 +370,5 @@ TestCase {
         compare(part(main, "outerStack").y, 42 + 40)
         Updater.state = "checking"
         tryCompare(part(main, "outerStack"), "y", 42)
-    }
-
-    function save(item, name) {
-        grabImage(item).save(Bench.screenshotDir + "/" + name + ".png")
-    }
-
-    // Pictures for people to look at, one per state of the shell.
-    function test_screenshots() {
-        Conn.connected = true
-        Conn.routeLabel = "São Paulo, BR"
-        Auth.user = { email: "ana@example.com" }
-        const main = makeMain()
-        save(main.contentItem, "main-signed-out")
-
-        Auth.authenticated = true
-        tryVerify(() => findChild(main.contentItem, "sidebar") !== null)
-        waitForRendering(main.contentItem)
-        save(main.contentItem, "main-signed-in")
-
-        Updater.latestVersion = "0.5.0"
-        for (const state of ["available", "downloading", "ready"]) {
-            Updater.state = state
-            Updater.progress = state === "downloading" ? 0.42 : 1
-            Updater.mandatory = state === "available"
-            waitForRendering(main.contentItem)
-            save(main.contentItem, "main-update-" + state)
-        }
-        Updater.state = "idle"
-
-        main.close()
-        const closeDialog = findChild(main, "closeDialog")
-        tryVerify(() => closeDialog.opened)
-        waitForRendering(main.contentItem)
-        save(main.contentItem, "main-close-dialog")
-        closeDialog.close()
-        tryVerify(() => !closeDialog.visible)
-
-        Reporter.myReports = [
-            { id: 41, category: "high_ping", game_name: "Valorant", status: "working", description: "Ping sobe para 200 à noite.",
-              created_at: "2026-03-01T10:20:00Z", reply: "Trocamos a rota padrão, veja se melhorou." },
-            { id: 40, category: "bananas", status: "escalated", description: "<b>literal</b>", created_at: "ontem" },
-        ]
-        const dialog = openedReport(main)
-        dialog.pick("missing_game")
-        waitForRendering(main.contentItem)
-        save(main.contentItem, "main-report-form")
-        dialog.tab = 1
-        waitForRendering(main.contentItem)
-        save(main.contentItem, "main-report-list")
-        Reporter.sent(42)
-        waitForRendering(main.contentItem)
-        save(main.contentItem, "main-report-sent")
     }
 }

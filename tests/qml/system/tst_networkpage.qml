@@ -17,11 +17,6 @@ TestCase {
         NetworkPage { width: testCase.width; height: testCase.height }
     }
 
-    Component {
-        id: backdropComponent
-        Rectangle { width: testCase.width; height: testCase.height; color: Theme.bg }
-    }
-
     function init() {
         Fakes.resetAll()
     }
@@ -291,30 +286,5 @@ TestCase {
         // In the list's order, top to bottom.
         verify(shown[0].mapToItem(page, 0, 0).y < shown[1].mapToItem(page, 0, 0).y)
         verify(shown[1].mapToItem(page, 0, 0).y < shown[2].mapToItem(page, 0, 0).y)
-    }
-
-    function test_screenshot() {
-        Net.pingCloudflare = 12
-        Net.pingGoogle = 20
-        Net.pingQuad9 = -1
-        Net.interfaces = [{ name: "enp3s0", address: "192.168.0.10, 10.1.2.3", hardware: "52:54:00:12:34:56" },
-                          { name: "wg0", address: "10.8.0.2", hardware: "" }]
-        Net.dnsServers = ["192.168.0.1", "1.1.1.1"]
-        const backdrop = createTemporaryObject(backdropComponent, testCase)
-        pageComponent.createObject(backdrop)
-        waitForRendering(backdrop)
-        // The window's own frame: a grab of the item alone leaves out its layers.
-        grabImage(backdrop).save(Bench.screenshotDir + "/page-network.png")
-    }
-
-    function test_screenshotNothingAnswered() {
-        Net.measured = true
-        Net.measuredAt = new Date(2024, 4, 1, 21, 7, 9)
-        Net.targetNames = ["127.0.0.1", "127.0.0.1", "127.0.0.1"]
-        Net.interfaces = [{ name: "enp3s0", address: "192.168.0.10", hardware: "52:54:00:12:34:56" }]
-        const backdrop = createTemporaryObject(backdropComponent, testCase)
-        pageComponent.createObject(backdrop)
-        waitForRendering(backdrop)
-        grabImage(backdrop).save(Bench.screenshotDir + "/page-network-nothing-answered.png")
     }
 }

@@ -352,7 +352,7 @@ TestCase {
             { tag: "all present", helper: true, driver: true,
               helperText: "Programa do túnel encontrado.", driverText: "Camada de captura (filas do netfilter e dispositivo TUN) encontrada." },
             { tag: "program missing", helper: false, driver: false,
-              helperText: "Programa do túnel ausente (bin/sluicer).",
+              helperText: "Programa do túnel ausente (/usr/libexec/quorvel/sluicer).",
               driverText: "Camada de captura ausente. O túnel precisa do iptables e do dispositivo /dev/net/tun: instale o iptables e carregue o módulo tun." },
             { tag: "divert layer missing", helper: true, driver: false,
               helperText: "Programa do túnel encontrado.",
@@ -370,6 +370,68 @@ TestCase {
         compare(part(helper, "dot").color, data.helper ? Theme.ok : Theme.warn)
         compare(part(driver, "text").text, data.driverText)
         compare(part(driver, "dot").color, data.driver ? Theme.ok : Theme.warn)
+    }
+
+    // A program the trust check refuses shows as refused, with the route's
+    // reason, never as found; a missing one names where it was looked for.
+    function test_helperLine_data() {
+        const refusal = "O sluicer instalado não é confiável: /usr/libexec/quorvel pode ser trocado por outro usuário além do administrador (root). Reinstale o Quorvel."
+        return [
+            { tag: "trusted", available: true, refusal: "", good: true, text: "Programa do túnel encontrado." },
+            { tag: "refused", available: true, refusal: refusal, good: false,
+              text: "Programa do túnel recusado. " + refusal },
+            { tag: "missing where installed", available: false, sought: "/usr/libexec/quorvel/sluicer", good: false,
+              text: "Programa do túnel ausente (/usr/libexec/quorvel/sluicer)." },
+            { tag: "missing beside the build", available: false, sought: "/home/a/quorvel/build/bin/sluicer", good: false,
+              text: "Programa do túnel ausente (/home/a/quorvel/build/bin/sluicer)." },
+        ]
+    }
+
+    function test_helperLine(data) {
+        Tunnel.helperAvailable = data.available
+        Tunnel.helperRefusal = data.refusal ?? ""
+        if (data.sought)
+            Tunnel.helperSought = data.sought
+        const line = part(makePage(3), "helperLine")
+        compare(part(line, "text").text, data.text)
+        compare(part(line, "dot").color, data.good ? Theme.ok : Theme.warn)
+    }
+
+    function test_adminPromptLine_data() {
+        return [
+            { tag: "checking", state: "checking", good: false,
+              text: "Conferindo se o aviso de administrador pode aparecer..." },
+            { tag: "available", state: "available", good: true,
+              text: "Aviso de administrador disponível (pkexec e um agente do polkit nesta sessão)." },
+            { tag: "elevated", state: "elevated", good: true,
+              text: "O Quorvel já roda como administrador: o túnel liga sem aviso." },
+            { tag: "no pkexec", state: "noTool", good: false,
+              text: "Sem aviso de administrador: o pkexec não foi encontrado. Instale o pacote pkexec." },
+            { tag: "no authority", state: "noAuthority", good: false,
+              text: "Sem aviso de administrador: o polkit não responde no barramento do sistema. Instale o pacote polkitd." },
+            { tag: "no session", state: "noSession", good: false,
+              text: "Sem aviso de administrador: o Quorvel não está numa sessão de login do systemd-logind, e o polkit só atende sessões." },
+            { tag: "no agent", state: "noAgent", good: false,
+              text: "Sem aviso de administrador: nenhum agente de autenticação do polkit roda nesta sessão. Instale um (como mate-polkit ou lxpolkit) e entre de novo." },
+            { tag: "agent unknown", state: "agentUnknown", good: false,
+              text: "Não foi possível saber se há um agente de autenticação do polkit nesta sessão." },
+        ]
+    }
+
+    function test_adminPromptLine(data) {
+        Tunnel.adminPrompt = data.state
+        const line = part(makePage(3), "adminPromptLine")
+        compare(part(line, "text").text, data.text)
+        compare(part(line, "dot").color, data.good ? Theme.ok : Theme.warn)
+    }
+
+    function test_tunnelErrorLine() {
+        const line = part(makePage(3), "tunnelErrorLine")
+        compare(part(line, "text").text, "O túnel não relatou erro.")
+        compare(part(line, "dot").color, Theme.ok)
+        Tunnel.lastError = "Permissão de administrador recusada. O túnel não foi ligado."
+        compare(part(line, "text").text, "Último erro do túnel: Permissão de administrador recusada. O túnel não foi ligado.")
+        compare(part(line, "dot").color, Theme.warn)
     }
 
     function test_crashDumps_data() {
@@ -448,25 +510,5 @@ TestCase {
         for (const objectName in names)
             compare(part(page, objectName).Accessible.name, names[objectName], objectName)
         compare(option(part(page, "sectionChoice"), 3).Accessible.name, "Diagnóstico")
-    }
-
-    function test_screenshots() {
-        Updater.state = "available"
-        Updater.latestVersion = "0.5.0"
-        Updater.notes = "Rotas mais rápidas para a América do Sul."
-        Crashes.count = 2
-        Crashes.lastCrash = "16/12/2026 20:15"
-        Tunnel.driverAvailable = false
-        Auth.user = { email: "ana@example.com" }
-        Conn.connected = true
-        const page = makePage()
-        for (let section = 0; section < 5; ++section) {
-            mouseClick(option(part(page, "sectionChoice"), section))
-            waitForRendering(page)
-            let saved = false
-            page.parent.grabToImage(result => saved = result.saveToFile(
-                Bench.screenshotDir + "/page-settings-" + section + ".png"))
-            tryVerify(() => saved)
-        }
     }
 }

@@ -13,6 +13,9 @@ FakeBase {
     property bool tcpNoteIsWarning
     property bool helperAvailable
     property bool driverAvailable
+    property string helperSought
+    property string helperRefusal
+    property string adminPrompt
 
     function reset() {
         clearCalls()
@@ -27,6 +30,9 @@ FakeBase {
         tcpNoteIsWarning = false
         helperAvailable = true
         driverAvailable = true
+        helperSought = "/usr/libexec/quorvel/sluicer"
+        helperRefusal = ""
+        adminPrompt = "available"
     }
 
     function recheck() { record("recheck", arguments) }
