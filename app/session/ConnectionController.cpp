@@ -82,6 +82,8 @@ ConnectionController::ConnectionController(const Peers& peers, QObject* parent)
     connect(&m_elapsedTimer, &QTimer::timeout, this, &ConnectionController::onElapsedTick);
     connect(m_ping, &PingEngine::sample, this, &ConnectionController::onPingSample);
     connect(m_planner, &TunnelPlanner::planned, this, &ConnectionController::onPlanned);
+    connect(this, &ConnectionController::connectedChanged, this, &ConnectionController::routeOnSelectedGameChanged);
+    connect(this, &ConnectionController::gameChanged, this, &ConnectionController::routeOnSelectedGameChanged);
 }
 
 ConnectionController::~ConnectionController() = default;

@@ -444,7 +444,7 @@ TestCase {
             averageMs: 40, averageNote: "você → relay → jogo, média da partida", worstMs: 52,
             stability: "good", stabilityText: "Boa", stabilityNote: "variação 7 ms · perda 0%",
             sessionSeries: [41, 39, 40, 46, 52, -1, -1, 38, 37, 41, 44, 40, 39, 42],
-            chartEmptyText: "Medindo a partida...", relayLegMs: 28, gameLegMs: 11, totalMs: 39,
+            chartEmptyText: "Medindo a partida...", relayLegMs: 28, gameLegMs: 11, legTotalMs: 39,
             relayName: "Lisboa", relayFlag: "pt", serverSublabel: "Valorant", routesInUse: "1/2 rotas em uso",
             routes: [{ id: 7, flag: "pt", name: "Lisboa", detail: "relay 30 ms + jogo 12 ms", value: "30 ms",
                        measured: true },

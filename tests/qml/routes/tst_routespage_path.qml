@@ -89,10 +89,15 @@ TestCase {
 
     function test_legs_data() {
         return [
-            { tag: "both measured", view: { relayLegMs: 30, gameLegMs: 12, totalMs: 42 },
+            { tag: "both measured", view: { relayLegMs: 30, gameLegMs: 12, legTotalMs: 42 },
               relay: "30 ms", game: "12 ms", total: "42 ms no total" },
-            { tag: "a zero is measured", view: { relayLegMs: 30, gameLegMs: 0, totalMs: 30 },
+            { tag: "a zero is measured", view: { relayLegMs: 30, gameLegMs: 0, legTotalMs: 30 },
               relay: "30 ms", game: "0 ms", total: "30 ms no total" },
+            // The game's own round trip through the route is another figure:
+            // it never stands in for the legs or their total.
+            { tag: "the legs as measured, whatever the route's figure",
+              view: { relayLegMs: 2, gameLegMs: 9, legTotalMs: 11, routeMs: 5, routeBasis: "game" },
+              relay: "2 ms", game: "9 ms", total: "11 ms no total" },
             { tag: "first leg being measured", view: { relayLegPending: "medindo...", gameLegMs: 12 },
               relay: "medindo...", game: "12 ms", total: "" },
             { tag: "second leg being measured", view: { relayLegMs: 110, gameLegPending: "calculando..." },
@@ -402,7 +407,7 @@ TestCase {
             here: true, canConnect: true, gameAuto: true, gameAutoLit: true, gameAutoNote: "ligado neste jogo",
             statusText: "Em uso: São Paulo. Você escolheu Miami: desligue e conecte de novo para trocar.",
             statusWarns: true, chartEmptyText: "Medindo a partida...",
-            relayLegMs: 28, gameLegMs: 11, totalMs: 39, relayName: "São Paulo", relaySublabel: "relay · 2 caminhos",
+            relayLegMs: 28, gameLegMs: 11, legTotalMs: 39, relayName: "São Paulo", relaySublabel: "relay · 2 caminhos",
             relayFlag: "br", serverSublabel: "198.51.100.4:7000", news: "A rota Miami ficaria 12 ms mais rápida",
             newsTone: "warning", routesInUse: "2/3 rotas em uso", upcomingLine: "Em breve: Lisboa, Tóquio",
             inUseServer: "198.51.100.4:7000", inUseKnown: true, lastServer: "198.51.100.4:7000  ·  agora",
