@@ -99,14 +99,14 @@ void ConnectionController::selectGame(const QString& name)
 
 void ConnectionController::connectTo(int serverId, const QString& label, const QString& host, int port)
 {
-    if (m_connected && sessionGame() == m_gameName)
+    if (isRouteOnSelectedGame())
         return;
     start(serverId, label, host, port, false);
 }
 
 void ConnectionController::switchRoute(int serverId, const QString& label, const QString& host, int port)
 {
-    if (!m_connected || sessionGame() != m_gameName || serverId == m_serverId)
+    if (!isRouteOnSelectedGame() || serverId == m_serverId)
         return;
     start(serverId, label, host, port, true);
 }
