@@ -15,9 +15,8 @@ struct RoutesFacts;
 // number than the rest of the window.
 //
 // Two paths whose pings differ by no more than the normal jitter of the
-// measurements count as even (5 ms, or 5 % of the larger figure above
-// 100 ms), so that two equal paths do not flip between a small gain and a
-// small loss.
+// measurements count as even (5 % of the larger figure, never under 5 ms),
+// so that two equal paths do not flip between a small gain and a small loss.
 //
 // The direct ping to a server can stop answering once the route is on, while
 // the comparison must still be made against the ping "before": the last
