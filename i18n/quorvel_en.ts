@@ -926,14 +926,6 @@
         <translation>No active connection</translation>
     </message>
     <message>
-        <source>Ping</source>
-        <translation>Ping</translation>
-    </message>
-    <message>
-        <source>Média</source>
-        <translation>Average</translation>
-    </message>
-    <message>
         <source>Jitter</source>
         <translation>Jitter</translation>
     </message>
@@ -972,6 +964,14 @@
     <message>
         <source>Ligando o túnel... confirme o pedido de administrador do sistema.</source>
         <translation>Starting the tunnel... confirm the system&apos;s administrator prompt.</translation>
+    </message>
+    <message>
+        <source>Ping ao relay</source>
+        <translation>Ping to relay</translation>
+    </message>
+    <message>
+        <source>Média ao relay</source>
+        <translation>Average to relay</translation>
     </message>
 </context>
 <context>
@@ -1174,6 +1174,10 @@
     <message>
         <source>Ping direto medido fora do túnel (ICMP). Barra azul: passa pela rota.</source>
         <translation>Direct ping measured outside the tunnel (ICMP). Blue bar: goes through the route.</translation>
+    </message>
+    <message>
+        <source>Servidor do jogo detectado: %1</source>
+        <translation>Game server detected: %1</translation>
     </message>
 </context>
 <context>

@@ -926,14 +926,6 @@
         <translation>Ninguna conexión activa</translation>
     </message>
     <message>
-        <source>Ping</source>
-        <translation>Ping</translation>
-    </message>
-    <message>
-        <source>Média</source>
-        <translation>Promedio</translation>
-    </message>
-    <message>
         <source>Jitter</source>
         <translation>Jitter</translation>
     </message>
@@ -972,6 +964,14 @@
     <message>
         <source>Ligando o túnel... confirme o pedido de administrador do sistema.</source>
         <translation>Iniciando el túnel... confirma la solicitud de administrador del sistema.</translation>
+    </message>
+    <message>
+        <source>Ping ao relay</source>
+        <translation>Ping al relay</translation>
+    </message>
+    <message>
+        <source>Média ao relay</source>
+        <translation>Promedio al relay</translation>
     </message>
 </context>
 <context>
@@ -1174,6 +1174,10 @@
     <message>
         <source>Ping direto medido fora do túnel (ICMP). Barra azul: passa pela rota.</source>
         <translation>Ping directo medido fuera del túnel (ICMP). Barra azul: pasa por la ruta.</translation>
+    </message>
+    <message>
+        <source>Servidor do jogo detectado: %1</source>
+        <translation>Servidor del juego detectado: %1</translation>
     </message>
 </context>
 <context>

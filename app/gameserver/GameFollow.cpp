@@ -76,14 +76,14 @@ void GameFollow::refreshLiveServer()
     QString server;
     if (m_link->game() == m_connection->gameName() && !m_link->mainRemembered())
         server = m_link->mainServer();
-    if (m_connection->isConnected() && m_connection->sessionGame() != m_connection->gameName())
+    if (m_connection->isConnected() && !m_connection->isRouteOnSelectedGame())
         server.clear();
     m_target->setLiveServer(server);
 }
 
 void GameFollow::updateSessionTarget()
 {
-    const bool inSession = m_connection->isConnected() && m_connection->sessionGame() == m_connection->gameName();
+    const bool inSession = m_connection->isRouteOnSelectedGame();
     m_target->setSession(inSession, inSession ? m_connection->serverId() : -1);
 }
 

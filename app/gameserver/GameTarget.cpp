@@ -242,8 +242,7 @@ void GameTarget::checkRegion()
 void GameTarget::tryCandidate(int index)
 {
     if (index >= m_candidates.size()) {
-        if (m_routes)
-            m_routes->setLegs({});
+        clearLegs();
         setTarget({}, {}, {});
         setProbing(false);
         rebuildSummary();
@@ -279,13 +278,17 @@ void GameTarget::probeTarget(int index, const QString& ip)
 {
     const TargetCandidate candidate = m_candidates.at(index);
     const QString address = ip + QLatin1Char(':') + QString::number(candidate.port);
-    if (address != m_address && m_routes) {
+    // Compared with what the legs were measured to, not with the target
+    // published while a name was looked up: a re-probe of the same address
+    // keeps them.
+    if (address != m_legsAddress) {
         const int generation = m_generation;
-        m_routes->setLegs({});
+        clearLegs();
         // Clearing the legs may move the nearest relay's region on.
         if (generation != m_generation)
             return;
     }
+    m_legsAddress = address;
     setTarget(candidate.source, address, candidate.label);
     rebuildSummary();
 
@@ -381,6 +384,13 @@ void GameTarget::finishRun(const ProbeRun& run)
     setProbing(false);
     rebuildSummary();
     rebuildHint();
+}
+
+void GameTarget::clearLegs()
+{
+    m_legsAddress.clear();
+    if (m_routes)
+        m_routes->setLegs({});
 }
 
 void GameTarget::failCandidate(int index)

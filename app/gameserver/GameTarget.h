@@ -142,6 +142,7 @@ private:
     void onLegAnswer(const QString& legKey, int ms);
     void finishRun(const ProbeRun& run);
     void failCandidate(int index);
+    void clearLegs();
     void setTarget(const QString& source, const QString& address, const QString& label);
     void setProbing(bool probing);
     void rebuildSummary();
@@ -170,6 +171,8 @@ private:
     int m_generation = 0;
     QString m_source;
     QString m_address;
+    // The address the route model's legs belong to; empty while it holds none.
+    QString m_legsAddress;
     QString m_label;
     QString m_summary;
     QString m_hint;

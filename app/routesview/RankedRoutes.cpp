@@ -26,7 +26,9 @@ RankedRoutes::Row RankedRoutes::row(const RouteEntry& route, bool scanning)
 
 RankedRoutes::Row RankedRoutes::inUseRow(const RouteEntry& route, const RouteLegs& legs)
 {
-    Row row = rowOf(route, legs.relayMs, legs.gameMs, legs.totalMs);
+    // Like every other row: the whole path when both legs are measured, else
+    // the ping to the relay.
+    Row row = rowOf(route, legs.relayMs, legs.gameMs, legs.totalMs >= 0 ? legs.totalMs : legs.relayMs);
     row.inUse = true;
     return row;
 }

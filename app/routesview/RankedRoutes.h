@@ -21,9 +21,9 @@
 // otherwise it says where the relay stands.
 //
 // Scans stop while the route is on, so the route in use's scanned figures
-// grow old while the session measures it live: its row shows the route's
-// live figure and legs, the same the rest of the page shows, and is marked
-// as in use. The order stays the ranking's.
+// grow old while the session measures it live: its row shows the legs the
+// connection path shows and their total, and is marked as in use. The
+// order stays the ranking's.
 class RankedRoutes {
     Q_DECLARE_TR_FUNCTIONS(RankedRoutes)
 

@@ -6,9 +6,10 @@ struct RouteSelection;
 struct RoutesFacts;
 
 // The route's latency to the game, in ms, -1 when there is none: the one
-// figure the dashboard's hero, both pages' comparison with direct play, the
-// connection path's total and the route in use's row all show, so that no two
-// of them tell a player different numbers at the same moment.
+// figure the dashboard's hero and both pages' comparison with direct play
+// show, so that no two of them tell a player different numbers at the same
+// moment. The connection path shows its legs as measured instead
+// (RouteLegs), and their sum is named as the path's total, not as this.
 //
 // While the route is on here it is what the game's link figures through the
 // route for this game; -1 while the route does not carry the game's server

@@ -5,7 +5,7 @@
 RouteSelection RouteSelection::from(const RoutesFacts& facts)
 {
     RouteSelection selection;
-    selection.here = facts.connected && facts.sessionGame == facts.gameName;
+    selection.here = facts.routeOnSelectedGame;
     selection.elsewhere = facts.connected && !selection.here;
     selection.selected = facts.selected;
     selection.used = selection.here && facts.inUse ? facts.inUse : facts.selected;

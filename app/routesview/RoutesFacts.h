@@ -26,6 +26,8 @@ struct RoutesFacts {
     QString gameName;
     // The game the route is on for; empty while it is off.
     QString sessionGame;
+    // The route is on for the game on screen, as the session tells it.
+    bool routeOnSelectedGame = false;
     bool gameRunning = false;
     // The latest sample of the relay's ping.
     int pingMs = -1;
@@ -61,6 +63,10 @@ struct RoutesFacts {
     QString linkSource;
     // The route carries the game's server.
     bool linkViaRoute = false;
+    // The server the game talks to now ("ip:port"), and the ping to it
+    // measured outside the route.
+    QString linkMainServer;
+    int linkDirectMs = -1;
 
     // the target the relays measure toward
     bool targetHasGame = false;

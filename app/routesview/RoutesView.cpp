@@ -35,6 +35,11 @@ QVariantList RoutesView::sessionSeries() const
 void RoutesView::watchSources()
 {
     const auto taken = [this] { scheduleRefresh(); };
+    // The comparison's baseline follows each measurement as it comes, not
+    // the next refresh, and belongs to one selected game.
+    connect(m_sources.gameLink, &GameLink::pingChanged, this,
+            [this] { m_baseline = PingComparison::baselineAfter(facts(), m_baseline); });
+    connect(m_sources.connection, &ConnectionController::gameChanged, this, [this] { m_baseline = {}; });
     ConnectionController* connection = m_sources.connection;
     connect(connection, &ConnectionController::connectedChanged, this, taken);
     connect(connection, &ConnectionController::busyChanged, this, taken);
@@ -111,6 +116,8 @@ RoutesView::Shown RoutesView::shownFor(const RoutesFacts& facts) const
     shown.gameCover = m_sources.games->find(facts.gameName).value(QStringLiteral("cover")).toString();
     shown.selection = RouteSelection::from(facts);
     shown.legs = RouteLegs::from(facts, shown.selection);
+    shown.figure = RouteFigure::from(facts, shown.selection);
+    shown.comparison = PingComparison::from(facts, shown.selection, shown.figure, m_baseline);
     shown.control = RouteControl::from(facts, shown.selection);
     shown.autoSwitch = GameAutoSwitch::from(facts);
     shown.match = MatchFigures::from(facts, shown.selection, shown.legs);
@@ -158,6 +165,7 @@ void RoutesView::readSession(RoutesFacts& facts) const
     facts.busy = connection.isBusy();
     facts.gameName = connection.gameName();
     facts.sessionGame = connection.sessionGame();
+    facts.routeOnSelectedGame = connection.isRouteOnSelectedGame();
     facts.gameRunning = connection.isGameRunning();
     facts.pingMs = connection.pingMs();
     facts.jitterMs = connection.jitterMs();
@@ -191,6 +199,8 @@ void RoutesView::readGameServer(RoutesFacts& facts) const
     facts.linkGameMs = link.gameMs();
     facts.linkSource = link.gameSource();
     facts.linkViaRoute = link.viaRoute();
+    facts.linkMainServer = link.mainServer();
+    facts.linkDirectMs = link.directMs();
     const GameTarget& target = *m_sources.target;
     facts.targetHasGame = target.hasGame();
     facts.probing = target.isProbing();

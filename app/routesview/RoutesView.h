@@ -5,6 +5,7 @@
 #include "routesview/GameAutoSwitch.h"
 #include "routesview/GameServerDetails.h"
 #include "routesview/MatchFigures.h"
+#include "routesview/PingComparison.h"
 #include "routesview/RankedRoutes.h"
 #include "routesview/RecentGamesModel.h"
 #include "routesview/RouteControl.h"
@@ -44,9 +45,11 @@ struct RoutesViewSources {
 
 // What the routes page shows, decided from the controllers: the header's
 // route control and status, the match's figures, the connection path, the
-// ranked routes, the game server's details and the recent games. The page
-// lays these out and decides nothing; the rules live in the value classes
-// beside this one, over one RoutesFacts taken from the controllers.
+// ranked routes, the game server's details and the recent games; and the
+// route's figure with its comparison with direct play, which the dashboard
+// shows too. The pages lay these out and decide nothing; the rules live in
+// the value classes beside this one, over one RoutesFacts taken from the
+// controllers.
 //
 // Every change of a source is taken on the next turn of the event loop, once
 // for a burst of them: a page's own click (a switch on a recent game's row)
@@ -83,11 +86,8 @@ class RoutesView : public QObject {
     Q_PROPERTY(QString relayLegPending READ relayLegPending NOTIFY changed)
     Q_PROPERTY(int gameLegMs READ gameLegMs NOTIFY changed)
     Q_PROPERTY(QString gameLegPending READ gameLegPending NOTIFY changed)
-    // The route's latency to the game, the one figure every panel and the
-    // dashboard show for the route (RouteFigure), and how it was come by:
-    // "", "estimate", "sum", "game", "first" or "lastCall".
-    Q_PROPERTY(int totalMs READ totalMs NOTIFY changed)
-    Q_PROPERTY(QString totalBasis READ totalBasis NOTIFY changed)
+    // The path's total: both legs added, only when both are measured.
+    Q_PROPERTY(int legTotalMs READ legTotalMs NOTIFY changed)
     Q_PROPERTY(QString relayName READ relayName NOTIFY changed)
     Q_PROPERTY(QString relaySublabel READ relaySublabel NOTIFY changed)
     Q_PROPERTY(QString relayFlag READ relayFlag NOTIFY changed)
@@ -96,6 +96,20 @@ class RoutesView : public QObject {
     // "good", "warning" or "quiet".
     Q_PROPERTY(QString newsTone READ newsTone NOTIFY changed)
     Q_PROPERTY(QString routesInUse READ routesInUse NOTIFY changed)
+    // The route's latency to the game, the one figure the dashboard and both
+    // comparisons with direct play show for the route (RouteFigure), and how
+    // it was come by: "", "estimate", "sum", "game", "first" or "lastCall".
+    Q_PROPERTY(int routeMs READ routeMs NOTIFY changed)
+    Q_PROPERTY(QString routeBasis READ routeBasis NOTIFY changed)
+    // the comparison with direct play (PingComparison): the game's ping
+    // without the route, whether routeMs is an estimate, which way the
+    // difference goes ("gain", "loss", "even" or none) and by how much, and
+    // the note
+    Q_PROPERTY(int directMs READ directMs NOTIFY changed)
+    Q_PROPERTY(bool routeEstimated READ routeEstimated NOTIFY changed)
+    Q_PROPERTY(QString difference READ difference NOTIFY changed)
+    Q_PROPERTY(int differenceMs READ differenceMs NOTIFY changed)
+    Q_PROPERTY(QString comparisonNote READ comparisonNote NOTIFY changed)
     // the route list: maps of "id", "flag", "name", "detail", "value",
     // "measured" and "inUse", in rank order
     Q_PROPERTY(QVariantList routes READ routes NOTIFY routesChanged)
@@ -138,8 +152,7 @@ public:
     QString relayLegPending() const { return m_shown.path.relayLegPending; }
     int gameLegMs() const { return m_shown.legs.gameMs; }
     QString gameLegPending() const { return m_shown.path.gameLegPending; }
-    int totalMs() const { return m_shown.legs.totalMs; }
-    QString totalBasis() const { return RouteFigure::basisWord(m_shown.legs.basis); }
+    int legTotalMs() const { return m_shown.legs.totalMs; }
     QString relayName() const { return m_shown.path.relayName; }
     QString relaySublabel() const { return m_shown.path.relaySublabel; }
     QString relayFlag() const { return m_shown.path.relayFlag; }
@@ -147,6 +160,13 @@ public:
     QString news() const { return m_shown.path.news; }
     QString newsTone() const { return ConnectionPath::toneWord(m_shown.path.newsTone); }
     QString routesInUse() const { return m_shown.path.routesInUse; }
+    int routeMs() const { return m_shown.figure.ms; }
+    QString routeBasis() const { return RouteFigure::basisWord(m_shown.figure.basis); }
+    int directMs() const { return m_shown.comparison.directMs; }
+    bool routeEstimated() const { return m_shown.comparison.routeEstimated; }
+    QString difference() const { return PingComparison::differenceWord(m_shown.comparison.difference); }
+    int differenceMs() const { return m_shown.comparison.differenceMs; }
+    QString comparisonNote() const { return m_shown.comparison.note; }
     QVariantList routes() const { return RankedRoutes::maps(m_routes); }
     QString upcomingLine() const { return m_shown.upcomingLine; }
     QString inUseServer() const { return m_shown.server.inUse.text; }
@@ -183,6 +203,8 @@ private:
         QString gameCover;
         RouteSelection selection;
         RouteLegs legs;
+        RouteFigure figure;
+        PingComparison comparison;
         RouteControl control;
         GameAutoSwitch autoSwitch;
         MatchFigures match;
@@ -207,6 +229,8 @@ private:
     const AppClock& m_clock;
     RecentGamesModel m_recentGames;
     Shown m_shown;
+    // The comparison's direct ping from before the route went on.
+    PingComparison::Baseline m_baseline;
     QList<RankedRoutes::Row> m_routes;
     bool m_refreshQueued = false;
 };

@@ -82,6 +82,8 @@ ConnectionController::ConnectionController(const Peers& peers, QObject* parent)
     connect(&m_elapsedTimer, &QTimer::timeout, this, &ConnectionController::onElapsedTick);
     connect(m_ping, &PingEngine::sample, this, &ConnectionController::onPingSample);
     connect(m_planner, &TunnelPlanner::planned, this, &ConnectionController::onPlanned);
+    connect(this, &ConnectionController::connectedChanged, this, &ConnectionController::routeOnSelectedGameChanged);
+    connect(this, &ConnectionController::gameChanged, this, &ConnectionController::routeOnSelectedGameChanged);
 }
 
 ConnectionController::~ConnectionController() = default;
@@ -97,14 +99,14 @@ void ConnectionController::selectGame(const QString& name)
 
 void ConnectionController::connectTo(int serverId, const QString& label, const QString& host, int port)
 {
-    if (m_connected && sessionGame() == m_gameName)
+    if (isRouteOnSelectedGame())
         return;
     start(serverId, label, host, port, false);
 }
 
 void ConnectionController::switchRoute(int serverId, const QString& label, const QString& host, int port)
 {
-    if (!m_connected || sessionGame() != m_gameName || serverId == m_serverId)
+    if (!isRouteOnSelectedGame() || serverId == m_serverId)
         return;
     start(serverId, label, host, port, true);
 }

@@ -52,6 +52,9 @@ class ConnectionController : public QObject {
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     Q_PROPERTY(QString gameName READ gameName NOTIFY gameChanged)
     Q_PROPERTY(QString sessionGame READ sessionGame NOTIFY connectedChanged)
+    // The route is on for the selected game: the one place every page and
+    // rule asks whether the route it shows is on.
+    Q_PROPERTY(bool routeOnSelectedGame READ isRouteOnSelectedGame NOTIFY routeOnSelectedGameChanged)
     Q_PROPERTY(bool gameRunning READ isGameRunning NOTIFY gameRunningChanged)
     Q_PROPERTY(QString serverHost READ serverHost NOTIFY serverChanged)
     Q_PROPERTY(int serverUdpPort READ serverUdpPort NOTIFY serverChanged)
@@ -103,6 +106,7 @@ public:
     QString error() const { return m_error; }
     QString gameName() const { return m_gameName; }
     QString sessionGame() const { return m_connected ? m_lastSessionGame : QString(); }
+    bool isRouteOnSelectedGame() const { return m_connected && m_lastSessionGame == m_gameName; }
     bool isGameRunning() const { return m_gameRunning; }
     QString serverHost() const { return m_serverHost; }
     int serverUdpPort() const { return m_serverUdpPort; }
@@ -134,6 +138,8 @@ Q_SIGNALS:
     void errorChanged();
     void gameChanged();
     void gameRunningChanged();
+    // With connectedChanged and gameChanged.
+    void routeOnSelectedGameChanged();
     void sessionStarted();
     void sessionEnded();
     void pathsChanged();

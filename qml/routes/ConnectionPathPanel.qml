@@ -61,8 +61,8 @@ Panel {
 
             Text {
                 objectName: "pathTotal"
-                visible: RoutesView.totalMs >= 0
-                text: qsTr("%1 ms no total").arg(RoutesView.totalMs)
+                visible: RoutesView.legTotalMs >= 0
+                text: qsTr("%1 ms no total").arg(RoutesView.legTotalMs)
                 textFormat: Text.PlainText
                 color: Theme.accent
                 font.family: Theme.fontMono

@@ -80,7 +80,7 @@ Panel {
             border.width: 1
             border.color: Theme.line
 
-            // The route's figure, the path's total.
+            // The route's figure against direct play, as the dashboard shows it.
             PingCompare {
                 id: pingCompare
                 objectName: "pingCompare"
@@ -89,8 +89,6 @@ Panel {
                 anchors.top: parent.top
                 anchors.margins: 12
                 framed: false
-                routeMs: RoutesView.totalMs
-                routeBasis: RoutesView.totalBasis
             }
 
             Rectangle {

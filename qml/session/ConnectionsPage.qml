@@ -131,15 +131,17 @@ Item {
                     Layout.fillWidth: true
                     spacing: 10
 
+                    // The session measures the relay; the routes page adds the
+                    // relay's leg to the game, so these say whose ping they are.
                     Tile {
                         objectName: "pingTile"
-                        label: qsTr("Ping")
+                        label: qsTr("Ping ao relay")
                         value: Figures.figureText(Conn.pingMs, "")
                         suffix: "ms"
                     }
                     Tile {
                         objectName: "averageTile"
-                        label: qsTr("Média")
+                        label: qsTr("Média ao relay")
                         value: Figures.figureText(Conn.avgPingMs, "")
                         suffix: "ms"
                     }

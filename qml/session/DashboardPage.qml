@@ -18,13 +18,13 @@ Item {
     // measurements or a new relay list.
     readonly property var selected: (Routes.revision, Routes.count, mapOrEmpty(Routes.byId(Choice.selectedId)))
     readonly property bool ready: selected.id !== undefined && selected.id !== null
-    readonly property bool here: Conn.connected && Conn.sessionGame === Conn.gameName
+    readonly property bool here: Conn.routeOnSelectedGame
     readonly property string routeName: here ? Conn.routeLabel
                                         : ready ? textOf(selected.city) + ", " + textOf(selected.country)
                                         : ""
     // The route's figure is the one the routes page shows for it; the ping to
     // the relay alone stands in only while there is none, and says so.
-    readonly property string routeFigureText: RoutesView.totalMs >= 0 ? qsTr("%1 ms até o jogo").arg(RoutesView.totalMs)
+    readonly property string routeFigureText: RoutesView.routeMs >= 0 ? qsTr("%1 ms até o jogo").arg(RoutesView.routeMs)
                                               : RoutesView.relayLegMs >= 0 ? qsTr("%1 ms até o relay").arg(RoutesView.relayLegMs)
                                               : ""
     readonly property var chosenGame: (Games.count, mapOrEmpty(Games.find(Conn.gameName)))
@@ -253,8 +253,6 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(380, hero.width * 0.36)
                 visible: page.hasGame && width >= 300
-                routeMs: RoutesView.totalMs
-                routeBasis: RoutesView.totalBasis
             }
         }
 

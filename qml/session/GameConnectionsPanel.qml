@@ -398,8 +398,11 @@ Rectangle {
                 width: parent.width - 20
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                text: GameNet.gameRunning ? qsTr("O jogo ainda não abriu conexão com um servidor.")
-                                          : qsTr("Abra o jogo para ver os servidores que ele usa.")
+                // The game's server as every page names it (the routes page's
+                // target), even while the list has none of its connections.
+                text: Target.liveServer !== "" ? qsTr("Servidor do jogo detectado: %1").arg(Target.liveServer)
+                      : GameNet.gameRunning ? qsTr("O jogo ainda não abriu conexão com um servidor.")
+                      : qsTr("Abra o jogo para ver os servidores que ele usa.")
                 textFormat: Text.PlainText
                 color: Theme.fg4
                 font.family: Theme.fontSans

@@ -46,8 +46,8 @@ set(QUORVEL_SANITIZED_APP_TESTS
     tst_tunneldenialtext tst_tunnelplanner tst_autoconnect tst_directprobes tst_gamefollow tst_gamelink
     tst_gameregions tst_gametarget
     # routesview
-    tst_routeselection tst_routecontrol tst_matchfigures tst_connectionpath tst_rankedroutes tst_gameserverdetails
-    tst_recentgames
+    tst_routeselection tst_routelegs tst_pingcomparison tst_routecontrol tst_matchfigures tst_connectionpath
+    tst_rankedroutes tst_gameserverdetails tst_recentgames
     # boost
     tst_systemboost tst_pccleaner tst_boostcontroller tst_deepcleanmode tst_deepclean_race tst_boostprocesses
     # updates, diagnostics

@@ -85,6 +85,8 @@ private slots:
     void regionsWithoutPublicAddress();
     void lateLookupIsIgnored();
     void summaryWhileTheRegionIsLookedUp();
+    void reprobingTheSameRegionKeepsTheLegs_data();
+    void reprobingTheSameRegionKeepsTheLegs();
     void nearestRelayMoves_data();
     void nearestRelayMoves();
     void destroyedWhileProbing();
@@ -483,6 +485,42 @@ void GameTargetTest::summaryWhileTheRegionIsLookedUp()
     QCOMPARE(m_target->address(), SaoAddress);
     QCOMPARE(m_target->summary(), measuring);
     QCOMPARE(legs(), (QHash<int, int>{{1, 5}}));
+}
+
+void GameTargetTest::reprobingTheSameRegionKeepsTheLegs_data()
+{
+    QTest::addColumn<qint64>("advanceMs");
+
+    QTest::newRow("legs still cached") << qint64(0);
+    QTest::newRow("legs measured again") << GameTarget::GoodLegMaxAgeMs;
+}
+
+// The region's name is looked up again on every rebuild; while it is, and
+// once it resolves to the same address, the relays keep their legs: the
+// ranking never falls back to the relays' own pings in between.
+void GameTargetTest::reprobingTheSameRegionKeepsTheLegs()
+{
+    QFETCH(qint64, advanceMs);
+    loadRelays(1);
+    m_relays[1]->setRtt(SaoIp.toStdString(), 443, 5);
+    makeTarget();
+    m_target->setGame(UnknownGame);
+    QVERIFY(settle());
+    QCOMPARE(legs(), (QHash<int, int>{{1, 5}}));
+
+    bool legsLost = false;
+    const QObject watch;
+    connect(m_routes.get(), &RouteModel::timingsChanged, &watch, [&] { legsLost = legsLost || legs().isEmpty(); });
+    m_clock.advanceMs(advanceMs);
+    m_lookups->held = true;
+    Q_EMIT m_routes->refreshed();
+    QCOMPARE(m_target->address(), QString());
+    m_lookups->release();
+    QVERIFY(settle());
+
+    QCOMPARE(m_target->address(), SaoAddress);
+    QCOMPARE(legs(), (QHash<int, int>{{1, 5}}));
+    QVERIFY(!legsLost);
 }
 
 void GameTargetTest::nearestRelayMoves_data()

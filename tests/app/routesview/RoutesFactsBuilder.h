@@ -102,6 +102,15 @@ public:
         m_facts.linkViaRoute = source != QLatin1String("estimativa");
         return *this;
     }
+    // The server the game's link sees the game talk to, and the ping to it
+    // measured outside the route.
+    RoutesFactsBuilder& server(const QString& game, const QString& address, int directMs = -1)
+    {
+        m_facts.linkGame = game;
+        m_facts.linkMainServer = address;
+        m_facts.linkDirectMs = directMs;
+        return *this;
+    }
     // The service's relay list as it came: count relays, none chosen.
     RoutesFactsBuilder& listed(int count)
     {
@@ -127,7 +136,13 @@ public:
         return *this;
     }
 
-    operator RoutesFacts() const { return m_facts; }
+    // The session tells whether its route is on for the game on screen.
+    operator RoutesFacts() const
+    {
+        RoutesFacts facts = m_facts;
+        facts.routeOnSelectedGame = facts.connected && facts.sessionGame == facts.gameName;
+        return facts;
+    }
 
 private:
     RoutesFacts m_facts;

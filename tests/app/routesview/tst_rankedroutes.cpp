@@ -1,7 +1,8 @@
 // The route list's rows on the routes page (the figure the ranking used, the
 // split of a measured total or where the relay stands, "medindo" while a scan
-// runs) and the line of places that will get a relay; then RouteInfo maps as
-// the service's relays and the tests' odd ones come in.
+// runs), the route in use's row, and the line of places that will get a
+// relay; then RouteInfo maps as the service's relays and the tests' odd ones
+// come in.
 #include "routesview/RankedRoutes.h"
 #include "routesview/RouteEntry.h"
 
@@ -31,6 +32,7 @@ const QString NorthAmerica = QStringLiteral("América do Norte");
 } // namespace
 
 Q_DECLARE_METATYPE(RouteEntry)
+Q_DECLARE_METATYPE(RouteLegs)
 
 class RankedRoutesTest : public QObject {
     Q_OBJECT
@@ -38,6 +40,8 @@ class RankedRoutesTest : public QObject {
 private slots:
     void row_data();
     void row();
+    void inUseRow_data();
+    void inUseRow();
     void upcomingLine_data();
     void upcomingLine();
     void entryFromMap_data();
@@ -87,6 +91,32 @@ void RankedRoutesTest::row()
     QCOMPARE(row.value(QStringLiteral("detail")).toString(), detail);
     QCOMPARE(row.value(QStringLiteral("value")).toString(), value);
     QCOMPARE(row.value(QStringLiteral("measured")).toBool(), measured);
+}
+
+// The route in use shows the path's measured legs and their total, never its
+// stale scan.
+void RankedRoutesTest::inUseRow_data()
+{
+    QTest::addColumn<RouteLegs>("legs");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("both legs measured") << RouteLegs{2, 9, false, 11} << "relay 2 ms + jogo 9 ms" << "11 ms";
+    QTest::newRow("the relay's leg alone") << RouteLegs{25, -1, false, -1} << "Brasil  ·  América do Sul"
+                                           << "25 ms";
+    QTest::newRow("nothing measured") << RouteLegs{} << "Brasil  ·  América do Sul" << "--";
+}
+
+void RankedRoutesTest::inUseRow()
+{
+    QFETCH(RouteLegs, legs);
+    QFETCH(QString, detail);
+    QFETCH(QString, value);
+
+    const RankedRoutes::Row row = RankedRoutes::inUseRow(relay(SaoPaulo, Brasil, SouthAmerica, 30, 12, 42), legs);
+    QCOMPARE(row.detail, detail);
+    QCOMPARE(row.value, value);
+    QVERIFY(row.inUse);
 }
 
 void RankedRoutesTest::upcomingLine_data()

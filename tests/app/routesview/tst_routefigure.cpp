@@ -1,10 +1,8 @@
-// The route's one figure, which the dashboard's hero, both comparisons with
-// direct play, the connection path's total and the route in use's row all
-// show: which figure it is in each situation and how it was come by, and the
-// path's legs adding up to it at the same moment.
+// The route's one figure, which the dashboard's hero and both comparisons
+// with direct play show: which figure it is in each situation and how it was
+// come by.
 #include "RoutesFactsBuilder.h"
 #include "routesview/RouteFigure.h"
-#include "routesview/RouteLegs.h"
 #include "routesview/RouteSelection.h"
 
 #include <QtTest>
@@ -37,8 +35,6 @@ class RouteFigureTest : public QObject {
 private slots:
     void figure_data();
     void figure();
-    void legsAddUpToTheFigure_data();
-    void legsAddUpToTheFigure();
 };
 
 void RouteFigureTest::figure_data()
@@ -95,46 +91,6 @@ void RouteFigureTest::figure()
     const RouteFigure figure = RouteFigure::from(facts, selection);
     QCOMPARE(figure.ms, ms);
     QCOMPARE(figure.basis, basis);
-    // The path's total is that figure, whatever its legs.
-    const RouteLegs legs = RouteLegs::from(facts, selection);
-    QCOMPARE(legs.totalMs, ms);
-    QCOMPARE(legs.basis, basis);
-}
-
-// The ping to the relay moves with every sample while the link figures once
-// a tick: the legs shown are the parts of the figure, not the latest sample.
-void RouteFigureTest::legsAddUpToTheFigure_data()
-{
-    QTest::addColumn<RoutesFacts>("facts");
-    QTest::addColumn<int>("relay");
-    QTest::addColumn<int>("game");
-    QTest::addColumn<int>("total");
-
-    QTest::newRow("relay plus leg, the ping moved on since")
-        << RoutesFacts(onHere().livePing(27).linkFigure(Valorant, 33, Sum, 8)) << 25 << 8 << 33;
-    QTest::newRow("the game's own round trip, its leg taken from the session's relay ping")
-        << RoutesFacts(onHere().livePing(0).linkFigure(Valorant, 7, Echo, 6)) << 1 << 6 << 7;
-    QTest::newRow("a leg longer than the whole round trip")
-        << RoutesFacts(onHere().livePing(2).linkFigure(Valorant, 5, Echo, 9)) << 0 << 5 << 5;
-    QTest::newRow("a figure without a leg: the live ping, and the total all the same")
-        << RoutesFacts(onHere().livePing(3).linkFigure(Valorant, 9, First, -1)) << 3 << -1 << 9;
-    QTest::newRow("no figure: the live ping and the leg, no total")
-        << RoutesFacts(onHere().livePing(25).link(Valorant, 8)) << 25 << 8 << -1;
-    QTest::newRow("off: the scan's halves") << RoutesFacts(Facts().chosen(Facts::lisbon()).game(Valorant)) << 30
-                                            << 12 << 42;
-}
-
-void RouteFigureTest::legsAddUpToTheFigure()
-{
-    QFETCH(RoutesFacts, facts);
-    QFETCH(int, relay);
-    QFETCH(int, game);
-    QFETCH(int, total);
-
-    const RouteLegs legs = RouteLegs::from(facts, RouteSelection::from(facts));
-    QCOMPARE(legs.relayMs, relay);
-    QCOMPARE(legs.gameMs, game);
-    QCOMPARE(legs.totalMs, total);
 }
 
 QTEST_GUILESS_MAIN(RouteFigureTest)

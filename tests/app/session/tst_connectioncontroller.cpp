@@ -116,6 +116,7 @@ private slots:
     void tunnelCarriesTheSession_data();
     void tunnelCarriesTheSession();
     void sessionNamesItsGame();
+    void routeOnTheSelectedGame();
 
 private:
     std::unique_ptr<ConnectionController> makeController(CaptureController* capture = nullptr,
@@ -857,6 +858,31 @@ void ConnectionControllerTest::sessionNamesItsGame()
     QVERIFY(connectSession(*conn, OtherGame, OtherRelayId));
     QCOMPARE(m_rig->server().requestsTo("POST", StartPath).last().json().object(),
              (QJsonObject{{QStringLiteral("serverId"), OtherRelayId}}));
+}
+
+// Every page asks the session whether the route it shows is on; the answer
+// follows the session and the selection, and says when it may have moved.
+void ConnectionControllerTest::routeOnTheSelectedGame()
+{
+    auto conn = makeController();
+    QSignalSpy moved(conn.get(), &ConnectionController::routeOnSelectedGameChanged);
+    QVERIFY(!conn->isRouteOnSelectedGame());
+    QVERIFY(connectSession(*conn));
+    QVERIFY(conn->isRouteOnSelectedGame());
+    QVERIFY(!moved.isEmpty());
+
+    moved.clear();
+    conn->selectGame(OtherGame);
+    QVERIFY(!conn->isRouteOnSelectedGame());
+    QVERIFY(!moved.isEmpty());
+    conn->selectGame(ProfileGame);
+    QVERIFY(conn->isRouteOnSelectedGame());
+
+    moved.clear();
+    conn->disconnect();
+    QTRY_VERIFY(!conn->isConnected());
+    QVERIFY(!conn->isRouteOnSelectedGame());
+    QVERIFY(!moved.isEmpty());
 }
 
 QUORVEL_SANDBOXED_TEST_MAIN(ConnectionControllerTest, QCoreApplication)

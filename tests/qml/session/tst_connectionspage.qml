@@ -109,6 +109,46 @@ TestCase {
         compare(part(page, "timeTile").suffix, "")
     }
 
+    // The session measures the relay, not the game: its tiles say so, in
+    // every language and at the smallest window, so they never read as the
+    // routes page's average ping to the game.
+    function test_relayFiguresSayWhatTheyMeasure_data() {
+        return [
+            { tag: "pt", code: "pt", ping: "Ping ao relay", average: "Média ao relay" },
+            { tag: "en", code: "en", ping: "Ping to relay", average: "Average to relay" },
+            { tag: "es", code: "es", ping: "Ping al relay", average: "Promedio al relay" },
+        ]
+    }
+
+    function test_relayFiguresSayWhatTheyMeasure(data) {
+        verify(Bench.translateTo(data.code))
+        try {
+            session()
+            Object.assign(Conn, { pingMs: 23, avgPingMs: 25 })
+            // The smallest window less the rail and the title bar.
+            const page = createTemporaryObject(pageComponent, backdrop, { width: 1180 - 86, height: 720 - 42 })
+            waitForRendering(page)
+            for (const [name, label] of [["pingTile", data.ping], ["averageTile", data.average]]) {
+                const tile = part(page, name)
+                compare(tile.label, label)
+                const caption = tile.children[0].children[0]
+                verify(!caption.truncated, name + " cut: " + caption.implicitWidth + " px in " + caption.width)
+            }
+        } finally {
+            verify(Bench.translateTo("pt"))
+        }
+    }
+
+    // While the route carries the game, the servers panel names the server
+    // the routes page names, never that the game has not connected.
+    function test_gameServerAsTheRoutesPageNamesIt() {
+        session()
+        GameNet.gameRunning = true
+        Target.liveServer = "198.19.0.2:27015"
+        const page = makePage()
+        compare(part(page, "emptyText").text, "Servidor do jogo detectado: 198.19.0.2:27015")
+    }
+
     function test_sessionClock_data() {
         return [
             { tag: "start", seconds: 0, text: "0", unit: "s" },

@@ -51,6 +51,11 @@ TestCase {
         return item
     }
 
+    // The with-route figure the comparison shows.
+    function shownRoute(page) {
+        return Items.byName(part(part(page, "pingCompare"), "route"), "value").text
+    }
+
     function spy(target, signalName) {
         return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
     }
@@ -95,6 +100,29 @@ TestCase {
         compare(Qt.colorEqual(caption.color, Theme.fg4), !data.accent)
     }
 
+    // Whether the route is on for the game on screen is the session's word,
+    // not the page's own reckoning from the names.
+    function test_routeOnHereIsTheSessionsWord_data() {
+        return [
+            { tag: "on here", here: true, caption: "SESSÃO ATIVA",
+              text: "Rota em uso: Miami, EUA  ·  12 ms até o jogo" },
+            { tag: "not on here", here: false, caption: "ROTA LIGADA EM VALORANT",
+              text: "Melhor rota agora: São Paulo, Brasil  ·  12 ms até o jogo" },
+        ]
+    }
+
+    function test_routeOnHereIsTheSessionsWord(data) {
+        Routes.rows = [saoPaulo]
+        Routes.loaded = true
+        Choice.selectedId = 7
+        Object.assign(Conn, { gameName: "Valorant", connected: true, sessionGame: "Valorant", routeLabel: "Miami, EUA" })
+        Conn.routeOnSelectedGame = data.here
+        RoutesView.routeMs = 12
+        const page = makePage()
+        compare(part(page, "caption").text, data.caption)
+        compare(part(page, "bestRouteText").text, data.text)
+    }
+
     // What the best-route row says: the route in use on the game on screen,
     // else the chosen route, with the route's one figure (the routes page's)
     // labelled as the way to the game; the ping to the relay stands in, named
@@ -105,30 +133,30 @@ TestCase {
         const here = { gameName: "Valorant", connected: true, sessionGame: "Valorant", routeLabel: "Miami, EUA", pingMs: 0 }
         return [
             { tag: "chosen route, estimate to the game", route: route, conn: { gameName: "Valorant" },
-              view: { totalMs: 31, relayLegMs: 18 }, text: "Melhor rota agora: São Paulo, Brasil  ·  31 ms até o jogo",
+              view: { routeMs: 31, relayLegMs: 18 }, text: "Melhor rota agora: São Paulo, Brasil  ·  31 ms até o jogo",
               flag: "br" },
             { tag: "no estimate yet: the relay's ping, named", route: route, conn: { gameName: "Valorant" },
-              view: { totalMs: -1, relayLegMs: 18 }, text: "Melhor rota agora: São Paulo, Brasil  ·  18 ms até o relay",
+              view: { routeMs: -1, relayLegMs: 18 }, text: "Melhor rota agora: São Paulo, Brasil  ·  18 ms até o relay",
               flag: "br" },
             { tag: "a zero estimate is a figure", route: route, conn: { gameName: "Valorant" },
-              view: { totalMs: 0, relayLegMs: 0 }, text: "Melhor rota agora: São Paulo, Brasil  ·  0 ms até o jogo",
+              view: { routeMs: 0, relayLegMs: 0 }, text: "Melhor rota agora: São Paulo, Brasil  ·  0 ms até o jogo",
               flag: "br" },
             { tag: "nothing measured", route: route, conn: { gameName: "Valorant" },
-              view: { totalMs: -1, relayLegMs: -1 }, text: "Melhor rota agora: São Paulo, Brasil", flag: "br" },
+              view: { routeMs: -1, relayLegMs: -1 }, text: "Melhor rota agora: São Paulo, Brasil", flag: "br" },
             { tag: "session here: the route in use, its figure, not the relay's ping", route: route, conn: here,
-              view: { totalMs: 7, relayLegMs: 0, relayFlag: "us", totalBasis: "game" },
+              view: { routeMs: 7, relayLegMs: 0, relayFlag: "us", routeBasis: "game" },
               text: "Rota em uso: Miami, EUA  ·  7 ms até o jogo", flag: "us" },
             { tag: "session here, no figure through the route yet", route: route, conn: here,
-              view: { totalMs: -1, relayLegMs: 3, relayFlag: "us" },
+              view: { routeMs: -1, relayLegMs: 3, relayFlag: "us" },
               text: "Rota em uso: Miami, EUA  ·  3 ms até o relay", flag: "us" },
             { tag: "session here, probe lost", route: route, conn: here,
-              view: { totalMs: -1, relayLegMs: -1, relayFlag: "us" }, text: "Rota em uso: Miami, EUA", flag: "us" },
+              view: { routeMs: -1, relayLegMs: -1, relayFlag: "us" }, text: "Rota em uso: Miami, EUA", flag: "us" },
             { tag: "session for another game: this game's chosen route", route: route,
               conn: { gameName: "Valorant", connected: true, sessionGame: "Apex Legends", routeLabel: "Miami, EUA", pingMs: 44 },
-              view: { totalMs: 31, relayLegMs: 18, relayFlag: "br" },
+              view: { routeMs: 31, relayLegMs: 18, relayFlag: "br" },
               text: "Melhor rota agora: São Paulo, Brasil  ·  31 ms até o jogo", flag: "br" },
             { tag: "route without a country", route: { id: 7, city: "Lima", pingMs: 50, totalMs: -1 },
-              conn: { gameName: "Valorant" }, view: { totalMs: -1, relayLegMs: 50 },
+              conn: { gameName: "Valorant" }, view: { routeMs: -1, relayLegMs: 50 },
               text: "Melhor rota agora: Lima,   ·  50 ms até o relay", flag: "" },
         ]
     }
@@ -144,9 +172,7 @@ TestCase {
         verify(!part(page, "noRoute").visible)
         compare(part(page, "bestRouteText").text, data.text)
         compare(part(page, "flag").code, data.flag)
-        const compareWidget = part(page, "pingCompare")
-        compare(compareWidget.routeMs, RoutesView.totalMs)
-        compare(compareWidget.routeBasis, RoutesView.totalBasis)
+        compare(shownRoute(page), RoutesView.routeMs >= 0 ? String(RoutesView.routeMs) : "--")
     }
 
     // Loading, an empty list and a chosen relay gone from it each say so:
@@ -171,7 +197,7 @@ TestCase {
         const noRoute = part(page, "noRoute")
         verify(noRoute.visible)
         compare(noRoute.text, data.text)
-        compare(part(page, "pingCompare").routeMs, -1)
+        compare(shownRoute(page), "--")
     }
 
     // A session on the game on screen names its route even when the chosen
@@ -181,13 +207,13 @@ TestCase {
         Routes.loaded = true
         Choice.selectedId = 7
         Object.assign(Conn, { gameName: "Valorant", connected: true, sessionGame: "Valorant", routeLabel: "Miami, EUA" })
-        Object.assign(RoutesView, { here: true, totalMs: 12, relayLegMs: 4, relayFlag: "us", totalBasis: "sum" })
+        Object.assign(RoutesView, { here: true, routeMs: 12, relayLegMs: 4, relayFlag: "us", routeBasis: "sum" })
         const page = makePage()
         verify(!page.ready)
         verify(part(page, "bestRoute").visible)
         verify(!part(page, "noRoute").visible)
         compare(part(page, "bestRouteText").text, "Rota em uso: Miami, EUA  ·  12 ms até o jogo")
-        compare(part(page, "pingCompare").routeMs, 12)
+        compare(shownRoute(page), "12")
     }
 
     // The relay list's revision makes the chosen route follow new
@@ -200,14 +226,14 @@ TestCase {
         const page = makePage()
         verify(!page.ready)
         Routes.rows = [Object.assign({}, saoPaulo)]
-        RoutesView.totalMs = 31
+        RoutesView.routeMs = 31
         verify(page.ready)
-        compare(part(page, "pingCompare").routeMs, 31)
+        compare(shownRoute(page), "31")
         Routes.rows[0].city = "Campinas"
         Routes.revision += 1
-        RoutesView.totalMs = 60
+        RoutesView.routeMs = 60
         compare(part(page, "bestRouteText").text, "Melhor rota agora: Campinas, Brasil  ·  60 ms até o jogo")
-        compare(part(page, "pingCompare").routeMs, 60)
+        compare(shownRoute(page), "60")
         Choice.selectedId = 8
         verify(!page.ready)
     }

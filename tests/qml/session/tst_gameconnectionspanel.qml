@@ -87,11 +87,16 @@ TestCase {
         return [
             { tag: "game not running", running: false, text: "Abra o jogo para ver os servidores que ele usa." },
             { tag: "game running", running: true, text: "O jogo ainda não abriu conexão com um servidor." },
+            // The one game server every page names, though none of its
+            // connections is listed yet.
+            { tag: "the game's server known", running: true, live: "198.19.0.2:27015",
+              text: "Servidor do jogo detectado: 198.19.0.2:27015" },
         ]
     }
 
     function test_emptyList(data) {
         GameNet.gameRunning = data.running
+        Target.liveServer = data.live ?? ""
         const panel = createTemporaryObject(panelComponent, testCase)
         const empty = Items.byName(panel, "emptyText")
         verify(empty.visible)

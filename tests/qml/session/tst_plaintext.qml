@@ -22,7 +22,7 @@ TestCase {
 
     Component {
         id: compareComponent
-        PingCompare { y: 320; width: 200; routeMs: -1; routeBasis: "" }
+        PingCompare { y: 320; width: 200 }
     }
 
     function init() {
@@ -67,10 +67,9 @@ TestCase {
     // Route off: the note names the server by its address.
     function test_noteStaysLiteral() {
         const text = markup()
-        Object.assign(Conn, { gameName: text, gameRunning: true })
-        Object.assign(GameNet, { game: text, gameRunning: true, mainServer: text + ":1" })
+        RoutesView.comparisonNote = "O servidor " + text + " não responde a ping direto: sem comparação."
         const widget = createTemporaryObject(compareComponent, testCase)
-        verify(widget.note.indexOf("<img") >= 0)
+        verify(Items.byName(widget, "note").text.indexOf("<img") >= 0)
         verify(literalTexts(widget, "<img") >= 1)
         wait(200)
         compare(Bench.listenerConnections, 0)

@@ -9,6 +9,9 @@ FakeBase {
     property string gameName
     property bool gameRunning
     property string sessionGame
+    // Bound as the controller decides it; a test may set it to see that a
+    // page asks it rather than deciding for itself.
+    property bool routeOnSelectedGame
     property string routeLabel
     property int serverId
     property string serverHost
@@ -42,6 +45,7 @@ FakeBase {
         gameName = ""
         gameRunning = false
         sessionGame = ""
+        routeOnSelectedGame = Qt.binding(() => connected && sessionGame === gameName)
         routeLabel = ""
         serverId = -1
         serverHost = ""

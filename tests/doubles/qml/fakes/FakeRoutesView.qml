@@ -33,8 +33,7 @@ FakeBase {
     property string relayLegPending
     property int gameLegMs
     property string gameLegPending
-    property int totalMs
-    property string totalBasis
+    property int legTotalMs
     property string relayName
     property string relaySublabel
     property string relayFlag
@@ -42,6 +41,13 @@ FakeBase {
     property string news
     property string newsTone
     property string routesInUse
+    property int routeMs
+    property string routeBasis
+    property int directMs
+    property bool routeEstimated
+    property string difference
+    property int differenceMs
+    property string comparisonNote
 
     property var routes
     property string upcomingLine
@@ -77,8 +83,7 @@ FakeBase {
         relayLegPending = "sem medição"
         gameLegMs = -1
         gameLegPending = "sem jogo"
-        totalMs = -1
-        totalBasis = ""
+        legTotalMs = -1
         relayName = "sem rota"
         relaySublabel = "relay"
         relayFlag = ""
@@ -86,6 +91,13 @@ FakeBase {
         news = ""
         newsTone = "quiet"
         routesInUse = "nenhuma rota em uso"
+        routeMs = -1
+        routeBasis = ""
+        directMs = -1
+        routeEstimated = true
+        difference = ""
+        differenceMs = -1
+        comparisonNote = "Escolha um jogo para comparar o ping."
         routes = []
         upcomingLine = ""
         inUseServer = "nenhum servidor ativo"
