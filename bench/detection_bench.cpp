@@ -10,6 +10,7 @@
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -44,14 +45,14 @@ QList<ProcessInfo> fakeProcesses(bool withProfileGame)
     for (int i = 0; i < ProcessCount - 4; ++i) {
         const QString exe = common[i % 8];
         processes.append({static_cast<quint32>(1000 + i), exe, QStringLiteral("\\usr\\bin\\") + exe,
-                          static_cast<quint64>(i) * 4096});
+                          static_cast<quint64>(i) * 4096, ::getuid()});
     }
-    processes.append({9001, QStringLiteral("game.exe"), steamFolder(1230) + QLatin1String("bin\\game.exe"), 3ULL << 30});
+    processes.append({9001, QStringLiteral("game.exe"), steamFolder(1230) + QLatin1String("bin\\game.exe"), 3ULL << 30, ::getuid()});
     processes.append({9002, QStringLiteral("crashpad_handler"), steamFolder(1230) + QLatin1String("crashpad_handler"),
-                      1ULL << 20});
-    processes.append({9003, QStringLiteral("other.exe"), steamFolder(450) + QLatin1String("other.exe"), 1ULL << 30});
+                      1ULL << 20, ::getuid()});
+    processes.append({9003, QStringLiteral("other.exe"), steamFolder(450) + QLatin1String("other.exe"), 1ULL << 30, ::getuid()});
     processes.append({9004, withProfileGame ? QStringLiteral("rustclient.exe") : QStringLiteral("sleep"),
-                      QString(), 1ULL << 20});
+                      QString(), 1ULL << 20, ::getuid()});
     return processes;
 }
 

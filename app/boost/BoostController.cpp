@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -472,7 +473,7 @@ void BoostController::applyBoost()
 {
     if (m_currentExe.isEmpty())
         return;
-    const std::uint32_t pid = SystemBoost::findProcessId(m_currentExe, m_environment.system);
+    const std::uint32_t pid = SystemBoost::findProcessId(m_currentExe, player(), m_environment.system);
     if (pid == 0)
         return;
     m_boostGame = m_currentGame;
@@ -583,6 +584,11 @@ void BoostController::retranslate()
 
 // ---- gaming switches ----
 
+std::uint32_t BoostController::player() const
+{
+    return m_environment.player.value_or(::getuid());
+}
+
 bool BoostController::gameModeOn() const
 {
     const platform::GamingSwitchStore store(m_environment.gamingSwitchesFile.toStdString());
@@ -622,7 +628,7 @@ QString BoostController::gameModeNote() const
 void BoostController::updateGameMode()
 {
     const bool wanted = gameModeOn() && !m_currentGame.isEmpty() && !m_currentExe.isEmpty();
-    m_gameMode->hold(wanted ? SystemBoost::findProcessId(m_currentExe, m_environment.system) : 0);
+    m_gameMode->hold(wanted ? SystemBoost::findProcessId(m_currentExe, player(), m_environment.system) : 0);
 }
 
 // ---- clean-up ----

@@ -145,6 +145,8 @@ signals:
     void tweaksChanged();
 
 private:
+    // Whose processes the boost and game mode may take for the game.
+    std::uint32_t player() const;
     template <typename Value>
     void setOption(Value& member, Value value, bool reapply);
     void saveOptions();

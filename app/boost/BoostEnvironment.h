@@ -7,7 +7,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace platform {
 class BoostSystem;
@@ -36,4 +38,7 @@ struct BoostEnvironment {
     int deepCleanPromptMs = 300000;
     // The current local time; empty: the clock.
     std::function<QDateTime()> now;
+    // The account whose processes may be the game; empty: this program's
+    // real user.
+    std::optional<std::uint32_t> player;
 };

@@ -327,12 +327,12 @@ std::vector<platform::ProcessEntry> SystemBoost::processSnapshot(platform::Boost
     return (system ? *system : machine()).snapshot();
 }
 
-std::uint32_t SystemBoost::findProcessId(const QString& exeName, platform::BoostSystem* system)
+std::uint32_t SystemBoost::findProcessId(const QString& exeName, std::uint32_t user, platform::BoostSystem* system)
 {
     if (exeName.isEmpty())
         return 0;
     for (const platform::ProcessEntry& entry : processSnapshot(system)) {
-        if (QString::fromStdString(entry.exeName).compare(exeName, Qt::CaseInsensitive) == 0)
+        if (entry.realUid == user && QString::fromStdString(entry.exeName).compare(exeName, Qt::CaseInsensitive) == 0)
             return entry.pid;
     }
     return 0;

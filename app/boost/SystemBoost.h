@@ -60,7 +60,10 @@ public:
     // Stateless operations, on the machine unless a system is given.
     static platform::MemoryFigures memoryStatus(platform::BoostSystem* system = nullptr);
     static std::vector<platform::ProcessEntry> processSnapshot(platform::BoostSystem* system = nullptr);
-    static std::uint32_t findProcessId(const QString& exeName, platform::BoostSystem* system = nullptr);
+    // The first of the user's own processes (by real user) of that name, any
+    // case; 0 for none. Another account's program of the game's name is no game.
+    static std::uint32_t findProcessId(const QString& exeName, std::uint32_t user,
+        platform::BoostSystem* system = nullptr);
     static QSet<std::uint32_t> trimSkipSet(std::uint32_t gamePid, const std::vector<platform::ProcessEntry>& entries);
     static TrimStats trimWorkingSets(const QSet<std::uint32_t>& skip, platform::BoostSystem* system = nullptr);
     static bool purgeStandbyList(platform::BoostSystem* system = nullptr);

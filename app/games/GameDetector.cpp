@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +73,7 @@ GameDetector::GameDetector(CatalogueLookups lookups, QObject* parent)
     , m_appIdsFor(std::move(lookups.appIdsFor))
     , m_catalogueNameFor(std::move(lookups.catalogueNameFor))
     , m_processSource(takeProcessSnapshot)
+    , m_user(::getuid())
     , m_steamLibraryScan([] { return steamGameFolders(); })
 {
     connect(m_timer, &QTimer::timeout, this, &GameDetector::scan);
@@ -139,6 +141,10 @@ void GameDetector::takeSteamFolders(const SteamFolders& folders)
 void GameDetector::takeSnapshot()
 {
     m_processes = m_processSource ? m_processSource() : QList<ProcessInfo>();
+    // Another account's program named like a game is not the player's game:
+    // it would turn the route on, and carry its traffic, on the player's ticket.
+    const quint32 user = m_user;
+    m_processes.removeIf([user](const ProcessInfo& process) { return !isUsersProcess(process, user); });
     m_runningNames.clear();
     m_runningNames.reserve(m_processes.size());
     for (const ProcessInfo& process : m_processes)

@@ -23,7 +23,8 @@ struct GameProfile;
 // running processes with the most memory. Published as `runningGame` and
 // `runningProcess`; `scanned` follows every scan. Also answers, from the last
 // snapshot, whether a game runs, where its Steam folders are and which
-// processes are its own.
+// processes are its own. Only the player's own processes (this program's real
+// user's) count for any of it.
 //
 // GUI thread only. The Steam library scan runs on the global thread pool at the
 // first scan and every 20th after it, and its result is used from the next scan on.
@@ -109,6 +110,7 @@ private:
     AppIdsFor m_appIdsFor;
     CatalogueNameFor m_catalogueNameFor;
     ProcessSource m_processSource;
+    quint32 m_user = 0; // the player: this program's real user
     SteamLibraryScan m_steamLibraryScan;
     DetectedGame m_current;
 };

@@ -22,7 +22,12 @@ QList<ProcessInfo> takeProcessSnapshot()
     for (const platform::ProcessEntry& entry : entries) {
         const QString path = fromSystem(entry.imagePath);
         processes.append({entry.pid, fromSystem(entry.exeName).toLower(),
-                          path.isEmpty() ? QString() : normalizePath(path), entry.workingSetBytes});
+                          path.isEmpty() ? QString() : normalizePath(path), entry.workingSetBytes, entry.realUid});
     }
     return processes;
+}
+
+bool isUsersProcess(const ProcessInfo& process, quint32 user)
+{
+    return process.realUid == user;
 }

@@ -94,6 +94,8 @@ void ProcessMatcher::refreshGameProcesses()
         return;
     std::set<std::uint32_t> found;
     for (const platform::ProcessEntry& entry : m_system.snapshot()) {
+        if (!isUsersProcess(entry))
+            continue;
         // The snapshot already read the image path: no second look at /proc.
         if (processNameMatches(normalizeExeName(entry.exeName))
             || (!m_selectors.folders.empty()
@@ -151,6 +153,11 @@ bool ProcessMatcher::portBelongsToGame(std::uint16_t port, platform::PortProtoco
     if (!owner)
         return fallback;
     return isGameProcess(*owner);
+}
+
+bool ProcessMatcher::isUsersProcess(const platform::ProcessEntry& entry) const
+{
+    return !m_selectors.user || entry.realUid == m_selectors.user;
 }
 
 bool ProcessMatcher::isGameProcess(std::uint32_t owner) const

@@ -39,6 +39,10 @@ public:
         std::vector<std::string> names;   // lower-case, no final ".exe"
         std::vector<std::string> folders; // lower-case, "\" separated, ending in "\"
         bool strict = false;
+        // The account whose processes may be the game (by their real user):
+        // another account's program named like the game is a stranger. A run
+        // always names it; none (any account) is for tests of other parts.
+        std::optional<std::uint32_t> user = std::nullopt;
     };
 
     // The system, replaceable in tests.
@@ -75,6 +79,7 @@ public:
 
 private:
     bool isGameProcess(std::uint32_t owner) const;
+    bool isUsersProcess(const platform::ProcessEntry& entry) const;
 
     struct OwnerTable {
         platform::PortOwnerMap owners;

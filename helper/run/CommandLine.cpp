@@ -2,6 +2,7 @@
 
 #include "common/DecimalText.h"
 #include "process/ProcessSelectors.h"
+#include "run/RouteOptions.h"
 
 #include <cstdint>
 #include <limits>
@@ -16,10 +17,8 @@ constexpr std::uint64_t HighestPort = 65535;
 
 bool takesValue(std::string_view option)
 {
-    return option == "--pipe" || option == "--ranges" || option == "--tcp-ranges" || option == "--process"
-        || option == "--process-dir" || option == "--status-file" || option == "--stats-file"
-        || option == "--parent-pid" || option == "--tcp-proxy-port" || option == "--tcp-query-port"
-        || option == "--engine";
+    const RouteOption* known = findRouteOption(option);
+    return known != nullptr && known->takesValue;
 }
 
 std::optional<std::uint16_t> portFrom(const std::string& text)
@@ -108,7 +107,7 @@ std::string CommandLine::usage(const std::string& programPath)
 {
     return "uso: " + programPath
         + " --pipe \\\\.\\pipe\\quorvel-<hex> (--ranges A-B,C-D | --tcp-ranges P,Q) [--process a.exe,b.exe]"
-          " [--status-file PATH] [--stats-file PATH] --parent-pid PID";
+          " (--status-file PATH | --stats-file PATH) --parent-pid PID";
 }
 
 CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& arguments)

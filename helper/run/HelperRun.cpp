@@ -125,6 +125,12 @@ HelperRun::Step HelperRun::openRunFolder()
     const std::optional<uid_t> uid = m_parent->realUid();
     if (!uid)
         return fail(PipeRefused, {}, ExitCode::InvalidInput);
+    // Started through the elevation tool, the run serves the user it names:
+    // another account's application (its folder, its pipe, its keys) is not
+    // that user's to attach to. The folder's and the pipe's owners are then
+    // held to this same id.
+    if (m_services.invoker.namesUser() && !m_services.invoker.isNamedUser(*uid))
+        return fail(PipeRefused, {}, ExitCode::InvalidInput);
     const std::string& named = m_options.statusFile.empty() ? m_options.statsFile : m_options.statusFile;
     const std::size_t slash = named.rfind('/');
     if (slash == std::string::npos)
@@ -223,8 +229,12 @@ HelperRun::Step HelperRun::checkRanges()
 // so that strict matching refuses strangers from the first packet on.
 HelperRun::Step HelperRun::takeProcessSnapshot()
 {
-    m_matcher = std::make_unique<ProcessMatcher>(
-        ProcessMatcher::Selectors{m_options.processNames, m_options.processFolders, m_options.processStrict}, m_clock);
+    // The run folder's owner: the application's user, checked against the
+    // elevation tool's word when it gave one.
+    m_matcher = std::make_unique<ProcessMatcher>(ProcessMatcher::Selectors{m_options.processNames,
+                                                     m_options.processFolders, m_options.processStrict,
+                                                     m_runFolder->owner()},
+        m_clock);
     m_matcher->refreshGameProcesses();
     return std::nullopt;
 }

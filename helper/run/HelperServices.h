@@ -5,6 +5,7 @@
 #include "common/RunFlag.h"
 #include "report/HelperOutput.h"
 #include "report/RunFiles.h"
+#include "run/Invoker.h"
 #include "tunnel/RelayTunnel.h"
 
 #include <chrono>
@@ -35,6 +36,8 @@ struct HelperServices {
     // The capture thread's real-time scheduling (the tunnel's receive thread
     // gets the same from makeTunnel); none when empty.
     std::shared_ptr<RealTimePolicy> dataPathPolicy;
+    // Who asked for this run; tests say who.
+    Invoker invoker;
     HelperTimings timings;
 };
 

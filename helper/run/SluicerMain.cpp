@@ -21,8 +21,13 @@ namespace sluicer {
 int runHelper(const std::vector<std::string>& arguments, HelperServices& services, RunFlag& runFlag,
     RunFiles& runFiles, HelperOutput& output)
 {
-    if (SelfTests::isSelfTest(arguments))
+    if (SelfTests::isSelfTest(arguments)) {
+        if (!services.invoker.maySelfTest()) {
+            output.errorLine("selftest recusado: so com os direitos de quem o executa");
+            return toInt(ExitCode::InvalidInput);
+        }
         return SelfTests(output).run(arguments);
+    }
     CommandLine::Parsed parsed = CommandLine::parse(arguments);
     if (!parsed.options) {
         output.errorLine(parsed.errorLine);
@@ -50,6 +55,7 @@ HelperServices systemServices()
         });
     };
     services.dataPathPolicy = std::make_shared<SystemRealTimePolicy>();
+    services.invoker = Invoker::ofThisProcess();
     services.makeTunnel = [policy = services.dataPathPolicy](RunFlag& runFlag, RunFiles& runFiles,
                               HelperOutput& output) -> std::unique_ptr<RelayTunnel> {
         static const SystemClock clock;

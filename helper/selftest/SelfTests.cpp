@@ -1,5 +1,6 @@
 #include "selftest/SelfTests.h"
 
+#include "base/FolderWalk.h"
 #include "base/UniqueFd.h"
 #include "base/WholeFile.h"
 #include "common/DecimalText.h"
@@ -40,16 +41,19 @@ struct Mode {
 
 constexpr std::size_t AnyNumber = std::numeric_limits<std::size_t>::max();
 
-// The caller may be anyone who can start sluicer as root: a file is written
-// only when it already belongs to the caller's real user.
+// Self-tests run with their caller's own rights (root only for root itself),
+// and even so a file is written only when it already belongs to the caller's
+// real user: reached from "/" without a link, and opened only once it is
+// known to be a regular file, so no device is opened, cut or written.
 platform::UniqueFd openCallersFile(const std::string& path)
 {
-    platform::UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat info {};
-    if (!fd.isValid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1
-        || info.st_uid != ::getuid())
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0)
         return {};
-    return fd;
+    const platform::FolderWalk::Opened folder = platform::FolderWalk::open(path.substr(0, slash));
+    if (!folder.ok())
+        return {};
+    return platform::FolderWalk::openOwnedFile(folder.folder.get(), path.substr(slash + 1), ::getuid());
 }
 
 std::optional<pid_t> processIdFrom(const std::string& text)

@@ -24,7 +24,7 @@ struct WatchdogTimings {
 // least three; the existing-connection mode: four or five). An unknown mode or
 // another count ends with exit code 2 and prints nothing.
 // Self-tests use neither the pipe nor the run folder and do not check
-// elevation.
+// elevation; sluicer's entry runs them only with their caller's own rights.
 class SelfTests {
 public:
     static constexpr std::string_view ModePrefix = "--selftest-";
@@ -42,7 +42,8 @@ private:
     // the process has ended, TIMEOUT (1) when it outlives every round,
     // NO_PARENT (3) when there is no such process. The stats file is written
     // only when it is an existing regular file with one link, owned by the
-    // caller's real user and not a symbolic link; otherwise nothing is written.
+    // caller's real user, its path free of symbolic links; otherwise nothing
+    // is written.
     int watchdog(const std::vector<std::string>& arguments);
     // --selftest-process-match <names as --process> <executable name>: MATCH
     // or NOMATCH (0); names or an executable name that are not UTF-8: 2.

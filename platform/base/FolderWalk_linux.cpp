@@ -102,6 +102,38 @@ FolderWalk::Opened FolderWalk::open(const std::string& path)
     return opened;
 }
 
+UniqueFd FolderWalk::openOwnedFile(int folderFd, const std::string& name, uid_t owner)
+{
+    if (name.empty() || !isPlainName(name) || name.find('/') != std::string::npos) {
+        errno = EINVAL;
+        return {};
+    }
+    const UniqueFd entry(::openat(folderFd, name.c_str(), StepFlags));
+    struct stat held {};
+    if (!entry.isValid() || ::fstat(entry.get(), &held) != 0)
+        return {};
+    if (S_ISLNK(held.st_mode)) {
+        errno = ELOOP;
+        return {};
+    }
+    if (!S_ISREG(held.st_mode) || held.st_nlink != 1 || held.st_uid != owner) {
+        errno = EPERM;
+        return {};
+    }
+    // Reopened through the held entry itself: whatever took the name since
+    // is not what gets opened.
+    const std::string self = "/proc/self/fd/" + std::to_string(entry.get());
+    UniqueFd file(::open(self.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (!file.isValid() || ::fstat(file.get(), &opened) != 0)
+        return {};
+    if (opened.st_dev != held.st_dev || opened.st_ino != held.st_ino) {
+        errno = EPERM;
+        return {};
+    }
+    return file;
+}
+
 std::string FolderWalk::resolveLinksAbove(const std::string& path, std::size_t keptSteps)
 {
     if (path.empty() || path.front() != '/')

@@ -99,16 +99,9 @@ std::optional<UniqueFd> RunFolder::openFile(const std::string& fullPath) const
         errno = EXDEV;
         return std::nullopt;
     }
-    UniqueFd file(::openat(m_fd.get(), name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    UniqueFd file = FolderWalk::openOwnedFile(m_fd.get(), name, m_owner);
     if (!file.isValid())
         return std::nullopt;
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        return std::nullopt;
-    if (!S_ISREG(info.st_mode) || info.st_nlink != 1 || info.st_uid != m_owner) {
-        errno = EPERM;
-        return std::nullopt;
-    }
     return file;
 }
 

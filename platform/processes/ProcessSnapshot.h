@@ -12,6 +12,9 @@ namespace platform {
 struct ProcessEntry {
     std::uint32_t pid = 0;
     std::uint32_t parentPid = 0;
+    // The real user that runs it (processRealUid); none when it could not be
+    // read. Whose process it is for every "the user's own game" rule.
+    std::optional<std::uint32_t> realUid;
     // executableName (ExecutableName.h): the same name detection, the boost and
     // capture use for this process.
     std::string exeName;
@@ -41,8 +44,7 @@ std::vector<std::uint32_t> listProcessIds(const std::string& procRoot = "/proc")
 std::optional<ProcessEntry> readProcess(std::uint32_t pid, const std::string& procRoot = "/proc");
 
 // The real user of one process, from its status file; nullopt when it has
-// gone or the file names none. Not part of the snapshot: the status file costs
-// about as much as the rest of a process's entry, and only a few callers ask.
+// gone or the file names none.
 std::optional<std::uint32_t> processRealUid(std::uint32_t pid, const std::string& procRoot = "/proc");
 
 // Only the creation time of one process (the stat line alone); nullopt when it

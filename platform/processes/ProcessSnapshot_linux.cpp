@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
-#include <sstream>
 #include <string_view>
 #include <unistd.h>
 
@@ -220,6 +219,7 @@ std::optional<ProcessEntry> readProcess(std::uint32_t pid, const std::string& pr
     ProcessEntry entry;
     entry.pid = pid;
     entry.parentPid = stat->parentPid;
+    entry.realUid = processRealUid(pid, procRoot);
     entry.exeName = executableName(facts);
     entry.imagePath = imagePathOf(pid, procRoot, facts);
     entry.creationTime = ticksToTime(stat->startTicks);
@@ -233,13 +233,14 @@ std::optional<std::uint32_t> processRealUid(std::uint32_t pid, const std::string
     const auto status = readText(entryPath(procRoot, pid, "status"), StatLimit);
     if (!status)
         return std::nullopt;
-    const std::size_t line = status->rfind("Uid:", 0) == 0 ? 0 : status->find("\nUid:");
-    if (line == std::string::npos)
+    const std::string_view text = *status;
+    const std::size_t line = text.starts_with("Uid:") ? 0 : text.find("\nUid:");
+    if (line == std::string_view::npos)
         return std::nullopt;
-    std::istringstream fields(status->substr(line == 0 ? 4 : line + 5, 64));
-    std::string first;
+    std::string_view rest = text.substr(line == 0 ? 4 : line + 5);
+    rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
     std::uint32_t uid = 0;
-    if (!(fields >> first) || !parseNumber(first, uid))
+    if (!parseNumber(rest.substr(0, rest.find_first_of(" \t\n")), uid))
         return std::nullopt;
     return uid;
 }

@@ -60,6 +60,7 @@ private:
         BoostEnvironment env;
         env.system = m_system.get();
         env.now = [this] { return m_now; };
+        env.player = FakeBoostSystem::DefaultUser;
         env.gamingSwitchesFile = m_sandbox.path("switches") + "/gaming-switches.ini";
         env.deepCleanFolder = m_sandbox.path("data/Quorvel") + "/deep-clean";
         env.cleanRoots.owner = ::getuid();

@@ -17,6 +17,8 @@
 namespace {
 
 constexpr std::uint32_t GamePid = 500;
+// A program of another account, named like the game the player picks.
+constexpr std::uint32_t OtherAccountsPid = 600;
 // Long enough for a loaded machine; a wait this long means it never happened.
 constexpr int StartTimeoutMs = 10000;
 
@@ -46,6 +48,7 @@ private:
         env.cleanRoots.owner = ::getuid();
         env.cleanRoots.home = m_sandbox.path("home");
         env.gameModeBus = busAddress;
+        env.player = FakeBoostSystem::DefaultUser;
         return env;
     }
 
@@ -94,6 +97,7 @@ private slots:
         QCoreApplication::setOrganizationName("Quorvel");
         QCoreApplication::setApplicationName("Quorvel");
         m_system.add(GamePid, "game.exe");
+        m_system.add(OtherAccountsPid, "other.exe", 1, FakeBoostSystem::DefaultUser + 1);
     }
 
     void init()
@@ -129,6 +133,8 @@ private slots:
             {"switch off", [&] { boost.setGameModeOn(false); }, {call("unregister")}, Ready},
             {"switch on again", [&] { boost.setGameModeOn(true); }, {call("register")}, Held},
             {"game ends", [&] { boost.setRunningGame({}, {}); }, {call("unregister")}, Ready},
+            {"another account's program of the game's name",
+                [&] { boost.setRunningGame("Other", "other.exe"); }, {}, Ready},
             {"switch off, then a game", [&] { boost.setGameModeOn(false); game(); }, {}, Ready},
             {"boost off changes nothing", [&] { boost.setGameModeOn(true); boost.setBoostEnabled(false); },
                 {call("register")}, Held},

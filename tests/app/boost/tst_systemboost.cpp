@@ -399,9 +399,32 @@ private slots:
         FakeBoostSystem system;
         system.add(40, "Game.exe");
         system.add(30, "game.EXE");
-        QCOMPARE(SystemBoost::findProcessId("GAME.exe", &system), 40u);
-        QCOMPARE(SystemBoost::findProcessId("", &system), 0u);
-        QCOMPARE(SystemBoost::findProcessId("absent", &system), 0u);
+        const std::uint32_t user = FakeBoostSystem::DefaultUser;
+        QCOMPARE(SystemBoost::findProcessId("GAME.exe", user, &system), 40u);
+        QCOMPARE(SystemBoost::findProcessId("", user, &system), 0u);
+        QCOMPARE(SystemBoost::findProcessId("absent", user, &system), 0u);
+    }
+
+    // Another account's program of the game's name, or one whose user could
+    // not be read, is never the game, wherever it stands in the list.
+    void findProcessIdTakesOnlyTheUsersOwnProcess_data()
+    {
+        QTest::addColumn<QList<std::uint32_t>>("uids"); // of pids 20, 30, 40, all "TslGame.exe"
+        QTest::addColumn<std::uint32_t>("found");
+        QTest::newRow("the user's last") << QList<std::uint32_t>{2000, 0, 1000} << 40u;
+        QTest::newRow("the user's first") << QList<std::uint32_t>{1000, 2000, 1000} << 20u;
+        QTest::newRow("only others'") << QList<std::uint32_t>{2000, 0, 2001} << 0u;
+    }
+
+    void findProcessIdTakesOnlyTheUsersOwnProcess()
+    {
+        QFETCH(QList<std::uint32_t>, uids);
+        QFETCH(std::uint32_t, found);
+        FakeBoostSystem system;
+        system.add(10, "TslGame.exe").uid = std::nullopt;
+        for (qsizetype i = 0; i < uids.size(); ++i)
+            system.add(static_cast<std::uint32_t>(20 + 10 * i), "TslGame.exe", 1, uids.at(i));
+        QCOMPARE(SystemBoost::findProcessId("tslgame.exe", 1000, &system), found);
     }
 
     void purgeAndFlushNeedTheirPrivilege()

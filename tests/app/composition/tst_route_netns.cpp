@@ -433,6 +433,15 @@ void RouteNetnsTest::routeOnAndOffAsUserThroughTheLauncher()
     QVERIFY2(!launcher.isEmpty(), "no launcher beside sluicer");
     const SudoersEntry sudoers(QString::fromLocal8Bit(account->pw_name), launcher);
     QVERIFY2(sudoers.isValid(), "the sudoers entry could not be made");
+    // The game is the user's own, as the player's is: another account's
+    // program of the game's name is no game of theirs. Stopped before the
+    // account goes; cleanup() starts the lab's own again.
+    m_lab->stopGame();
+    QVERIFY2(m_lab->startGame(std::pair{user.uid(), user.gid()}), qPrintable(m_lab->errorString()));
+    const struct GameStop {
+        RouteLab& lab;
+        ~GameStop() { lab.stopGame(); }
+    } gameStop{*m_lab};
 
     DriverProcess driver(user, m_lab->serviceUrl(), {appFolder(), QStringLiteral("sudo"), QStringLiteral("-n")});
     QTRY_VERIFY2_WITH_TIMEOUT(driver.said(QStringLiteral("signed-in")), qPrintable(driver.transcript()), LongWaitMs);

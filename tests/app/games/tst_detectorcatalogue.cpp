@@ -9,6 +9,8 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include <unistd.h>
+
 // The detector built on the real catalogue, as the composition root builds it:
 // every game it reports must be a name the catalogue, the session start and the
 // quick access find, Steam games included.
@@ -58,7 +60,7 @@ void TestDetectorCatalogue::reportedNamesAreCatalogueRows()
     QFETCH(QString, exe);
     GameDetector detector(m_games.get());
     detector.setSteamLibraryScan([] { return SteamFolders(); });
-    detector.setProcessSource([exe] { return QList<ProcessInfo>{{42, exe, QString(), 1}}; });
+    detector.setProcessSource([exe] { return QList<ProcessInfo>{{42, exe, QString(), 1, ::getuid()}}; });
     detector.scan();
 
     const QString name = detector.runningGame();
@@ -74,7 +76,7 @@ void TestDetectorCatalogue::steamGameNamedByTheCatalogue()
     GameDetector detector(m_games.get());
     const QString folder = QStringLiteral("\\games\\steamapps\\common\\team fortress 2\\");
     detector.setSteamLibraryScan([folder] { return SteamFolders{{440, folder}}; });
-    detector.setProcessSource([folder] { return QList<ProcessInfo>{{7, QStringLiteral("tf_linux64"), folder + "tf_linux64", 1}}; });
+    detector.setProcessSource([folder] { return QList<ProcessInfo>{{7, QStringLiteral("tf_linux64"), folder + "tf_linux64", 1, ::getuid()}}; });
     detector.scan();
     QThreadPool::globalInstance()->waitForDone();
     QTRY_VERIFY(!detector.processDirsFor(QStringLiteral("Team Fortress 2")).isEmpty());

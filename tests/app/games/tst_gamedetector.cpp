@@ -13,14 +13,16 @@
 
 #include <atomic>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
 constexpr quint64 MiB = 1024 * 1024;
 
+// The player's own processes unless a test says whose.
 ProcessInfo process(const char* exe, quint32 pid = 0, const QString& path = {}, quint64 workingSet = 0)
 {
-    return {pid, QString::fromLatin1(exe), path, workingSet};
+    return {pid, QString::fromLatin1(exe), path, workingSet, ::getuid()};
 }
 
 QList<ProcessInfo> named(const QStringList& exes)
@@ -28,7 +30,7 @@ QList<ProcessInfo> named(const QStringList& exes)
     QList<ProcessInfo> list;
     quint32 pid = 100;
     for (const QString& exe : exes)
-        list.append({pid++, exe, QString(), 1000});
+        list.append({pid++, exe, QString(), 1000, ::getuid()});
     return list;
 }
 
@@ -66,6 +68,8 @@ private slots:
     void stemRule_data();
     void stemRule();
     void reportedGameKeepsItsPlace();
+    void otherAccountsProcessesAreNoGame_data();
+    void otherAccountsProcessesAreNoGame();
     void signalsFollowChanges();
     void reportsTheCatalogueName();
     void applicationsRunButAreNeverReported();
@@ -199,6 +203,43 @@ void TestGameDetector::reportedGameKeepsItsPlace()
     m_processes = named({"cs2.exe", "dota2.exe"});
     detector->scan();
     QCOMPARE(detector->detectedGame().key, QStringLiteral("p:cs2"));
+}
+
+// Another account's program named like a game (or one whose user could not
+// be read) is never the player's game: not reported, not running, none of the
+// game's processes. Among the player's own, the choice is the usual one.
+void TestGameDetector::otherAccountsProcessesAreNoGame_data()
+{
+    QTest::addColumn<QList<ProcessInfo>>("processes");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QSet<quint32>>("pubgProcesses");
+    const quint32 player = ::getuid();
+    const quint32 other = player + 1;
+    const ProcessInfo othersPubg{7, QStringLiteral("tslgame.exe"), {}, 1000, other};
+    const ProcessInfo unknownPubg{8, QStringLiteral("tslgame.exe"), {}, 1000, std::nullopt};
+    const ProcessInfo playersPubg{9, QStringLiteral("tslgame.exe"), {}, 1000, player};
+    const ProcessInfo playersCs2{10, QStringLiteral("cs2.exe"), {}, 1000, player};
+    QTest::newRow("another account's") << QList<ProcessInfo>{othersPubg} << QString() << QSet<quint32>{};
+    QTest::newRow("an unknown user's") << QList<ProcessInfo>{unknownPubg} << QString() << QSet<quint32>{};
+    QTest::newRow("the player's beside another's")
+        << QList<ProcessInfo>{othersPubg, playersPubg} << QStringLiteral("p:pubg") << QSet<quint32>{9};
+    QTest::newRow("the player's other game beside another's")
+        << QList<ProcessInfo>{othersPubg, playersCs2} << QStringLiteral("p:cs2") << QSet<quint32>{};
+    QTest::newRow("two of the player's games: the earlier profile")
+        << QList<ProcessInfo>{playersPubg, othersPubg, playersCs2} << QStringLiteral("p:cs2") << QSet<quint32>{9};
+}
+
+void TestGameDetector::otherAccountsProcessesAreNoGame()
+{
+    QFETCH(QList<ProcessInfo>, processes);
+    QFETCH(QString, key);
+    QFETCH(QSet<quint32>, pubgProcesses);
+    auto detector = makeDetector();
+    m_processes = processes;
+    detector->scan();
+    QCOMPARE(detector->detectedGame().key, key);
+    QCOMPARE(detector->isRunning(QStringLiteral("PUBG")), !pubgProcesses.isEmpty());
+    QCOMPARE(detector->processesFor(QStringLiteral("PUBG")), pubgProcesses);
 }
 
 void TestGameDetector::signalsFollowChanges()

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -37,7 +38,7 @@ const QString VoiceApp = QStringLiteral("Discord");
 
 ProcessInfo process(quint32 pid, const QString& exe)
 {
-    return ProcessInfo{pid, exe, QStringLiteral("/opt/games/") + exe, 1 << 20};
+    return ProcessInfo{pid, exe, QStringLiteral("/opt/games/") + exe, 1 << 20, ::getuid()};
 }
 
 QSettings settingsStore()

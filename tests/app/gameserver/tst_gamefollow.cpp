@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -197,7 +198,7 @@ void GameFollowTest::runningGameIsSelectedOnlyWithoutARoute()
     else
         m_conn->selectGame(OtherGame);
     if (!running.isEmpty())
-        m_running = {{10, running, QStringLiteral("/opt/games/") + running, 1 << 20}};
+        m_running = {{10, running, QStringLiteral("/opt/games/") + running, 1 << 20, ::getuid()}};
     m_detector->scan();
 
     m_follow->selectRunningGame();

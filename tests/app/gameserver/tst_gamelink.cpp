@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -269,8 +270,9 @@ void GameLinkTest::gameWithoutProfileFollowsTheDetectorsProcesses()
         {}});
     detector.setSteamLibraryScan([folder] { return SteamFolders{{990, folder}}; });
     detector.setProcessSource([folder] {
-        return QList<ProcessInfo>{{GamePid, QStringLiteral("lantern"), folder + QLatin1String("lantern"), 1 << 20},
-                                  {OtherPid, QStringLiteral("bash"), QStringLiteral("\\usr\\bin\\bash"), 1 << 20}};
+        return QList<ProcessInfo>{
+            {GamePid, QStringLiteral("lantern"), folder + QLatin1String("lantern"), 1 << 20, ::getuid()},
+            {OtherPid, QStringLiteral("bash"), QStringLiteral("\\usr\\bin\\bash"), 1 << 20, ::getuid()}};
     });
     // The library scan runs on the pool; its folders count from the next scan on.
     for (int attempt = 0; attempt < 100 && detector.processesFor(QStringLiteral("Lantern Keep")).isEmpty(); ++attempt) {

@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(ScriptedReply)
 
@@ -49,7 +50,7 @@ const QString NoGameText = QStringLiteral("Abra o jogo ou escolha um na tela Jog
 
 ProcessInfo process(quint32 pid, const QString& exe)
 {
-    return ProcessInfo{pid, exe, QStringLiteral("/opt/games/") + exe, 1 << 20};
+    return ProcessInfo{pid, exe, QStringLiteral("/opt/games/") + exe, 1 << 20, ::getuid()};
 }
 
 // The names of the controller's signals in the order they came; statsChanged
@@ -212,7 +213,7 @@ void ConnectionControllerTest::init()
     m_detector->setProcessSource([this] { return m_processes; });
     m_detector->setSteamLibraryScan([] { return SteamFolders{{FolderGameAppId, FolderGameDir}}; });
     m_processes = {process(10, QStringLiteral("cs2")), process(11, QStringLiteral("rustclient")),
-                   ProcessInfo{12, QStringLiteral("game.bin"), FolderGameDir + QStringLiteral("game.bin"), 1 << 30}};
+                   ProcessInfo{12, QStringLiteral("game.bin"), FolderGameDir + QStringLiteral("game.bin"), 1 << 30, ::getuid()}};
     m_detector->start(3600 * 1000);
     QThreadPool::globalInstance()->waitForDone();
     QTRY_VERIFY(!m_detector->processDirsFor(FolderGame).isEmpty());

@@ -39,8 +39,11 @@ public:
         int trimmed = 0;
     };
 
+    // The player's account, unless a test names another.
+    static constexpr std::uint32_t DefaultUser = 1000;
+
     // A process of `uid` whose creation time is its pid times a thousand.
-    Process& add(std::uint32_t pid, const std::string& name, std::uint32_t parent = 1, std::uint32_t uid = 1000)
+    Process& add(std::uint32_t pid, const std::string& name, std::uint32_t parent = 1, std::uint32_t uid = DefaultUser)
     {
         Process process;
         process.entry.pid = pid;
@@ -92,8 +95,10 @@ public:
         if (onSnapshot)
             onSnapshot();
         std::vector<platform::ProcessEntry> list;
-        for (const std::uint32_t pid : m_order)
+        for (const std::uint32_t pid : m_order) {
             list.push_back(m_processes.at(pid).entry);
+            list.back().realUid = m_processes.at(pid).uid;
+        }
         return list;
     }
     std::optional<std::chrono::nanoseconds> creationTime(std::uint32_t pid) override

@@ -211,6 +211,24 @@ TEST_P(SluicerUdpPathTest, ABurstThatMeetsAStoppedSluicerWaitsForItAndGoesThroug
 // Traffic to a port outside the ranges, and a stranger's traffic to the
 // game's server port, go straight from the game host; the game's own goes
 // through the exit relay beside them, and only it is counted.
+// Another account's copy of the game (root's here, while the application is
+// the test user's) is no game of the player's: its datagrams go direct while
+// the player's own game is tunnelled.
+TEST_P(SluicerUdpPathTest, AnotherAccountsCopyOfTheGameGoesDirect)
+{
+    const auto game = startGame();
+    auto othersCopy = std::make_unique<Program>(
+        std::vector<std::string>{m_gameProgram, std::to_string(StrangerUdpPort)},
+        Placement{m_network.gameHost(), std::nullopt, m_programs.path() + "/others-copy-errors"});
+    ASSERT_EQ(othersCopy->lines().next(), "ready");
+    ASSERT_NO_FATAL_FAILURE(startSluicer(udpOptions()));
+    othersCopy->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 theirs");
+    game->tell(std::string("send ") + GameNetwork::Server + " 27015 0 1 mine");
+    EXPECT_EQ(awaitDatagram(GameNetwork::GamePort, "theirs-0"), endpointText(GameNetwork::GameHost, StrangerUdpPort));
+    const std::string mine = awaitDatagram(GameNetwork::GamePort, "mine-0");
+    EXPECT_TRUE(fromExitRelay(mine)) << "mine-0 came from " << mine;
+}
+
 TEST_P(SluicerUdpPathTest, OtherPortsAndOtherProgramsGoDirect)
 {
     const auto game = startGame();

@@ -10,6 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <grp.h>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 
 using platform::PortProtocol;
@@ -180,6 +185,44 @@ TEST(ProcessMatcherTest, SettingTheSystemsTimeNeitherReloadsNorHoldsTheOwnerTabl
     }
 }
 
+// Only the user's own processes can be the game: another account's program
+// of the game's name (or folder), or one whose user could not be read, is a
+// stranger, and strict matching keeps waiting while there is no other.
+TEST(ProcessMatcherTest, OnlyTheUsersOwnProcessesAreTheGame)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::uint32_t> otherUid; // of the copy at pid 30
+        std::optional<std::uint32_t> userCopy;  // pid of the user's own copy, if any
+        ProcessMatcher::State state;
+    };
+    const Case cases[] = {
+        {"another account's alone", 2000, std::nullopt, ProcessMatcher::State::Waiting},
+        {"an unknown user's alone", std::nullopt, std::nullopt, ProcessMatcher::State::Waiting},
+        {"root's alone", 0, std::nullopt, ProcessMatcher::State::Waiting},
+        {"another account's beside the user's", 2000, 40, ProcessMatcher::State::On},
+    };
+    for (const Case& c : cases) {
+        ScriptedSystem scripted;
+        platform::ProcessEntry stranger = process(30, "game.exe");
+        stranger.realUid = c.otherUid;
+        stranger.imagePath = "/games/x/other";
+        scripted.processes = {stranger};
+        if (c.userCopy) {
+            platform::ProcessEntry own = process(*c.userCopy, "game.exe");
+            own.realUid = 1000;
+            scripted.processes.push_back(own);
+        }
+        scripted.udpOwners = {{27015, 30}};
+        ProcessMatcher matcher({{"game"}, {"\\games\\x\\"}, true, 1000}, scripted.clock, scripted.system());
+        matcher.refreshGameProcesses();
+        EXPECT_EQ(matcher.state(), c.state) << c.name;
+        EXPECT_FALSE(matcher.gamePids().contains(30)) << c.name;
+        EXPECT_EQ(matcher.gamePids().contains(40), c.userCopy.has_value()) << c.name;
+        EXPECT_FALSE(matcher.portBelongsToGame(27015, PortProtocol::Udp, false, true)) << c.name;
+    }
+}
+
 // Ports are reused: the game's new connection on a port that another socket
 // held a moment ago is the game's, though the table still says otherwise.
 TEST(ProcessMatcherTest, AForcedQueryReadsAgainWhatTheTableGivesToAnotherProgram)
@@ -238,6 +281,65 @@ TEST(ProcessMatcherTest, RealGameCopiesOwnTheirPortsOthersDoNot)
         << "a dual-stack IPv6 listener carries the game's IPv4";
     EXPECT_FALSE(matcher.portBelongsToGame(static_cast<std::uint16_t>(base + 2), PortProtocol::Udp, false, true));
     EXPECT_FALSE(matcher.portBelongsToGame(static_cast<std::uint16_t>(base + 3), PortProtocol::Tcp, false, true));
+}
+
+// Real processes of two accounts: a copy of the port holder named like the
+// game, run by another account (a user id of its own), is no game of the
+// user's; the user's own copy is.
+TEST(ProcessMatcherTest, AnotherAccountsRealCopyIsNoGame)
+{
+    ASSERT_EQ(::getuid(), 0u) << "needs root to run a program as another account";
+    TemporaryFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    ::chmod(folder.path().c_str(), 0755);
+    const std::filesystem::path copy = folder.path() / "game-win64";
+    ASSERT_TRUE(std::filesystem::copy_file(PORT_HOLDER, copy));
+    const uid_t other = 61000 + static_cast<uid_t>(::getpid() % 1000);
+    const auto base = static_cast<std::uint16_t>(26000 + (::getpid() % 6000));
+    const std::string otherUdp = std::to_string(base), otherTcp = std::to_string(base + 1);
+    const pid_t stranger = ::fork();
+    if (stranger == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(other, other, other) != 0
+            || ::setresuid(other, other, other) != 0)
+            ::_exit(127);
+        char* const argv[] = {const_cast<char*>("game-win64"), const_cast<char*>(otherUdp.c_str()),
+            const_cast<char*>(otherTcp.c_str()), nullptr};
+        ::execv(copy.c_str(), argv);
+        ::_exit(127);
+    }
+    ASSERT_GT(stranger, 0);
+    // Ended whatever the outcome: a copy left running would outlive the test.
+    const struct Reaper {
+        pid_t pid;
+        ~Reaper()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reaper{stranger};
+    // Until the child runs the copy under the other account.
+    bool strangerRuns = false;
+    for (int attempt = 0; attempt < 250 && !strangerRuns; ++attempt) {
+        const auto entry = platform::readProcess(static_cast<std::uint32_t>(stranger));
+        strangerRuns = entry && entry->exeName == "game-win64" && entry->realUid == other;
+        if (!strangerRuns)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(strangerRuns) << "the other account's copy did not start";
+    const sluicer::SystemClock clock;
+    ProcessMatcher theirs({{"game"}, {}, true, static_cast<std::uint32_t>(::getuid())}, clock);
+    theirs.refreshGameProcesses();
+    EXPECT_FALSE(theirs.gamePids().contains(static_cast<std::uint32_t>(stranger)));
+    EXPECT_FALSE(theirs.portBelongsToGame(base, PortProtocol::Udp, false, true));
+
+    TemporaryFolder ownFolder;
+    SpawnedProgram own(PORT_HOLDER, ownFolder.path(), "game-win64", {"game-win64", "0", "0"});
+    ASSERT_TRUE(own.isRunning());
+    ProcessMatcher mine({{"game"}, {}, true, static_cast<std::uint32_t>(::getuid())}, clock);
+    mine.refreshGameProcesses();
+    EXPECT_EQ(mine.state(), ProcessMatcher::State::On);
+    EXPECT_TRUE(mine.gamePids().contains(static_cast<std::uint32_t>(own.pid())));
+    EXPECT_FALSE(mine.gamePids().contains(static_cast<std::uint32_t>(stranger)));
 }
 
 // The real program, copied into a game's folder, asked whether it lies there.

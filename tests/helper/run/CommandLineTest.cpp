@@ -113,11 +113,13 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineRefusalTest,
             "tcp-query-port invalido"}),
     [](const testing::TestParamInfo<RefusedLine>& row) { return row.param.name; });
 
-TEST(CommandLineTest, UsageNamesTheProgramAndTheRequiredParent)
+// A run needs the parent and at least one run file (the run folder is the one
+// that holds it): neither may read as optional.
+TEST(CommandLineTest, UsageNamesTheProgramTheRequiredParentAndARunFile)
 {
     EXPECT_EQ(CommandLine::usage("/x/sluicer"),
         "uso: /x/sluicer --pipe \\\\.\\pipe\\quorvel-<hex> (--ranges A-B,C-D | --tcp-ranges P,Q) "
-        "[--process a.exe,b.exe] [--status-file PATH] [--stats-file PATH] --parent-pid PID");
+        "[--process a.exe,b.exe] (--status-file PATH | --stats-file PATH) --parent-pid PID");
 }
 
 // ---- value grammars --------------------------------------------------------

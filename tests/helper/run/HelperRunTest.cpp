@@ -42,6 +42,7 @@ struct Outcome {
     std::string status;
     std::vector<std::string> errors;
     std::vector<std::string> output;
+    bool connected = false; // sluicer reached the application's pipe
 };
 
 class HelperRunTest : public RunFixtures::PreparedRun {
@@ -81,6 +82,7 @@ protected:
         app(client, *this);
         Outcome outcome;
         outcome.exitCode = finished.get();
+        outcome.connected = client >= 0;
         if (client >= 0)
             ::close(client);
         outcome.status = TemporaryHome::readFile(m_statusPath);
@@ -320,6 +322,38 @@ TEST_F(HelperRunTest, AServerThatIsNotTheParentIsRefused)
     EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_EQ(outcome.status, "STARTING");
     EXPECT_TRUE(hasLine(outcome, "ERR_PIPE nao foi possivel abrir o pipe do app"));
+}
+
+// Started through the elevation tool, a run serves the user the tool names
+// alone: an application of another account (here root's, while the tool names
+// someone else) is never attached to, so its pipe is never reached and
+// nothing of its keys is read; a word that names nobody is refused the same.
+TEST_F(HelperRunTest, TheElevationToolsUserMustRunTheApplication)
+{
+    struct Case {
+        std::string named;
+        int exitCode;
+        bool connects;
+    };
+    const Case cases[] = {
+        {std::to_string(::getuid() + 1), 2, false},
+        {"12x", 2, false},
+        {"", 2, false},
+        {" " + std::to_string(::getuid()), 2, false},
+        // The application's own user: the run goes on (to the elevation check).
+        {std::to_string(::getuid()), 4, true},
+    };
+    m_elevated = false;
+    for (const Case& c : cases) {
+        m_services.invoker.elevationToolUid = c.named;
+        const Outcome outcome = run(SendsConfig);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.named;
+        EXPECT_EQ(outcome.connected, c.connects) << c.named;
+        if (!c.connects) {
+            EXPECT_EQ(outcome.status, "STARTING") << c.named;
+            EXPECT_TRUE(hasLine(outcome, "ERR_PIPE nao foi possivel abrir o pipe do app")) << c.named;
+        }
+    }
 }
 
 TEST_F(HelperRunTest, ALinkedStatusFileIsRefusedAndItsTargetUntouched)

@@ -5,6 +5,7 @@
 #include "NetworkNamespaces.h"
 #include "RelayFixtures.h"
 #include "RelayStandIn.h"
+#include "ScopedEnvironment.h"
 #include "SluicerProcesses.h"
 #include "TemporaryHome.h"
 
@@ -164,6 +165,32 @@ TEST_F(SluicerHarnessTest, RefusesAServerThatIsNotTheParent)
     bystander.kill();
     EXPECT_EQ(status(), "STARTING");
     EXPECT_EQ(sluicerErrors(), "ERR_PIPE nao foi possivel abrir o pipe do app\n");
+}
+
+// Started through the elevation tool by one account, sluicer never attaches
+// to another account's application: with the tool naming another account
+// than the one that runs the application, it never reaches the pipe (so
+// nothing is sent to it); naming the application's own, it runs.
+TEST_F(SluicerHarnessTest, ServesOnlyTheAccountTheElevationToolNames)
+{
+    startApp();
+    tellApp("send " + config());
+    {
+        ScopedEnvironment elevated;
+        elevated.set("PKEXEC_UID", std::to_string(m_user.uid() + 1));
+        EXPECT_EQ(finish(*startSluicer()), 2);
+    }
+    EXPECT_EQ(sluicerErrors(), "ERR_PIPE nao foi possivel abrir o pipe do app\n");
+    EXPECT_EQ(status(), "STARTING");
+    EXPECT_EQ(m_app->lines().next(200ms), std::nullopt) << "sluicer reached the pipe";
+
+    ScopedEnvironment elevated;
+    elevated.set("PKEXEC_UID", std::to_string(m_user.uid()));
+    const auto sluicer = startSluicer();
+    waitForConnection();
+    tellApp("stop");
+    EXPECT_EQ(finish(*sluicer), 0);
+    EXPECT_EQ(status(), "STOPPED");
 }
 
 TEST_F(SluicerHarnessTest, RefusesARunFolderThatIsNotTheUsers)

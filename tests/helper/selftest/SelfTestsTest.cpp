@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <thread>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,6 +164,9 @@ TEST_F(SelfTestsTest, WatchdogWritesItsWholeLineWhenWritesComeBackShort)
     EXPECT_EQ(TemporaryHome::readFile(stats), SelfTests::WatchdogStatLine);
 }
 
+// Only an existing plain file of the caller's own, reached without a link on
+// the way, is written: not a link, a second name, a device, another
+// account's file, nor the caller's own file behind a linked folder.
 TEST_F(SelfTestsTest, WatchdogWritesOnlyTheCallersOwnPlainFile)
 {
     const std::string target = m_home.makeRunFile("target", "untouched");
@@ -167,13 +175,48 @@ TEST_F(SelfTestsTest, WatchdogWritesOnlyTheCallersOwnPlainFile)
     const std::string hard = m_home.runFolder() + "/hard";
     const std::string hardTarget = m_home.makeRunFile("hard-target", "untouched");
     ASSERT_EQ(::link(hardTarget.c_str(), hard.c_str()), 0);
+    const std::string others = m_home.makeRunFile("others", "untouched");
+    ASSERT_EQ(::chown(others.c_str(), ::getuid() + 1, static_cast<gid_t>(-1)), 0);
+    const std::string linkedFolder = m_home.home() + "/linked-run";
+    ASSERT_EQ(::symlink(m_home.runFolder().c_str(), linkedFolder.c_str()), 0);
+    const std::string device = m_home.runFolder() + "/null";
+    const bool madeDevice = ::mknod(device.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0;
     Child child;
     const std::string pid = std::to_string(child.pid());
-    for (const std::string& path : {link, hard, m_home.runFolder() + "/missing", m_home.runFolder()})
+    std::vector<std::string> refused = {link, hard, others, linkedFolder + "/target", m_home.runFolder() + "/missing",
+        m_home.runFolder(), "w.stats"};
+    if (madeDevice)
+        refused.push_back(device);
+    for (const std::string& path : refused)
         EXPECT_EQ(run({"--selftest-watchdog", path, pid}, {1, 1ms}), 1) << path;
     EXPECT_EQ(TemporaryHome::readFile(target), "untouched");
     EXPECT_EQ(TemporaryHome::readFile(hardTarget), "untouched");
+    EXPECT_EQ(TemporaryHome::readFile(others), "untouched");
     EXPECT_FALSE(std::filesystem::exists(m_home.runFolder() + "/missing"));
+}
+
+// What is no plain file is never opened as what it is: a FIFO's reader
+// waiting in open() would be let through by the watchdog's open.
+TEST_F(SelfTestsTest, WatchdogNeverOpensAFifoInThePlaceOfItsFile)
+{
+    const std::string fifo = m_home.runFolder() + "/w.stats";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> readerThrough{false};
+    std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+        readerThrough = true;
+        if (fd >= 0)
+            ::close(fd);
+    });
+    std::this_thread::sleep_for(50ms);
+    Child child;
+    EXPECT_EQ(run({"--selftest-watchdog", fifo, std::to_string(child.pid())}, {2, 10ms}), 1);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(readerThrough.load()) << "the FIFO was opened";
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    reader.join();
+    if (writer >= 0)
+        ::close(writer);
 }
 
 } // namespace

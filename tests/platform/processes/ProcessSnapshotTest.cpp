@@ -184,6 +184,8 @@ TEST_F(LiveProcesses, NativeCopyIsListedUnderItsOwnName)
     const auto self = platform::readProcess(static_cast<std::uint32_t>(::getpid()));
     ASSERT_TRUE(self.has_value());
     EXPECT_LE(self->creationTime, entry->creationTime) << "the parent started first";
+    EXPECT_EQ(entry->realUid, ::getuid()) << "whose process it is comes with it";
+    EXPECT_EQ(self->realUid, ::getuid());
 
     game.stop();
     EXPECT_EQ(platform::readProcess(static_cast<std::uint32_t>(entry->pid)), std::nullopt);
