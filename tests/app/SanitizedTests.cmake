@@ -9,8 +9,7 @@
 #     tst_gamemodel, tst_quickaccess, tst_gameassets, tst_crashreports,
 #     tst_relaywiring, tst_routewiring, tst_routesview, and the "gui" and "e2e"
 #     tests;
-#   a QML or JavaScript engine: tst_applanguage, tst_apiclient (the script
-#     callbacks);
+#   a QML or JavaScript engine: tst_applanguage, tst_apiclient_script;
 #   the whole program or its entry harness (window, QML, every library):
 #     tst_entry, tst_instance_otheruser, tst_boost_wiring, tst_route_netns, tst_window_tour,
 #     tst_signin_restart, tst_update_endtoend, tst_deepclean_e2e, and the
@@ -28,7 +27,7 @@
 #     application side is covered by tst_tunnelplanner and tst_gametcpproxy.
 set(QUORVEL_SANITIZED_APP_TESTS
     # common, settings, service, account, shell
-    tst_ipv4text tst_hextext tst_appclock tst_appconfig tst_debugreporter tst_deviceidentity
+    tst_ipv4text tst_hextext tst_appclock tst_appconfig tst_apiclient tst_debugreporter tst_deviceidentity
     tst_presence tst_authcontroller
     tst_sessionstore tst_appshell tst_cachednetworkfactory tst_legacymigration tst_quitsignalnotifier
     # games

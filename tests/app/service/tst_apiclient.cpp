@@ -1,96 +1,26 @@
 // The REST client against the service stand-in: what every request carries,
 // how each kind of reply becomes an ApiResponse, when the session counts as
-// rejected, the script callbacks, waiting at quit, redirects and oversized bodies.
-#include "ServiceStandIn.h"
-#include "SettingsSandbox.h"
+// rejected, waiting at quit, redirects and oversized bodies. The script
+// callbacks, which need a JavaScript engine, are tst_apiclient_script.
+#include "ApiClientRig.h"
 #include "service/ApiClient.h"
 #include "service/DeviceIdentity.h"
-#include "settings/AppConfig.h"
 
 #include <QCoreApplication>
-#include <QJSEngine>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <memory>
-#include <optional>
-#include <sys/socket.h>
 
 using namespace std::chrono_literals;
 
 namespace {
 
 const QString ClientVersion = QStringLiteral("0.4.13-test");
-const QString Path = QStringLiteral("/api/thing");
 const QString FirstToken = QStringLiteral("token-1");
 const QString SecondToken = QStringLiteral("token-2");
-constexpr int ReplyWaitMs = 15000;
-
-// One client pointed at one stand-in.
-class ClientRig {
-public:
-    explicit ClientRig(const SettingsSandbox& sandbox, const QString& baseUrl = {})
-    {
-        const bool isListening = m_server.listen();
-        Q_ASSERT(isListening);
-        qputenv("QUORVEL_API_URL", (baseUrl.isEmpty() ? m_server.baseUrl() : baseUrl).toUtf8());
-        m_config = std::make_unique<AppConfig>(sandbox.path(QStringLiteral("autostart")));
-        qunsetenv("QUORVEL_API_URL");
-        m_client = std::make_unique<ApiClient>(m_config.get());
-    }
-
-    ServiceStandIn& server() { return m_server; }
-    ApiClient& client() { return *m_client; }
-    void destroyClient() { m_client.reset(); }
-
-    // Sends through the given call and waits for its one callback.
-    template <typename Send>
-    std::optional<ApiResponse> await(Send send)
-    {
-        std::optional<ApiResponse> response;
-        send([&response](const ApiResponse& r) { response = r; });
-        if (!QTest::qWaitFor([&response] { return response.has_value(); }, ReplyWaitMs))
-            return std::nullopt;
-        return response;
-    }
-
-    std::optional<ApiResponse> get(const QString& path = Path)
-    {
-        return await([this, &path](ApiCallback cb) { m_client->get(path, std::move(cb)); });
-    }
-
-private:
-    ServiceStandIn m_server;
-    std::unique_ptr<AppConfig> m_config;
-    std::unique_ptr<ApiClient> m_client;
-};
-
-// A port nothing listens on: a stand-in's, after it has closed.
-// A loopback port bound and never listened on, held for the whole run: a
-// connection to it is refused, and no server (the rigs' own included) can be
-// given the port meanwhile, as one could after a server that listened there
-// had closed.
-QString refusingBaseUrl()
-{
-    static const int held = [] {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            return -1;
-        return fd;
-    }();
-    sockaddr_in bound{};
-    socklen_t length = sizeof bound;
-    if (held < 0 || ::getsockname(held, reinterpret_cast<sockaddr*>(&bound), &length) != 0)
-        return QString();
-    return QStringLiteral("http://127.0.0.1:%1").arg(ntohs(bound.sin_port));
-}
 
 // A chunked body of the given size whose Content-Length header claims 10 bytes,
 // so only counting what arrives can catch it.
@@ -111,7 +41,6 @@ enum class TokenChange { None, ChangedWhilePending, ClearedInCallback };
 
 } // namespace
 
-Q_DECLARE_METATYPE(ScriptedReply)
 Q_DECLARE_METATYPE(Call)
 Q_DECLARE_METATYPE(TokenChange)
 
@@ -134,9 +63,6 @@ private Q_SLOTS:
     void noHttpReply();
     void sessionRejection_data();
     void sessionRejection();
-    void scriptCallbacks_data();
-    void scriptCallbacks();
-    void scriptCallbackNotCalled();
     void waitForIdle();
     void destroyedClientCallsNothing();
     void redirects_data();
@@ -183,13 +109,13 @@ void TestApiClient::requestEnvelope()
     const auto response = rig.await([&](ApiCallback cb) {
         switch (call) {
         case Call::Get:
-            rig.client().get(Path, std::move(cb));
+            rig.client().get(ClientRig::Path, std::move(cb));
             break;
         case Call::Post:
-            rig.client().post(Path, QJsonDocument::fromJson(body).object(), std::move(cb));
+            rig.client().post(ClientRig::Path, QJsonDocument::fromJson(body).object(), std::move(cb));
             break;
         case Call::PostRaw:
-            rig.client().postRaw(Path, body, contentType, {{"X-Dump-Name", "a.dmp"}, {"Accept", "*/*"}},
+            rig.client().postRaw(ClientRig::Path, body, contentType, {{"X-Dump-Name", "a.dmp"}, {"Accept", "*/*"}},
                                  std::move(cb));
             break;
         }
@@ -200,7 +126,7 @@ void TestApiClient::requestEnvelope()
     QCOMPARE(requests.size(), 1);
     const RecordedRequest& request = requests.first();
     QCOMPARE(request.method(), call == Call::Get ? QByteArray("GET") : QByteArray("POST"));
-    QCOMPARE(request.path(), Path);
+    QCOMPARE(request.path(), ClientRig::Path);
     QCOMPARE(request.body(), body);
     QCOMPARE(request.header("Content-Type"), contentType);
     // An extra header of the same name replaces the envelope's own.
@@ -262,7 +188,7 @@ void TestApiClient::httpReplies()
     QFETCH(QString, error);
 
     ClientRig rig(m_sandbox);
-    rig.server().script("GET", Path, reply, ServiceStandIn::Repeat::Always);
+    rig.server().script("GET", ClientRig::Path, reply, ServiceStandIn::Repeat::Always);
     const auto response = rig.get();
     QVERIFY(response);
     QCOMPARE(response->ok, ok);
@@ -294,7 +220,7 @@ void TestApiClient::noHttpReply()
     QFETCH(ScriptedReply, reply);
 
     ClientRig rig(m_sandbox, baseUrl);
-    rig.server().script("GET", Path, reply, ServiceStandIn::Repeat::Always);
+    rig.server().script("GET", ClientRig::Path, reply, ServiceStandIn::Repeat::Always);
     rig.client().setJsonTimeoutMs(300);
     rig.client().setToken(FirstToken);
     QSignalSpy rejected(&rig.client(), &ApiClient::sessionRejected);
@@ -344,14 +270,15 @@ void TestApiClient::sessionRejection()
 
     ClientRig rig(m_sandbox);
     const QJsonObject body{{QStringLiteral("error"), QStringLiteral("Sessão encerrada.")}, {QStringLiteral("code"), code}};
-    rig.server().script("GET", Path, ScriptedReply::json(status, body).withDelay(100ms), ServiceStandIn::Repeat::Always);
+    rig.server().script("GET", ClientRig::Path, ScriptedReply::json(status, body).withDelay(100ms),
+                        ServiceStandIn::Repeat::Always);
     ApiClient& client = rig.client();
     client.setToken(token);
     QSignalSpy rejected(&client, &ApiClient::sessionRejected);
 
     int rejectionsSeenByCallback = -1;
     const auto response = rig.await([&](ApiCallback done) {
-        client.get(Path, [&, done](const ApiResponse& r) {
+        client.get(ClientRig::Path, [&, done](const ApiResponse& r) {
             rejectionsSeenByCallback = int(rejected.count());
             if (tokenChange == TokenChange::ClearedInCallback)
                 client.setToken({});
@@ -366,108 +293,6 @@ void TestApiClient::sessionRejection()
     QCOMPARE(rejected.count(), rejection.isEmpty() ? 0 : 1);
     if (!rejection.isEmpty())
         QCOMPARE(rejected.first().first().toString(), rejection);
-}
-
-void TestApiClient::scriptCallbacks_data()
-{
-    QTest::addColumn<QString>("script");
-    QTest::addColumn<QString>("baseUrl");
-    QTest::addColumn<ScriptedReply>("reply");
-    // Checked against the global "result" the script callback sets.
-    QTest::addColumn<QString>("check");
-
-    const QString getThing = QStringLiteral("Api.qmlGet('/api/thing', function (r) { result = r })");
-    const QString postThing = QStringLiteral("Api.qmlPost('/api/thing', {a: 1}, function (r) { result = r })");
-    QTest::newRow("get, object")
-        << getThing << QString() << ScriptedReply::json(200, QJsonObject{{"name", "Ana"}, {"games", QJsonArray{1, 2}}})
-        << QStringLiteral("result.ok === true && result.status === 200 && result.error === ''"
-                          " && result.data.name === 'Ana' && result.data.games.length === 2");
-    QTest::newRow("get, array") << getThing << QString() << ScriptedReply::json(200, QJsonDocument(QJsonArray{"a", "b"}))
-                                << QStringLiteral("Array.isArray(result.data) && result.data[1] === 'b'");
-    QTest::newRow("post, empty body")
-        << postThing << QString() << ScriptedReply::raw(204, {}, {})
-        << QStringLiteral("result.ok === true && result.status === 204 && result.error === ''"
-                          " && result.data === undefined");
-    QTest::newRow("post, body not JSON")
-        << postThing << QString() << ScriptedReply::raw(200, "<html>ok</html>", "text/html")
-        << QStringLiteral("result.ok === true && result.data === undefined");
-    QTest::newRow("refused with error")
-        << postThing << QString() << ScriptedReply::error(409, QStringLiteral("Nome em uso."))
-        << QStringLiteral("result.ok === false && result.status === 409 && result.error === 'Nome em uso.'"
-                          " && result.data.error === 'Nome em uso.'");
-    QTest::newRow("time-out") << getThing << QString() << ScriptedReply::neverAnswer()
-                              << QStringLiteral("result.ok === false && result.status === 0 && result.error !== ''"
-                                                " && result.data === undefined");
-    QTest::newRow("connection refused")
-        << postThing << refusingBaseUrl() << ScriptedReply()
-        << QStringLiteral("result.ok === false && result.status === 0 && result.error !== ''"
-                          " && result.data === undefined");
-    QTest::newRow("callback that throws")
-        << QStringLiteral("Api.qmlGet('/api/thing', function (r) { result = r; throw new Error('page bug') })")
-        << QString() << ScriptedReply::json(200, QJsonObject{}) << QStringLiteral("result.ok === true");
-}
-
-void TestApiClient::scriptCallbacks()
-{
-    QFETCH(QString, script);
-    QFETCH(QString, baseUrl);
-    QFETCH(ScriptedReply, reply);
-    QFETCH(QString, check);
-
-    ClientRig rig(m_sandbox, baseUrl);
-    rig.server().script("GET", Path, reply, ServiceStandIn::Repeat::Always);
-    rig.server().script("POST", Path, reply, ServiceStandIn::Repeat::Always);
-    rig.client().setJsonTimeoutMs(300);
-    QJSEngine engine;
-    QJSEngine::setObjectOwnership(&rig.client(), QJSEngine::CppOwnership);
-    engine.globalObject().setProperty(QStringLiteral("Api"), engine.newQObject(&rig.client()));
-    engine.globalObject().setProperty(QStringLiteral("result"), QJSValue(QJSValue::NullValue));
-
-    const QJSValue sent = engine.evaluate(script);
-    QVERIFY2(!sent.isError(), qPrintable(sent.toString()));
-    QTRY_VERIFY_WITH_TIMEOUT(!engine.globalObject().property(QStringLiteral("result")).isNull(), ReplyWaitMs);
-    const QJSValue verdict = engine.evaluate(check);
-    QVERIFY2(verdict.toBool(), qPrintable(check));
-    QCOMPARE(rig.client().pendingCount(), 0);
-    // A post carries the script's map as its JSON body.
-    const QList<RecordedRequest> posts = rig.server().requestsTo("POST", Path);
-    if (!posts.isEmpty())
-        QCOMPARE(posts.first().json().object(), (QJsonObject{{"a", 1}}));
-}
-
-// The request goes out whenever the script asks; only the call back is left out.
-void TestApiClient::scriptCallbackNotCalled()
-{
-    ClientRig rig(m_sandbox);
-    rig.server().script("POST", Path, ScriptedReply::json(200, QJsonObject{}).withDelay(200ms),
-                        ServiceStandIn::Repeat::Always);
-    rig.server().script("GET", Path, ScriptedReply::json(200, QJsonObject{}), ServiceStandIn::Repeat::Always);
-    auto engine = std::make_unique<QJSEngine>();
-    QJSEngine::setObjectOwnership(&rig.client(), QJSEngine::CppOwnership);
-    engine->globalObject().setProperty(QStringLiteral("Api"), engine->newQObject(&rig.client()));
-
-    // Not a function: the request still goes out, nothing is called.
-    const QJSValue sent = engine->evaluate(QStringLiteral("Api.qmlPost('/api/thing', {a: 1}, 42); "
-                                                          "Api.qmlGet('/api/thing', 'text')"));
-    QVERIFY2(!sent.isError(), qPrintable(sent.toString()));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.client().pendingCount(), 0, ReplyWaitMs);
-    const QList<RecordedRequest> posts = rig.server().requestsTo("POST", Path);
-    QCOMPARE(posts.size(), 1);
-    QCOMPARE(posts.first().json().object(), (QJsonObject{{"a", 1}}));
-    QCOMPARE(rig.server().requestsTo("GET", Path).size(), 1);
-
-    // The window's engine is destroyed before the reply comes.
-    engine->globalObject().setProperty(QStringLiteral("called"), false);
-    engine->evaluate(QStringLiteral("Api.qmlPost('/api/thing', {}, function (r) { called = true })"));
-    engine.reset();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.client().pendingCount(), 0, ReplyWaitMs);
-    QCOMPARE(rig.server().requestsTo("POST", Path).size(), 2);
-
-    // A client no engine has seen cannot call scripts back, but still sends.
-    ClientRig unexposed(m_sandbox);
-    unexposed.client().qmlGet(Path, QJSValue());
-    QTRY_COMPARE_WITH_TIMEOUT(unexposed.server().requests().size(), 1, ReplyWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(unexposed.client().pendingCount(), 0, ReplyWaitMs);
 }
 
 void TestApiClient::waitForIdle()
@@ -486,7 +311,7 @@ void TestApiClient::waitForIdle()
                         ServiceStandIn::Repeat::Always);
     bool isAnswered = false;
     client.get(QStringLiteral("/api/slow"), [&isAnswered](const ApiResponse&) { isAnswered = true; });
-    client.waitForIdle(ReplyWaitMs);
+    client.waitForIdle(ClientRig::ReplyWaitMs);
     QVERIFY(isAnswered);
     QCOMPARE(client.pendingCount(), 0);
 
@@ -503,11 +328,11 @@ void TestApiClient::waitForIdle()
 void TestApiClient::destroyedClientCallsNothing()
 {
     ClientRig rig(m_sandbox);
-    rig.server().script("GET", Path, ScriptedReply::json(200, QJsonObject{}).withDelay(100ms),
+    rig.server().script("GET", ClientRig::Path, ScriptedReply::json(200, QJsonObject{}).withDelay(100ms),
                         ServiceStandIn::Repeat::Always);
     bool isCalled = false;
-    rig.client().get(Path, [&isCalled](const ApiResponse&) { isCalled = true; });
-    QTRY_COMPARE_WITH_TIMEOUT(rig.server().requests().size(), 1, ReplyWaitMs);
+    rig.client().get(ClientRig::Path, [&isCalled](const ApiResponse&) { isCalled = true; });
+    QTRY_COMPARE_WITH_TIMEOUT(rig.server().requests().size(), 1, ClientRig::ReplyWaitMs);
     rig.destroyClient();
     QTest::qWait(300);
     QVERIFY(!isCalled);
@@ -529,7 +354,8 @@ void TestApiClient::redirects()
     QVERIFY(other.listen());
     const QString landing = QStringLiteral("/api/landing");
     const QString target = (toOtherOrigin ? other.baseUrl() : rig.server().baseUrl()) + landing;
-    rig.server().script("GET", Path, ScriptedReply::raw(302, {}, {}).withHeader("Location", target.toLatin1()),
+    rig.server().script("GET", ClientRig::Path,
+                        ScriptedReply::raw(302, {}, {}).withHeader("Location", target.toLatin1()),
                         ServiceStandIn::Repeat::Always);
     const QJsonObject landed{{QStringLiteral("landed"), true}};
     rig.server().script("GET", landing, ScriptedReply::json(200, landed), ServiceStandIn::Repeat::Always);
@@ -572,7 +398,7 @@ void TestApiClient::oversizedBody()
     QFETCH(bool, ok);
 
     ClientRig rig(m_sandbox);
-    rig.server().script("GET", Path, reply, ServiceStandIn::Repeat::Always);
+    rig.server().script("GET", ClientRig::Path, reply, ServiceStandIn::Repeat::Always);
     const auto response = rig.get();
     QVERIFY(response);
     QCOMPARE(response->ok, ok);
