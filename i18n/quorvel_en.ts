@@ -734,6 +734,10 @@
         <source>O sluicer instalado não é confiável: %1 pode ser trocado por outro usuário além do administrador (root). Reinstale o Quorvel.</source>
         <translation>The installed sluicer is not trusted: %1 could be replaced by a user other than the administrator (root). Reinstall Quorvel.</translation>
     </message>
+    <message>
+        <source>Nenhum pedido de permissão de administrador pôde ser mostrado: falta um agente de autenticação do polkit. Instale um (por exemplo, o pacote lxpolkit), entre de novo na sessão do computador e conecte. O túnel não foi ligado.</source>
+        <translation>No administrator prompt could be shown: a polkit authentication agent is missing. Install one (for example, the lxpolkit package), log in to your desktop again and connect. The tunnel was not turned on.</translation>
+    </message>
 </context>
 <context>
     <name>CloseDialog</name>
@@ -973,6 +977,10 @@
         <source>Média ao relay</source>
         <translation>Average to relay</translation>
     </message>
+    <message>
+        <source>rota não ligou</source>
+        <translation>route never started</translation>
+    </message>
 </context>
 <context>
     <name>Countries</name>
@@ -1104,6 +1112,10 @@
     <message>
         <source>A rota escolhida saiu da lista de relays.</source>
         <translation>The chosen route has left the relay list.</translation>
+    </message>
+    <message>
+        <source>ROTA DESLIGADA</source>
+        <translation>ROUTE OFF</translation>
     </message>
 </context>
 <context>
@@ -1598,6 +1610,10 @@
         <source>As partidas registradas aparecerão nesta lista.</source>
         <translation>Recorded matches will appear in this list.</translation>
     </message>
+    <message>
+        <source>rota não ligou</source>
+        <translation>route never started</translation>
+    </message>
 </context>
 <context>
     <name>LiveChart</name>
@@ -1746,6 +1762,14 @@
     <message>
         <source>Desconectar</source>
         <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>Quorvel — rota desligada: %1</source>
+        <translation>Quorvel — route off: %1</translation>
+    </message>
+    <message>
+        <source>Rota desligada: %1</source>
+        <translation>Route off: %1</translation>
     </message>
 </context>
 <context>
@@ -2408,6 +2432,10 @@
         <source>Abra o jogo para ligar a rota</source>
         <translation>Open the game to turn the route on</translation>
     </message>
+    <message>
+        <source>A rota foi desligada: %1</source>
+        <translation>The route was turned off: %1</translation>
+    </message>
 </context>
 <context>
     <name>RouteHeader</name>
@@ -2940,6 +2968,10 @@
     <message>
         <source>Conexão automática</source>
         <translation>Auto-connect</translation>
+    </message>
+    <message>
+        <source>Rota desligada · %1</source>
+        <translation>Route off · %1</translation>
     </message>
 </context>
 <context>

@@ -734,6 +734,10 @@
         <source>O sluicer instalado não é confiável: %1 pode ser trocado por outro usuário além do administrador (root). Reinstale o Quorvel.</source>
         <translation>El sluicer instalado no es de confianza: %1 podría ser reemplazado por un usuario distinto del administrador (root). Reinstala Quorvel.</translation>
     </message>
+    <message>
+        <source>Nenhum pedido de permissão de administrador pôde ser mostrado: falta um agente de autenticação do polkit. Instale um (por exemplo, o pacote lxpolkit), entre de novo na sessão do computador e conecte. O túnel não foi ligado.</source>
+        <translation>No se pudo mostrar ninguna solicitud de permiso de administrador: falta un agente de autenticación de polkit. Instala uno (por ejemplo, el paquete lxpolkit), vuelve a iniciar la sesión del equipo y conecta. El túnel no se activó.</translation>
+    </message>
 </context>
 <context>
     <name>CloseDialog</name>
@@ -973,6 +977,10 @@
         <source>Média ao relay</source>
         <translation>Promedio al relay</translation>
     </message>
+    <message>
+        <source>rota não ligou</source>
+        <translation>la ruta no se activó</translation>
+    </message>
 </context>
 <context>
     <name>Countries</name>
@@ -1104,6 +1112,10 @@
     <message>
         <source>A rota escolhida saiu da lista de relays.</source>
         <translation>La ruta elegida salió de la lista de relays.</translation>
+    </message>
+    <message>
+        <source>ROTA DESLIGADA</source>
+        <translation>RUTA DESACTIVADA</translation>
     </message>
 </context>
 <context>
@@ -1598,6 +1610,10 @@
         <source>As partidas registradas aparecerão nesta lista.</source>
         <translation>Las partidas registradas aparecerán en esta lista.</translation>
     </message>
+    <message>
+        <source>rota não ligou</source>
+        <translation>la ruta no se activó</translation>
+    </message>
 </context>
 <context>
     <name>LiveChart</name>
@@ -1746,6 +1762,14 @@
     <message>
         <source>Desconectar</source>
         <translation>Desconectar</translation>
+    </message>
+    <message>
+        <source>Quorvel — rota desligada: %1</source>
+        <translation>Quorvel — ruta desactivada: %1</translation>
+    </message>
+    <message>
+        <source>Rota desligada: %1</source>
+        <translation>Ruta desactivada: %1</translation>
     </message>
 </context>
 <context>
@@ -2408,6 +2432,10 @@
         <source>Abra o jogo para ligar a rota</source>
         <translation>Abre el juego para activar la ruta</translation>
     </message>
+    <message>
+        <source>A rota foi desligada: %1</source>
+        <translation>La ruta se desactivó: %1</translation>
+    </message>
 </context>
 <context>
     <name>RouteHeader</name>
@@ -2940,6 +2968,10 @@
     <message>
         <source>Conexão automática</source>
         <translation>Conexión automática</translation>
+    </message>
+    <message>
+        <source>Rota desligada · %1</source>
+        <translation>Ruta desactivada · %1</translation>
     </message>
 </context>
 <context>

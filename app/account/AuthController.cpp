@@ -159,8 +159,10 @@ void AuthController::onRegisterReply(const ApiResponse& response)
 void AuthController::logout()
 {
     // Sent before the token is cleared, so it still carries it; the reply does not matter.
-    if (m_authenticated)
+    if (m_authenticated) {
+        emit signingOut();
         m_api->post(QStringLiteral("/api/auth/logout"), QJsonObject(), nullptr);
+    }
     clearSession({});
 }
 
@@ -168,6 +170,7 @@ void AuthController::logoutEverywhere()
 {
     if (!m_authenticated)
         return;
+    emit signingOut();
     m_api->post(QStringLiteral("/api/auth/logout-all"), QJsonObject(), nullptr);
     clearSession(tr("Você saiu da conta em todos os aparelhos."));
 }

@@ -114,6 +114,10 @@ signals:
     void needsTwoFactorChanged();
     // The account was opened on another computer; the user is already signed out.
     void sessionReplaced();
+    // The user signs out here (logout or logoutEverywhere): emitted first,
+    // while the token still works, so what belongs to the account can end
+    // and tell the service before the sign-out request goes.
+    void signingOut();
     void passwordChangeFinished(bool ok, const QString& message);
     void browserChanged();
 

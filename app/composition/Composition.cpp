@@ -147,7 +147,10 @@ void Composition::connectSignIn()
     connectHistory();
     // The account opened elsewhere: this computer's route ends, route on or
     // not, and the machine is put back.
-    connect(&m_auth, &AuthController::sessionReplaced, &m_conn, &ConnectionController::endForReplacedAccount);
+    connect(&m_auth, &AuthController::sessionReplaced, &m_conn, &ConnectionController::endForSignOut);
+    // Signing out here ends the route first, as quitting does, while the
+    // token still carries its end record to the account's history.
+    connect(&m_auth, &AuthController::signingOut, &m_conn, &ConnectionController::endForSignOut);
     connect(&m_auth, &AuthController::sessionReplaced, &m_boost, &BoostController::restoreBoost);
 }
 

@@ -21,4 +21,7 @@ struct HistoryEntry {
     QString game;
     // 0 unless both times parse and the end is later.
     std::int64_t durationSecs = 0;
+    // The session ended with no figure at all: its route never carried the
+    // game (the tunnel failed to start), so it is no time through a route.
+    bool failed = false;
 };

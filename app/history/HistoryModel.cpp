@@ -91,6 +91,8 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const
         return row.loss;
     case GameRole:
         return row.game;
+    case FailedRole:
+        return row.failed;
     default:
         return {};
     }
@@ -102,6 +104,7 @@ QHash<int, QByteArray> HistoryModel::roleNames() const
         {IdRole, "sessionId"},   {RegionRole, "region"}, {CountryRole, "country"},
         {StartedRole, "startedAt"}, {EndedRole, "endedAt"}, {AvgPingRole, "avgPing"},
         {JitterRole, "jitter"},  {LossRole, "loss"},     {GameRole, "game"},
+        {FailedRole, "failed"},
     };
 }
 
@@ -147,6 +150,9 @@ HistoryEntry HistoryModel::entryFrom(const QJsonObject& record) const
     row.avgPing = figureOf(record, QStringLiteral("avg_ping_ms"));
     row.jitter = figureOf(record, QStringLiteral("jitter_ms"));
     row.loss = figureOf(record, QStringLiteral("packet_loss_pct"));
+    // A session whose route carried nothing ends without figures; one that
+    // has not ended yet has none either, and is no failure.
+    row.failed = !ended.isEmpty() && row.avgPing < 0 && row.jitter < 0 && row.loss < 0;
     return row;
 }
 
@@ -166,7 +172,11 @@ QVariantMap HistoryModel::summary() const
     double pingSum = 0;
     int pinged = 0;
     QMap<QString, int> perGame;
+    int sessions = 0;
     for (const HistoryEntry& row : m_rows) {
+        if (row.failed)
+            continue;
+        ++sessions;
         seconds += row.durationSecs;
         if (row.avgPing >= 0) {
             pingSum += row.avgPing;
@@ -177,7 +187,7 @@ QVariantMap HistoryModel::summary() const
     }
     const auto top = topGameOf(perGame);
     return {
-        {QStringLiteral("sessions"), count()},
+        {QStringLiteral("sessions"), sessions},
         // A record with absurd dates must not wrap the total into a negative.
         {QStringLiteral("minutes"), static_cast<int>(std::min<std::int64_t>(seconds / 60, INT_MAX))},
         {QStringLiteral("avgPing"), pinged > 0 ? pingSum / pinged : -1.0},

@@ -21,7 +21,8 @@ class HistoryModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     // "sessions", "minutes", "avgPing" (-1 without a measured session),
-    // "topGame" and "topGameSessions"; computed at every read.
+    // "topGame" and "topGameSessions", over the sessions whose route carried
+    // the game (failed ones left out); computed at every read.
     Q_PROPERTY(QVariantMap summary READ summary NOTIFY countChanged)
 
 public:
@@ -35,6 +36,7 @@ public:
         JitterRole,
         LossRole,
         GameRole,
+        FailedRole,
     };
     Q_ENUM(Roles)
 

@@ -54,6 +54,13 @@ void RouteControl::setStatus(const RoutesFacts& facts, const RouteSelection& sel
         statusText = tr("A conexão está ativa e o desempenho é atualizado em tempo real.");
         return;
     }
+    // The route went off because its tunnel failed (a new start forgets
+    // it): that, not what the button needs next, is what the player has to read.
+    if (!facts.routeFailure.isEmpty()) {
+        statusText = tr("A rota foi desligada: %1").arg(facts.routeFailure);
+        statusWarns = true;
+        return;
+    }
     switch (blocker) {
     case Blocker::Busy:
         statusText = tr("Iniciando a sessão da rota...");

@@ -39,6 +39,8 @@ struct RoutesFacts {
     QList<int> sessionHistory;
     // How many relays the session uses.
     int pathCount = 0;
+    // Why the last session ended without carrying the game; empty when it did not.
+    QString routeFailure;
 
     // the relays and the choice
     bool automatic = true;

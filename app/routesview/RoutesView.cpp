@@ -48,6 +48,7 @@ void RoutesView::watchSources()
     connect(connection, &ConnectionController::gameChanged, this, taken);
     connect(connection, &ConnectionController::gameRunningChanged, this, taken);
     connect(connection, &ConnectionController::pathsChanged, this, taken);
+    connect(connection, &ConnectionController::routeFailureChanged, this, taken);
     connect(m_sources.routes, &RouteModel::countChanged, this, taken);
     connect(m_sources.routes, &RouteModel::timingsChanged, this, taken);
     connect(m_sources.routes, &RouteModel::loadedChanged, this, taken);
@@ -175,6 +176,7 @@ void RoutesView::readSession(RoutesFacts& facts) const
     for (const QVariant& point : connection.sessionHistory())
         facts.sessionHistory.append(point.toInt());
     facts.pathCount = int(connection.pathLabels().size());
+    facts.routeFailure = connection.routeFailure();
 }
 
 void RoutesView::readRelays(RoutesFacts& facts) const

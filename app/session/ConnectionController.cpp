@@ -84,6 +84,8 @@ ConnectionController::ConnectionController(const Peers& peers, QObject* parent)
     connect(m_planner, &TunnelPlanner::planned, this, &ConnectionController::onPlanned);
     connect(this, &ConnectionController::connectedChanged, this, &ConnectionController::routeOnSelectedGameChanged);
     connect(this, &ConnectionController::gameChanged, this, &ConnectionController::routeOnSelectedGameChanged);
+    if (m_capture != nullptr)
+        connect(m_capture, &CaptureController::failed, this, &ConnectionController::onCaptureFailed);
 }
 
 ConnectionController::~ConnectionController() = default;
@@ -126,10 +128,12 @@ void ConnectionController::disconnectWithReason(const QString& reason)
     m_endReason.clear();
 }
 
-void ConnectionController::endForReplacedAccount()
+void ConnectionController::endForSignOut()
 {
     disconnectWithReason(QStringLiteral("licenca_ou_sessao"));
     stopCapture();
+    // The next account is not told about this one's failed route.
+    setRouteFailure({});
 }
 
 void ConnectionController::endForInstall()
@@ -172,6 +176,7 @@ void ConnectionController::start(int serverId, const QString& label, const QStri
         }
     }
     setError({});
+    setRouteFailure({});
     logDebugEvent(QStringLiteral("connect.start"), QJsonObject{
                                                        {QStringLiteral("serverId"), serverId},
                                                        {QStringLiteral("label"), label},
@@ -266,8 +271,10 @@ void ConnectionController::onPlanned(const TunnelRequest& request)
 {
     if (!m_connected || m_capture == nullptr || isQuitting())
         return;
-    if (!m_capture->start(request))
+    if (!m_capture->start(request)) {
+        endForTunnelFailure(m_capture->lastError());
         return;
+    }
     QList<int> sluicerRelays{request.exit.serverId};
     for (const TunnelPath& entry : request.entries)
         sluicerRelays.append(entry.serverId);
@@ -289,12 +296,28 @@ void ConnectionController::onPlannerFailed(const QString& text)
         setError(text);
 }
 
-void ConnectionController::endSession(const QString& reason)
+void ConnectionController::onCaptureFailed()
 {
+    endForTunnelFailure(m_capture->lastError());
+}
+
+void ConnectionController::endForTunnelFailure(const QString& text)
+{
+    if (!m_connected)
+        return;
+    // Set before the end, so whatever shows the route off has its reason.
+    setRouteFailure(text);
+    setError(text);
+    endSession(QStringLiteral("tunel_falhou"), Carried::Nothing);
+}
+
+void ConnectionController::endSession(const QString& reason, Carried carried)
+{
+    const bool measured = carried == Carried::Game;
     const int connectionId = m_connectionId;
-    const int avgPing = m_stats.avgPingMs();
-    const int jitter = m_stats.jitterMs();
-    const int loss = m_stats.lossPct();
+    const int avgPing = measured ? m_stats.avgPingMs() : -1;
+    const int jitter = measured ? m_stats.jitterMs() : -1;
+    const int loss = measured ? m_stats.lossPct() : -1;
     logDebugEvent(QStringLiteral("connect.end"), QJsonObject{
                                                      {QStringLiteral("connectionId"), connectionId},
                                                      {QStringLiteral("serverId"), m_serverId},
@@ -436,6 +459,14 @@ void ConnectionController::setError(const QString& text)
         return;
     m_error = text;
     emit errorChanged();
+}
+
+void ConnectionController::setRouteFailure(const QString& text)
+{
+    if (text == m_routeFailure)
+        return;
+    m_routeFailure = text;
+    emit routeFailureChanged();
 }
 
 void ConnectionController::setPathLabels(const QStringList& labels)

@@ -59,6 +59,10 @@ class ConnectionController : public QObject {
     Q_PROPERTY(QString serverHost READ serverHost NOTIFY serverChanged)
     Q_PROPERTY(int serverUdpPort READ serverUdpPort NOTIFY serverChanged)
     Q_PROPERTY(QStringList pathLabels READ pathLabels NOTIFY pathsChanged)
+    // Why the last route session ended without carrying the game (its
+    // tunnel failed to start or was lost); empty otherwise, and from the
+    // next start on.
+    Q_PROPERTY(QString routeFailure READ routeFailure NOTIFY routeFailureChanged)
 
 public:
     // What every session works with, fixed for the controller's life and
@@ -111,6 +115,7 @@ public:
     QString serverHost() const { return m_serverHost; }
     int serverUdpPort() const { return m_serverUdpPort; }
     QStringList pathLabels() const { return m_pathLabels; }
+    QString routeFailure() const { return m_routeFailure; }
 
     Q_INVOKABLE void selectGame(const QString& name);
     Q_INVOKABLE void connectTo(int serverId, const QString& label, const QString& host, int port);
@@ -118,9 +123,11 @@ public:
 
     void switchRoute(int serverId, const QString& label, const QString& host, int port);
     void disconnectWithReason(const QString& reason);
-    // The account was opened on another computer: this computer's route
-    // ends, on or still starting, and sluicer stops.
-    void endForReplacedAccount();
+    // The account leaves this computer (signed out here, or opened on
+    // another computer): the route ends, on or still starting, and sluicer
+    // stops. Called while the account's token still works, the end record
+    // reaches the account's history.
+    void endForSignOut();
     // An update is about to install: a session that is on ends, and sluicer
     // stops in every case.
     void endForInstall();
@@ -143,6 +150,7 @@ Q_SIGNALS:
     void sessionStarted();
     void sessionEnded();
     void pathsChanged();
+    void routeFailureChanged();
     // The service accepted a session's end record.
     void sessionRecorded();
 
@@ -166,7 +174,13 @@ private:
     void beginSession(const PendingStart& pending, const StartReply& reply);
     void planTunnel();
     // Ends the running session with that reason; the caller checks connected.
-    void endSession(const QString& reason);
+    // A session whose route carried nothing reports no figures, so the
+    // service does not count it as time through a route.
+    enum class Carried { Game, Nothing };
+    void endSession(const QString& reason, Carried carried = Carried::Game);
+    // The tunnel failed to start or was lost: the route carries nothing, so
+    // the session ends with the tunnel's reason.
+    void endForTunnelFailure(const QString& text);
     void tearDown();
     void stopCapture();
     // A start still waiting for its reply starts nothing when it comes.
@@ -177,10 +191,12 @@ private:
     void setBusy(bool busy);
     void setError(const QString& text);
     void setPathLabels(const QStringList& labels);
+    void setRouteFailure(const QString& text);
 
     void onPingSample(int rttMs);
     void onPlanned(const TunnelRequest& request);
     void onPlannerFailed(const QString& text);
+    void onCaptureFailed();
     void onTicketsDenied(int status, const QString& code);
     void onTicketsRenewed(int channel, const QList<TunnelTicket>& tickets);
     void onElapsedTick();
@@ -211,6 +227,7 @@ private:
     int m_serverUdpPort = 0;
     int m_serverHttpPort = 0;
     QStringList m_pathLabels;
+    QString m_routeFailure;
     int m_connectionId = -1;
     QString m_endReason;
     int m_gameMissCount = 0;

@@ -48,13 +48,22 @@ constexpr QLatin1String ReadyWord("READY");
 constexpr QLatin1String StatPrefix("STAT ");
 constexpr QByteArrayView StartingWord("STARTING");
 constexpr int MaxEntryPaths = 2;
+// pkexec(1): 126 when the prompt was shown and dismissed; 127 when no
+// authorisation could be had at all, which on a desktop means no
+// authentication agent (or no polkit authority) could show a prompt.
 constexpr int DismissedCode = 126;
-constexpr int NotAuthorisedCode = 127;
+constexpr int NoAuthorisationCode = 127;
 constexpr std::chrono::milliseconds StatEventInterval{5000};
 
-bool isRefusalCode(int exitCode)
+QString elevationFailureText(int exitCode, bool crashed)
 {
-    return exitCode == DismissedCode || exitCode == NotAuthorisedCode;
+    if (crashed)
+        return CaptureTexts::cannotRunHelper();
+    if (exitCode == DismissedCode)
+        return CaptureTexts::elevationRefused();
+    if (exitCode == NoAuthorisationCode)
+        return CaptureTexts::noElevationPrompt();
+    return CaptureTexts::cannotRunHelper();
 }
 
 bool isUsablePath(const TunnelPath& path)
@@ -331,8 +340,7 @@ void CaptureController::onElevationFinished(quint64 generation, int exitCode, bo
 {
     if (generation != m_generation || !m_busy || (exitCode == 0 && !crashed))
         return;
-    finishStart(false, isRefusalCode(exitCode) && !crashed ? CaptureTexts::elevationRefused()
-                                                           : CaptureTexts::cannotRunHelper());
+    finishStart(false, elevationFailureText(exitCode, crashed));
 }
 
 void CaptureController::onElevationError(quint64 generation)
@@ -373,6 +381,7 @@ void CaptureController::onHelperFinished(QProcess* process, int exitCode)
         setPathCount(0);
         clearStats();
         fail(CaptureTexts::exitedWhileActive(exitCode));
+        emit failed();
     }
 }
 
@@ -437,6 +446,7 @@ void CaptureController::finishStart(bool success, const QString& text)
     setPathCount(0);
     fail(text.isEmpty() ? CaptureTexts::startFailed() : text);
     m_proxy->stop();
+    emit failed();
 }
 
 void CaptureController::helperLost(const QString& text)
@@ -449,6 +459,7 @@ void CaptureController::helperLost(const QString& text)
     setPathCount(0);
     clearStats();
     fail(text);
+    emit failed();
 }
 
 void CaptureController::requestStop()

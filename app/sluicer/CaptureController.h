@@ -162,6 +162,11 @@ Q_SIGNALS:
     void pathCountChanged();
     void gameServerChanged();
     void tcpNoteChanged();
+    // A launched sluicer failed: its start ended without READY, or it was
+    // lost while active. lastError says why. Emitted last, once this object
+    // is in its error state, so a receiver may stop it at once. A start
+    // refused at its checks says so by its return value instead.
+    void failed();
 
 private:
     void createWatchers(const AppClock& clock);

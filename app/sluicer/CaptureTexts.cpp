@@ -84,6 +84,14 @@ QString elevationRefused()
     return QCoreApplication::translate("CaptureController", "Permissão de administrador recusada. O túnel não foi ligado.");
 }
 
+QString noElevationPrompt()
+{
+    return QCoreApplication::translate("CaptureController",
+        "Nenhum pedido de permissão de administrador pôde ser mostrado: falta um agente de autenticação do polkit. "
+        "Instale um (por exemplo, o pacote lxpolkit), entre de novo na sessão do computador e conecte. "
+        "O túnel não foi ligado.");
+}
+
 QString cannotRunHelper()
 {
     return QCoreApplication::translate("CaptureController", "Nao foi possivel executar o helper.");

@@ -26,7 +26,11 @@ QString noPipe();
 // After the launch.
 QString startFailed();
 QString readyTimedOut();
+// The administrator prompt was shown and dismissed.
 QString elevationRefused();
+// No administrator prompt could be shown: no polkit authentication agent
+// for this session, or no polkit authority.
+QString noElevationPrompt();
 QString cannotRunHelper();
 QString exitedWhileStarting(int exitCode);
 QString exitedWhileActive(int exitCode);

@@ -50,6 +50,10 @@ Item {
         return qsTr("Rota única")
     }
 
+    // The session ended because its tunnel failed; the stop that ended it
+    // leaves the tunnel itself stopped, so the reason is the session's.
+    readonly property bool routeFailed: Conn.routeFailure !== ""
+
     function tunnelText() {
         if (Tunnel.active) {
             const stats = Tunnel.stats
@@ -58,6 +62,8 @@ Item {
         }
         if (Tunnel.state === "erro" && Tunnel.lastError !== "")
             return Tunnel.lastError
+        if (page.routeFailed)
+            return Conn.routeFailure
         if (Tunnel.busy)
             return qsTr("Ligando o túnel... confirme o pedido de administrador do sistema.")
         if (Conn.gameName !== "")
@@ -191,7 +197,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        color: Tunnel.state === "erro" ? Theme.warn : Theme.fg4
+                        color: Tunnel.state === "erro" || page.routeFailed ? Theme.warn : Theme.fg4
                         font.family: Theme.fontSans
                         font.pixelSize: 11
                     }
@@ -259,6 +265,7 @@ Item {
                         required property var country
                         required property var startedAt
                         required property var avgPing
+                        required property var failed
                         readonly property real ping: Figures.figure(avgPing)
 
                         width: ListView.view.width
@@ -295,9 +302,11 @@ Item {
 
                             StatusPill {
                                 objectName: "ping"
-                                text: sessionRow.ping < 0 ? qsTr("sem dados") : Figures.rounded(sessionRow.ping) + " ms"
+                                text: sessionRow.failed === true ? qsTr("rota não ligou")
+                                      : sessionRow.ping < 0 ? qsTr("sem dados") : Figures.rounded(sessionRow.ping) + " ms"
                                 // The tone reads the figure before rounding: 60.3 ms shows as 60 ms but is over.
-                                tone: sessionRow.ping < 0 ? "muted" : sessionRow.ping <= 60 ? "ok" : "warn"
+                                tone: sessionRow.failed === true ? "danger"
+                                      : sessionRow.ping < 0 ? "muted" : sessionRow.ping <= 60 ? "ok" : "warn"
                             }
                         }
                     }

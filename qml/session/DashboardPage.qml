@@ -32,7 +32,10 @@ Item {
     readonly property string heroCover: artOf(textOf(chosenGame.name) !== "" ? chosenGame
                                               : quickList.length > 0 ? mapOrEmpty(quickList[0])
                                               : ({}))
+    // The last route went off because its tunnel failed; a new start clears it.
+    readonly property bool routeFailed: Conn.routeFailure !== ""
     readonly property string caption: here ? qsTr("SESSÃO ATIVA")
+                                      : routeFailed ? qsTr("ROTA DESLIGADA")
                                       : Conn.connected ? qsTr("ROTA LIGADA EM %1").arg(Conn.sessionGame.toUpperCase())
                                       : hasGame ? qsTr("JOGO ESCOLHIDO")
                                       : qsTr("PRONTO PARA CONECTAR")
@@ -168,8 +171,21 @@ Item {
                     width: parent.width
                     text: page.caption
                     textFormat: Text.PlainText
-                    color: page.here ? Theme.accent : Theme.fg4
+                    color: page.here ? Theme.accent : page.routeFailed ? Theme.warn : Theme.fg4
                     elide: Text.ElideRight
+                }
+
+                Text {
+                    objectName: "routeFailure"
+                    visible: page.routeFailed
+                    width: parent.width
+                    text: Conn.routeFailure
+                    textFormat: Text.PlainText
+                    color: Theme.warn
+                    font.family: Theme.fontSans
+                    font.pixelSize: 12
+                    elide: Text.ElideRight
+                    WholeTextTip { source: parent }
                 }
 
                 Text {

@@ -115,6 +115,8 @@ Item {
                     required property var avgPing
                     required property var jitter
                     required property var loss
+                    // The route never carried the game: no time through a route.
+                    required property var failed
 
                     width: ListView.view.width
                     height: 58
@@ -136,7 +138,8 @@ Item {
                             // Keeps a cut route from touching the start column.
                             rightPadding: 12
                             text: Figures.routeText(sessionRow.game, sessionRow.country)
-                            color: Theme.fg2
+                                  + (sessionRow.failed === true ? "  ·  " + qsTr("rota não ligou") : "")
+                            color: sessionRow.failed === true ? Theme.warn : Theme.fg2
                             font.family: Theme.fontSans
                             font.pixelSize: 13
                         }

@@ -24,6 +24,8 @@ Window {
     // program again, so it is minimised instead.
     readonly property bool trayHost: tray.available
     readonly property bool connected: Conn.connected
+    // Why the last route went off, until a new start.
+    readonly property bool routeFailed: Conn.routeFailure !== ""
     readonly property var reportDialog: reportLoader.item
 
     width: 1360
@@ -120,7 +122,9 @@ Window {
             icon.source = "qrc:/qt/qml/Quorvel/assets/icon.png"
             visible = true
         }
-        tooltip: window.connected ? qsTr("Quorvel — conectado: %1").arg(Conn.routeLabel) : "Quorvel"
+        tooltip: window.connected ? qsTr("Quorvel — conectado: %1").arg(Conn.routeLabel)
+                 : window.routeFailed ? qsTr("Quorvel — rota desligada: %1").arg(Conn.routeFailure)
+                 : "Quorvel"
         onActivated: reason => {
             if (reason !== Platform.SystemTrayIcon.Context)
                 window.showFromTray()
@@ -131,6 +135,13 @@ Window {
                 objectName: "trayOpen"
                 text: qsTr("Abrir o Quorvel")
                 onTriggered: window.showFromTray()
+            }
+            // Says why the route went off; nothing to press.
+            Platform.MenuItem {
+                objectName: "trayRouteFailure"
+                text: qsTr("Rota desligada: %1").arg(Conn.routeFailure)
+                visible: window.routeFailed
+                enabled: false
             }
             Platform.MenuItem {
                 objectName: "trayDisconnect"

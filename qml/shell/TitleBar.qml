@@ -11,6 +11,8 @@ Rectangle {
     // Any QQuickWindow, a view included, hence not typed as the QML Window.
     readonly property var window: Window.window
     readonly property bool connected: Conn.connected
+    // The last route went off because its tunnel failed: said here until a new start.
+    readonly property bool routeFailed: Conn.routeFailure !== ""
     readonly property bool autoOn: Auto.enabled
     // Endless animations stop while nobody can see them.
     readonly property bool onScreen: window !== null && window.visible && window.visibility !== Window.Minimized
@@ -86,7 +88,7 @@ Rectangle {
         }
         Rectangle {
             objectName: "routeDivider"
-            visible: bar.connected
+            visible: bar.connected || bar.routeFailed
             anchors.verticalCenter: parent.verticalCenter
             width: 1
             height: 14
@@ -94,7 +96,7 @@ Rectangle {
         }
         Row {
             objectName: "routeState"
-            visible: bar.connected
+            visible: bar.connected || bar.routeFailed
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
             Rectangle {
@@ -103,7 +105,7 @@ Rectangle {
                 width: 7
                 height: 7
                 radius: 3.5
-                color: Theme.accent
+                color: bar.connected ? Theme.accent : Theme.danger
                 SequentialAnimation on opacity {
                     objectName: "pulse"
                     running: bar.connected && bar.onScreen
@@ -120,9 +122,10 @@ Rectangle {
                                              - leftGroup.x - parent.x - x
                 width: Math.max(0, Math.min(implicitWidth, room))
                 elide: Text.ElideRight
-                text: qsTr("Conectado · %1").arg(Conn.routeLabel)
+                text: bar.connected ? qsTr("Conectado · %1").arg(Conn.routeLabel)
+                                    : qsTr("Rota desligada · %1").arg(Conn.routeFailure)
                 textFormat: Text.PlainText
-                color: Theme.fg3
+                color: bar.connected ? Theme.fg3 : Theme.warn
                 font.family: Theme.fontSans
                 font.pixelSize: 11
             }

@@ -144,6 +144,8 @@ private slots:
     void logoutWhileSignedOutStillClears();
     void accountActionsFollowTheSignIn();
     void logoutEverywhere();
+    void signingOutComesFirst_data();
+    void signingOutComesFirst();
     void passwordChange_data();
     void passwordChange();
     void passwordChangeNeedsASignIn();
@@ -580,6 +582,36 @@ void TestAuthController::logoutWhileSignedOutStillClears()
     QCOMPARE(m_api->pendingCount(), 0);
     QVERIFY(!QFile::exists(m_store->filePath()));
     QVERIFY(!m_auth->authenticated());
+}
+
+void TestAuthController::signingOutComesFirst_data()
+{
+    QTest::addColumn<bool>("everywhere");
+    QTest::newRow("here") << false;
+    QTest::newRow("everywhere") << true;
+}
+
+// What belongs to the account (its route) ends while the token still works
+// and before the sign-out request goes; signed out, there is nothing to end.
+void TestAuthController::signingOutComesFirst()
+{
+    QFETCH(bool, everywhere);
+    const auto signOut = [this, everywhere] { everywhere ? m_auth->logoutEverywhere() : m_auth->logout(); };
+    QStringList seen;
+    connect(m_auth.get(), &AuthController::signingOut, this, [&] {
+        seen << QStringLiteral("signing out: %1 %2 %3")
+                    .arg(m_auth->authenticated())
+                    .arg(!m_api->token().isEmpty())
+                    .arg(m_api->pendingCount());
+    });
+    signInDemo();
+    const int pendingBefore = m_api->pendingCount();
+    signOut();
+    QCOMPARE(seen, QStringList{QStringLiteral("signing out: 1 1 %1").arg(pendingBefore)});
+    seen.clear();
+    signOut();
+    QCOMPARE(seen, QStringList());
+    m_auth->disconnect(this);
 }
 
 // What depends on the account runs on each sign-in, or on each sign-out,

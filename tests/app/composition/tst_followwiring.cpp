@@ -7,9 +7,8 @@
 // runs.
 //
 // The composition is made with capture settings of the test's own: sluicer
-// is a stub in a folder of the test and the capture layer counts as missing,
-// so every tunnel start fails at its checks, nothing is ever launched and the
-// sessions run on ping sampling alone. The automatic route starts off in the
+// is the fake in a folder of the test, started through a stand-in elevation
+// tool, so a route carries the game as it would. The automatic route starts off in the
 // settings, so a game that runs beside the test moves nothing until a test
 // turns it on.
 #include "AuthEndpoints.h"
@@ -18,6 +17,7 @@
 #include "HistoryEndpoints.h"
 #include "ReportingEndpoints.h"
 #include "RouteSessionService.h"
+#include "StandInCapture.h"
 #include "ServiceStandIn.h"
 #include "SettingsSandbox.h"
 #include "SpawnedProgram.h"
@@ -67,14 +67,13 @@ private slots:
     void quittingWithTheGameRunningLaunchesNothing();
 
 private:
-    CaptureSettings captureSettings();
     // Turns a session on for the selected game through the first relay.
     bool routeOn();
     bool routeOff();
     QJsonObject sendReport();
 
     const SettingsSandbox& m_sandbox;
-    QString m_sluicerFolder;
+    StandInCapture m_capture;
     QTemporaryDir m_gameFolder;
     std::unique_ptr<ServiceStandIn> m_standIn;
     std::unique_ptr<AuthEndpoints> m_accounts;
@@ -84,18 +83,6 @@ private:
     Composition* m_composition = nullptr;
     std::unique_ptr<QQmlEngine> m_engine;
 };
-
-CaptureSettings FollowWiringTest::captureSettings()
-{
-    m_sluicerFolder = m_sandbox.path(QStringLiteral("programs"));
-    QFile stub(m_sluicerFolder + QStringLiteral("/sluicer"));
-    if (stub.open(QIODevice::WriteOnly))
-        stub.write("#!/bin/sh\nexit 1\n");
-    CaptureSettings settings;
-    settings.applicationFolder = m_sluicerFolder;
-    settings.isDriverAvailable = [] { return false; };
-    return settings;
-}
 
 void FollowWiringTest::initTestCase()
 {
@@ -114,7 +101,7 @@ void FollowWiringTest::initTestCase()
     m_support = SupportEndpoints::install(*m_standIn);
 
     QSettings().setValue(QStringLiteral("autoConnect/enabled"), false);
-    m_rig = std::make_unique<CompositionRig>(m_standIn->baseUrl(), QStringLiteral("follow"), captureSettings());
+    m_rig = std::make_unique<CompositionRig>(m_standIn->baseUrl(), QStringLiteral("follow"), m_capture.settings());
     m_composition = m_rig->composition.get();
     QVERIFY(!m_composition->autoConnect().isEnabled());
     QVERIFY(RouteSessionService::signIn(*m_composition));
@@ -157,8 +144,8 @@ QJsonObject FollowWiringTest::sendReport()
 void FollowWiringTest::captureLooksForSluicerWhereTheCompositionIsTold()
 {
     const CaptureController& capture = m_composition->capture();
-    QCOMPARE(capture.helperPath(), QFileInfo(m_sluicerFolder + QStringLiteral("/sluicer")).canonicalFilePath());
-    QVERIFY(!capture.driverAvailable());
+    QCOMPARE(capture.helperPath(), QFileInfo(m_capture.sluicer()).canonicalFilePath());
+    QVERIFY(capture.driverAvailable());
 }
 
 void FollowWiringTest::aNewGameIsFollowedByChoiceTargetLiveServerThenQuickAccess()

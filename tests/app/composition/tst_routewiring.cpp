@@ -1,9 +1,10 @@
 // The composition's route-session wiring in one process against the service
 // stand-in: what follows the selected game and in which order, what a session
-// that goes on and off sets in motion (presence, history), the account opened
-// elsewhere ending the route, and the quit sequence's order. sluicer is not
-// installed beside the test, so every tunnel start fails and the sessions run
-// on ping sampling alone, which is all the wiring needs.
+// that goes on and off sets in motion (presence, history), a tunnel that
+// cannot start ending the route everywhere, signing out and the account
+// opened elsewhere ending the route, and the quit sequence's order. sluicer
+// is the fake, started through a stand-in elevation tool whose answer the
+// test sets, so a route carries (or fails to carry) the game as it would.
 #include "AuthEndpoints.h"
 #include "CompositionRig.h"
 #include "GamesEndpoints.h"
@@ -12,6 +13,8 @@
 #include "RouteSessionService.h"
 #include "ServiceStandIn.h"
 #include "SettingsSandbox.h"
+#include "StandInCapture.h"
+#include "sluicer/CaptureTexts.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -61,6 +64,9 @@ private slots:
     void aNewGameIsChosenForBeforeItIsNotedUsed();
     void aSessionOnAndOffReachesPresenceAndHistory();
     void theAccountOpenedElsewhereEndsTheRoute();
+    void aTunnelThatCannotStartEndsTheRoute();
+    void signingOutEndsTheRouteFirst_data();
+    void signingOutEndsTheRouteFirst();
     // Last: quitting cannot be undone within one process.
     void quittingStopsCaptureThenEndsTheSessionThenSaysOffline();
 
@@ -68,7 +74,7 @@ private:
     void signIn();
     // Turns a session on for Game through the first relay; its service id.
     int routeOn();
-
+    StandInCapture m_sluicer;
     std::unique_ptr<ServiceStandIn> m_standIn;
     std::unique_ptr<AuthEndpoints> m_accounts;
     ReportingEndpoints* m_reporting = nullptr;
@@ -88,7 +94,7 @@ void RouteWiringTest::initTestCase()
     HistoryEndpoints::install(*m_standIn);
     m_reporting = ReportingEndpoints::install(*m_standIn);
 
-    m_rig = std::make_unique<CompositionRig>(m_standIn->baseUrl(), QStringLiteral("route"));
+    m_rig = std::make_unique<CompositionRig>(m_standIn->baseUrl(), QStringLiteral("route"), m_sluicer.settings());
     m_composition = m_rig->composition.get();
     signIn();
 }
@@ -196,13 +202,98 @@ void RouteWiringTest::theAccountOpenedElsewhereEndsTheRoute()
     signIn();
 }
 
+// No administrator prompt can be shown: the route goes off with that reason
+// for every view of it, its end record says it carried nothing, and the
+// history lists it as failed and counts no time through a route for it.
+void RouteWiringTest::aTunnelThatCannotStartEndsTheRoute()
+{
+    m_sluicer.answerElevation(127);
+    ConnectionController& conn = m_composition->conn();
+    QSignalSpy ended(&conn, &ConnectionController::sessionEnded);
+    QSignalSpy histories(&m_composition->history(), &HistoryModel::countChanged);
+    m_standIn->clearRecord();
+    const int id = routeOn();
+    QVERIFY(id > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+    m_sluicer.answerElevation(0);
+
+    const QString reason = CaptureTexts::noElevationPrompt();
+    QVERIFY(m_sluicer.elevationRan());
+    QVERIFY(!conn.isConnected());
+    QCOMPARE(conn.routeFailure(), reason);
+    QVERIFY(!conn.presenceRoute());
+    const RoutesView& view = m_composition->routesView();
+    QTRY_COMPARE(view.statusText(), QStringLiteral("A rota foi desligada: %1").arg(reason));
+    QVERIFY(view.statusWarns());
+    QVERIFY(!view.here());
+    QCOMPARE(view.routesInUse(), QStringLiteral("nenhuma rota em uso"));
+    QCOMPARE(view.sessionSeries(), QVariantList());
+
+    QTRY_COMPARE(m_composition->api().pendingCount(), 0);
+    const QList<RecordedRequest> requests = m_standIn->requests();
+    const auto end = std::find_if(requests.begin(), requests.end(), [id](const RecordedRequest& r) { return isEndRecord(r, id); });
+    QVERIFY2(end != requests.end(), "the session's end record");
+    for (const char* figure : {"avgPingMs", "jitterMs", "packetLossPct"})
+        QCOMPARE(end->json().object().value(QLatin1String(figure)).toInt(), -1);
+    QVERIFY(!m_standIn->requestsTo("GET", ConnectionsPath).isEmpty());
+
+    // A new start forgets the reason and carries the game.
+    QVERIFY(routeOn() > 0);
+    QVERIFY(conn.routeFailure().isEmpty());
+    QTRY_COMPARE(m_composition->capture().state(), QStringLiteral("ativo"));
+    conn.disconnect();
+}
+
+void RouteWiringTest::signingOutEndsTheRouteFirst_data()
+{
+    QTest::addColumn<bool>("everywhere");
+    QTest::newRow("here") << false;
+    QTest::newRow("everywhere") << true;
+}
+
+// Signing out ends the route before the account's token goes, as quitting
+// does: nothing stays on over the sign-in page, and the end record goes with
+// the token, ahead of the sign-out itself.
+void RouteWiringTest::signingOutEndsTheRouteFirst()
+{
+    QFETCH(bool, everywhere);
+    const int id = routeOn();
+    QVERIFY(id > 0);
+    QTRY_COMPARE(m_composition->capture().state(), QStringLiteral("ativo"));
+    ConnectionController& conn = m_composition->conn();
+    QSignalSpy ended(&conn, &ConnectionController::sessionEnded);
+    m_standIn->clearRecord();
+
+    if (everywhere)
+        m_composition->auth().logoutEverywhere();
+    else
+        m_composition->auth().logout();
+
+    QVERIFY(!m_composition->auth().authenticated());
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!conn.isConnected());
+    QCOMPARE(m_composition->capture().state(), QStringLiteral("parado"));
+    QTRY_VERIFY(m_sluicer.sluicerGone());
+    QTRY_COMPARE(m_composition->api().pendingCount(), 0);
+    const QList<RecordedRequest> requests = m_standIn->requests();
+    const auto end = std::find_if(requests.begin(), requests.end(), [id](const RecordedRequest& r) { return isEndRecord(r, id); });
+    QVERIFY2(end != requests.end(), "the session's end record");
+    const QString signOutPath = everywhere ? QStringLiteral("/api/auth/logout-all") : QStringLiteral("/api/auth/logout");
+    const auto signOut = std::find_if(requests.begin(), requests.end(),
+                                      [&](const RecordedRequest& r) { return r.path() == signOutPath; });
+    QVERIFY2(signOut != requests.end(), "the sign-out request");
+    QVERIFY(end < signOut);
+    QVERIFY(end->hasBearerToken());
+    QCOMPARE(end->bearerToken(), signOut->bearerToken());
+    signIn();
+}
+
 void RouteWiringTest::quittingStopsCaptureThenEndsTheSessionThenSaysOffline()
 {
     const int id = routeOn();
     QVERIFY(id > 0);
     CaptureController& capture = m_composition->capture();
-    // A failed tunnel start leaves capture in its error state, so its stop shows.
-    QTRY_COMPARE(capture.state(), QStringLiteral("erro"));
+    QTRY_COMPARE(capture.state(), QStringLiteral("ativo"));
     QStringList order;
     connect(&capture, &CaptureController::stateChanged, this, [&] { order << QStringLiteral("capture:") + capture.state(); });
     connect(&m_composition->conn(), &ConnectionController::connectedChanged, this,

@@ -149,6 +149,7 @@ void HistoryModelTest::rowsCarryTheRecordsInOrder()
     QCOMPARE(row.data(HistoryModel::JitterRole).toDouble(), 2.5);
     QCOMPARE(row.data(HistoryModel::LossRole).toDouble(), 0.5);
     QCOMPARE(row.data(HistoryModel::GameRole).toString(), QStringLiteral("Apex Legends"));
+    QCOMPARE(row.data(HistoryModel::FailedRole).toBool(), false);
     QCOMPARE(m_model->entries().at(0).durationSecs, 5401);
     // Milliseconds and a local day before the UTC one; 1.65 s counts whole seconds.
     QCOMPARE(m_model->index(1).data(HistoryModel::StartedRole).toString(), QStringLiteral("15/03/2026 22:00"));
@@ -156,7 +157,8 @@ void HistoryModelTest::rowsCarryTheRecordsInOrder()
 
     QCOMPARE(m_model->roleNames().value(HistoryModel::IdRole), QByteArray("sessionId"));
     QCOMPARE(m_model->roleNames().value(HistoryModel::GameRole), QByteArray("game"));
-    QCOMPARE(m_model->roleNames().size(), 9);
+    QCOMPARE(m_model->roleNames().value(HistoryModel::FailedRole), QByteArray("failed"));
+    QCOMPARE(m_model->roleNames().size(), 10);
 }
 
 void HistoryModelTest::oddRecordsGiveDefaults_data()
@@ -328,6 +330,20 @@ void HistoryModelTest::summary_data()
     const QJsonObject ages = session(9, QStringLiteral("0001-01-01T00:00:00Z"), QStringLiteral("9999-12-31T23:59:59Z"));
     QTest::newRow("minutes beyond the int range stay at its top")
         << QJsonArray{ages, ages} << summaryOf(2, INT_MAX, 30, QString(), 0);
+    // A session whose route never carried the game ends without any figure:
+    // no session, no time and no game in the summary.
+    QJsonObject failed = lasting(4, 600, 20);
+    for (const char* key : {"avg_ping_ms", "jitter_ms", "packet_loss_pct"})
+        failed.insert(QLatin1String(key), -1);
+    QJsonObject nullFigures = lasting(5, 600, 20);
+    for (const char* key : {"avg_ping_ms", "jitter_ms", "packet_loss_pct"})
+        nullFigures.insert(QLatin1String(key), QJsonValue());
+    QTest::newRow("failed routes are no time through a route")
+        << QJsonArray{lasting(1, 120, 21), failed, nullFigures} << summaryOf(1, 2, 30, QStringLiteral("Apex Legends"), 1);
+    QJsonObject running = nullFigures;
+    running.remove(QStringLiteral("ended_at"));
+    QTest::newRow("a session not ended yet is no failure")
+        << QJsonArray{running} << summaryOf(1, 0, -1, QStringLiteral("Valorant"), 1);
     QTest::newRow("the most played wins")
         << QJsonArray{lasting(1, 0, 21), lasting(2, 0, 20), lasting(3, 0, 20)}
         << summaryOf(3, 0, 30, QStringLiteral("Valorant"), 2);

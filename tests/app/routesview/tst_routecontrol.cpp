@@ -79,6 +79,10 @@ void RouteControlTest::statusLine_data()
         << "A rota escolhida saiu da lista: escolha outra em Rotas disponíveis." << true;
     QTest::newRow("session starting") << RoutesFacts(Facts().chosen(lisbon).game(Valorant).busy())
                                       << "Iniciando a sessão da rota..." << false;
+    const auto failed = [](RoutesFacts& facts) { facts.routeFailure = QStringLiteral("Permissão recusada."); };
+    QTest::newRow("route off by a failed tunnel says why")
+        << RoutesFacts(Facts().chosen(lisbon).game(Valorant).with(failed))
+        << "A rota foi desligada: Permissão recusada." << true;
     QTest::newRow("names that look like arguments stay as they are")
         << RoutesFacts(Facts().chosen(madrid).fixed().game(Valorant).routeOn(Valorant, lisbon).with(
                [](RoutesFacts& facts) { facts.inUse->city = QStringLiteral("%2"); }))

@@ -2,8 +2,9 @@
 // stand-in: it follows the relay list, the choice and the selected game, its
 // button turns the chosen route on and off, showing the page measures the
 // relays only while idle, and the recent games follow the usage. sluicer is
-// not installed beside the test, so sessions run on ping sampling alone.
+// the fake, so a route carries the game as it would.
 #include "CompositionRig.h"
+#include "StandInCapture.h"
 #include "GamesEndpoints.h"
 #include "HistoryEndpoints.h"
 #include "RouteSessionService.h"
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<ServiceStandIn> m_standIn;
     std::unique_ptr<AuthEndpoints> m_accounts;
     std::unique_ptr<RouteSessionService> m_service;
+    StandInCapture m_capture;
     std::unique_ptr<CompositionRig> m_rig;
     Composition* m_composition = nullptr;
     RoutesView* m_view = nullptr;
@@ -61,7 +63,7 @@ void RoutesViewTest::initTestCase()
     m_service = std::make_unique<RouteSessionService>(*m_standIn, *m_accounts, 51);
     GamesEndpoints::install(*m_standIn);
     HistoryEndpoints::install(*m_standIn);
-    m_rig = std::make_unique<CompositionRig>(m_standIn->baseUrl(), QStringLiteral("routesview"));
+    m_rig = std::make_unique<CompositionRig>(m_standIn->baseUrl(), QStringLiteral("routesview"), m_capture.settings());
     m_composition = m_rig->composition.get();
     m_view = &m_composition->routesView();
     QCOMPARE(m_view->relayName(), QStringLiteral("sem rota"));

@@ -20,6 +20,7 @@
 #include "session/ConnectionController.h"
 #include "session/TunnelDenialText.h"
 #include "sluicer/CaptureController.h"
+#include "sluicer/CaptureTexts.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -113,7 +114,8 @@ private slots:
     void planningFollowsTheGame();
     void ticketOutcomes_data();
     void ticketOutcomes();
-    void refusedCaptureKeepsTheSession();
+    void aFailedTunnelEndsTheSession_data();
+    void aFailedTunnelEndsTheSession();
     void tunnelCarriesTheSession_data();
     void tunnelCarriesTheSession();
     void sessionNamesItsGame();
@@ -414,7 +416,7 @@ void ConnectionControllerTest::endReasons()
         emit m_rig->manager().denied(403, QStringLiteral("device_blocked"));
         expectedError = tunnelDenialText(QStringLiteral("device_blocked"));
     } else if (how == QLatin1String("replacedAccount")) {
-        conn->endForReplacedAccount();
+        conn->endForSignOut();
     } else if (how == QLatin1String("install")) {
         conn->endForInstall();
     } else {
@@ -570,7 +572,7 @@ void ConnectionControllerTest::cancelledStart()
         m_quitting = true;
         conn->disconnectWithReason(QStringLiteral("app_fechou"));
     } else if (how == QLatin1String("replaced")) {
-        conn->endForReplacedAccount();
+        conn->endForSignOut();
     } else {
         conn->disconnect();
     }
@@ -713,7 +715,10 @@ void ConnectionControllerTest::planningFollowsTheGame()
     QVERIFY(m_rig->settle());
     QTEST(!m_rig->ticketRequests().isEmpty(), "tickets");
     QTEST(!m_rig->server().requestsTo("GET", RoutingPath).isEmpty(), "routing");
-    QVERIFY(conn->isConnected());
+    // A plan reaches capture, which finds no sluicer here, so that session
+    // ends; one with nothing to plan stays on without a tunnel.
+    QFETCH(bool, tickets);
+    QCOMPARE(conn->isConnected(), !tickets);
 }
 
 void ConnectionControllerTest::ticketOutcomes_data()
@@ -754,25 +759,79 @@ void ConnectionControllerTest::ticketOutcomes()
 
 // A capture side without sluicer refuses the start: the
 // session stays on without a tunnel and the tickets are not kept renewed.
-void ConnectionControllerTest::refusedCaptureKeepsTheSession()
+void ConnectionControllerTest::aFailedTunnelEndsTheSession_data()
 {
-    auto capture = makeCapture();
-    auto conn = makeController(capture.get());
-    QSignalSpy paths(conn.get(), &ConnectionController::pathsChanged);
-    QVERIFY(connectSession(*conn));
-    QVERIFY(m_rig->settle());
-    QTest::qWait(50);
-    QVERIFY(m_rig->settle());
-    QVERIFY(!m_rig->ticketRequests().isEmpty());
-    QVERIFY(conn->isConnected());
-    QVERIFY(conn->error().isEmpty());
-    QVERIFY(conn->pathLabels().isEmpty());
-    QCOMPARE(paths.size(), 0);
-    QVERIFY(!capture->isActive());
-    QVERIFY(!capture->lastError().isEmpty());
-    QCOMPARE(m_rig->manager().armedRenewalMs(0), -1);
-    conn->disconnect();
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("sluicer missing") << "missing" << CaptureTexts::helperMissing();
+    QTest::newRow("prompt dismissed (126)") << "126" << CaptureTexts::elevationRefused();
+    QTest::newRow("no prompt could be shown (127)") << "127" << CaptureTexts::noElevationPrompt();
+    QTest::newRow("lost while carrying the game") << "lost" << CaptureTexts::exitedWhileActive(4);
+}
+
+// A route whose tunnel never started, or died, carries nothing: the session
+// ends with the tunnel's reason, the service is told it carried no figure,
+// and the history lists it as failed, not as time through a route.
+void ConnectionControllerTest::aFailedTunnelEndsTheSession()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    std::unique_ptr<CaptureController> missing;
+    std::unique_ptr<CaptureRig> rig;
+    CaptureController* capture = nullptr;
+    if (how == QLatin1String("missing")) {
+        missing = makeCapture();
+        capture = missing.get();
+    } else {
+        const bool lost = how == QLatin1String("lost");
+        rig = std::make_unique<CaptureRig>(lost ? CaptureRig::Launch::Direct : CaptureRig::Launch::Elevated);
+        if (lost)
+            rig->script({QStringLiteral("say READY"), QStringLiteral("sleep 1500"), QStringLiteral("exit 4")});
+        else
+            rig->setElevationExit(how.toInt());
+        capture = &rig->controller();
+    }
+    auto conn = makeController(capture);
+    QSignalSpy started(conn.get(), &ConnectionController::sessionStarted);
+    QSignalSpy ended(conn.get(), &ConnectionController::sessionEnded);
+    QSignalSpy failure(conn.get(), &ConnectionController::routeFailureChanged);
+
+    conn->selectGame(ProfileGame);
+    conn->connectTo(RelayId, QStringLiteral("Relay 3"), QStringLiteral("127.0.0.1"), 40000 + RelayId);
+    if (how == QLatin1String("lost"))
+        QTRY_COMPARE(capture->state(), QStringLiteral("ativo"));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+    QCOMPARE(started.size(), 1);
     QVERIFY(!conn->isConnected());
+    QCOMPARE(conn->routeFailure(), reason);
+    QCOMPARE(conn->error(), reason);
+    QCOMPARE(failure.size(), 1);
+    QVERIFY(conn->pathLabels().isEmpty());
+    QCOMPARE(m_rig->manager().armedRenewalMs(0), -1);
+    QCOMPARE(capture->lastError(), reason);
+    QCOMPARE(events(QStringLiteral("connect.end")).last()[QStringLiteral("motivo")].toString(),
+             QStringLiteral("tunel_falhou"));
+
+    QVERIFY(m_rig->settle());
+    const QList<ConnectionEndpoints::Session> closed = m_sessions->endedSessions();
+    QCOMPARE(closed.size(), 1);
+    for (const char* figure : {"avgPingMs", "jitterMs", "packetLossPct"})
+        QCOMPARE(closed.first().endRecord[QLatin1String(figure)].toInt(), -1);
+    HistoryModel history(&m_rig->client());
+    history.reload();
+    QTRY_COMPARE(history.count(), 1);
+    QVERIFY(history.data(history.index(0), HistoryModel::FailedRole).toBool());
+    QCOMPARE(history.summary().value(QStringLiteral("sessions")).toInt(), 0);
+    QCOMPARE(history.summary().value(QStringLiteral("minutes")).toInt(), 0);
+
+    // The next start forgets the reason as soon as it is asked for.
+    conn->connectTo(RelayId, QStringLiteral("Relay 3"), QStringLiteral("127.0.0.1"), 40000 + RelayId);
+    QVERIFY(conn->routeFailure().isEmpty());
+    QVERIFY(conn->error().isEmpty());
+    QCOMPARE(failure.size(), 2);
+    conn->disconnect();
+    QVERIFY(m_rig->settle());
 }
 
 void ConnectionControllerTest::tunnelCarriesTheSession_data()

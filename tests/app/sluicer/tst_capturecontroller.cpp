@@ -495,8 +495,9 @@ void CaptureControllerTest::failures_data()
         << Launch::Elevated << silent << 0 << shortReady << Step::None << false << CaptureTexts::readyTimedOut();
     QTest::newRow("elevated: prompt dismissed (126)")
         << Launch::Elevated << silent << 126 << 0 << Step::None << false << CaptureTexts::elevationRefused();
-    QTest::newRow("elevated: not authorised (127)")
-        << Launch::Elevated << silent << 127 << 0 << Step::None << false << CaptureTexts::elevationRefused();
+    // No agent or authority: no prompt was ever shown, so nothing was refused.
+    QTest::newRow("elevated: no prompt could be shown (127)")
+        << Launch::Elevated << silent << 127 << 0 << Step::None << false << CaptureTexts::noElevationPrompt();
     QTest::newRow("elevated: tool failed (1)")
         << Launch::Elevated << silent << 1 << 0 << Step::None << false << CaptureTexts::cannotRunHelper();
     QTest::newRow("elevated: sluicer cannot run")

@@ -220,6 +220,9 @@ TestCase {
               conn: { gameName: "Valorant" }, text: "Perfil: Valorant", warn: true },
             { tag: "starting after an error", tunnel: { state: "iniciando", busy: true, lastError: "antigo" },
               conn: { gameName: "Valorant" }, text: hint, warn: false },
+            // Ending the session stopped the tunnel; the reason is the session's.
+            { tag: "route ended by a failed tunnel", tunnel: { state: "parado", lastError: "Prompt refused." },
+              conn: { gameName: "Valorant", routeFailure: "Prompt refused." }, text: "Prompt refused.", warn: true },
         ]
     }
 
@@ -313,6 +316,8 @@ TestCase {
             { tag: "null average", row: { country: "Brasil", avgPing: null }, route: "Brasil", ping: "sem dados", tone: "muted" },
             { tag: "text average", row: { country: "Brasil", avgPing: "30" }, route: "Brasil", ping: "sem dados", tone: "muted" },
             { tag: "null names", row: { game: null, country: null, avgPing: 5 }, route: "", ping: "5 ms", tone: "ok" },
+            { tag: "route never carried the game", row: { country: "Brasil", avgPing: -1, failed: true },
+              route: "Brasil", ping: "rota não ligou", tone: "danger" },
         ]
     }
 

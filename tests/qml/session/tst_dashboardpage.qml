@@ -88,6 +88,8 @@ TestCase {
               text: "ROTA LIGADA EM APEX LEGENDS", accent: false },
             { tag: "route on, nothing selected", conn: { connected: true, sessionGame: "dota 2" },
               text: "ROTA LIGADA EM DOTA 2", accent: false },
+            { tag: "route off by a failed tunnel", conn: { gameName: "Valorant", routeFailure: "Prompt refused." },
+              text: "ROTA DESLIGADA", accent: false, warn: true, failure: "Prompt refused." },
         ]
     }
 
@@ -95,9 +97,17 @@ TestCase {
         Object.assign(Conn, data.conn)
         const page = makePage()
         const caption = part(page, "caption")
+        const warn = data.warn === true
         compare(caption.text, data.text)
         compare(Qt.colorEqual(caption.color, Theme.accent), data.accent)
-        compare(Qt.colorEqual(caption.color, Theme.fg4), !data.accent)
+        compare(Qt.colorEqual(caption.color, Theme.warn), warn)
+        compare(Qt.colorEqual(caption.color, Theme.fg4), !data.accent && !warn)
+        const failure = part(page, "routeFailure")
+        compare(failure.visible, warn)
+        if (warn) {
+            compare(failure.text, data.failure)
+            compare(failure.textFormat, Text.PlainText)
+        }
     }
 
     // Whether the route is on for the game on screen is the session's word,

@@ -84,12 +84,16 @@ TestCase {
             { tag: "game and country", game: "Valorant", country: "Brasil", text: "Valorant  ·  Brasil" },
             { tag: "game unknown", game: "", country: "Chile", text: "Chile" },
             { tag: "no country", game: "CS2", country: "", text: "CS2  ·  " },
+            { tag: "route never carried the game", game: "CS2", country: "Brasil", failed: true,
+              text: "CS2  ·  Brasil  ·  rota não ligou" },
         ]
     }
 
     function test_routeText(data) {
-        const page = makePage([{ game: data.game, country: data.country }])
-        compare(cell(page, 0, "route").text, data.text)
+        const page = makePage([{ game: data.game, country: data.country, failed: data.failed === true }])
+        const route = cell(page, 0, "route")
+        compare(route.text, data.text)
+        compare(Qt.colorEqual(route.color, Theme.warn), data.failed === true)
     }
 
     function test_startShownAsTheModelGivesIt_data() {

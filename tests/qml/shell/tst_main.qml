@@ -141,15 +141,25 @@ TestCase {
         return [
             { tag: "no route", connected: false, label: "Miami", tooltip: "Quorvel", disconnect: false },
             { tag: "route on", connected: true, label: "Miami, US", tooltip: "Quorvel — conectado: Miami, US", disconnect: true },
+            { tag: "route off by a failed tunnel", connected: false, label: "", failure: "Prompt refused.",
+              tooltip: "Quorvel — rota desligada: Prompt refused.", disconnect: false,
+              reason: "Rota desligada: Prompt refused." },
         ]
     }
 
     function test_trayTextAndMenu(data) {
         Conn.connected = data.connected
         Conn.routeLabel = data.label
+        Conn.routeFailure = data.failure || ""
         const main = makeMain()
         compare(tray(main).tooltip, data.tooltip)
         compare(findChild(main, "trayDisconnect").visible, data.disconnect)
+        const reason = findChild(main, "trayRouteFailure")
+        compare(reason.visible, data.reason !== undefined)
+        if (data.reason !== undefined) {
+            compare(reason.text, data.reason)
+            compare(reason.enabled, false)
+        }
         findChild(main, "trayQuit").triggered()
         compare(Shell.callsTo("quit").length, 1)
         if (data.disconnect) {

@@ -153,6 +153,8 @@ TestCase {
     function test_routeState_data() {
         return [
             { tag: "no route", connected: false, label: "São Paulo", shown: false, text: "" },
+            { tag: "route off by a failed tunnel", connected: false, label: "", failure: "Prompt refused.",
+              shown: true, text: "Rota desligada · Prompt refused.", warns: true },
             { tag: "route on", connected: true, label: "São Paulo, BR", shown: true, text: "Conectado · São Paulo, BR" },
             { tag: "empty label", connected: true, label: "", shown: true, text: "Conectado · " },
             { tag: "markup shown literally", connected: true, label: "<b>X</b><img src=\"http://127.0.0.1:9/x.png\">",
@@ -163,13 +165,16 @@ TestCase {
     function test_routeState(data) {
         Conn.connected = data.connected
         Conn.routeLabel = data.label
+        Conn.routeFailure = data.failure || ""
         const frame = makeFrame()
         compare(part(frame, "routeState").visible, data.shown)
         compare(part(frame, "routeDivider").visible, data.shown)
         const text = part(frame, "routeText")
         compare(text.textFormat, Text.PlainText)
-        if (data.shown)
+        if (data.shown) {
             compare(text.text, data.text)
+            compare(Qt.colorEqual(text.color, Theme.warn), data.warns === true)
+        }
     }
 
     function test_longLabelStopsBeforeThePill_data() {

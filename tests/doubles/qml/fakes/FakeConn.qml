@@ -27,6 +27,7 @@ FakeBase {
     property int worstPingMs
     property var sessionHistory
     property var pathLabels
+    property string routeFailure
 
     signal gameChanged()
     signal statsChanged()
@@ -61,6 +62,7 @@ FakeBase {
         worstPingMs = -1
         sessionHistory = []
         pathLabels = []
+        routeFailure = ""
     }
 
     function selectGame(name) { record("selectGame", arguments) }

@@ -22,7 +22,7 @@ ListModel {
     function clearCalls() { recorder.clearCalls() }
 
     // Every row at once, each a map of roles (sessionId, region, country,
-    // startedAt, endedAt, avgPing, jitter, loss, game); a row keeps the
+    // startedAt, endedAt, avgPing, jitter, loss, game, failed); a row keeps the
     // defaults of a recorded session for the roles it leaves out, unless
     // bare is set.
     function setRows(rows, bare) {
@@ -33,7 +33,7 @@ ListModel {
 
     function emptyRow() {
         return { sessionId: 0, region: "", country: "", startedAt: "", endedAt: "",
-                 avgPing: -1, jitter: -1, loss: -1, game: "" }
+                 avgPing: -1, jitter: -1, loss: -1, game: "", failed: false }
     }
 
     function reset() {
