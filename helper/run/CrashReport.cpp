@@ -28,6 +28,8 @@ bool CrashReport::install(RunFiles& runFiles, const std::string& crashFolder, co
     settings.version = version;
     settings.afterDump = &CrashReport::afterDump;
     settings.exitCode = toInt(ExitCode::Crash);
+    // Root writes the dump: no link on the way may steer it elsewhere.
+    settings.withoutLinks = true;
     return platform::CrashDumpWriter::install(settings);
 }
 
