@@ -63,9 +63,19 @@ Item {
         return qsTr("Nenhum jogo aberto")
     }
 
+    // The steps of the applied boost that are in effect ("Ativo", "Já
+    // estava", calmed apps): a boost none of whose steps took is not active.
+    readonly property int stepsInEffect: listOf(Boost.boostSteps).filter(step => step && step.ok === true).length
+    readonly property int stepCount: listOf(Boost.boostSteps).length
+    readonly property bool boostWorking: Boost.boostActive && stepsInEffect > 0
+
     function boostStatus() {
+        if (Boost.boostActive && stepCount === 0)
+            return qsTr("Aplicando o boost...")
+        if (Boost.boostActive && stepsInEffect === 0)
+            return qsTr("Nenhum ajuste em vigor")
         if (Boost.boostActive)
-            return qsTr("Boost ativo")
+            return qsTr("Ativo: %1 de %2 ajustes em vigor").arg(stepsInEffect).arg(stepCount)
         if (Boost.boostEnabled)
             return qsTr("Abra um jogo do catálogo")
         return qsTr("Boost desligado")
@@ -294,8 +304,22 @@ Item {
                     objectName: "freeButton"
                     Layout.fillWidth: true
                     text: Boost.freeing ? qsTr("Liberando...") : qsTr("Liberar memória")
-                    enabled: !Boost.freeing
+                    // A free this account cannot make would only come back empty.
+                    enabled: !Boost.freeing && Boost.canFreeMemory
                     onClicked: Boost.freeMemory()
+                }
+
+                Text {
+                    objectName: "freeRightNote"
+                    Layout.fillWidth: true
+                    visible: !Boost.canFreeMemory
+                    text: qsTr("Sua conta não pode liberar a memória de outros programas (o Linux exige administrador). A limpeza profunda pede a senha.")
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    color: Theme.warn
+                    font.family: Theme.fontSans
+                    font.pixelSize: 11
                 }
 
                 AppButton {
@@ -428,9 +452,9 @@ Item {
                     Layout.fillWidth: true
                     implicitHeight: 54
                     radius: 9
-                    color: Boost.boostActive ? Qt.rgba(Theme.ok.r, Theme.ok.g, Theme.ok.b, 0.10) : Theme.bgSub
+                    color: page.boostWorking ? Qt.rgba(Theme.ok.r, Theme.ok.g, Theme.ok.b, 0.10) : Theme.bgSub
                     border.width: 1
-                    border.color: Boost.boostActive ? Qt.rgba(Theme.ok.r, Theme.ok.g, Theme.ok.b, 0.35) : Theme.line
+                    border.color: page.boostWorking ? Qt.rgba(Theme.ok.r, Theme.ok.g, Theme.ok.b, 0.35) : Theme.line
 
                     RowLayout {
                         anchors.fill: parent
@@ -443,7 +467,8 @@ Item {
                             Layout.preferredHeight: 20
                             name: "flame"
                             stroke: 1.7
-                            ink: Boost.boostActive ? Theme.ok : Theme.fg4
+                            objectName: "boostGlyph"
+                            ink: page.boostWorking ? Theme.ok : Theme.fg4
                         }
 
                         ColumnLayout {
@@ -465,7 +490,7 @@ Item {
                                 Layout.fillWidth: true
                                 text: page.boostStatus()
                                 textFormat: Text.PlainText
-                                color: Boost.boostActive ? Theme.ok : Theme.fg4
+                                color: page.boostWorking ? Theme.ok : Theme.fg4
                                 font.family: Theme.fontSans
                                 font.pixelSize: 11
                                 elide: Text.ElideRight
