@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSystemTrayIcon>
 #include <QUrl>
 
 namespace {
@@ -22,6 +24,13 @@ QString currentUserName()
 }
 
 } // namespace
+
+const QString AppShell::DesktopId = QStringLiteral(QUORVEL_DESKTOP_ID);
+
+QIcon AppShell::windowIcon()
+{
+    return QIcon::fromTheme(DesktopId, QIcon(QStringLiteral(":/qt/qml/Quorvel/assets/icon.png")));
+}
 
 AppShell::Names AppShell::defaultNames()
 {
@@ -49,9 +58,27 @@ AppShell::AppShell(QObject* parent)
 }
 
 AppShell::AppShell(Names names, QObject* parent)
+    // A process with no graphical application (a test, a helper mode) has no tray to ask.
+    : AppShell(std::move(names), [] { return qGuiApp != nullptr && QSystemTrayIcon::isSystemTrayAvailable(); },
+          parent)
+{
+}
+
+AppShell::AppShell(Names names, TrayProbe trayProbe, QObject* parent)
     : QObject(parent)
     , m_names(std::move(names))
+    , m_trayProbe(std::move(trayProbe))
+    , m_trayAvailable(m_trayProbe())
 {
+}
+
+void AppShell::checkTray()
+{
+    const bool available = m_trayProbe();
+    if (available == m_trayAvailable)
+        return;
+    m_trayAvailable = available;
+    Q_EMIT trayAvailableChanged();
 }
 
 AppShell::~AppShell() = default;
