@@ -3,10 +3,10 @@
 #include "base/CurrentUser.h"
 #include "desktop/InstanceGuard.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSystemTrayIcon>
@@ -58,8 +58,12 @@ AppShell::AppShell(QObject* parent)
 }
 
 AppShell::AppShell(Names names, QObject* parent)
-    // A process with no graphical application (a test, a helper mode) has no tray to ask.
-    : AppShell(std::move(names), [] { return qGuiApp != nullptr && QSystemTrayIcon::isSystemTrayAvailable(); },
+    // A process with no widgets application (a test, a helper mode) has no tray to ask.
+    : AppShell(std::move(names),
+          [] {
+              return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
+                  && QSystemTrayIcon::isSystemTrayAvailable();
+          },
           parent)
 {
 }

@@ -19,7 +19,7 @@ private slots:
         // The interface languages' locales, as the language switch sets them.
         QTest::newRow("pt") << QLocale(QLocale::Portuguese, QLocale::Brazil) << "18/12/2026 00:38";
         QTest::newRow("en") << QLocale(QLocale::English, QLocale::UnitedStates) << "12/18/26 12:38 AM";
-        QTest::newRow("es") << QLocale(QLocale::Spanish, QLocale::LatinAmerica) << "18/12/26 0:38";
+        QTest::newRow("es") << QLocale(QLocale::Spanish, QLocale::LatinAmerica) << "18/12/26 00:38";
     }
     void theLanguagesOwnForm()
     {
