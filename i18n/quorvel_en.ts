@@ -610,8 +610,8 @@
         <translation>Active: %1 of %2 tweaks in effect</translation>
     </message>
     <message>
-        <source>Sua conta não pode liberar a memória de outros programas (o Linux exige administrador). A limpeza profunda pede a senha.</source>
-        <translation>Your account can&apos;t free other programs&apos; memory (Linux requires administrator rights). The deep clean asks for the password.</translation>
+        <source>Sem permissão para liberar</source>
+        <translation>No permission to free memory</translation>
     </message>
 </context>
 <context>

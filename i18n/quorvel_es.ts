@@ -610,8 +610,8 @@
         <translation>Activo: %1 de %2 ajustes en vigor</translation>
     </message>
     <message>
-        <source>Sua conta não pode liberar a memória de outros programas (o Linux exige administrador). A limpeza profunda pede a senha.</source>
-        <translation>Tu cuenta no puede liberar la memoria de otros programas (Linux exige permisos de administrador). La limpieza profunda pide la contraseña.</translation>
+        <source>Sem permissão para liberar</source>
+        <translation>Sin permiso para liberar</translation>
     </message>
 </context>
 <context>

@@ -59,6 +59,14 @@ TestCase {
                && Math.abs(actual.b - expected.b) < 0.04
     }
 
+    // Scrolls the page, taller than this bench's window, to show item.
+    function reveal(item) {
+        const scroller = byName("scroller")
+        const top = item.mapToItem(scroller.contentItem, 0, 0).y
+        scroller.contentY = Math.max(0, Math.min(top - 24, scroller.contentHeight - scroller.height))
+        waitForRendering(page)
+    }
+
     // Lets the layouts place what a change of the back end added.
     function settle() {
         waitForRendering(page)
@@ -434,6 +442,7 @@ TestCase {
         const options = segmentOptions(choice)
         compare(options.map(option => option.selected), data.selected)
         compare(choice.opacity, 1)
+        reveal(choice)
         mouseClick(options[2])
         compare(Boost.autoFreeThreshold, 90)
         mouseClick(options[0])
@@ -476,7 +485,6 @@ TestCase {
         compare(result.text, "1.2 GB liberados · 40 de 52 programas")
         mouseClick(deep)
         compare(Boost.callsTo("deepClean").length, 1)
-        verify(!byName("freeRightNote").visible)
     }
 
     // An account that may not page other programs out is told so before it
@@ -485,16 +493,14 @@ TestCase {
     function test_freeWithoutTheRight() {
         Boost.canFreeMemory = false
         const free = byName("freeButton")
-        const note = byName("freeRightNote")
         verify(!free.enabled)
-        verify(note.visible)
-        verify(note.text.indexOf("administrador") >= 0)
+        compare(free.text, "Sem permissão para liberar")
         mouseClick(free)
         compare(Boost.callsTo("freeMemory").length, 0)
         verify(byName("deepCleanButton").enabled)
         Boost.canFreeMemory = true
         verify(free.enabled)
-        verify(!note.visible)
+        compare(free.text, "Liberar memória")
     }
 
     function test_freeResultHiddenWhileEmpty() {
