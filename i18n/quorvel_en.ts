@@ -347,10 +347,6 @@
         <translation>Already set</translation>
     </message>
     <message>
-        <source>Indisponível neste PC</source>
-        <translation>Unavailable on this PC</translation>
-    </message>
-    <message>
         <source>Prioridade alta</source>
         <translation>High priority</translation>
     </message>
@@ -399,10 +395,6 @@
         <translation>not possible: requires administrator</translation>
     </message>
     <message>
-        <source>não disponível neste sistema</source>
-        <translation>not available on this system</translation>
-    </message>
-    <message>
         <source>Memória não liberada</source>
         <translation>Memory not freed</translation>
     </message>
@@ -430,6 +422,10 @@
         <source>O gamemoded ajusta o sistema enquanto o jogo roda</source>
         <translation>gamemoded tunes the system while the game runs</translation>
     </message>
+    <message>
+        <source>Indisponível neste sistema</source>
+        <translation>Unavailable on this system</translation>
+    </message>
 </context>
 <context>
     <name>BoostPage</name>
@@ -448,10 +444,6 @@
     <message>
         <source>Nenhum jogo aberto</source>
         <translation>No game running</translation>
-    </message>
-    <message>
-        <source>Boost ativo</source>
-        <translation>Boost active</translation>
     </message>
     <message>
         <source>Abra um jogo do catálogo</source>
@@ -604,6 +596,22 @@
     <message>
         <source>Não existe neste sistema: o Linux não grava o jogo por conta própria</source>
         <translation>Not on this system: Linux doesn&apos;t record your game on its own</translation>
+    </message>
+    <message>
+        <source>Aplicando o boost...</source>
+        <translation>Applying the boost...</translation>
+    </message>
+    <message>
+        <source>Nenhum ajuste em vigor</source>
+        <translation>No tweak in effect</translation>
+    </message>
+    <message>
+        <source>Ativo: %1 de %2 ajustes em vigor</source>
+        <translation>Active: %1 of %2 tweaks in effect</translation>
+    </message>
+    <message>
+        <source>Sem permissão para liberar</source>
+        <translation>No permission to free memory</translation>
     </message>
 </context>
 <context>
@@ -784,6 +792,22 @@
     <message>
         <source>Some a janela; o ícone fica na bandeja do sistema, na área de status do painel.</source>
         <translation>The window hides; the icon stays in the system tray, in the panel&apos;s status area.</translation>
+    </message>
+    <message>
+        <source>A rota está ligada (%1). Com a janela minimizada ela continua ligada.</source>
+        <translation>The route is on (%1). With the window minimized it stays on.</translation>
+    </message>
+    <message>
+        <source>Com a janela minimizada o app continua aberto, pronto para ligar a rota quando o jogo abrir.</source>
+        <translation>With the window minimized the app stays open, ready to turn the route on when the game starts.</translation>
+    </message>
+    <message>
+        <source>Minimizar a janela</source>
+        <translation>Minimize the window</translation>
+    </message>
+    <message>
+        <source>Esta área de trabalho não mostra ícones na bandeja: a janela fica minimizada no painel e o app continua aberto.</source>
+        <translation>This desktop shows no tray icons: the window stays minimized in the panel and the app keeps running.</translation>
     </message>
 </context>
 <context>
@@ -2906,6 +2930,22 @@
     <message>
         <source>Camada de captura ausente. O túnel precisa do iptables e do dispositivo /dev/net/tun: instale o iptables e carregue o módulo tun.</source>
         <translation>Capture layer missing. The tunnel needs iptables and the /dev/net/tun device: install iptables and load the tun module.</translation>
+    </message>
+    <message>
+        <source>Sem bandeja nesta área de trabalho: a janela é minimizada e a rota continua ligada.</source>
+        <translation>No tray on this desktop: the window is minimized and the route stays on.</translation>
+    </message>
+    <message>
+        <source>O app pergunta se minimiza a janela ou se encerra.</source>
+        <translation>The app asks whether to minimize the window or quit.</translation>
+    </message>
+    <message>
+        <source>Abre minimizado no painel.</source>
+        <translation>Opens minimized in the panel.</translation>
+    </message>
+    <message>
+        <source>Minimizar</source>
+        <translation>Minimize</translation>
     </message>
 </context>
 <context>

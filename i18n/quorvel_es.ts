@@ -347,10 +347,6 @@
         <translation>Ya estaba</translation>
     </message>
     <message>
-        <source>Indisponível neste PC</source>
-        <translation>No disponible en este PC</translation>
-    </message>
-    <message>
         <source>Prioridade alta</source>
         <translation>Prioridad alta</translation>
     </message>
@@ -399,10 +395,6 @@
         <translation>no fue posible: requiere administrador</translation>
     </message>
     <message>
-        <source>não disponível neste sistema</source>
-        <translation>no disponible en este sistema</translation>
-    </message>
-    <message>
         <source>Memória não liberada</source>
         <translation>Memoria no liberada</translation>
     </message>
@@ -430,6 +422,10 @@
         <source>O gamemoded ajusta o sistema enquanto o jogo roda</source>
         <translation>gamemoded ajusta el sistema mientras el juego corre</translation>
     </message>
+    <message>
+        <source>Indisponível neste sistema</source>
+        <translation>No disponible en este sistema</translation>
+    </message>
 </context>
 <context>
     <name>BoostPage</name>
@@ -448,10 +444,6 @@
     <message>
         <source>Nenhum jogo aberto</source>
         <translation>Ningún juego abierto</translation>
-    </message>
-    <message>
-        <source>Boost ativo</source>
-        <translation>Boost activo</translation>
     </message>
     <message>
         <source>Abra um jogo do catálogo</source>
@@ -604,6 +596,22 @@
     <message>
         <source>Não existe neste sistema: o Linux não grava o jogo por conta própria</source>
         <translation>No existe en este sistema: Linux no graba tu juego por su cuenta</translation>
+    </message>
+    <message>
+        <source>Aplicando o boost...</source>
+        <translation>Aplicando el boost...</translation>
+    </message>
+    <message>
+        <source>Nenhum ajuste em vigor</source>
+        <translation>Ningún ajuste en vigor</translation>
+    </message>
+    <message>
+        <source>Ativo: %1 de %2 ajustes em vigor</source>
+        <translation>Activo: %1 de %2 ajustes en vigor</translation>
+    </message>
+    <message>
+        <source>Sem permissão para liberar</source>
+        <translation>Sin permiso para liberar</translation>
     </message>
 </context>
 <context>
@@ -784,6 +792,22 @@
     <message>
         <source>Some a janela; o ícone fica na bandeja do sistema, na área de status do painel.</source>
         <translation>La ventana se oculta; el icono queda en la bandeja del sistema, en el área de estado del panel.</translation>
+    </message>
+    <message>
+        <source>A rota está ligada (%1). Com a janela minimizada ela continua ligada.</source>
+        <translation>La ruta está activada (%1). Con la ventana minimizada sigue activada.</translation>
+    </message>
+    <message>
+        <source>Com a janela minimizada o app continua aberto, pronto para ligar a rota quando o jogo abrir.</source>
+        <translation>Con la ventana minimizada la app sigue abierta, lista para activar la ruta cuando se abra el juego.</translation>
+    </message>
+    <message>
+        <source>Minimizar a janela</source>
+        <translation>Minimizar la ventana</translation>
+    </message>
+    <message>
+        <source>Esta área de trabalho não mostra ícones na bandeja: a janela fica minimizada no painel e o app continua aberto.</source>
+        <translation>Este escritorio no muestra íconos en la bandeja: la ventana queda minimizada en el panel y la app sigue abierta.</translation>
     </message>
 </context>
 <context>
@@ -2906,6 +2930,22 @@
     <message>
         <source>Camada de captura ausente. O túnel precisa do iptables e do dispositivo /dev/net/tun: instale o iptables e carregue o módulo tun.</source>
         <translation>Falta la capa de captura. El túnel necesita iptables y el dispositivo /dev/net/tun: instala iptables y carga el módulo tun.</translation>
+    </message>
+    <message>
+        <source>Sem bandeja nesta área de trabalho: a janela é minimizada e a rota continua ligada.</source>
+        <translation>Sin bandeja en este escritorio: la ventana se minimiza y la ruta sigue activa.</translation>
+    </message>
+    <message>
+        <source>O app pergunta se minimiza a janela ou se encerra.</source>
+        <translation>La app pregunta si minimiza la ventana o si se cierra.</translation>
+    </message>
+    <message>
+        <source>Abre minimizado no painel.</source>
+        <translation>Se abre minimizada en el panel.</translation>
+    </message>
+    <message>
+        <source>Minimizar</source>
+        <translation>Minimizar</translation>
     </message>
 </context>
 <context>

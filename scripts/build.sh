@@ -2,6 +2,8 @@
 # Configures and builds everything (program, stand-ins, tests) into build/;
 # with QUORVEL_SANITIZE=ON, the Qt-free layers and their tests only, under the
 # sanitizers (give that build a folder of its own with QUORVEL_BUILD_DIR).
+# Given target names, it builds only those and what they need.
+#   scripts/build.sh [TARGET...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORVEL_BUILD_DIR:-$root/build}"
@@ -18,4 +20,6 @@ cmake -S "$root" -B "$build" -G Ninja "${compiler[@]}" \
     -DCMAKE_BUILD_TYPE="${QUORVEL_BUILD_TYPE:-RelWithDebInfo}" \
     -DQUORVEL_BUILD_TESTS=ON -DQUORVEL_SANITIZE="${QUORVEL_SANITIZE:-OFF}" >/dev/null
 # Two cores may be all there is; ninja's default would start one job more than that.
-cmake --build "$build" --parallel "$(nproc)"
+targets=()
+[ "$#" -gt 0 ] && targets=(--target "$@")
+cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"

@@ -4,6 +4,10 @@
 # started ends when Quorvel closes.
 #
 #   scripts/run.sh [--route] [QUORVEL ARGUMENTS...]
+#   scripts/run.sh --targets [--route]
+#
+# It builds only what the run starts: the program, its helpers and the
+# stand-ins (--targets prints their build targets and does nothing else).
 #
 # Without --route the stand-in lists three relays of its own on 127.0.0.1,
 # with tickets they accept: the routes page measures and ranks them (on
@@ -25,19 +29,34 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORVEL_BUILD_DIR:-$root/build}"
 source "$root/scripts/xvfb.sh"
 
+list_targets=0
+if [ "${1:-}" = "--targets" ]; then
+    list_targets=1
+    shift
+fi
 route=0
 if [ "${1:-}" = "--route" ]; then
     route=1
     shift
-    if [ "$(id -u)" -ne 0 ]; then
+    if [ "$list_targets" -eq 0 ] && [ "$(id -u)" -ne 0 ]; then
         echo "run.sh --route makes network namespaces and starts sluicer directly, so it needs root:" >&2
         echo "    sudo $0 --route" >&2
         exit 2
     fi
 fi
 
+# The program with the helpers it starts (sluicer through sluicer-launch,
+# the update installer) and the stand-ins this script starts; the route lab
+# brings its game stand-in along.
+targets=(quorvel sluicer sluicer-launch quorvel-install-update quorvel-service-standin quorvel-demo-session)
+[ "$route" -eq 1 ] && targets+=(quorvel-route-lab)
+if [ "$list_targets" -eq 1 ]; then
+    echo "${targets[@]}"
+    exit 0
+fi
+
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" "${targets[@]}"
 
 # Quorvel on the route lab's game host, signed in to the lab's own service
 # stand-in (the demo account, as below); the lab ends with Quorvel.

@@ -1,7 +1,7 @@
 #include "boost/BoostController.h"
 
-#include "boost/DeepCleanResult.h"
 #include "boost/GameModeLink.h"
+#include "common/MomentText.h"
 
 #include "base/FolderWalk.h"
 #include "base/KnownFolders.h"
@@ -35,7 +35,6 @@ constexpr double BytesPerMb = 1024.0 * 1024.0;
 constexpr int TokenBytes = 32;
 constexpr std::chrono::milliseconds PromptPoll{250};
 
-const char CancelledMarker[] = "cancelada";
 const QString DetailSeparator = QStringLiteral(" \u00B7 ");
 
 // The game-mode switch's value in the gaming switches' own store, under the
@@ -240,8 +239,8 @@ void BoostController::startAutoFree()
         SystemBoost::purgeStandbyList(system);
         return stats;
     }).then(this, [this, beforeMb](SystemBoost::TrimStats stats) {
-        const QString refusal = trimRefusal(stats);
-        scheduleFreeResult(QStringLiteral("auto"), beforeMb, refusal, refusal.isEmpty());
+        const Text refusal = trimRefusal(stats);
+        scheduleFreeResult(QStringLiteral("auto"), beforeMb, refusal, !refusal);
     });
 }
 
@@ -257,28 +256,39 @@ void BoostController::freeMemory()
         SystemBoost::purgeStandbyList(system);
         return stats;
     }).then(this, [this, beforeMb](SystemBoost::TrimStats stats) {
-        const QString refusal = trimRefusal(stats);
-        const QString detail =
-            refusal.isEmpty() ? tr("%1 de %2 programas").arg(stats.trimmed).arg(stats.processes) : refusal;
-        scheduleFreeResult(QStringLiteral("manual"), beforeMb, detail, refusal.isEmpty());
+        const Text refusal = trimRefusal(stats);
+        const Text detail = refusal ? refusal : Text([stats] {
+            return tr("%1 de %2 programas").arg(stats.trimmed).arg(stats.processes);
+        });
+        scheduleFreeResult(QStringLiteral("manual"), beforeMb, detail, !refusal);
     });
+}
+
+bool BoostController::canFreeMemory() const
+{
+    return SystemBoost::mayTrimOthers(m_environment.system);
+}
+
+QString BoostController::lastFreeText() const
+{
+    return m_lastFree ? m_lastFree() : QString();
 }
 
 // Why a trim reached no program, when every one that qualified refused; empty
 // when any was trimmed or none refused. Without root the kernel lets no
 // program page another one out.
-QString BoostController::trimRefusal(const SystemBoost::TrimStats& stats)
+BoostController::Text BoostController::trimRefusal(const SystemBoost::TrimStats& stats)
 {
     if (stats.trimmed > 0)
-        return QString();
+        return {};
     if (stats.notPermitted > 0)
-        return tr("não foi possível: requer administrador");
+        return [] { return tr("não foi possível: requer administrador"); };
     if (stats.unsupported > 0)
-        return tr("não disponível neste sistema");
-    return QString();
+        return [] { return tr("Indisponível neste sistema"); };
+    return {};
 }
 
-void BoostController::scheduleFreeResult(const QString& source, double beforeMb, const QString& detail,
+void BoostController::scheduleFreeResult(const QString& source, double beforeMb, const Text& detail,
     bool reachedAny)
 {
     QTimer::singleShot(FreeResultDelayMs, this, [this, source, beforeMb, detail, reachedAny] {
@@ -286,29 +296,51 @@ void BoostController::scheduleFreeResult(const QString& source, double beforeMb,
     });
 }
 
-void BoostController::recordFreeResult(const QString& source, double beforeMb, const QString& detail,
+void BoostController::recordFreeResult(const QString& source, double beforeMb, const Text& detail,
     bool reachedAny)
 {
     // Memory that came free while the trim reached nothing was not its doing.
     const double freedMb = availableMb() - beforeMb;
     const bool freed = reachedAny && freedMb > 1;
     m_freeing = false;
-    const QString suffix = detail.isEmpty() ? QString() : DetailSeparator + detail;
-    QString text = tr("Memória não liberada");
-    if (reachedAny)
-        text = freed ? tr("%1 liberados").arg(formatMegabytes(freedMb)) : tr("Memória já estava enxuta");
-    m_lastFreeText = text + suffix;
-    const QVariantMap entry{
-        {QStringLiteral("when"), now().toString(QStringLiteral("dd/MM HH:mm"))},
-        {QStringLiteral("source"), source},
-        {QStringLiteral("freed"), freed ? formatMegabytes(freedMb) : QStringLiteral("\u2014")},
+    m_lastFree = [reachedAny, freed, freedMb, detail] {
+        const QString text = !reachedAny ? tr("Memória não liberada")
+            : freed                      ? tr("%1 liberados").arg(formatMegabytes(freedMb))
+                                         : tr("Memória já estava enxuta");
+        const QString more = detail ? detail() : QString();
+        return more.isEmpty() ? text : text + DetailSeparator + more;
     };
-    m_freeHistory.prepend(entry);
-    while (m_freeHistory.size() > HistoryLimit)
-        m_freeHistory.removeLast();
-    QSettings().setValue(QStringLiteral("boost/history"), m_freeHistory);
+    // A free that reached no program made none: the result line says why,
+    // and the list keeps only the frees that were made.
+    if (reachedAny) {
+        const QDateTime at = now();
+        const QVariantMap entry{
+            {QStringLiteral("when"), momentText(at)},
+            {QStringLiteral("at"), at.toString(Qt::ISODate)},
+            {QStringLiteral("source"), source},
+            {QStringLiteral("freed"), freed ? formatMegabytes(freedMb) : QStringLiteral("\u2014")},
+        };
+        m_freeHistory.prepend(entry);
+        while (m_freeHistory.size() > HistoryLimit)
+            m_freeHistory.removeLast();
+        QSettings().setValue(QStringLiteral("boost/history"), m_freeHistory);
+    }
     emit freeingChanged();
     sampleMemory();
+}
+
+// Each entry's moment in the current language's form; an entry kept by an
+// older version, with no moment of its own, keeps the text it had.
+void BoostController::rewriteHistoryMoments()
+{
+    for (QVariant& item : m_freeHistory) {
+        QVariantMap entry = item.toMap();
+        const QDateTime at = QDateTime::fromString(entry.value(QStringLiteral("at")).toString(), Qt::ISODate);
+        if (!at.isValid())
+            continue;
+        entry.insert(QStringLiteral("when"), momentText(at));
+        item = entry;
+    }
 }
 
 QString BoostController::formatMegabytes(double mb)
@@ -361,7 +393,7 @@ void BoostController::deepClean()
     QString token;
     QString tokenPath;
     if (!prepareDeepClean(token, tokenPath)) {
-        m_lastFreeText = tr("Não foi possível preparar a limpeza profunda.");
+        m_lastFree = [] { return tr("Não foi possível preparar a limpeza profunda."); };
         emit freeingChanged();
         return;
     }
@@ -381,7 +413,7 @@ void BoostController::deepClean()
     const ElevatedWait wait{m_environment.deepCleanPromptMs, m_environment.deepCleanWaitMs};
     QtConcurrent::run([elevation = m_environment.elevation, exe, arguments, resultPath, tokenPath, wait] {
         return runElevatedDeepClean(elevation, exe, arguments, resultPath, tokenPath, wait);
-    }).then(this, [this, beforeMb](const QString& result) { onDeepCleaned(result, beforeMb); });
+    }).then(this, [this, beforeMb](const DeepCleanRun& run) { onDeepCleaned(run, beforeMb); });
 }
 
 namespace {
@@ -411,8 +443,9 @@ platform::ElevationLauncher::Run awaitElevatedCopy(const platform::ElevationLaun
 
 } // namespace
 
-QString BoostController::runElevatedDeepClean(const platform::ElevationSettings& elevation, const QString& exe,
-    const QStringList& arguments, const QString& resultPath, const QString& tokenPath, ElevatedWait wait)
+BoostController::DeepCleanRun BoostController::runElevatedDeepClean(const platform::ElevationSettings& elevation,
+    const QString& exe, const QStringList& arguments, const QString& resultPath, const QString& tokenPath,
+    ElevatedWait wait)
 {
     std::vector<std::string> vector;
     for (const QString& argument : arguments)
@@ -428,13 +461,18 @@ QString BoostController::runElevatedDeepClean(const platform::ElevationSettings&
     QFile::remove(tokenPath);
     if (run.outcome == platform::ElevationLauncher::Outcome::NotStarted
         || run.outcome == platform::ElevationLauncher::Outcome::Refused)
-        return QString::fromLatin1(CancelledMarker);
+        return {};
     QFile file(resultPath);
     if (!file.open(QIODevice::ReadOnly))
-        return tr("sem resposta");
+        return {DeepCleanRun::NoAnswer, {}};
     const DeepCleanResult result = DeepCleanResult::fromJson(file.readAll());
     file.close();
     file.remove();
+    return {DeepCleanRun::Done, result};
+}
+
+QString BoostController::deepCleanDetail(const DeepCleanResult& result)
+{
     QStringList parts{tr("%1 programas").arg(result.trimmed)};
     if (result.standby)
         parts.append(tr("lista de espera"));
@@ -443,15 +481,21 @@ QString BoostController::runElevatedDeepClean(const platform::ElevationSettings&
     return parts.join(DetailSeparator);
 }
 
-void BoostController::onDeepCleaned(const QString& result, double beforeMb)
+void BoostController::onDeepCleaned(const DeepCleanRun& run, double beforeMb)
 {
-    if (result == QLatin1String(CancelledMarker)) {
+    switch (run.outcome) {
+    case DeepCleanRun::Cancelled:
         m_freeing = false;
-        m_lastFreeText = tr("Limpeza profunda cancelada (precisa da permissão de administrador).");
+        m_lastFree = [] { return tr("Limpeza profunda cancelada (precisa da permissão de administrador)."); };
         emit freeingChanged();
         return;
+    case DeepCleanRun::NoAnswer:
+        scheduleFreeResult(QStringLiteral("deep"), beforeMb, [] { return tr("sem resposta"); });
+        return;
+    case DeepCleanRun::Done:
+        scheduleFreeResult(QStringLiteral("deep"), beforeMb, [result = run.result] { return deepCleanDetail(result); });
+        return;
     }
-    scheduleFreeResult(QStringLiteral("deep"), beforeMb, result);
 }
 
 // ---- game boost ----
@@ -532,11 +576,11 @@ void BoostController::updateBoostSteps()
         case BoostStepResult::Refused:
             state = tr("Linux recusou");
             break;
+        // Whether the platform lacks the setting or this machine does, it
+        // is the one thing to the player: not available here.
         case BoostStepResult::NotOnThisSystem:
-            state = tr("não disponível neste sistema");
-            break;
         default:
-            state = tr("Indisponível neste PC");
+            state = tr("Indisponível neste sistema");
             break;
         }
         m_boostSteps.append(QVariantMap{{QStringLiteral("label"), stepLabel(step.key)},
@@ -575,6 +619,8 @@ void BoostController::retranslate()
         item = map;
     }
     emit cleanChanged();
+    rewriteHistoryMoments();
+    emit freeingChanged();
     if (boostActive()) {
         updateBoostSteps();
         emit boostChanged();

@@ -2,6 +2,7 @@
 
 #include "boost/BoostEnvironment.h"
 #include "boost/BoostStepResult.h"
+#include "boost/DeepCleanResult.h"
 #include "boost/PcCleaner.h"
 #include "boost/SystemBoost.h"
 
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 class GameModeLink;
@@ -36,6 +38,9 @@ class BoostController : public QObject {
     Q_PROPERTY(bool autoFree READ autoFree WRITE setAutoFree NOTIFY optionsChanged)
     Q_PROPERTY(int autoFreeThreshold READ autoFreeThreshold WRITE setAutoFreeThreshold NOTIFY optionsChanged)
     Q_PROPERTY(bool elevated READ elevated CONSTANT)
+    // Whether this account may page other programs out, so that a free can
+    // reach any; without it the page says so before the button is pressed.
+    Q_PROPERTY(bool canFreeMemory READ canFreeMemory CONSTANT)
     Q_PROPERTY(bool boostEnabled READ boostEnabled WRITE setBoostEnabled NOTIFY optionsChanged)
     Q_PROPERTY(bool highPriority READ highPriority WRITE setHighPriority NOTIFY optionsChanged)
     Q_PROPERTY(bool noPowerThrottling READ noPowerThrottling WRITE setNoPowerThrottling NOTIFY optionsChanged)
@@ -70,11 +75,12 @@ public:
     double memoryTotalGb() const { return m_memoryTotalGb; }
     double memoryUsedGb() const { return m_memoryUsedGb; }
     bool freeing() const { return m_freeing; }
-    QString lastFreeText() const { return m_lastFreeText; }
+    QString lastFreeText() const;
     QVariantList freeHistory() const { return m_freeHistory; }
     bool autoFree() const { return m_autoFree; }
     int autoFreeThreshold() const { return m_autoFreeThreshold; }
     bool elevated() const;
+    bool canFreeMemory() const;
     bool boostEnabled() const { return m_boostEnabled; }
     bool highPriority() const { return m_highPriority; }
     bool noPowerThrottling() const { return m_noPowerThrottling; }
@@ -127,9 +133,16 @@ public:
         int workMs = 0;
     };
 
-    // The detail text of an elevated run, or the marker "cancelada" when the
-    // elevation was refused. A task body for the thread pool.
-    static QString runElevatedDeepClean(const platform::ElevationSettings& elevation, const QString& exe,
+    // What an elevated run came to: refused (or not started), no answer, or
+    // the copy's result.
+    struct DeepCleanRun {
+        enum Outcome { Cancelled, NoAnswer, Done };
+        Outcome outcome = Cancelled;
+        DeepCleanResult result;
+    };
+
+    // A task body for the thread pool.
+    static DeepCleanRun runElevatedDeepClean(const platform::ElevationSettings& elevation, const QString& exe,
         const QStringList& arguments, const QString& resultPath, const QString& tokenPath, ElevatedWait wait);
 
 public slots:
@@ -153,12 +166,19 @@ private:
     void sampleMemory();
     double availableMb() const;
     QSet<std::uint32_t> skipSet() const;
+    // A text written again in the current language each time it is read,
+    // so that a language switch reaches what was said before it.
+    using Text = std::function<QString()>;
+
     void startAutoFree();
     // reachedAny false: the trim reached no program, and detail says why.
-    void scheduleFreeResult(const QString& source, double beforeMb, const QString& detail, bool reachedAny = true);
-    void recordFreeResult(const QString& source, double beforeMb, const QString& detail, bool reachedAny);
-    static QString trimRefusal(const SystemBoost::TrimStats& stats);
-    void onDeepCleaned(const QString& result, double beforeMb);
+    void scheduleFreeResult(const QString& source, double beforeMb, const Text& detail, bool reachedAny = true);
+    void recordFreeResult(const QString& source, double beforeMb, const Text& detail, bool reachedAny);
+    // Empty when a trim reached a program, or none refused.
+    static Text trimRefusal(const SystemBoost::TrimStats& stats);
+    static QString deepCleanDetail(const DeepCleanResult& result);
+    void onDeepCleaned(const DeepCleanRun& run, double beforeMb);
+    void rewriteHistoryMoments();
     bool prepareDeepClean(QString& token, QString& tokenPath);
     void applyBoost();
     void onBoostApplied(quint64 generation, const QList<BoostStepResult>& results);
@@ -179,7 +199,7 @@ private:
     double m_memoryTotalGb = 0;
     double m_memoryUsedGb = 0;
     bool m_freeing = false;
-    QString m_lastFreeText;
+    Text m_lastFree;
     QVariantList m_freeHistory;
     bool m_autoFree = false;
     int m_autoFreeThreshold = 85;

@@ -394,6 +394,11 @@ bool SystemBoost::enablePrivilege(const QString& name, platform::BoostSystem* sy
     return (system ? *system : machine()).enablePrivilege(name.toStdString());
 }
 
+bool SystemBoost::mayTrimOthers(platform::BoostSystem* system)
+{
+    return (system ? *system : machine()).mayPageOutOthers();
+}
+
 bool SystemBoost::isElevated(platform::BoostSystem* system)
 {
     return (system ? *system : machine()).isElevated();

@@ -70,6 +70,7 @@ public:
     static bool flushFileCache(platform::BoostSystem* system = nullptr);
     static bool enablePrivilege(const QString& name, platform::BoostSystem* system = nullptr);
     static bool isElevated(platform::BoostSystem* system = nullptr);
+    static bool mayTrimOthers(platform::BoostSystem* system = nullptr);
     // Whether the system slows processes down for power on its own: without
     // that the power step has nothing to lift.
     static bool throttlesProcesses(platform::BoostSystem* system = nullptr);

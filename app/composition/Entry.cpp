@@ -4,6 +4,7 @@
 #include "composition/Composition.h"
 #include "settings/ProgramLayout.h"
 #include "settings/Theme.h"
+#include "shell/AppShell.h"
 #include "shell/CachedNetworkFactory.h"
 #include "shell/LegacyMigration.h"
 #include "shell/QuitSignalNotifier.h"
@@ -11,7 +12,6 @@
 #include "shell/WindowFit.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -40,7 +40,10 @@ void setIdentity(QGuiApplication& app)
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(applicationVersion));
-    app.setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Quorvel/assets/icon.png")));
+    // The desktop finds the entry, and with it the icon, by this name under
+    // Wayland, where the window carries no icon of its own.
+    QGuiApplication::setDesktopFileName(AppShell::DesktopId);
+    app.setWindowIcon(AppShell::windowIcon());
 }
 
 // The path of the program that is installed now, not of the file this process

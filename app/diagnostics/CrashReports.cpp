@@ -1,5 +1,6 @@
 #include "diagnostics/CrashReports.h"
 
+#include "common/MomentText.h"
 #include "diagnostics/CrashHandler.h"
 #include "service/ApiClient.h"
 
@@ -20,7 +21,7 @@ QString lastCrashText(const QStringList& dumps)
 {
     if (dumps.isEmpty())
         return {};
-    return QLocale().toString(QFileInfo(dumps.first()).lastModified(), QStringLiteral("dd/MM/yyyy HH:mm"));
+    return momentText(QFileInfo(dumps.first()).lastModified());
 }
 
 } // namespace

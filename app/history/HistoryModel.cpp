@@ -1,5 +1,6 @@
 #include "history/HistoryModel.h"
 
+#include "common/MomentText.h"
 #include "games/GameModel.h"
 #include "service/ApiClient.h"
 
@@ -163,7 +164,7 @@ QString HistoryModel::formatIsoDateTime(const QString& text)
     const QDateTime moment = parseIso(text);
     if (!moment.isValid())
         return text;
-    return QLocale().toString(moment.toLocalTime(), QLocale::ShortFormat);
+    return momentText(moment);
 }
 
 QVariantMap HistoryModel::summary() const

@@ -83,7 +83,8 @@ QString RankedRoutes::detail(const RouteEntry& route, int relayMs, int gameMs)
 {
     if (relayMs >= 0 && gameMs >= 0)
         return tr("relay %1 ms + jogo %2 ms").arg(relayMs).arg(gameMs);
-    QStringList parts{route.country, route.regionLabel};
-    parts.removeAll(QString());
-    return parts.join(QStringLiteral("  ·  "));
+    // The region in the app's own words, in the current language; the
+    // service's country text, in its own language, only where the app has
+    // no region for the relay (the flag names the country anyway).
+    return route.regionLabel.isEmpty() ? route.country : route.regionLabel;
 }

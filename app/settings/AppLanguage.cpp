@@ -1,5 +1,6 @@
 #include "settings/AppLanguage.h"
 
+#include "common/MomentText.h"
 #include "settings/AppConfig.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,11 @@ const QStringList& AppLanguage::supportedLanguages()
 {
     static const QStringList languages{Portuguese, QStringLiteral("en"), Spanish};
     return languages;
+}
+
+QString AppLanguage::moment(const QDateTime& at) const
+{
+    return momentText(at);
 }
 
 QString AppLanguage::resolveLanguage(const QString& choice, const QStringList& uiLanguages)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -35,6 +36,9 @@ public:
     QString choice() const { return m_choice; }
     void setChoice(const QString& choice);
     QString current() const { return m_current; }
+
+    // A moment in the one form the pages write it in, the current language's.
+    Q_INVOKABLE QString moment(const QDateTime& at) const;
 
     // Installs the locale and translation of current and retranslates the
     // engine; a non-null engine is remembered for later changes.

@@ -3,11 +3,13 @@
 #include "base/CurrentUser.h"
 #include "desktop/InstanceGuard.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSystemTrayIcon>
 #include <QUrl>
 
 namespace {
@@ -22,6 +24,13 @@ QString currentUserName()
 }
 
 } // namespace
+
+const QString AppShell::DesktopId = QStringLiteral(QUORVEL_DESKTOP_ID);
+
+QIcon AppShell::windowIcon()
+{
+    return QIcon::fromTheme(DesktopId, QIcon(QStringLiteral(":/qt/qml/Quorvel/assets/icon.png")));
+}
 
 AppShell::Names AppShell::defaultNames()
 {
@@ -49,9 +58,31 @@ AppShell::AppShell(QObject* parent)
 }
 
 AppShell::AppShell(Names names, QObject* parent)
+    // A process with no widgets application (a test, a helper mode) has no tray to ask.
+    : AppShell(std::move(names),
+          [] {
+              return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
+                  && QSystemTrayIcon::isSystemTrayAvailable();
+          },
+          parent)
+{
+}
+
+AppShell::AppShell(Names names, TrayProbe trayProbe, QObject* parent)
     : QObject(parent)
     , m_names(std::move(names))
+    , m_trayProbe(std::move(trayProbe))
+    , m_trayAvailable(m_trayProbe())
 {
+}
+
+void AppShell::checkTray()
+{
+    const bool available = m_trayProbe();
+    if (available == m_trayAvailable)
+        return;
+    m_trayAvailable = available;
+    Q_EMIT trayAvailableChanged();
 }
 
 AppShell::~AppShell() = default;

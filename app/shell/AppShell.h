@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QLocalServer;
@@ -12,14 +14,18 @@ namespace platform {
 class InstanceGuard;
 }
 
-// Keeps the application to one running instance and gives the window its two
-// services: a request to show itself and a way to quit.
+// Keeps the application to one running instance and gives the window its
+// services: a request to show itself, a way to quit, and whether the desktop
+// has a tray to put it away in.
 //
 // The guard has two halves: a machine-wide named guard that tells whether an
 // instance already runs, and a per-user local server over which a later start
 // asks the running instance to show its window.
 class AppShell : public QObject {
     Q_OBJECT
+    // Whether the desktop shows tray icons (a status-notifier host, or an
+    // X11 tray); without one, a window put away is only minimised.
+    Q_PROPERTY(bool trayAvailable READ trayAvailable NOTIFY trayAvailableChanged)
 
 public:
     struct Names {
@@ -29,13 +35,24 @@ public:
         QString server;
     };
 
+    // Asked for whether the desktop has a tray, at the start and at each checkTray().
+    using TrayProbe = std::function<bool()>;
+
+    // The name the desktop entry, the installed icons and the window share.
+    static const QString DesktopId;
+
     // The product's names for the current user.
     static Names defaultNames();
+    // The window's icon: the theme's icon under the desktop entry's name, so
+    // the installed program shows the icon its entry shows, with the icon
+    // built into the program where the theme has none.
+    static QIcon windowIcon();
     // "quorvel-instance-" + the first 12 hex digits of SHA-1 over the lower-cased user name.
     static QString serverNameFor(const QString& userName);
 
     explicit AppShell(QObject* parent = nullptr);
     AppShell(Names names, QObject* parent = nullptr);
+    AppShell(Names names, TrayProbe trayProbe, QObject* parent = nullptr);
     ~AppShell() override;
 
     // true: this process is the one instance and listens for later starts.
@@ -43,6 +60,9 @@ public:
     bool acquireSingleInstance();
 
     Q_INVOKABLE void quit();
+    bool trayAvailable() const { return m_trayAvailable; }
+    // Asks again: a panel's tray may come or go while the program runs.
+    Q_INVOKABLE void checkTray();
     // Hands an address to the desktop's handler for it (a web address: the
     // user's browser). false when no handler could be started, so the page
     // can give the address to the user; true only says one was started.
@@ -50,6 +70,7 @@ public:
 
 Q_SIGNALS:
     void showRequested();
+    void trayAvailableChanged();
 
 private:
     enum class GuardOutcome { Held, Exists, NoGuard };
@@ -60,6 +81,8 @@ private:
     void onNewConnection();
 
     Names m_names;
+    TrayProbe m_trayProbe;
+    bool m_trayAvailable = false;
     std::unique_ptr<platform::InstanceGuard> m_guard;
     QLocalServer* m_server = nullptr;
 };

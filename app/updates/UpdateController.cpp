@@ -1,5 +1,6 @@
 #include "updates/UpdateController.h"
 
+#include "common/MomentText.h"
 #include "settings/AppConfig.h"
 #include "settings/ProductFolders.h"
 #include "updates/DownloadWriter.h"
@@ -254,7 +255,7 @@ void UpdateController::onManifest(QNetworkReply* reply)
     const bool automatic = m_automaticCheck;
     m_automaticCheck = false;
     reply->deleteLater();
-    m_lastChecked = QLocale().toString(QDateTime::currentDateTime(), QStringLiteral("dd/MM/yyyy HH:mm"));
+    m_lastChecked = momentText(QDateTime::currentDateTime());
 
     const int status = httpStatus(*reply);
     if (status == 204 || status == 404) {

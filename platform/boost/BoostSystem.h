@@ -128,6 +128,10 @@ public:
     virtual MemoryFigures memory() = 0;
     // Pages the process's memory out.
     virtual TrimOutcome trim(std::uint32_t pid) = 0;
+    // Whether this program may page other programs out at all (the kernel
+    // wants CAP_SYS_NICE for that), so that a free can be known to reach
+    // nothing before it is asked for.
+    virtual bool mayPageOutOthers() = 0;
     virtual bool purgeStandby() = 0;
     virtual bool flushFileCache() = 0;
 

@@ -48,6 +48,7 @@ public:
     void restoreThreads(std::uint32_t pid, const ThreadMasks& masks) override;
     MemoryFigures memory() override;
     TrimOutcome trim(std::uint32_t pid) override;
+    bool mayPageOutOthers() override;
     bool purgeStandby() override;
     bool flushFileCache() override;
     bool enablePrivilege(const std::string& name) override;

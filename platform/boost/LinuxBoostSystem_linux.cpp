@@ -513,6 +513,11 @@ TrimOutcome LinuxBoostSystem::trim(std::uint32_t pid)
     return advised ? TrimOutcome::Trimmed : refusalOf(refusal);
 }
 
+bool LinuxBoostSystem::mayPageOutOthers()
+{
+    return hasEffectiveCapability(CapSysNice);
+}
+
 bool LinuxBoostSystem::purgeStandby()
 {
     ++m_purgeCalls;

@@ -5,7 +5,9 @@ import Quorvel.Core
 
 // One figure of the match: a label, a large value and a supporting line. A
 // word such as "Boa" is set in the display face; a figure, or the "--" of
-// one not measured, in the mono face.
+// one not measured, in the mono face. Compact, on a short page, the label
+// and the line stand at the left and the value beside them, so the tile
+// needs the height of two lines only.
 Rectangle {
     id: metric
 
@@ -14,26 +16,32 @@ Rectangle {
     property string unit: ""
     property string note: ""
     property color ink: Theme.fg
+    property bool compact: false
     readonly property bool blank: metric.value === "--"
 
     Layout.fillWidth: true
-    implicitHeight: 64
-    Layout.minimumHeight: 56
+    implicitHeight: figures.implicitHeight + (metric.compact ? 14 : 16)
+    Layout.minimumHeight: implicitHeight
     clip: true
     radius: 10
     color: Theme.surface2
     border.width: 1
     border.color: Theme.line
 
-    Column {
+    GridLayout {
+        id: figures
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.leftMargin: metric.compact ? 12 : 16
+        anchors.rightMargin: metric.compact ? 12 : 16
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 5
+        rowSpacing: metric.compact ? 2 : 5
+        columnSpacing: 10
 
         Text {
+            objectName: "title"
+            Layout.row: 0
+            Layout.column: 0
             text: metric.title
             color: Theme.fg4
             font.family: Theme.fontSans
@@ -42,6 +50,10 @@ Rectangle {
         }
 
         Row {
+            Layout.row: metric.compact ? 0 : 1
+            Layout.column: metric.compact ? 1 : 0
+            Layout.rowSpan: metric.compact ? 2 : 1
+            Layout.alignment: metric.compact ? Qt.AlignRight | Qt.AlignVCenter : Qt.AlignLeft
             spacing: 5
 
             Text {
@@ -67,7 +79,9 @@ Rectangle {
 
         Text {
             objectName: "note"
-            width: parent.width
+            Layout.row: metric.compact ? 1 : 2
+            Layout.column: 0
+            Layout.fillWidth: true
             visible: metric.note !== ""
             text: metric.note
             color: Theme.fg4

@@ -10,6 +10,9 @@ import Quorvel.Core
 Panel {
     id: panel
 
+    // On a short page: the figures' tiles two lines high, in a wider column.
+    property bool compact: false
+
     readonly property var stabilityInks: ({
         unstable: Theme.danger,
         fair: Theme.warn,
@@ -25,14 +28,15 @@ Panel {
 
     RowLayout {
         anchors.fill: parent
-        anchors.margins: 16
+        anchors.margins: panel.compact ? 10 : 16
         spacing: 14
 
         ColumnLayout {
-            Layout.preferredWidth: 230
-            Layout.maximumWidth: 230
+            Layout.preferredWidth: panel.compact ? 360 : 230
+            Layout.minimumWidth: panel.compact ? 360 : 0
+            Layout.maximumWidth: panel.compact ? 360 : 230
             Layout.fillHeight: true
-            spacing: 8
+            spacing: panel.compact ? 6 : 8
 
             Text {
                 text: qsTr("DESEMPENHO DA PARTIDA")
@@ -46,6 +50,7 @@ Panel {
             Metric {
                 objectName: "avgMetric"
                 Layout.fillHeight: true
+                compact: panel.compact
                 title: qsTr("PING MÉDIO")
                 value: panel.msText(RoutesView.averageMs)
                 unit: "ms"
@@ -56,6 +61,7 @@ Panel {
             Metric {
                 objectName: "stabilityMetric"
                 Layout.fillHeight: true
+                compact: panel.compact
                 title: qsTr("ESTABILIDADE")
                 value: RoutesView.stabilityText
                 ink: panel.stabilityInks[RoutesView.stability] ?? Theme.fg4
@@ -65,6 +71,7 @@ Panel {
             Metric {
                 objectName: "worstMetric"
                 Layout.fillHeight: true
+                compact: panel.compact
                 title: qsTr("PING NOS PIORES MOMENTOS")
                 value: panel.msText(RoutesView.worstMs)
                 unit: "ms"

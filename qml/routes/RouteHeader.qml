@@ -12,6 +12,9 @@ RowLayout {
     id: header
 
     readonly property bool hasGame: Conn.gameName !== ""
+    // Where the status line goes instead of under the title: a window too
+    // narrow for it beside the controls gives it the page's width there.
+    property Item statusSlot: null
 
     objectName: "header"
     spacing: 12
@@ -26,6 +29,7 @@ RowLayout {
     }
 
     ColumnLayout {
+        id: titleColumn
         Layout.fillWidth: true
         spacing: 1
 
@@ -50,6 +54,7 @@ RowLayout {
         // lose its end, and shows whole on hover if even two are too few.
         Text {
             objectName: "statusLine"
+            parent: header.statusSlot !== null ? header.statusSlot : titleColumn
             Layout.fillWidth: true
             text: RoutesView.statusText
             textFormat: Text.PlainText

@@ -11,14 +11,22 @@ import Quorvel.Core
 Panel {
     id: panel
 
+    // The height that shows three routes whole with the planned places
+    // under them, however many lines those take.
+    readonly property real wantedHeight: 2 * column.anchors.margins + headingRow.implicitHeight
+        + 3 * 44 + 2 * routeList.spacing + column.spacing
+        + (plannedLine.visible ? plannedLine.implicitHeight + column.spacing : 0)
+
     objectName: "routesPanel"
 
     ColumnLayout {
+        id: column
         anchors.fill: parent
         anchors.margins: 14
         spacing: 8
 
         RowLayout {
+            id: headingRow
             Layout.fillWidth: true
 
             Caption { text: qsTr("ROTAS DISPONÍVEIS") }
@@ -88,6 +96,7 @@ Panel {
         // Every planned place is named: the list above gives up the lines
         // this takes.
         Text {
+            id: plannedLine
             objectName: "plannedLine"
             Layout.fillWidth: true
             visible: RoutesView.upcomingLine !== ""

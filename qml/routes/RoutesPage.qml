@@ -10,6 +10,10 @@ import Quorvel.Core
 Item {
     id: page
 
+    // Shorter than the window's default leaves (1366 × 768, the smallest
+    // window): the panels give up their spare room so that all of them fit.
+    readonly property bool compact: height < 760
+
     signal goDashboard()
     signal goGames()
 
@@ -34,17 +38,26 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        anchors.margins: 20
-        spacing: 12
+        anchors.margins: page.compact ? 14 : 20
+        spacing: page.compact ? 8 : 12
 
         RouteHeader {
             Layout.fillWidth: true
+            statusSlot: page.compact ? statusSlot : null
+        }
+
+        ColumnLayout {
+            id: statusSlot
+            Layout.fillWidth: true
+            visible: page.compact
+            spacing: 0
         }
 
         PerformancePanel {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.minimumHeight: 230
+            Layout.minimumHeight: page.compact ? 0 : 230
+            compact: page.compact
         }
 
         ConnectionPathPanel {
@@ -55,10 +68,12 @@ Item {
         RowLayout {
             objectName: "routeListPanel"
             Layout.fillWidth: true
-            Layout.preferredHeight: 196
+            // Taller where the planned places take lines from the routes.
+            Layout.preferredHeight: Math.max(196, routeListPanel.wantedHeight)
             spacing: 12
 
             RouteListPanel {
+                id: routeListPanel
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredWidth: 55

@@ -12,6 +12,8 @@ Popup {
     property bool remember: false
     readonly property bool connected: Conn.connected
     readonly property string routeLabel: connected ? Conn.routeLabel : ""
+    // Without a tray the window is only minimised: the dialog offers that.
+    readonly property bool trayHost: Shell.trayAvailable
 
     signal trayChosen()
     signal quitChosen()
@@ -166,9 +168,13 @@ Popup {
                 Text {
                     objectName: "subtitle"
                     Layout.fillWidth: true
-                    text: dialog.connected
-                          ? qsTr("A rota está ligada (%1). Na bandeja ela continua ligada.").arg(dialog.routeLabel)
-                          : qsTr("Na bandeja o app continua aberto, pronto para ligar a rota quando o jogo abrir.")
+                    text: dialog.trayHost
+                          ? (dialog.connected
+                             ? qsTr("A rota está ligada (%1). Na bandeja ela continua ligada.").arg(dialog.routeLabel)
+                             : qsTr("Na bandeja o app continua aberto, pronto para ligar a rota quando o jogo abrir."))
+                          : (dialog.connected
+                             ? qsTr("A rota está ligada (%1). Com a janela minimizada ela continua ligada.").arg(dialog.routeLabel)
+                             : qsTr("Com a janela minimizada o app continua aberto, pronto para ligar a rota quando o jogo abrir."))
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: Theme.fg4
@@ -210,8 +216,10 @@ Popup {
             Choice {
                 objectName: "trayChoice"
                 glyph: "minimize"
-                title: qsTr("Minimizar para a bandeja")
-                hint: qsTr("Some a janela; o ícone fica na bandeja do sistema, na área de status do painel.")
+                title: dialog.trayHost ? qsTr("Minimizar para a bandeja") : qsTr("Minimizar a janela")
+                hint: dialog.trayHost
+                      ? qsTr("Some a janela; o ícone fica na bandeja do sistema, na área de status do painel.")
+                      : qsTr("Esta área de trabalho não mostra ícones na bandeja: a janela fica minimizada no painel e o app continua aberto.")
                 onClicked: dialog.choose("tray")
             }
             Choice {

@@ -22,7 +22,7 @@ Window {
 
     // Without a tray host a hidden window could be reached only by starting the
     // program again, so it is minimised instead.
-    readonly property bool trayHost: tray.available
+    readonly property bool trayHost: Shell.trayAvailable
     readonly property bool connected: Conn.connected
     // Why the last route went off, until a new start.
     readonly property bool routeFailed: Conn.routeFailure !== ""
@@ -68,6 +68,9 @@ Window {
     }
 
     onClosing: close => {
+        // The panel's tray may have come or gone since the start; what the
+        // dialog offers, and what putting away does, is what there is now.
+        Shell.checkTray()
         if (AppConfig.closeAction === "quit") {
             Shell.quit()
             return

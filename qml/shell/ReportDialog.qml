@@ -123,7 +123,7 @@ Popup {
         if (raw === "")
             return ""
         const date = new Date(raw)
-        return isNaN(date.getTime()) ? raw : date.toLocaleString(Qt.locale(), Locale.ShortFormat)
+        return isNaN(date.getTime()) ? raw : Lang.moment(date)
     }
 
     Connections {

@@ -39,12 +39,16 @@ Item {
         return isFinite(value) ? Math.floor(Math.min(1, Math.max(0, value)) * 100 + 0.5) : 0
     }
 
+    // Without a tray, putting the window away only minimises it: the
+    // choices say so.
     function closeActionText(action) {
         if (action === "tray")
-            return qsTr("A rota continua ligada. Para encerrar, use Sair no ícone da bandeja.")
+            return Shell.trayAvailable ? qsTr("A rota continua ligada. Para encerrar, use Sair no ícone da bandeja.")
+                                       : qsTr("Sem bandeja nesta área de trabalho: a janela é minimizada e a rota continua ligada.")
         if (action === "quit")
             return qsTr("Encerra o app e desliga a rota.")
-        return qsTr("O app pergunta se vai para a bandeja ou se encerra.")
+        return Shell.trayAvailable ? qsTr("O app pergunta se vai para a bandeja ou se encerra.")
+                                   : qsTr("O app pergunta se minimiza a janela ou se encerra.")
     }
 
     // Whether a route's start can ask for administrator rights, and what to
@@ -362,7 +366,8 @@ Item {
                     ToggleRow {
                         objectName: "startWithSystemRow"
                         label: qsTr("Iniciar com o sistema")
-                        hint: qsTr("Abre minimizado, só com o ícone na bandeja.")
+                        hint: Shell.trayAvailable ? qsTr("Abre minimizado, só com o ícone na bandeja.")
+                                                  : qsTr("Abre minimizado no painel.")
                         checked: AppConfig.startWithWindows
                         onToggled: value => AppConfig.startWithWindows = value
                     }
@@ -372,7 +377,7 @@ Item {
                         hint: page.closeActionText(AppConfig.closeAction)
                         options: [
                             { value: "ask", label: qsTr("Perguntar") },
-                            { value: "tray", label: qsTr("Ir para a bandeja") },
+                            { value: "tray", label: Shell.trayAvailable ? qsTr("Ir para a bandeja") : qsTr("Minimizar") },
                             { value: "quit", label: qsTr("Fechar o app") }
                         ]
                         value: AppConfig.closeAction

@@ -27,7 +27,7 @@
 #     application side is covered by tst_tunnelplanner and tst_gametcpproxy.
 set(QUORVEL_SANITIZED_APP_TESTS
     # common, settings, service, account, shell
-    tst_ipv4text tst_hextext tst_appclock tst_appconfig tst_apiclient tst_debugreporter tst_deviceidentity
+    tst_ipv4text tst_hextext tst_momenttext tst_appclock tst_appconfig tst_apiclient tst_debugreporter tst_deviceidentity
     tst_presence tst_authcontroller
     tst_sessionstore tst_appshell tst_cachednetworkfactory tst_legacymigration tst_quitsignalnotifier
     # games

@@ -59,6 +59,10 @@ case "$(basename "$package")" in
     *) fail "unexpected package name $(basename "$package")" ;;
 esac
 
+# The boost's game mode needs the game-mode daemon: a user who takes
+# recommends gets it with the package.
+dpkg-deb -f "$package" Recommends | grep -qw gamemode || fail "the package does not recommend gamemode"
+
 # What the build made, checked by the distribution's own tools.
 lintian --fail-on error,warning "$package" || fail "lintian has findings (above)"
 dpkg-deb -x "$package" "$work/contents"
@@ -68,7 +72,8 @@ appstreamcli validate --no-net "$work/contents/usr/share/metainfo/gg.quorvel.Quo
     || fail "the AppStream metainfo does not validate"
 
 installed_here=1
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$package" >"$work/apt.log" 2>&1 \
+# Without the recommends: the round trip leaves this machine's packages as it found them.
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$package" >"$work/apt.log" 2>&1 \
     || { cat "$work/apt.log" >&2; fail "apt-get install failed"; }
 [ "$(quorvel_state)" = installed ] || fail "quorvel is not installed after apt-get install"
 

@@ -260,7 +260,7 @@ private slots:
         QTRY_COMPARE(boost.boostSteps().size(), 3);
         QCOMPARE(row(boost.boostSteps(), 0).value("state").toString(), QStringLiteral("Linux recusou"));
         QCOMPARE(row(boost.boostSteps(), 0).value("ok").toBool(), false);
-        QCOMPARE(row(boost.boostSteps(), 2).value("state").toString(), QStringLiteral("Indisponível neste PC"));
+        QCOMPARE(row(boost.boostSteps(), 2).value("state").toString(), QStringLiteral("Indisponível neste sistema"));
         QCOMPARE(row(boost.boostSteps(), 1).value("ok").toBool(), true);
         QCOMPARE(BoostController::stepLabel("turbo"), QStringLiteral("turbo"));
     }
@@ -275,7 +275,7 @@ private slots:
         boost.setRunningGame("Game", "game.exe");
         QTRY_COMPARE(boost.boostSteps().size(), 3);
         QCOMPARE(row(boost.boostSteps(), 1).value("label").toString(), QStringLiteral("Sem economia de energia"));
-        QCOMPARE(row(boost.boostSteps(), 1).value("state").toString(), QString::fromUtf8("não disponível neste sistema"));
+        QCOMPARE(row(boost.boostSteps(), 1).value("state").toString(), QString::fromUtf8("Indisponível neste sistema"));
         QCOMPARE(row(boost.boostSteps(), 1).value("ok").toBool(), false);
     }
 
@@ -369,7 +369,7 @@ private slots:
         QCOMPARE(boost.lastFreeText(), QString::fromUtf8("1,5 GB liberados \u00B7 2 de 3 programas"));
         const QVariantMap entry = boost.freeHistory().constFirst().toMap();
         QCOMPARE(entry.value("source").toString(), QStringLiteral("manual"));
-        QCOMPARE(entry.value("when").toString(), QStringLiteral("04/03 10:20"));
+        QCOMPARE(entry.value("when").toString(), QStringLiteral("04/03/2026 10:20"));
         QCOMPARE(entry.value("freed").toString(), QStringLiteral("1,5 GB"));
         QVERIFY(m_system->purgeCalls.load() > 0);
     }
@@ -398,7 +398,7 @@ private slots:
         QTest::newRow("no right, automatic")
             << notPermitted << true << QString::fromUtf8("não foi possível: requer administrador");
         QTest::newRow("no kernel support")
-            << int(platform::TrimOutcome::Unsupported) << false << QString::fromUtf8("não disponível neste sistema");
+            << int(platform::TrimOutcome::Unsupported) << false << QString::fromUtf8("Indisponível neste sistema");
     }
     void aFreeThatReachedNoProgramSaysWhy()
     {
@@ -418,7 +418,42 @@ private slots:
         m_system->setAvailable((4ull << 30) + 8 * Mb);
         QTRY_VERIFY(!boost.freeing());
         QCOMPARE(boost.lastFreeText(), QString::fromUtf8("Memória não liberada \u00B7 ") + reason);
-        QCOMPARE(boost.freeHistory().constFirst().toMap().value("freed").toString(), QString::fromUtf8("\u2014"));
+        // A free that made none is no entry of the frees made.
+        QVERIFY(boost.freeHistory().isEmpty());
+        QVERIFY(settings().value("boost/history").toList().isEmpty());
+    }
+
+    // Whether a free can reach any program is known before one is asked for.
+    void theRightToFreeIsKnownBeforehand()
+    {
+        QVERIFY(BoostController(environment()).canFreeMemory());
+        m_system->pageOutRight = false;
+        QVERIFY(!BoostController(environment()).canFreeMemory());
+    }
+
+    // What a free said, and when each free was, follow a language switch:
+    // the words and the moment's form are the new language's.
+    void aLanguageSwitchRewritesTheFreeResult()
+    {
+        machineWithGame();
+        m_system->process(501).trimAllowed = false;
+        BoostController boost(environment());
+        boost.freeMemory();
+        m_system->setAvailable((4ull << 30) + 1536 * Mb);
+        QTRY_VERIFY(!boost.freeing());
+        QCOMPARE(boost.lastFreeText(), QString::fromUtf8("1,5 GB liberados \u00B7 2 de 3 programas"));
+        QCOMPARE(boost.freeHistory().constFirst().toMap().value("when").toString(), QStringLiteral("04/03/2026 10:20"));
+
+        ShippedLanguage language;
+        QVERIFY(language.use("en"));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QSignalSpy freeing(&boost, &BoostController::freeingChanged);
+        boost.retranslate();
+        const QString text = boost.lastFreeText();
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        QCOMPARE(freeing.count(), 1);
+        QCOMPARE(text, QString::fromUtf8("1.5 GB freed \u00B7 2 of 3 programs"));
+        QCOMPARE(boost.freeHistory().constFirst().toMap().value("when").toString(), QStringLiteral("3/4/26 10:20 AM"));
     }
 
     void theHistoryKeepsTwentyAndMatchesTheSettings()

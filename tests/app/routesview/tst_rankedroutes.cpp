@@ -61,15 +61,15 @@ void RankedRoutesTest::row_data()
                                     << "relay 30 ms + jogo 12 ms" << "42 ms" << true;
     QTest::newRow("ping without leg while totals rank")
         << relay(QStringLiteral("Miami"), QStringLiteral("Estados Unidos"), NorthAmerica, 110, -1, -1) << false
-        << "Miami" << "Estados Unidos  ·  América do Norte" << "110 ms" << true;
+        << "Miami" << "América do Norte" << "110 ms" << true;
     QTest::newRow("leg kept, ping cleared by a rescan") << relay(SaoPaulo, Brasil, SouthAmerica, -1, 12, -1) << false
-                                                        << SaoPaulo << "Brasil  ·  América do Sul" << "--" << false;
+                                                        << SaoPaulo << "América do Sul" << "--" << false;
     QTest::newRow("same while the scan runs") << relay(SaoPaulo, Brasil, SouthAmerica, -1, 12, -1) << true << SaoPaulo
-                                              << "Brasil  ·  América do Sul" << "medindo" << false;
+                                              << "América do Sul" << "medindo" << false;
     QTest::newRow("a zero is a figure") << relay(SaoPaulo, Brasil, SouthAmerica, 0, 0, 0) << false << SaoPaulo
                                         << "relay 0 ms + jogo 0 ms" << "0 ms" << true;
     QTest::newRow("no city") << relay({}, QStringLiteral("Chile"), SouthAmerica, -1, -1, -1) << false << "Chile"
-                             << "Chile  ·  América do Sul" << "--" << false;
+                             << "América do Sul" << "--" << false;
     QTest::newRow("no region") << relay(QStringLiteral("Miami"), QStringLiteral("Estados Unidos"), {}, 110, -1, -1)
                                << false << "Miami" << "Estados Unidos" << "110 ms" << true;
     QTest::newRow("nothing known") << relay({}, {}, {}, -1, -1, -1) << false << "" << "" << "--" << false;

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void everyConnectionAsksToShow();
     void listeningInstanceWithoutGuardStillWins();
     void openUrlHandsTheAddressToTheDesktop();
+    void theTrayIsAskedAgainOnEachCheck();
 
 private:
     static AppShell::Names uniqueNames()
@@ -111,6 +112,24 @@ void TestAppShell::openUrlHandsTheAddressToTheDesktop()
 
     QCOMPARE(browser.opened.size(), 1);
     QCOMPARE(browser.opened.first().toString(), QStringLiteral("https://quorvel.test/dashboard/indicacoes?from=app"));
+}
+
+// A panel's tray may come or go while the program runs: each check asks the
+// desktop again, and only a change is signalled.
+void TestAppShell::theTrayIsAskedAgainOnEachCheck()
+{
+    bool tray = false;
+    AppShell shell(uniqueNames(), [&tray] { return tray; });
+    QSignalSpy changed(&shell, &AppShell::trayAvailableChanged);
+    QVERIFY(!shell.trayAvailable());
+    shell.checkTray();
+    QCOMPARE(changed.count(), 0);
+    tray = true;
+    shell.checkTray();
+    QVERIFY(shell.trayAvailable());
+    QCOMPARE(changed.count(), 1);
+    // Without a graphical application there is no desktop to ask.
+    QVERIFY(!AppShell(uniqueNames()).trayAvailable());
 }
 
 QTEST_GUILESS_MAIN(TestAppShell)

@@ -81,6 +81,7 @@ public:
     bool purgeResult = true;
     bool flushResult = true;
     bool elevated = false;
+    bool pageOutRight = true; // mayPageOutOthers
     std::atomic<int> purgeCalls{0};
     std::atomic<int> flushCalls{0};
     std::vector<std::uint32_t> trimCalls;
@@ -246,6 +247,7 @@ public:
     }
     bool enablePrivilege(const std::string&) override { return privilege; }
     bool isElevated() override { return elevated; }
+    bool mayPageOutOthers() override { return pageOutRight; }
 
 private:
     Process* find(std::uint32_t pid)

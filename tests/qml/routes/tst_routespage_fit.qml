@@ -5,8 +5,8 @@ import Quorvel.Core
 import Quorvel.Testing
 
 // The routes page's texts that vary most in length, in each language, at the
-// size the page has in the window's default size: each shows whole in its
-// box. The texts are the shipped translations of what RoutesView hands over
+// size the page has in the window's default size, and the whole page at that
+// size and at the window's smallest: each shows whole in its box. The texts are the shipped translations of what RoutesView hands over
 // (their contexts are the C++ classes that word them).
 TestCase {
     id: testCase
@@ -179,6 +179,77 @@ TestCase {
             for (const name of ["avgMetric", "stabilityMetric", "worstMetric"])
                 verifyWhole(Items.byName(part(page, name), "note"), name + "'s note")
         }
+    }
+
+    // The whole page at the window's default size and at its smallest, in
+    // each language, with a route on and every line at its longest: each
+    // panel ends inside the page, each figure's label, value and note inside
+    // its tile, the three relays whole in their list with the planned places
+    // under it, and the status line and the path's caption whole.
+    function test_wholePage_data() {
+        const rows = []
+        for (const size of [{ name: "default", width: 1360, height: 860 }, { name: "minimum", width: 1180, height: 720 }])
+            for (const code of languages)
+                rows.push({ tag: size.name + " " + code, code: code, width: size.width - 86, height: size.height - 42 })
+        return rows
+    }
+
+    function test_wholePage(data) {
+        verify(Bench.translateTo(data.code))
+        const model = text => qsTranslate("RouteModel", text)
+        withStatus(qsTranslate("RouteControl", "Em uso: %1. Você escolheu %2: desligue e conecte de novo para trocar.")
+                   .arg(model("Cidade do México")).arg(model("Buenos Aires")))
+        const region = qsTranslate("Countries", "América do Sul")
+        Object.assign(RoutesView, {
+            here: true, canConnect: true,
+            averageMs: 38, averageNote: qsTranslate("MatchFigures", "você → relay → jogo, média da partida"),
+            stability: "good", stabilityText: qsTranslate("MatchFigures", "Ótima"),
+            stabilityNote: qsTranslate("MatchFigures", "variação %1 ms · perda %2%").arg(12).arg(10),
+            worstMs: 120, totalMs: 45, relayLegMs: 30, gameLegMs: 15,
+            relayName: "São Paulo", relaySublabel: qsTranslate("ConnectionPath", "relay · %1 caminhos").arg(3),
+            serverSublabel: "198.19.0.2:27015",
+            news: qsTranslate("GameTarget", "Servidor do jogo detectado: %1").arg("198.19.0.2:27015"),
+            newsTone: "good",
+            routesInUse: qsTranslate("ConnectionPath", "%1/%2 rotas em uso").arg(3).arg(3),
+            routes: [
+                { id: 1, flag: "br", name: "São Paulo", detail: region, value: "42 ms", measured: true, inUse: true },
+                { id: 2, flag: "cl", name: "Santiago", detail: region, value: "61 ms", measured: true, inUse: false },
+                { id: 3, flag: "ar", name: "Buenos Aires", detail: region, value: "70 ms", measured: true, inUse: false },
+            ],
+            upcomingLine: qsTranslate("RankedRoutes", "Em breve: %1").arg(upcomingCities.map(model).join(", ")),
+        })
+        testCase.width = data.width
+        testCase.height = data.height
+        const page = createPage()
+        const where = data.code + " at " + data.width + " × " + data.height + ": "
+
+        for (const name of ["performancePanel", "pathPanel", "routesPanel", "connectButton"]) {
+            const item = part(page, name)
+            const bottom = item.mapToItem(page, 0, item.height).y
+            verify(bottom <= page.height + 0.5, where + name + " ends at " + bottom + ", below the page")
+        }
+        for (const name of ["avgMetric", "stabilityMetric", "worstMetric"]) {
+            const tile = part(page, name)
+            for (const inside of Items.under(tile).filter(item => item.text !== undefined && item.visible)) {
+                const top = inside.mapToItem(tile, 0, 0).y
+                verify(top >= 0 && top + inside.height <= tile.height + 0.5,
+                       where + name + "'s \"" + inside.text + "\" leaves its tile (" + top + " to "
+                       + (top + inside.height) + " in " + tile.height + ")")
+            }
+            verifyWhole(Items.byName(tile, "note"), where + name + "'s note")
+        }
+        const list = part(page, "routeList")
+        list.forceLayout()
+        compare(list.count, 3)
+        for (let i = 0; i < 3; ++i) {
+            const row = list.itemAtIndex(i)
+            verify(row !== null && row.y + row.height <= list.height + 0.5, where + "relay " + (i + 1) + " is cut")
+        }
+        verifyWhole(part(page, "plannedLine"), where + "the planned places")
+        verifyWhole(part(page, "statusLine"), where + "the status line")
+        verifyWhole(part(page, "pathNews"), where + "the path's caption")
+        testCase.width = 1360 - 86
+        testCase.height = 860 - 42
     }
 
     // A text longer than its lines still shows whole, on hover; a text that

@@ -140,6 +140,57 @@ TestCase {
         compare(part(dialog, "quitChoice").hint, data.quitHint)
     }
 
+    // Where the desktop shows no tray, the dialog promises no tray icon: it
+    // offers what happens, a minimised window, in every language, and the
+    // words stay inside the dialog at the window's default and smallest size.
+    function test_withoutATray_data() {
+        const rows = []
+        const words = {
+            pt: { title: "Minimizar a janela",
+                  hint: "Esta área de trabalho não mostra ícones na bandeja: a janela fica minimizada no painel e o app continua aberto.",
+                  off: "Com a janela minimizada o app continua aberto, pronto para ligar a rota quando o jogo abrir.",
+                  on: "A rota está ligada (Miami). Com a janela minimizada ela continua ligada." },
+            en: { title: "Minimize the window",
+                  hint: "This desktop shows no tray icons: the window stays minimized in the panel and the app keeps running.",
+                  off: "With the window minimized the app stays open, ready to turn the route on when the game starts.",
+                  on: "The route is on (Miami). With the window minimized it stays on." },
+            es: { title: "Minimizar la ventana",
+                  hint: "Este escritorio no muestra íconos en la bandeja: la ventana queda minimizada en el panel y la app sigue abierta.",
+                  off: "Con la ventana minimizada la app sigue abierta, lista para activar la ruta cuando se abra el juego.",
+                  on: "La ruta está activada (Miami). Con la ventana minimizada sigue activada." },
+        }
+        for (const size of [{ name: "default", width: 1360, height: 860 }, { name: "minimum", width: 1180, height: 720 }])
+            for (const code of ["pt", "en", "es"])
+                for (const connected of [false, true])
+                    rows.push({ tag: size.name + " " + code + (connected ? " route on" : ""), code: code,
+                                width: size.width, height: size.height, connected: connected,
+                                title: words[code].title, hint: words[code].hint,
+                                subtitle: connected ? words[code].on : words[code].off })
+        return rows
+    }
+
+    function test_withoutATray(data) {
+        Shell.trayAvailable = false
+        Conn.connected = data.connected
+        Conn.routeLabel = "Miami"
+        testCase.width = data.width
+        testCase.height = data.height
+        verify(Bench.translateTo(data.code))
+        const dialog = askedDialog()
+        const choice = part(dialog, "trayChoice")
+        compare(choice.title, data.title)
+        compare(choice.hint, data.hint)
+        compare(choice.Accessible.name, data.title)
+        compare(part(dialog, "subtitle").text, data.subtitle)
+        waitForRendering(dialog.contentItem)
+        const bottom = choice.mapToItem(dialog.contentItem, 0, choice.height).y
+        verify(bottom <= dialog.contentItem.height, "the choice runs out of the dialog")
+        verify(dialog.height <= data.height, "the dialog is taller than the window")
+        Bench.translateTo("pt")
+        testCase.width = 800
+        testCase.height = 600
+    }
+
     // The wording follows the route while the dialog is open.
     function test_wordingFollowsTheRouteLive() {
         const dialog = askedDialog()

@@ -21,6 +21,8 @@ TestCase {
 
     function init() {
         Fakes.resetAll()
+        // Like this bench's own display, the desktop shows no tray.
+        Shell.trayAvailable = false
     }
 
     function makeMain() {
@@ -50,16 +52,20 @@ TestCase {
         return icon
     }
 
-    // This bench has no tray host, so hiding turns into minimising.
+    // Without a tray host, hiding turns into minimising; the shell is asked
+    // again at each close, since a panel's tray may have come since.
     function test_noTrayHostHere() {
         const main = makeMain()
         compare(main.trayHost, false)
+        Shell.trayAvailable = true
+        compare(main.trayHost, true)
     }
 
     function test_closeAction_data() {
         return [
             { tag: "quit", action: "quit", quit: 1, dialog: false, visibility: Window.Hidden },
             { tag: "tray without a host", action: "tray", quit: 0, dialog: false, visibility: Window.Minimized },
+            { tag: "tray with a host", action: "tray", host: true, quit: 0, dialog: false, visibility: Window.Hidden },
             { tag: "ask", action: "ask", quit: 0, dialog: true, visibility: Window.Windowed },
             { tag: "anything else asks", action: "later", quit: 0, dialog: true, visibility: Window.Windowed },
         ]
@@ -67,8 +73,10 @@ TestCase {
 
     function test_closeAction(data) {
         AppConfig.closeAction = data.action
+        Shell.trayAvailable = data.host === true
         const main = makeMain()
         main.close()
+        compare(Shell.callsTo("checkTray").length, 1)
         compare(Shell.callsTo("quit").length, data.quit)
         tryCompare(main, "visibility", data.visibility)
         const dialog = findChild(main, "closeDialog")
@@ -87,6 +95,8 @@ TestCase {
         main.close()
         const dialog = findChild(main, "closeDialog")
         tryVerify(() => dialog.opened)
+        // What the dialog offers is what this desktop does: no tray, no tray icon promised.
+        compare(findChild(dialog.contentItem, "trayChoice").title, "Minimizar a janela")
         mouseClick(findChild(dialog.contentItem, data.object))
         compare(Shell.callsTo("quit").length, data.quit)
         tryCompare(main, "visibility", data.visibility)

@@ -34,7 +34,7 @@ PictureCase {
         Boost.freeOnBoost = true
         Boost.boostSteps = [{ label: "Prioridade alta", state: "Ativo", ok: true },
                             { label: "Sem economia de energia", state: "Já estava", ok: true },
-                            { label: "Perfil de desempenho", state: "Indisponível neste PC", ok: false }]
+                            { label: "Perfil de desempenho", state: "Indisponível neste sistema", ok: false }]
         Boost.cleanItems = [cleanItem("temp", 312.4, true), cleanItem("browsers", 1536, true),
                             cleanItem("discord", 0, false), cleanItem("shaders", -1, true),
                             cleanItem("crashes", 1023.6, true)]

@@ -156,14 +156,22 @@ TestCase {
             { tag: "tray", action: "tray", text: "A rota continua ligada. Para encerrar, use Sair no ícone da bandeja." },
             { tag: "quit", action: "quit", text: "Encerra o app e desliga a rota." },
             { tag: "anything else", action: "minimize", text: "O app pergunta se vai para a bandeja ou se encerra." },
+            // Without a tray, putting the window away minimises it, and the row says so.
+            { tag: "ask, no tray", action: "ask", noTray: true, text: "O app pergunta se minimiza a janela ou se encerra." },
+            { tag: "tray, no tray", action: "tray", noTray: true,
+              text: "Sem bandeja nesta área de trabalho: a janela é minimizada e a rota continua ligada." },
         ]
     }
 
     function test_closeActionText(data) {
         AppConfig.closeAction = data.action
+        Shell.trayAvailable = data.noTray !== true
         const page = makePage(1)
         const row = part(page, "closeActionRow")
         compare(part(row, "hint").text, data.text)
+        compare(option(part(row, "choice"), "tray").Accessible.name, data.noTray ? "Minimizar" : "Ir para a bandeja")
+        compare(part(page, "startWithSystemRow").hint, data.noTray ? "Abre minimizado no painel."
+                                                                   : "Abre minimizado, só com o ícone na bandeja.")
         const choice = part(row, "choice")
         compare(selectedValue(choice), ["ask", "tray", "quit"].indexOf(data.action) >= 0 ? data.action : undefined)
     }

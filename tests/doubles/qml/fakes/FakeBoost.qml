@@ -13,6 +13,7 @@ FakeBase {
     property real memoryTotalGb
     property real memoryUsedGb
     property bool freeing
+    property bool canFreeMemory
     property string lastFreeText
     property var freeHistory
     property bool autoFree
@@ -49,6 +50,7 @@ FakeBase {
         memoryTotalGb = 0
         memoryUsedGb = 0
         freeing = false
+        canFreeMemory = true
         lastFreeText = ""
         freeHistory = []
         autoFree = false

@@ -13,5 +13,10 @@ FakeBase {
         current = "pt"
     }
 
+    // The back end's form: the default locale's short date and time.
+    function moment(at) {
+        return at.toLocaleString(Qt.locale(), Locale.ShortFormat)
+    }
+
     Component.onCompleted: reset()
 }
