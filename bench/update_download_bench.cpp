@@ -49,11 +49,13 @@ QByteArray generatedSha256()
     return hash.hexDigest();
 }
 
+// Measures up to the hand-over: the install itself is the elevated side's.
 class NoLaunch : public InstallerLauncher {
 public:
-    Result launch(platform::InstallerFile&, const QString&, const QStringList&) override
+    void launch(std::shared_ptr<platform::InstallerFile>, const QString&, const SignedManifestCopy&,
+                Done done) override
     {
-        return {Outcome::Launched, 0};
+        done({Outcome::Installed, 0});
     }
 };
 

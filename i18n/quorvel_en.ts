@@ -3189,6 +3189,14 @@
         <translation>The saved installer no longer matches what was expected. Nothing was installed.</translation>
     </message>
     <message>
+        <source>O instalador de atualizações recusou o manifesto: a assinatura não é a do Quorvel. Nada foi instalado.</source>
+        <translation>The update installer refused the manifest: its signature isn&apos;t Quorvel&apos;s. Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>O instalador de atualizações não conseguiu gravar o pacote: falta espaço em disco? Nada foi instalado.</source>
+        <translation>The update installer could not write the package: is the disk full? Nothing was installed.</translation>
+    </message>
+    <message>
         <source>Não foi possível preparar o instalador.</source>
         <translation>Could not prepare the installer.</translation>
     </message>

@@ -3189,6 +3189,14 @@
         <translation>El instalador guardado ya no coincide con lo esperado. No se instaló nada.</translation>
     </message>
     <message>
+        <source>O instalador de atualizações recusou o manifesto: a assinatura não é a do Quorvel. Nada foi instalado.</source>
+        <translation>El instalador de actualizaciones rechazó el manifiesto: la firma no es la de Quorvel. No se instaló nada.</translation>
+    </message>
+    <message>
+        <source>O instalador de atualizações não conseguiu gravar o pacote: falta espaço em disco? Nada foi instalado.</source>
+        <translation>El instalador de actualizaciones no pudo escribir el paquete: ¿falta espacio en disco? No se instaló nada.</translation>
+    </message>
+    <message>
         <source>Não foi possível preparar o instalador.</source>
         <translation>No se pudo preparar el instalador.</translation>
     </message>

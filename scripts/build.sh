@@ -16,9 +16,14 @@ export CCACHE_NOHASHDIR=1
 # log_path, and the test run collects every report from files.
 compiler=()
 [ "${QUORVEL_SANITIZE:-OFF}" = ON ] && compiler=(-DCMAKE_CXX_COMPILER=clang++-14)
+# The plain build builds the benchmarks too, so that none rots unseen; they
+# run only on demand (label bench, left out of the test passes).
+bench=ON
+[ "${QUORVEL_SANITIZE:-OFF}" = ON ] && bench=OFF
 cmake -S "$root" -B "$build" -G Ninja "${compiler[@]}" \
     -DCMAKE_BUILD_TYPE="${QUORVEL_BUILD_TYPE:-RelWithDebInfo}" \
-    -DQUORVEL_BUILD_TESTS=ON -DQUORVEL_SANITIZE="${QUORVEL_SANITIZE:-OFF}" >/dev/null
+    -DQUORVEL_BUILD_TESTS=ON -DQUORVEL_SANITIZE="${QUORVEL_SANITIZE:-OFF}" \
+    -DQUORVEL_BUILD_BENCH="${QUORVEL_BUILD_BENCH:-$bench}" >/dev/null
 # Two cores may be all there is; ninja's default would start one job more than that.
 targets=()
 [ "$#" -gt 0 ] && targets=(--target "$@")

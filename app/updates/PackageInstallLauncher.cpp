@@ -1,6 +1,7 @@
 #include "updates/PackageInstallLauncher.h"
 
 #include "settings/ProgramLayout.h"
+#include "updates/PackageFeed.h"
 
 #include "base/AdministeredFile.h"
 #include "desktop/InstallerFile.h"
@@ -21,6 +22,8 @@ constexpr char InstallerName[] = "quorvel-install-update";
 constexpr int InstalledCode = 0;
 constexpr int MismatchCode = 4;
 constexpr int NotNewerCode = 6;
+constexpr int ManifestRefusedCode = 9;
+constexpr int WriteFailedCode = 10;
 constexpr int DismissedCode = 126;
 constexpr int NotAuthorisedCode = 127;
 
@@ -63,6 +66,10 @@ InstallerLauncher::Result PackageInstallLauncher::resultOf(int exitCode)
         return {Outcome::Mismatch, exitCode};
     case NotNewerCode:
         return {Outcome::NotNewer, exitCode};
+    case ManifestRefusedCode:
+        return {Outcome::ManifestRefused, exitCode};
+    case WriteFailedCode:
+        return {Outcome::WriteFailed, exitCode};
     case DismissedCode:
         return {Outcome::Declined, exitCode};
     case NotAuthorisedCode:
@@ -73,7 +80,7 @@ InstallerLauncher::Result PackageInstallLauncher::resultOf(int exitCode)
 }
 
 void PackageInstallLauncher::launch(std::shared_ptr<platform::InstallerFile> file, const QString&,
-                                    const QByteArray& sha256Hex, Done done)
+                                    const SignedManifestCopy& manifest, Done done)
 {
     // Root runs the installer: in the installed program it must be the administrator's.
     if (m_settings.requireAdministered
@@ -81,33 +88,49 @@ void PackageInstallLauncher::launch(std::shared_ptr<platform::InstallerFile> fil
         done({Outcome::NotAdministered, 0});
         return;
     }
-    if (m_settings.elevationCommand.isEmpty() || !file->rewind()) {
+    platform::UniqueFd feedEnd;
+    platform::UniqueFd installerEnd;
+    if (m_settings.elevationCommand.isEmpty() || !file->rewind()
+        || !PackageFeed::makeChannel(feedEnd, installerEnd)) {
         done({Outcome::Failed, errno});
         return;
     }
     auto* process = new QProcess(this);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    // The package is the installer's standard input: the descriptor that was
-    // hashed, not a path. The child gets its own copy of it at number 0.
-    const int packageFd = file->descriptor();
-    process->setChildProcessModifier([packageFd] { ::dup2(packageFd, STDIN_FILENO); });
-    auto finish = std::make_shared<Done>(std::move(done));
-    connect(process, &QProcess::finished, this,
-            [process, file, finish](int exitCode, QProcess::ExitStatus status) {
-                process->deleteLater();
-                if (*finish)
-                    std::exchange(*finish, nullptr)(status == QProcess::CrashExit ? Result{Outcome::Failed, 0}
-                                                                                 : resultOf(exitCode));
-            });
-    connect(process, &QProcess::errorOccurred, this, [process, file, finish](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        process->deleteLater();
-        if (*finish)
-            std::exchange(*finish, nullptr)(Result{Outcome::Failed, ENOENT});
-    });
+    // The installer's standard input carries the signed manifest and then
+    // the package from the descriptor that was hashed, never a path.
+    const int childInput = installerEnd.get();
+    process->setChildProcessModifier([childInput] { ::dup2(childInput, STDIN_FILENO); });
     QStringList arguments = m_settings.elevationCommand.mid(1);
-    arguments << m_settings.installerPath << QStringLiteral("--sha256") << QString::fromLatin1(sha256Hex)
-              << QStringLiteral("--running-version") << QCoreApplication::applicationVersion();
+    arguments << m_settings.installerPath << QStringLiteral("--running-version")
+              << QCoreApplication::applicationVersion();
     process->start(m_settings.elevationCommand.first(), arguments);
+    installerEnd.reset();
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        done({Outcome::Failed, ENOENT});
+        return;
+    }
+    struct Running {
+        std::unique_ptr<PackageFeed> feed;
+        Done done;
+    };
+    auto running = std::make_shared<Running>(Running{
+        std::make_unique<PackageFeed>(std::move(feedEnd), PackageFeed::head(manifest.text, manifest.signature),
+                                      std::move(file)),
+        std::move(done)});
+    // Ended either way: the feed stops (its thread joined) before `done` runs.
+    auto end = [process, running](Result result) {
+        process->deleteLater();
+        running->feed.reset();
+        if (running->done)
+            std::exchange(running->done, nullptr)(result);
+    };
+    connect(process, &QProcess::finished, this, [end](int exitCode, QProcess::ExitStatus status) {
+        end(status == QProcess::CrashExit ? Result{Outcome::Failed, 0} : resultOf(exitCode));
+    });
+    connect(process, &QProcess::errorOccurred, this, [end](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            end(Result{Outcome::Failed, ENOENT});
+    });
 }

@@ -6,10 +6,10 @@
 #include <QStringList>
 
 // Installs the package through the elevation tool (pkexec, under the polkit
-// action of the update installer) running quorvel-install-update, with the
-// open package as its standard input and the manifest's hash as an argument:
-// root never opens a path the user could swap. Waits for it without holding
-// the GUI thread.
+// action of the update installer) running quorvel-install-update, whose
+// standard input carries the signed manifest and then the open package
+// (PackageFeed): root checks the signature itself and never opens a path the
+// user could swap. Waits for it without holding the GUI thread.
 class PackageInstallLauncher : public QObject, public InstallerLauncher {
     Q_OBJECT
 
@@ -31,8 +31,8 @@ public:
     // An install still running goes on without anyone to tell.
     ~PackageInstallLauncher() override;
 
-    void launch(std::shared_ptr<platform::InstallerFile> file, const QString& path, const QByteArray& sha256Hex,
-                Done done) override;
+    void launch(std::shared_ptr<platform::InstallerFile> file, const QString& path,
+                const SignedManifestCopy& manifest, Done done) override;
 
     // What an exit of the elevation tool running the installer means.
     static Result resultOf(int exitCode);

@@ -38,7 +38,8 @@ bool isHexDigit(char c)
 
 } // namespace
 
-bool parseSignedManifest(const QByteArray& body, const QByteArray& key, QJsonObject& manifest, QString& error)
+bool parseSignedManifest(const QByteArray& body, const QByteArray& key, QJsonObject& manifest, QString& error,
+                         SignedManifestCopy* signedCopy)
 {
     const QJsonObject signedBody = objectOf(body);
     const QJsonValue text = signedBody.value(QStringLiteral("manifest"));
@@ -60,6 +61,8 @@ bool parseSignedManifest(const QByteArray& body, const QByteArray& key, QJsonObj
         return false;
     }
     manifest = document.object();
+    if (signedCopy)
+        *signedCopy = {manifestBytes, signature};
     return true;
 }
 

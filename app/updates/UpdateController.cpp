@@ -45,14 +45,6 @@ constexpr qint64 ReadBufferBytes = 1024 * 1024;
 constexpr qint64 VerifyChunkBytes = 65536;
 constexpr double ProgressStep = 0.005;
 
-// Redirects are followed as the update rule allows (a loopback name over
-// http, any host over https, never user information), never from https to http.
-bool isAllowedRedirect(const QUrl& from, const QUrl& to)
-{
-    return UpdateController::isAllowedUrl(to)
-        && !(from.scheme() == QLatin1String("https") && to.scheme() != QLatin1String("https"));
-}
-
 // A refused redirect ends its reply by an abort, as a cancel does; the reply
 // is marked first, and keeps the redirect's status.
 constexpr char RefusedRedirect[] = "quorvelRefusedRedirect";
@@ -172,6 +164,13 @@ bool UpdateController::isAllowedUrl(const QUrl& url)
     return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") || host == QLatin1String("::1");
 }
 
+// Redirects are followed as the update rule allows (a loopback name over
+// http, any host over https, never user information), never from https to http.
+bool UpdateController::isAllowedRedirect(const QUrl& from, const QUrl& to)
+{
+    return isAllowedUrl(to) && !(from.scheme() == QLatin1String("https") && to.scheme() != QLatin1String("https"));
+}
+
 QString UpdateController::installerFileName(const QString& version)
 {
     QString safe = version;
@@ -279,7 +278,8 @@ void UpdateController::acceptManifest(const QByteArray& body, bool automatic)
 {
     QJsonObject manifest;
     QString error;
-    if (!parseSignedManifest(body, pinnedManifestKey(), manifest, error)) {
+    SignedManifestCopy signedCopy;
+    if (!parseSignedManifest(body, pinnedManifestKey(), manifest, error, &signedCopy)) {
         setState(QStringLiteral("error"), error);
         return;
     }
@@ -302,6 +302,7 @@ void UpdateController::acceptManifest(const QByteArray& body, bool automatic)
     m_downloadUrl = offer.url;
     m_expectedSha256 = offer.sha256;
     m_expectedSize = offer.size;
+    m_signedManifest = signedCopy;
     emit infoChanged();
     setState(QStringLiteral("available"), QString());
 
@@ -634,6 +635,12 @@ QString UpdateController::installFailureText(const InstallerLauncher::Result& re
                   "(polkit) nesta sessão. Nada foi instalado.");
     case InstallerLauncher::Outcome::Mismatch:
         return tr("O instalador guardado não confere mais com o esperado. Nada foi instalado.");
+    case InstallerLauncher::Outcome::ManifestRefused:
+        return tr("O instalador de atualizações recusou o manifesto: a assinatura não é a do Quorvel. "
+                  "Nada foi instalado.");
+    case InstallerLauncher::Outcome::WriteFailed:
+        return tr("O instalador de atualizações não conseguiu gravar o pacote: falta espaço em disco? "
+                  "Nada foi instalado.");
     case InstallerLauncher::Outcome::NotNewer:
         return tr("O pacote da atualização não é mais novo que o Quorvel instalado. Nada foi instalado.");
     case InstallerLauncher::Outcome::NotAdministered:
@@ -701,7 +708,7 @@ void UpdateController::onInstallerHashed(const QString& path, const std::shared_
     // installs it; the state stays "ready" meanwhile, and the program quits
     // to be started again once the new version is in place.
     m_installing = true;
-    m_launcher->launch(handle, path, m_expectedSha256,
+    m_launcher->launch(handle, path, m_signedManifest,
                        [this](InstallerLauncher::Result result) { onInstallEnded(result); });
 }
 

@@ -77,6 +77,8 @@ public:
 
     // https to a host, or http to a loopback name; never user information.
     static bool isAllowedUrl(const QUrl& url);
+    // A redirect from `from` to `to`: to an allowed address, and never from https to http.
+    static bool isAllowedRedirect(const QUrl& from, const QUrl& to);
     // The installer's file name for a version: characters other than letters,
     // digits, ".", "-" and "_" become "_", so a remote text cannot steer the path.
     static QString installerFileName(const QString& version);
@@ -193,6 +195,8 @@ private:
     QString m_lastChecked;
     QUrl m_downloadUrl;
     QByteArray m_expectedSha256;
+    // The accepted manifest as signed, for the elevated side to check again.
+    SignedManifestCopy m_signedManifest;
     qint64 m_expectedSize = 0;
     double m_progress = 0;
     bool m_mandatory = false;

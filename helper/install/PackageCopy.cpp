@@ -47,7 +47,7 @@ bool writeAll(int fd, const char* data, std::size_t size, int& error)
 
 } // namespace
 
-PackageCopy::Result PackageCopy::copy(int in, int out, std::uint64_t cap)
+PackageCopy::Result PackageCopy::copy(TimedInput& in, int out, std::uint64_t cap)
 {
     Result result;
     const std::unique_ptr<EVP_MD_CTX, DigestFree> digest(EVP_MD_CTX_new());
@@ -55,22 +55,21 @@ PackageCopy::Result PackageCopy::copy(int in, int out, std::uint64_t cap)
         return result;
     std::array<char, ChunkBytes> buffer {};
     for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            result.error = errno;
+        std::size_t got = 0;
+        const TimedInput::Status status = in.read(buffer.data(), buffer.size(), got);
+        if (status == TimedInput::Status::End)
+            break;
+        if (status != TimedInput::Status::Data) {
+            result.error = status == TimedInput::Status::Stalled ? ETIMEDOUT : in.error();
             return result;
         }
-        if (got == 0)
-            break;
         result.bytes += std::uint64_t(got);
         if (result.bytes > cap) {
             result.outcome = Outcome::TooLarge;
             return result;
         }
-        EVP_DigestUpdate(digest.get(), buffer.data(), std::size_t(got));
-        if (!writeAll(out, buffer.data(), std::size_t(got), result.error)) {
+        EVP_DigestUpdate(digest.get(), buffer.data(), got);
+        if (!writeAll(out, buffer.data(), got, result.error)) {
             result.outcome = Outcome::WriteFailed;
             return result;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "install/TimedInput.h"
+
 #include <cstdint>
 #include <string>
 
@@ -13,9 +15,9 @@ class PackageCopy {
 public:
     enum class Outcome {
         Copied,
-        ReadFailed,
-        WriteFailed,
-        TooLarge, // more than the cap arrived
+        ReadFailed,  // the stream failed or stalled
+        WriteFailed, // root's copy could not be written (a full disk)
+        TooLarge,    // more than the cap arrived
     };
     struct Result {
         Outcome outcome = Outcome::ReadFailed;
@@ -28,8 +30,8 @@ public:
     // The most a package may weigh: the application's own download cap.
     static constexpr std::uint64_t SizeCap = 0x19000000;
 
-    // Copies everything `in` has left into `out`.
-    static Result copy(int in, int out, std::uint64_t cap = SizeCap);
+    // Copies everything `in` has left into `out`, never more than `cap` bytes.
+    static Result copy(TimedInput& in, int out, std::uint64_t cap = SizeCap);
 };
 
 } // namespace updateinstall

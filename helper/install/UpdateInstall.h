@@ -1,48 +1,63 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace updateinstall {
 
-// The elevated side of an update: takes the package the application hands
-// over on a descriptor, copies it where only root can reach, checks that copy
-// against the SHA-256 of the signed manifest, checks that it is the product's
-// package and newer than what runs and what is installed, and installs that
-// very copy through apt. The application never names a path that root opens.
+// The elevated side of an update: reads from its input the signed manifest,
+// its signature and then the package (HandOver), checks the signature with
+// the release key built into this program, copies the package where only root
+// can reach while hashing it, checks that copy against the manifest's SHA-256,
+// size and version, checks that it is the product's package and newer than
+// what runs and what is installed, and installs that very copy through apt.
+// Nothing the caller says is trusted beyond what the release key signed, and
+// the caller never names a path that root opens.
 class UpdateInstall {
 public:
     // The process's exit code; the application tells the user what each means.
     // 126 and 127 stay the elevation tool's (prompt dismissed, not authorised).
     enum class Outcome : int {
         Installed = 0,
-        BadArguments = 2,
+        BadArguments = 2,     // an unknown, repeated or missing option
         NotRoot = 3,
-        HashMismatch = 4,     // the bytes are not the manifest's (truncated or changed)
-        NotOurPackage = 5,    // unreadable, another package, or another architecture
+        HashMismatch = 4,     // the bytes are not the manifest's (truncated, changed, or not its size)
+        NotOurPackage = 5,    // unreadable, another package, another architecture or another version
         NotNewer = 6,         // a downgrade, or the version that is already there
-        InstallFailed = 7,    // apt or dpkg refused or failed
+        InstallFailed = 7,    // apt or dpkg refused or failed, or dpkg's lock stayed taken
         NoPrivateFolder = 8,  // root's own working folder cannot be made safely, or another install runs
+        ManifestRefused = 9,  // the manifest is not signed by the release key, or lacks what it must name
+        WriteFailed = 10,     // root's copy could not be written (a full disk)
+        InputFailed = 11,     // the caller's stream is not the hand-over's form, failed or stalled
     };
 
     struct Request {
-        std::string sha256Hex;      // 64 lower-case hexadecimal characters
         std::string runningVersion; // the application's own version
+    };
+
+    struct Settings {
+        // Root's working folder (made 0700 when missing, refused when it is
+        // anything but root's own folder); on disk, since a package may
+        // weigh hundreds of MiB. Leftovers of an install that was killed are
+        // removed there first.
+        std::string privateFolder = "/var/cache/quorvel";
+        // The release key (the 65-byte point); empty refuses every manifest.
+        std::string releaseKey;
+        // The caller's stream ends the run once nothing has come for this long.
+        std::chrono::milliseconds stallLimit{30000};
     };
 
     static constexpr char PackageName[] = "quorvel";
     static constexpr char Architecture[] = "amd64";
 
-    // privateFolder: root's working folder (made 0700 when missing, refused
-    // when it is anything but root's own folder); leftovers of an install
-    // that was killed are removed there first.
-    explicit UpdateInstall(std::string privateFolder = "/run/quorvel-update");
+    explicit UpdateInstall(Settings settings);
 
-    Outcome run(const Request& request, int packageFd);
+    Outcome run(const Request& request, int inputFd);
 
     static bool isSha256Hex(const std::string& text);
 
 private:
-    std::string m_privateFolder;
+    Settings m_settings;
 };
 
 } // namespace updateinstall

@@ -1,13 +1,16 @@
-// quorvel-install-update --sha256 HEX --running-version VERSION < PACKAGE
-// What the elevation tool runs for an update: installs the package read from
-// standard input when it is the one the signed manifest names (see
-// UpdateInstall). It never takes a path to open from its arguments, and its
-// environment is its own, not the caller's.
+// quorvel-install-update --running-version VERSION < REQUEST
+// What the elevation tool runs for an update: reads from standard input the
+// signed manifest, its signature and the package (HandOver), and installs the
+// package when the release key built into this program vouches for it (see
+// UpdateInstall). It never takes a path to open from its caller, and its
+// environment and file mode mask are its own, not the caller's.
+#include "install/ReleaseManifest.h"
 #include "install/UpdateInstall.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -25,18 +28,20 @@ void ownEnvironment()
 
 int main(int argc, char** argv)
 {
+    // Whatever mask the caller left, root's folder and copy are root's alone.
+    ::umask(077);
     using updateinstall::UpdateInstall;
+    constexpr int BadArguments = static_cast<int>(UpdateInstall::Outcome::BadArguments);
     UpdateInstall::Request request;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--sha256") == 0)
-            request.sha256Hex = argv[i + 1];
-        else if (std::strcmp(argv[i], "--running-version") == 0)
-            request.runningVersion = argv[i + 1];
-        else
-            return static_cast<int>(UpdateInstall::Outcome::BadArguments);
+    bool seen = false;
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 >= argc || std::strcmp(argv[i], "--running-version") != 0 || seen)
+            return BadArguments;
+        request.runningVersion = argv[i + 1];
+        seen = true;
     }
-    if (argc % 2 == 0)
-        return static_cast<int>(UpdateInstall::Outcome::BadArguments);
     ownEnvironment();
-    return static_cast<int>(UpdateInstall().run(request, STDIN_FILENO));
+    UpdateInstall::Settings settings;
+    settings.releaseKey = updateinstall::ReleaseManifest::builtInKey();
+    return static_cast<int>(UpdateInstall(settings).run(request, STDIN_FILENO));
 }

@@ -27,18 +27,18 @@ class RecordingLauncher : public InstallerLauncher {
 public:
     struct Launch {
         QString path;
-        QByteArray sha256Hex;
+        SignedManifestCopy manifest;
     };
 
-    void launch(std::shared_ptr<platform::InstallerFile> file, const QString& path, const QByteArray& sha256Hex,
+    void launch(std::shared_ptr<platform::InstallerFile> file, const QString& path, const SignedManifestCopy& manifest,
                 Done done) override
     {
-        launches.append({path, sha256Hex});
+        launches.append({path, manifest});
         if (beforeLaunch)
             beforeLaunch(path);
         if (passThrough) {
             m_real = std::make_unique<PackageInstallLauncher>(passThroughSettings, nullptr);
-            m_real->launch(std::move(file), path, sha256Hex, std::move(done));
+            m_real->launch(std::move(file), path, manifest, std::move(done));
             return;
         }
         done(result);

@@ -4,10 +4,12 @@
 #include "ManifestSigner.h"
 #include "SettingsSandbox.h"
 #include "UpdateRig.h"
+#include "updates/UpdateSignatures.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSettings>
@@ -69,6 +71,7 @@ private slots:
     void downloadFailures_data();
     void downloadFailures();
     void cancelAStalledDownload();
+    void aStalledDownloadEndsAndCanBeTriedAgain_data();
     void aStalledDownloadEndsAndCanBeTriedAgain();
     void progressFollowsTheBytesOnDisk();
     void redirectsFollowTheUpdateRule_data();
@@ -82,7 +85,8 @@ private slots:
     void endingMidDownloadLeavesNoPartFile();
     void earlierFoldersGoLinksAsLinks();
     void startsTheVerifiedFileNotThePath();
-    void execFailureGivesItsErrorNumber();
+    void realLauncherFailures_data();
+    void realLauncherFailures();
     void launchFailures_data();
     void launchFailures();
     void automaticInstallWaitsForIdle();
@@ -252,8 +256,11 @@ void UpdateControllerTest::userInstall()
     QCOMPARE(m_rig->controller().progress(), 1.0);
     QCOMPARE(m_rig->launcher().launches.size(), 1);
     const RecordingLauncher::Launch launch = m_rig->launcher().launches.first();
-    // The elevated side checks its own copy against the manifest's hash.
-    QCOMPARE(launch.sha256Hex, QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex());
+    // The elevated side gets the manifest as it was signed, and checks its
+    // own copy against the hash in it.
+    QVERIFY(verifyEcdsaP256(pinnedManifestKey(), launch.manifest.text, launch.manifest.signature));
+    QCOMPARE(QJsonDocument::fromJson(launch.manifest.text).object().value(QStringLiteral("sha256")).toString().toLatin1(),
+             QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex());
     QCOMPARE(QFileInfo(launch.path).fileName(), QStringLiteral("quorvel_0.5.0_amd64.deb"));
     const QString folder = QFileInfo(launch.path).path();
     QVERIFY(QFileInfo(folder).fileName().contains(QRegularExpression(QStringLiteral("^update-[0-9a-f]{32}$"))));
@@ -352,10 +359,27 @@ void UpdateControllerTest::cancelAStalledDownload()
 
 // A server that sends half and holds its connection open: once nothing has
 // come for the stall limit the download ends with its own text, the part
-// file goes, and the next try starts afresh.
+// file goes, and the next try starts afresh. One row keeps the program's own
+// limit, so that it is the one a player gets.
+void UpdateControllerTest::aStalledDownloadEndsAndCanBeTriedAgain_data()
+{
+    QTest::addColumn<int>("limitSeconds"); // 0: the program's own
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("notBeforeMs");
+    QTest::newRow("a limit of 1 s") << 1
+                                    << QStringLiteral("O download da atualização parou: nada chegou em 1 s. Tente de novo.")
+                                    << 0;
+    QTest::newRow("the program's limit")
+        << 0 << QStringLiteral("O download da atualização parou: nada chegou em 30 s. Tente de novo.") << 29000;
+}
+
 void UpdateControllerTest::aStalledDownloadEndsAndCanBeTriedAgain()
 {
-    m_rig->controller().setStallLimit(std::chrono::seconds(1));
+    QFETCH(int, limitSeconds);
+    QFETCH(QString, error);
+    QFETCH(int, notBeforeMs);
+    if (limitSeconds > 0)
+        m_rig->controller().setStallLimit(std::chrono::seconds(limitSeconds));
     const QByteArray installer = installerBytes();
     offerInstaller(installer);
     checkAndSettle();
@@ -363,11 +387,13 @@ void UpdateControllerTest::aStalledDownloadEndsAndCanBeTriedAgain()
     stall.stopAfter = installer.size() / 2;
     m_rig->installers().setDownload(stall);
     m_rig->stateWords().clear();
+    QElapsedTimer waited;
+    waited.start();
     m_rig->controller().downloadAndInstall();
-    QVERIFY(m_rig->settle());
+    QVERIFY(m_rig->settle(40000));
+    QVERIFY2(waited.elapsed() >= notBeforeMs, qPrintable(QString::number(waited.elapsed())));
     QCOMPARE(m_rig->stateWords(), (QStringList{QStringLiteral("downloading"), QStringLiteral("error")}));
-    QCOMPARE(m_rig->controller().error(),
-             QStringLiteral("O download da atualização parou: nada chegou em 1 s. Tente de novo."));
+    QCOMPARE(m_rig->controller().error(), error);
     QVERIFY(m_rig->downloadedFiles().isEmpty());
 
     m_rig->installers().setDownload(InstallerServer::serving(installer));
@@ -657,20 +683,51 @@ void UpdateControllerTest::startsTheVerifiedFileNotThePath()
     QTRY_COMPARE(m_rig->quits(), 1);
     QFile written(received);
     QVERIFY(written.open(QIODevice::ReadOnly));
+    // The signed manifest as the service sent it, then the package as hashed.
+    const QByteArray head = written.readLine();
+    const QList<QByteArray> fields = head.trimmed().split(' ');
+    QCOMPARE(fields.size(), 4);
+    QCOMPARE(fields.at(0) + ' ' + fields.at(1), QByteArray("quorvel-update-request 1"));
+    const QByteArray manifest = written.read(fields.at(2).toLongLong());
+    const QByteArray signature = written.read(fields.at(3).toLongLong());
+    QVERIFY(verifyEcdsaP256(pinnedManifestKey(), manifest, signature));
+    QCOMPARE(QJsonDocument::fromJson(manifest).object().value(QStringLiteral("version")).toString(), Newer);
     QCOMPARE(written.readAll(), installer);
 }
 
-void UpdateControllerTest::execFailureGivesItsErrorNumber()
+void UpdateControllerTest::realLauncherFailures_data()
 {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("requireAdministered");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("the installer cannot run")
+        << QStringLiteral("exit 7") << false << QStringLiteral("Não foi possível instalar a atualização (erro 7).");
+    // The installed program's check, against an installer in a folder that
+    // others may write (under /tmp): refused before anything runs, where
+    // without the check the stand-in below would report an install.
+    QTest::newRow("installed program, installer not the administrator's")
+        << QStringLiteral("exit 0") << true
+        << QStringLiteral("O instalador de atualizações do Quorvel não é confiável: reinstale o Quorvel. "
+                          "Nada foi instalado.");
+}
+
+void UpdateControllerTest::realLauncherFailures()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, requireAdministered);
+    QFETCH(QString, error);
+    QTemporaryDir open(QDir::tempPath() + QStringLiteral("/quorvel-installer-XXXXXX"));
+    const QString installer = open.filePath(QStringLiteral("quorvel-install-update"));
+    QVERIFY(QFile::copy(QStringLiteral(TEST_INSTALLER), installer));
     m_rig->launcher().passThrough = true;
-    m_rig->launcher().passThroughSettings = {{QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("exit 7")},
-                                             QStringLiteral("/nonexistent/quorvel-install-update"), false};
+    m_rig->launcher().passThroughSettings = {{QStringLiteral("/bin/sh"), QStringLiteral("-c"), script}, installer,
+                                             requireAdministered};
     offerInstaller(installerBytes());
     checkAndSettle();
     m_rig->controller().downloadAndInstall();
     QVERIFY(m_rig->settle());
     QTRY_COMPARE(m_rig->controller().state(), QStringLiteral("error"));
-    QCOMPARE(m_rig->controller().error(), QStringLiteral("Não foi possível instalar a atualização (erro 7)."));
+    QCOMPARE(m_rig->controller().error(), error);
     QCOMPARE(m_rig->quits(), 0);
 }
 
@@ -691,6 +748,16 @@ void UpdateControllerTest::launchFailures_data()
         << false << int(InstallerLauncher::Outcome::NotAuthorised) << refusedText << QString();
     QTest::newRow("automatic, polkit refused") << true << int(InstallerLauncher::Outcome::NotAuthorised) << refusedText
                                                << Newer;
+    QTest::newRow("user's click, manifest refused by the elevated side")
+        << false << int(InstallerLauncher::Outcome::ManifestRefused)
+        << QStringLiteral("O instalador de atualizações recusou o manifesto: a assinatura não é a do Quorvel. "
+                          "Nada foi instalado.")
+        << QString();
+    QTest::newRow("user's click, elevated copy not written")
+        << false << int(InstallerLauncher::Outcome::WriteFailed)
+        << QStringLiteral("O instalador de atualizações não conseguiu gravar o pacote: falta espaço em disco? "
+                          "Nada foi instalado.")
+        << QString();
     QTest::newRow("user's click, elevated copy differs")
         << false << int(InstallerLauncher::Outcome::Mismatch)
         << QStringLiteral("O instalador guardado não confere mais com o esperado. Nada foi instalado.") << QString();

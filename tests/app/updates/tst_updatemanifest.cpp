@@ -175,27 +175,42 @@ void UpdateManifestTest::versions()
 void UpdateManifestTest::allowedUrls_data()
 {
     QTest::addColumn<QString>("url");
+    // When set, `url` is where a reply from this address redirects.
+    QTest::addColumn<QString>("redirectedFrom");
     QTest::addColumn<bool>("allowed");
 
-    QTest::newRow("https") << QStringLiteral("https://cdn.example.com/a.exe") << true;
-    QTest::newRow("http to another host") << QStringLiteral("http://cdn.example.com/a.exe") << false;
-    QTest::newRow("http localhost") << QStringLiteral("http://localhost:8080/a") << true;
-    QTest::newRow("http 127.0.0.1") << QStringLiteral("http://127.0.0.1/a") << true;
-    QTest::newRow("http ::1") << QStringLiteral("http://[::1]:9/a") << true;
-    QTest::newRow("http 127.0.0.2") << QStringLiteral("http://127.0.0.2/a") << false;
-    QTest::newRow("user information") << QStringLiteral("https://me@cdn.example.com/a") << false;
-    QTest::newRow("user and password") << QStringLiteral("https://me:pw@cdn.example.com/a") << false;
-    QTest::newRow("ftp") << QStringLiteral("ftp://cdn.example.com/a") << false;
-    QTest::newRow("file") << QStringLiteral("file:///tmp/a") << false;
-    QTest::newRow("no host") << QStringLiteral("https:///a") << false;
-    QTest::newRow("upper-case scheme read as lower") << QStringLiteral("HTTPS://cdn.example.com/a") << true;
-    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("https") << QStringLiteral("https://cdn.example.com/a.exe") << QString() << true;
+    QTest::newRow("http to another host") << QStringLiteral("http://cdn.example.com/a.exe") << QString() << false;
+    QTest::newRow("http localhost") << QStringLiteral("http://localhost:8080/a") << QString() << true;
+    QTest::newRow("http 127.0.0.1") << QStringLiteral("http://127.0.0.1/a") << QString() << true;
+    QTest::newRow("http ::1") << QStringLiteral("http://[::1]:9/a") << QString() << true;
+    QTest::newRow("http 127.0.0.2") << QStringLiteral("http://127.0.0.2/a") << QString() << false;
+    QTest::newRow("user information") << QStringLiteral("https://me@cdn.example.com/a") << QString() << false;
+    QTest::newRow("user and password") << QStringLiteral("https://me:pw@cdn.example.com/a") << QString() << false;
+    QTest::newRow("ftp") << QStringLiteral("ftp://cdn.example.com/a") << QString() << false;
+    QTest::newRow("file") << QStringLiteral("file:///tmp/a") << QString() << false;
+    QTest::newRow("no host") << QStringLiteral("https:///a") << QString() << false;
+    QTest::newRow("upper-case scheme read as lower") << QStringLiteral("HTTPS://cdn.example.com/a") << QString() << true;
+    QTest::newRow("empty") << QString() << QString() << false;
+    const QString https = QStringLiteral("https://cdn.example.com/a");
+    QTest::newRow("redirect from https to https") << QStringLiteral("https://mirror.example.com/a") << https << true;
+    QTest::newRow("redirect from http to http, loopback")
+        << QStringLiteral("http://127.0.0.1/b") << QStringLiteral("http://localhost/a") << true;
+    // The loopback host is allowed over http, but a redirect never leaves https.
+    QTest::newRow("redirect from https to http, loopback") << QStringLiteral("http://127.0.0.1/a") << https << false;
+    QTest::newRow("redirect from https to a refused address")
+        << QStringLiteral("https://me@cdn.example.com/a") << https << false;
 }
 
 void UpdateManifestTest::allowedUrls()
 {
     QFETCH(QString, url);
-    QTEST(UpdateController::isAllowedUrl(QUrl(url, QUrl::TolerantMode)), "allowed");
+    QFETCH(QString, redirectedFrom);
+    const QUrl address(url, QUrl::TolerantMode);
+    if (redirectedFrom.isEmpty())
+        QTEST(UpdateController::isAllowedUrl(address), "allowed");
+    else
+        QTEST(UpdateController::isAllowedRedirect(QUrl(redirectedFrom), address), "allowed");
 }
 
 void UpdateManifestTest::installerNames_data()
