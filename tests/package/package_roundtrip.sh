@@ -167,7 +167,7 @@ while IFS= read -r path; do
         fail "$path is still there after the purge"
     fi
 done <"$work/files"
-for folder in /usr/libexec/quorvel /usr/share/doc/quorvel /run/quorvel-update /var/lib/Quorvel; do
+for folder in /usr/libexec/quorvel /usr/share/doc/quorvel /run/quorvel-update /var/cache/quorvel /var/lib/Quorvel; do
     [ ! -e "$folder" ] || fail "$folder is still there after the purge"
 done
 echo "package test: built, checked, installed, ran and purged"

@@ -102,9 +102,9 @@ void RankedRoutesTest::inUseRow_data()
     QTest::addColumn<QString>("value");
 
     QTest::newRow("both legs measured") << RouteLegs{2, 9, false, 11} << "relay 2 ms + jogo 9 ms" << "11 ms";
-    QTest::newRow("the relay's leg alone") << RouteLegs{25, -1, false, -1} << "Brasil  ·  América do Sul"
+    QTest::newRow("the relay's leg alone") << RouteLegs{25, -1, false, -1} << "América do Sul"
                                            << "25 ms";
-    QTest::newRow("nothing measured") << RouteLegs{} << "Brasil  ·  América do Sul" << "--";
+    QTest::newRow("nothing measured") << RouteLegs{} << "América do Sul" << "--";
 }
 
 void RankedRoutesTest::inUseRow()

@@ -89,10 +89,15 @@ TestCase {
 
     function test_legs_data() {
         return [
-            { tag: "both measured", view: { relayLegMs: 30, gameLegMs: 12, totalMs: 42 },
+            { tag: "both measured", view: { relayLegMs: 30, gameLegMs: 12, legTotalMs: 42 },
               relay: "30 ms", game: "12 ms", total: "42 ms no total" },
-            { tag: "a zero is measured", view: { relayLegMs: 30, gameLegMs: 0, totalMs: 30 },
+            { tag: "a zero is measured", view: { relayLegMs: 30, gameLegMs: 0, legTotalMs: 30 },
               relay: "30 ms", game: "0 ms", total: "30 ms no total" },
+            // The game's own round trip through the route is another figure:
+            // it never stands in for the legs or their total.
+            { tag: "the legs as measured, whatever the route's figure",
+              view: { relayLegMs: 2, gameLegMs: 9, legTotalMs: 11, routeMs: 5, routeBasis: "game" },
+              relay: "2 ms", game: "9 ms", total: "11 ms no total" },
             { tag: "first leg being measured", view: { relayLegPending: "medindo...", gameLegMs: 12 },
               relay: "medindo...", game: "12 ms", total: "" },
             { tag: "second leg being measured", view: { relayLegMs: 110, gameLegPending: "calculando..." },

@@ -59,6 +59,14 @@ TestCase {
                && Math.abs(actual.b - expected.b) < 0.04
     }
 
+    // Scrolls the page, taller than this bench's window, to show item.
+    function reveal(item) {
+        const scroller = byName("scroller")
+        const top = item.mapToItem(scroller.contentItem, 0, 0).y
+        scroller.contentY = Math.max(0, Math.min(top - 24, scroller.contentHeight - scroller.height))
+        waitForRendering(page)
+    }
+
     // Lets the layouts place what a change of the back end added.
     function settle() {
         waitForRendering(page)
@@ -274,18 +282,29 @@ TestCase {
         waitForRendering(page)
     }
 
+    // The card is green, and says "active", only while a step of the
+    // applied boost is in effect; it counts those steps.
     function test_boostCard_data() {
+        const taken = [{ label: "Prioridade alta", state: "Ativo", ok: true },
+                       { label: "Sem economia de energia", state: "Indisponível neste sistema", ok: false }]
+        const failed = [{ label: "Prioridade alta", state: "Linux recusou", ok: false },
+                        { label: "Sem economia de energia", state: "Indisponível neste sistema", ok: false },
+                        { label: "Perfil de desempenho", state: "Indisponível neste sistema", ok: false }]
         return [
-            { tag: "on, no game", active: false, enabled: true, running: "", game: "",
-              title: "Nenhum jogo aberto", status: "Abra um jogo do catálogo" },
-            { tag: "off, game running", active: false, enabled: false, running: "Valorant", game: "",
-              title: "Valorant", status: "Boost desligado" },
-            { tag: "off, no game", active: false, enabled: false, running: "", game: "",
-              title: "Nenhum jogo aberto", status: "Boost desligado" },
+            { tag: "on, no game", active: false, enabled: true, running: "", game: "", steps: [],
+              title: "Nenhum jogo aberto", status: "Abra um jogo do catálogo", green: false },
+            { tag: "off, game running", active: false, enabled: false, running: "Valorant", game: "", steps: [],
+              title: "Valorant", status: "Boost desligado", green: false },
+            { tag: "off, no game", active: false, enabled: false, running: "", game: "", steps: [],
+              title: "Nenhum jogo aberto", status: "Boost desligado", green: false },
             { tag: "active names the boosted game", active: true, enabled: true, running: "Outro", game: "CS2",
-              title: "CS2", status: "Boost ativo" },
-            { tag: "html name", active: true, enabled: true, running: "", game: "<b>Jogo</b>",
-              title: "<b>Jogo</b>", status: "Boost ativo" },
+              steps: taken, title: "CS2", status: "Ativo: 1 de 2 ajustes em vigor", green: true },
+            { tag: "html name", active: true, enabled: true, running: "", game: "<b>Jogo</b>", steps: taken,
+              title: "<b>Jogo</b>", status: "Ativo: 1 de 2 ajustes em vigor", green: true },
+            { tag: "every step failed", active: true, enabled: true, running: "", game: "CS2", steps: failed,
+              title: "CS2", status: "Nenhum ajuste em vigor", green: false },
+            { tag: "steps not back yet", active: true, enabled: true, running: "", game: "CS2", steps: [],
+              title: "CS2", status: "Aplicando o boost...", green: false },
         ]
     }
 
@@ -293,15 +312,17 @@ TestCase {
         Boost.boostActive = data.active
         Boost.boostEnabled = data.enabled
         Boost.boostGame = data.game
+        Boost.boostSteps = data.steps
         Detector.runningGame = data.running
         const title = byName("boostTitle")
         compare(title.text, data.title)
         compare(title.textFormat, Text.PlainText)
         const status = byName("boostStatus")
         compare(status.text, data.status)
-        verify(Qt.colorEqual(status.color, data.active ? Theme.ok : Theme.fg4))
+        verify(Qt.colorEqual(status.color, data.green ? Theme.ok : Theme.fg4))
+        verify(Qt.colorEqual(byName("boostGlyph").ink, data.green ? Theme.ok : Theme.fg4))
         verify(Qt.colorEqual(byName("statusCard").border.color,
-                             data.active ? Qt.rgba(Theme.ok.r, Theme.ok.g, Theme.ok.b, 0.35) : Theme.line))
+                             data.green ? Qt.rgba(Theme.ok.r, Theme.ok.g, Theme.ok.b, 0.35) : Theme.line))
         compare(byName("boostSwitch").checked, data.enabled)
     }
 
@@ -310,7 +331,7 @@ TestCase {
         Boost.boostActive = true
         Boost.boostSteps = [{ label: "Prioridade alta", state: "Ativo", ok: true },
                             { label: "Apps em segundo plano", state: "12 acalmados", ok: true },
-                            { label: "Núcleos de desempenho", state: "Indisponível neste PC", ok: false },
+                            { label: "Núcleos de desempenho", state: "Indisponível neste sistema", ok: false },
                             null]
         const steps = allByName(page, "step")
         compare(steps.map(step => byName("label", step).text),
@@ -421,6 +442,7 @@ TestCase {
         const options = segmentOptions(choice)
         compare(options.map(option => option.selected), data.selected)
         compare(choice.opacity, 1)
+        reveal(choice)
         mouseClick(options[2])
         compare(Boost.autoFreeThreshold, 90)
         mouseClick(options[0])
@@ -463,6 +485,22 @@ TestCase {
         compare(result.text, "1.2 GB liberados · 40 de 52 programas")
         mouseClick(deep)
         compare(Boost.callsTo("deepClean").length, 1)
+    }
+
+    // An account that may not page other programs out is told so before it
+    // presses the button, which it cannot; the deep clean, which asks for
+    // the password, stays.
+    function test_freeWithoutTheRight() {
+        Boost.canFreeMemory = false
+        const free = byName("freeButton")
+        verify(!free.enabled)
+        compare(free.text, "Sem permissão para liberar")
+        mouseClick(free)
+        compare(Boost.callsTo("freeMemory").length, 0)
+        verify(byName("deepCleanButton").enabled)
+        Boost.canFreeMemory = true
+        verify(free.enabled)
+        compare(free.text, "Liberar memória")
     }
 
     function test_freeResultHiddenWhileEmpty() {
@@ -517,15 +555,20 @@ TestCase {
         compare(result.text, "2.4 GB podem ser apagados")
     }
 
-    // The page at the default window's size (1360 × 860 less the sidebar
-    // and the title bar), filled with the back end's longest texts in the
-    // language: no text is elided, squeezed below its own width, or past the
-    // panel that holds it, whatever game mode and the clean-up's notes say.
-    function test_textsFitAtTheDefaultSize_data() {
-        return [{ tag: "pt", code: "pt" }, { tag: "en", code: "en" }, { tag: "es", code: "es" }]
+    // The page at the default window's size (1360 × 860) and at the
+    // smallest (1180 × 720), less the sidebar and the title bar, filled with
+    // the back end's longest texts in the language: no text is elided,
+    // squeezed below its own width, or past the panel that holds it,
+    // whatever game mode and the clean-up's notes say.
+    function test_textsFit_data() {
+        const rows = []
+        for (const size of [{ name: "default", width: 1360, height: 860 }, { name: "minimum", width: 1180, height: 720 }])
+            for (const code of ["pt", "en", "es"])
+                rows.push({ tag: size.name + " " + code, code: code, width: size.width, height: size.height })
+        return rows
     }
 
-    function test_textsFitAtTheDefaultSize(data) {
+    function test_textsFit(data) {
         verify(Bench.translateTo(data.code))
         const back = text => qsTranslate("BoostController", text)
         const cleaner = text => qsTranslate("PcCleaner", text)
@@ -533,6 +576,7 @@ TestCase {
         Boost.memoryUsedGb = 127.9
         Boost.memoryTotalGb = 128
         Boost.lastFreeText = back("Limpeza profunda cancelada (precisa da permissão de administrador).")
+        Boost.canFreeMemory = false
         Boost.freeHistory = [{ when: "16/12 19:40", source: "deep", freed: "1,2 GB" },
                              { when: "16/12 18:02", source: "auto", freed: "312 MB" }]
         Boost.boostEnabled = true
@@ -540,8 +584,8 @@ TestCase {
         Boost.boostGame = "Counter-Strike 2"
         Boost.boostSteps = [
             { label: back("Prioridade alta"), state: back("Linux recusou"), ok: false },
-            { label: back("Sem economia de energia"), state: back("não disponível neste sistema"), ok: false },
-            { label: back("Perfil de desempenho"), state: back("Indisponível neste PC"), ok: false },
+            { label: back("Sem economia de energia"), state: back("Indisponível neste sistema"), ok: false },
+            { label: back("Perfil de desempenho"), state: back("Indisponível neste sistema"), ok: false },
             { label: back("Apps em segundo plano"), state: back("%1 acalmados").arg(128), ok: true },
             { label: back("Núcleos de desempenho"), state: back("Já estava"), ok: true }]
         Boost.cleanItems = [
@@ -558,8 +602,8 @@ TestCase {
         Boost.cleanText = back("%1 apagados").arg("1,2 GB") + back(" · %1 em uso ficaram").arg(128)
         Boost.gameModeAvailable = true
         Boost.gameModeOn = true
-        page.width = 1360 - 86
-        page.height = 860 - 42
+        page.width = data.width - 86
+        page.height = data.height - 42
         const notes = [back("Indisponível: o gamemode não está instalado ou não responde"),
                        back("O gamemoded ajusta o sistema enquanto o jogo roda"),
                        back("Ativo: o gamemoded cuida do jogo aberto"),
