@@ -169,6 +169,32 @@ void sayShownTexts(QQuickItem* item, int& count)
         sayShownTexts(child, count);
 }
 
+// The size reaches the window system, and the window's layout, asynchronously.
+void resizeWindow(QQuickWindow* window, int width, int height)
+{
+    const QSize was = window->size();
+    window->resize(width, height);
+    (void)QTest::qWaitFor([&] { return window->size() == QSize(width, height); }, 3000);
+    // One frame at the new size, so that the layout has followed it.
+    QTest::qWait(100);
+    say(QStringLiteral("resized %1 %2 was %3 %4")
+            .arg(window->width())
+            .arg(window->height())
+            .arg(was.width())
+            .arg(was.height()));
+}
+
+void probeRect(QQuickWindow* window, const QString& name)
+{
+    QQuickItem* item = shownItemNamed(window->contentItem(), name);
+    if (!item) {
+        say(QStringLiteral("rect-missing ") + name);
+        return;
+    }
+    const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    say(QStringLiteral("rect %1 %2 %3 %4 %5").arg(name).arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()));
+}
+
 void sweepAccessibility()
 {
     const accessibilitysweep::Finding finding = accessibilitysweep::sweepAllWindows();
@@ -197,6 +223,10 @@ bool run(const QString& line, QQuickWindow* window)
         pressWithin(window, rest.section(QLatin1Char(' '), 0, 0), rest.section(QLatin1Char(' '), 1));
     else if (command == QLatin1String("settle"))
         settle(window);
+    else if (command == QLatin1String("resize") && rest.contains(QLatin1Char(' ')))
+        resizeWindow(window, rest.section(QLatin1Char(' '), 0, 0).toInt(), rest.section(QLatin1Char(' '), 1, 1).toInt());
+    else if (command == QLatin1String("rect") && !rest.isEmpty())
+        probeRect(window, rest);
     else if (command == QLatin1String("a11y"))
         sweepAccessibility();
     else if (command == QLatin1String("texts")) {

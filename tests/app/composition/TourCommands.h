@@ -28,7 +28,14 @@ class QString;
 //   "texts"                      "shown <text>" for every text item shown in
 //                                the window and its open popups (line breaks
 //                                as blanks; fields' contents left out), then
-//                                "shown-done <count>".
+//                                "shown-done <count>";
+//   "resize <width> <height>"    the window asked for that size, as a window
+//                                manager would: "resized <width> <height> was
+//                                <width> <height>" with the size it took and
+//                                the one it had;
+//   "rect <objectName>"          "rect <objectName> <x> <y> <width> <height>"
+//                                of the first shown item of that name in the
+//                                window's coordinates, "rect-missing <objectName>".
 namespace tourcommands {
 
 // The first shown item of that objectName along the visual tree, where loaded

@@ -1,7 +1,10 @@
 // The whole window walked through as a player would, on the route lab's game
 // host (root): the entry harness as the application beside the real sluicer,
-// against the service and relay stand-ins. The sign-in page's panels, the
-// route turned on for the lab's game, every page in the three languages and
+// against the service and relay stand-ins. The sign-in page's panels, a first
+// start of the route that fails (every place that shows the route shows it off
+// with the tunnel's reason, as Settings' diagnostics do), the route turned on
+// for the lab's game, a boost none of whose steps took, every page in the
+// three languages (the routes page at the window's minimum size too) and
 // every dialog, each step saved as a screenshot for review; probes read a few
 // state texts, a screen reader's view finds every control named, no text of
 // the language before a switch is left on any page after it, and any warning
@@ -67,6 +70,9 @@ struct Page {
     QList<Expected> sections = {};
 };
 
+// The routes page's button while the route is on.
+const Expected TurnOff{QStringLiteral("Desligar"), QStringLiteral("Turn off"), QStringLiteral("Desconectar")};
+
 // Every page through the rail, in the rail's order, with what it says about
 // the route that is on. Items missing from a page's probes are looked for on
 // that page only.
@@ -80,8 +86,7 @@ const QList<Page>& pages()
         {QStringLiteral("navRoutes"), QStringLiteral("routes"),
          {{QStringLiteral("headerCaption"), {QStringLiteral("ROTAS DO JOGO"), QStringLiteral("GAME ROUTES"),
                                              QStringLiteral("RUTAS DEL JUEGO")}},
-          {QStringLiteral("connectButton"), {QStringLiteral("Desligar"), QStringLiteral("Turn off"),
-                                             QStringLiteral("Desconectar")}}}},
+          {QStringLiteral("connectButton"), TurnOff}}},
         {QStringLiteral("navBoost"), QStringLiteral("boost"),
          {{QStringLiteral("title"), {QStringLiteral("Boost"), QStringLiteral("Boost"), QStringLiteral("Boost")}},
           // The fixture's meminfo: 12 of 16 GiB in use.
@@ -168,6 +173,15 @@ bool containsWords(const QString& text, const QString& piece)
 const Expected HeaderStatus{QStringLiteral("Conectado · "), QStringLiteral("Connected · "),
                             QStringLiteral("Conectado · ")};
 
+// The window's minimum size, where every page must still fit.
+constexpr int MinimumWidth = 1180;
+constexpr int MinimumHeight = 720;
+
+// A process of the boost's /proc fixture named like the lab's game: its number
+// is above any the kernel hands out, so no step the boost takes on it can
+// reach a real process, and every one fails as it would where Linux refuses.
+constexpr int UnreachableGamePid = 4194999;
+
 QString languageTag(Language language)
 {
     return language == Portuguese ? QStringLiteral("pt") : language == English ? QStringLiteral("en")
@@ -205,7 +219,12 @@ private:
     // The steps of the tour, in order.
     void signInPanels();
     void reconnectAndSignIn();
-    void chooseTheGameAndTurnTheRouteOn();
+    void chooseTheGame();
+    void routeThatFailsToStart();
+    void diagnosticsAfterTheFailure();
+    void turnTheRouteOn();
+    void boostWhoseStepsFail();
+    void routesAtMinimumSize(Language language);
     void visitEveryPage(Language language, std::optional<Language> before = std::nullopt);
     void walkPagesAfterSwitch(Language before, Language now);
     void checkNothingLeftFrom(Language before, Language now, const QString& where);
@@ -223,6 +242,9 @@ private:
     std::optional<QString> probe(const QString& name);
     bool awaitShown(const QString& name);
     bool awaitProbe(const QString& name, const QString& text);
+    bool awaitEnabled(const QString& name);
+    QString resize(int width, int height);
+    QString sluicerPath() const { return m_installed.filePath(QStringLiteral("bin/sluicer")); }
 
     const SettingsSandbox& m_sandbox;
     std::unique_ptr<RouteLab> m_lab;
@@ -232,6 +254,8 @@ private:
     QStringList m_unnamed;
     QStringList m_warnings;
     QStringList m_leftovers;
+    // What the failed start's route was turned off for, as the window says it.
+    QString m_routeFailure;
 };
 
 void WindowTourTest::initTestCase()
@@ -363,12 +387,29 @@ bool WindowTourTest::awaitProbe(const QString& name, const QString& text)
     return QTest::qWaitFor([&] { return probe(name).value_or(QString()).contains(text); }, LongWaitMs);
 }
 
+bool WindowTourTest::awaitEnabled(const QString& name)
+{
+    const QString enabled = QStringLiteral("enabled %1 1").arg(name);
+    return QTest::qWaitFor([&] { return m_window->ask("enabled " + name.toUtf8(), QStringLiteral("enabled ")) == enabled; },
+                           LongWaitMs);
+}
+
+// The window's answer: "resized <width> <height> was <width> <height>".
+QString WindowTourTest::resize(int width, int height)
+{
+    return m_window->ask(QStringLiteral("resize %1 %2").arg(width).arg(height).toUtf8(), QStringLiteral("resized "));
+}
+
 void WindowTourTest::tourOfTheWindow()
 {
     const std::vector<std::function<void()>> steps = {
         [this] { signInPanels(); },
         [this] { reconnectAndSignIn(); },
-        [this] { chooseTheGameAndTurnTheRouteOn(); },
+        [this] { chooseTheGame(); },
+        [this] { routeThatFailsToStart(); },
+        [this] { diagnosticsAfterTheFailure(); },
+        [this] { turnTheRouteOn(); },
+        [this] { boostWhoseStepsFail(); },
         [this] { visitEveryPage(Portuguese); },
         [this] { openEveryDialog(); },
         [this] { changeLanguage(QStringLiteral("Inicialização"), QStringLiteral("English"), QStringLiteral("Preferences")); },
@@ -464,9 +505,8 @@ void WindowTourTest::reconnectAndSignIn()
     QVERIFY2(signedIn, (m_window->transcript() + verificationsSeen(m_lab->endpoints().auth(), service)).constData());
 }
 
-// The lab's game chosen on the games page, and the route turned on from the
-// routes page until the capture runs.
-void WindowTourTest::chooseTheGameAndTurnTheRouteOn()
+// The lab's game chosen on the games page, where the routes page can turn its route on.
+void WindowTourTest::chooseTheGame()
 {
     QVERIFY2(m_lab->startGame(), qPrintable(m_lab->errorString()));
     click(QStringLiteral("navGames"));
@@ -476,13 +516,160 @@ void WindowTourTest::chooseTheGameAndTurnTheRouteOn()
     QVERIFY(QTest::qWaitFor([&] { return m_window->ask("press " + game.toUtf8(), QStringLiteral("pressed ")) == QStringLiteral("pressed 1 ") + game; },
                             LongWaitMs));
     QVERIFY(awaitProbe(QStringLiteral("gameName"), game));
-    QVERIFY(QTest::qWaitFor([&] { return m_window->ask("enabled connectButton", QStringLiteral("enabled ")) == QLatin1String("enabled connectButton 1"); },
-                            LongWaitMs));
+}
+
+// sluicer started without the rights to capture, as where no administrator
+// prompt can be shown: the fake sluicer in the real one's place says so and
+// ends. The route session ends with the tunnel's reason, which the title bar,
+// the routes page and the dashboard all show, the route off.
+void WindowTourTest::routeThatFailsToStart()
+{
+    const QString sluicer = sluicerPath();
+    QVERIFY(QFile::rename(sluicer, sluicer + QStringLiteral(".real")));
+    QVERIFY(QFile::copy(QStringLiteral(FAKE_SLUICER), sluicer));
+    QFile script(sluicer + QStringLiteral(".script"));
+    QVERIFY(script.open(QIODevice::WriteOnly) && script.write("say ERR_NOT_ELEVATED\nexit 3\n") > 0);
+    script.close();
+
+    QVERIFY(awaitEnabled(QStringLiteral("connectButton")));
+    const qsizetype before = m_window->lineCount();
+    click(QStringLiteral("connectButton"));
+    QVERIFY2(!m_window->awaitLine(QStringLiteral("capture state=erro"), before, 2 * LongWaitMs).isEmpty(),
+             m_window->transcript().constData());
+    QVERIFY2(m_window->linesStartingWith(QStringLiteral("capture state=ativo"), before).isEmpty(),
+             "the failed start was shown running");
+
+    const QString offPrefix = QStringLiteral("Rota desligada · ");
+    QVERIFY2(QTest::qWaitFor([&] { return probe(QStringLiteral("routeText")).value_or(QString()).size() > offPrefix.size(); },
+                             LongWaitMs),
+             qPrintable(probe(QStringLiteral("routeText")).value_or(QStringLiteral("(not shown)"))));
+    const QString header = probe(QStringLiteral("routeText")).value_or(QString());
+    QVERIFY2(header.startsWith(offPrefix), qPrintable(header));
+    m_routeFailure = header.mid(offPrefix.size());
+    QVERIFY2(awaitProbe(QStringLiteral("statusLine"), QStringLiteral("A rota foi desligada: ") + m_routeFailure),
+             qPrintable(probe(QStringLiteral("statusLine")).value_or(QStringLiteral("(not shown)"))));
+    const QString button = probe(QStringLiteral("connectButton")).value_or(QString());
+    QVERIFY2(button == QStringLiteral("Conectar"), qPrintable(button));
+    shot(QStringLiteral("route-failed-routes"));
+    sweep(QStringLiteral("routes after a failed start"));
+
+    click(QStringLiteral("navHome"));
+    QVERIFY2(awaitProbe(QStringLiteral("routeFailure"), m_routeFailure),
+             qPrintable(probe(QStringLiteral("routeFailure")).value_or(QStringLiteral("(not shown)"))));
+    const QString caption = probe(QStringLiteral("caption")).value_or(QString());
+    QVERIFY2(caption != QStringLiteral("SESSÃO ATIVA"), qPrintable(caption));
+    QCOMPARE(probe(QStringLiteral("routeText")).value_or(QString()), header);
+    shot(QStringLiteral("route-failed-dashboard"));
+    sweep(QStringLiteral("dashboard after a failed start"));
+}
+
+// Settings › Diagnóstico after the failed start: the tunnel's program, whether
+// a start can ask for administrator rights, and the tunnel's last error, the
+// same reason the route was turned off for.
+void WindowTourTest::diagnosticsAfterTheFailure()
+{
+    click(QStringLiteral("navSettings"));
+    pressWithin(QStringLiteral("sectionChoice"), QStringLiteral("Diagnóstico"));
+    QVERIFY(awaitShown(QStringLiteral("diagnosticsCard")));
+    QCOMPARE(probe(QStringLiteral("helperLine")).value_or(QStringLiteral("(not shown)")),
+             QStringLiteral("Programa do túnel encontrado."));
+    QVERIFY2(!probe(QStringLiteral("adminPromptLine")).value_or(QString()).isEmpty(), "no administrator prompt line");
+    QCOMPARE(probe(QStringLiteral("tunnelErrorLine")).value_or(QStringLiteral("(not shown)")),
+             QStringLiteral("Último erro do túnel: ") + m_routeFailure);
+    shot(QStringLiteral("diagnostics-after-failed-route"));
+    sweep(QStringLiteral("diagnostics after a failed start"));
+}
+
+// The real sluicer back in its place, and the route turned on from the routes
+// page until the capture runs.
+void WindowTourTest::turnTheRouteOn()
+{
+    const QString sluicer = sluicerPath();
+    for (const char* left : {"", ".script", ".args", ".config", ".pipe", ".log"})
+        QFile::remove(sluicer + QLatin1String(left));
+    QVERIFY(QFile::rename(sluicer + QStringLiteral(".real"), sluicer));
+
+    click(QStringLiteral("navRoutes"));
+    QVERIFY(awaitEnabled(QStringLiteral("connectButton")));
     const qsizetype before = m_window->lineCount();
     click(QStringLiteral("connectButton"));
     QVERIFY2(!m_window->awaitLine(QStringLiteral("capture state=ativo"), before, 2 * LongWaitMs).isEmpty(),
              m_window->transcript().constData());
     QVERIFY(awaitProbe(QStringLiteral("connectButton"), QStringLiteral("Desligar")));
+    // A new start forgets the last one's failure.
+    QVERIFY(awaitProbe(QStringLiteral("routeText"), HeaderStatus.portuguese));
+}
+
+// The game's process where the boost looks for it, then the boost switched
+// off and on as a player would: every step fails, and the card says that none
+// is in effect and lists each step's failure, not a boost at work.
+void WindowTourTest::boostWhoseStepsFail()
+{
+    const QString process = m_installed.filePath(QStringLiteral("proc/%1").arg(UnreachableGamePid));
+    QVERIFY(QDir().mkpath(process));
+    const QByteArray name = RouteLab::GameExecutable;
+    // The fields from the state on, counted from 0: the parent (1), the
+    // threads (17), the start time (19), the resident pages (21); the rest 0
+    // (a user's process at nice 0, no real-time policy).
+    QList<QByteArray> fields(40, "0");
+    fields[0] = "S";
+    fields[1] = "1";
+    fields[5] = "-1";
+    fields[17] = "1";
+    fields[19] = "12345";
+    fields[21] = "2048";
+    const QList<std::pair<QString, QByteArray>> files = {
+        {QStringLiteral("stat"), QByteArray::number(UnreachableGamePid) + " (" + name + ") " + fields.join(' ') + '\n'},
+        {QStringLiteral("status"), "Name:\t" + name + "\nUid:\t0\t0\t0\t0\n"},
+        {QStringLiteral("comm"), name + '\n'},
+        {QStringLiteral("cmdline"), name + '\0'},
+    };
+    for (const auto& [file, content] : files) {
+        QFile out(process + QLatin1Char('/') + file);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(content) == content.size());
+    }
+
+    click(QStringLiteral("navBoost"));
+    QVERIFY(awaitShown(QStringLiteral("boostSwitch")));
+    click(QStringLiteral("boostSwitch"));
+    QVERIFY(awaitProbe(QStringLiteral("boostStatus"), QStringLiteral("Boost desligado")));
+    const qsizetype before = m_window->lineCount();
+    click(QStringLiteral("boostSwitch"));
+    QVERIFY2(!m_window->awaitLine(QStringLiteral("boost active=1"), before).isEmpty(), m_window->transcript().constData());
+    QVERIFY2(awaitProbe(QStringLiteral("boostStatus"), QStringLiteral("Nenhum ajuste em vigor")),
+             qPrintable(probe(QStringLiteral("boostStatus")).value_or(QStringLiteral("(not shown)"))));
+    const qsizetype beforeTexts = m_window->lineCount();
+    QVERIFY(!m_window->ask("texts", QStringLiteral("shown-done ")).isEmpty());
+    const QStringList shown = m_window->linesStartingWith(QStringLiteral("shown "), beforeTexts);
+    for (const QString& failure : {QStringLiteral("shown Linux recusou"), QStringLiteral("shown Indisponível neste sistema")})
+        QVERIFY2(shown.contains(failure), qPrintable(shown.join(QLatin1Char('\n'))));
+    for (const QString& applied : {QStringLiteral("shown Ativo"), QStringLiteral("shown Já estava")})
+        QVERIFY2(!shown.contains(applied), qPrintable(shown.join(QLatin1Char('\n'))));
+    shot(QStringLiteral("boost-failed-steps"));
+    sweep(QStringLiteral("boost with failed steps"));
+}
+
+// The routes page with the route on, the window at its minimum size: the
+// route's button and status inside the window.
+void WindowTourTest::routesAtMinimumSize(Language language)
+{
+    const QString resized = resize(MinimumWidth, MinimumHeight);
+    QVERIFY2(resized.startsWith(QStringLiteral("resized %1 %2 was ").arg(MinimumWidth).arg(MinimumHeight)),
+             qPrintable(resized));
+    const QStringList was = resized.split(QLatin1Char(' '));
+    click(QStringLiteral("navRoutes"));
+    QVERIFY(awaitProbe(QStringLiteral("routeText"), HeaderStatus.in(language)));
+    QVERIFY(awaitProbe(QStringLiteral("connectButton"), TurnOff.in(language)));
+    for (const QString& item : {QStringLiteral("connectButton"), QStringLiteral("statusLine")}) {
+        const QStringList rect = m_window->ask(("rect " + item).toUtf8(), QStringLiteral("rect")).split(QLatin1Char(' '));
+        QVERIFY2(rect.size() == 6, qPrintable(rect.join(QLatin1Char(' '))));
+        const QRectF bounds(rect[2].toDouble(), rect[3].toDouble(), rect[4].toDouble(), rect[5].toDouble());
+        QVERIFY2(!bounds.isEmpty() && QRectF(0, 0, MinimumWidth, MinimumHeight).contains(bounds),
+                 qPrintable(item + QLatin1Char(' ') + rect.join(QLatin1Char(' '))));
+    }
+    shot(languageTag(language) + QStringLiteral("-routes-minimum-size"));
+    sweep(languageTag(language) + QStringLiteral(" routes at the minimum size"));
+    QVERIFY(resize(was.value(4).toInt(), was.value(5).toInt()).startsWith(QStringLiteral("resized ")));
 }
 
 void WindowTourTest::visitEveryPage(Language language, std::optional<Language> before)
@@ -512,6 +699,7 @@ void WindowTourTest::visitEveryPage(Language language, std::optional<Language> b
                 checkNothingLeftFrom(*before, language, QStringLiteral("%1 %2 %3").arg(tag, page.name, section.in(language)));
         }
     }
+    routesAtMinimumSize(language);
 }
 
 // Back to a language the window spoke before: every page again, for what the
