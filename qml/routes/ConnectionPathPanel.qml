@@ -15,12 +15,15 @@ Panel {
         quiet: Theme.fg4,
     })
 
+    // A short page's panel: narrower margins above and below the nodes.
+    property bool compact: false
+
     objectName: "pathPanel"
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.topMargin: 14
-        anchors.bottomMargin: 14
+        anchors.topMargin: panel.compact ? 9 : 14
+        anchors.bottomMargin: panel.compact ? 9 : 14
         anchors.leftMargin: 16
         anchors.rightMargin: 16
         spacing: 6

@@ -26,12 +26,16 @@ Panel {
 
     objectName: "performancePanel"
 
+    // What the three figures need whole: the page never gives the panel less.
+    readonly property real figuresHeight: figures.implicitHeight + 2 * (compact ? 10 : 16)
+
     RowLayout {
         anchors.fill: parent
         anchors.margins: panel.compact ? 10 : 16
         spacing: 14
 
         ColumnLayout {
+            id: figures
             Layout.preferredWidth: panel.compact ? 360 : 230
             Layout.minimumWidth: panel.compact ? 360 : 0
             Layout.maximumWidth: panel.compact ? 360 : 230

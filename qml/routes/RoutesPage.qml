@@ -39,7 +39,7 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.margins: page.compact ? 14 : 20
-        spacing: page.compact ? 8 : 12
+        spacing: page.compact ? 6 : 12
 
         RouteHeader {
             Layout.fillWidth: true
@@ -54,15 +54,17 @@ Item {
         }
 
         PerformancePanel {
+            id: performancePanel
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.minimumHeight: page.compact ? 0 : 230
+            Layout.minimumHeight: Math.max(page.compact ? 0 : 230, performancePanel.figuresHeight)
             compact: page.compact
         }
 
         ConnectionPathPanel {
             Layout.fillWidth: true
-            Layout.preferredHeight: 148
+            Layout.preferredHeight: page.compact ? 118 : 148
+            compact: page.compact
         }
 
         RowLayout {
