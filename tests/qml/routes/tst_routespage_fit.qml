@@ -205,7 +205,7 @@ TestCase {
             averageMs: 38, averageNote: qsTranslate("MatchFigures", "você → relay → jogo, média da partida"),
             stability: "good", stabilityText: qsTranslate("MatchFigures", "Ótima"),
             stabilityNote: qsTranslate("MatchFigures", "variação %1 ms · perda %2%").arg(12).arg(10),
-            worstMs: 120, totalMs: 45, relayLegMs: 30, gameLegMs: 15,
+            worstMs: 120, legTotalMs: 45, relayLegMs: 30, gameLegMs: 15,
             relayName: "São Paulo", relaySublabel: qsTranslate("ConnectionPath", "relay · %1 caminhos").arg(3),
             serverSublabel: "198.19.0.2:27015",
             news: qsTranslate("GameTarget", "Servidor do jogo detectado: %1").arg("198.19.0.2:27015"),
