@@ -131,10 +131,19 @@ TestCase {
         for (let section = 0; section < sections; ++section) {
             if (data.page.sections)
                 page.pickSection(section)
-            waitForRendering(page)
-            for (const list of Items.under(page).filter(item => item.forceLayout !== undefined))
-                list.forceLayout()
-            for (const part of Items.cutParts(page, data.page.decoration))
+            // A shown section, a cover or a wrapped line settles its layout
+            // over a few frames: what is cut stays cut, what settles does not.
+            let found = []
+            for (let tries = 0; tries < 20; ++tries) {
+                waitForRendering(page)
+                for (const list of Items.under(page).filter(item => item.forceLayout !== undefined))
+                    list.forceLayout()
+                found = Items.cutParts(page, data.page.decoration)
+                if (found.length === 0)
+                    break
+                wait(50)
+            }
+            for (const part of found)
                 cut.push((data.page.sections ? "section " + section + ": " : "") + part)
         }
         verify(cut.length === 0, data.page.name + " in " + data.code + " at " + area.width + " × " + area.height
