@@ -188,8 +188,10 @@ Item {
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.preferredWidth: 1
+        implicitHeight: tileRow.implicitHeight + 36
 
         RowLayout {
+            id: tileRow
             anchors.fill: parent
             anchors.margins: 18
             spacing: 14
@@ -230,6 +232,8 @@ Item {
                     font.pixelSize: 21
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
+                    // A long game's name elides in a narrow tile; hovering shows it whole.
+                    WholeTextTip { source: parent }
                 }
                 Text {
                     objectName: "hint"
@@ -240,7 +244,7 @@ Item {
                     color: Theme.fg4
                     font.family: Theme.fontSans
                     font.pixelSize: 11
-                    elide: Text.ElideRight
+                    wrapMode: Text.WordWrap
                 }
             }
         }
@@ -352,7 +356,10 @@ Item {
                 color: securityRow.descriptionColor
                 font.family: Theme.fontSans
                 font.pixelSize: 12
-                elide: Text.ElideRight
+                wrapMode: Text.WordWrap
+                // Longer in English and Spanish than the room beside the
+                // button at the smallest window: a second line, not an ellipsis.
+                Layout.preferredWidth: implicitWidth
             }
         }
         Item {
@@ -368,314 +375,339 @@ Item {
         color: Theme.line
     }
 
-    ColumnLayout {
+    // At the smallest window the cards need more than the page's height:
+    // the page scrolls instead of cutting them.
+    Flickable {
+        id: scroll
+        objectName: "accountScroll"
         anchors.fill: parent
-        anchors.margins: 24
-        spacing: 16
+        contentWidth: width
+        contentHeight: pageColumn.height + 48
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
 
-        PageHeading {
-            Layout.fillWidth: true
-            title: qsTr("Minha conta")
+        ScrollBar.vertical: ScrollBar {
+            width: 8
+            policy: scroll.contentHeight > scroll.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
 
-        Card {
-            objectName: "profileCard"
-            Layout.fillWidth: true
-            Layout.preferredHeight: 236
-
-            ColumnLayout {
-                anchors.fill: parent
-                anchors.margins: 22
-                spacing: 14
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 16
-
-                    Rectangle {
-                        implicitWidth: 64
-                        implicitHeight: 64
-                        radius: 18
-                        gradient: Gradient {
-                            GradientStop { position: 0.0; color: "#3b78ff" }
-                            GradientStop { position: 1.0; color: "#1f52cc" }
-                        }
-
-                        Text {
-                            objectName: "avatarLetter"
-                            anchors.centerIn: parent
-                            text: page.avatarLetter(page.displayName)
-                            textFormat: Text.PlainText
-                            color: Theme.accentInk
-                            font.family: Theme.fontDisplay
-                            font.pixelSize: 28
-                            font.weight: Font.Bold
-                        }
-                    }
-
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 3
-
-                        Text {
-                            objectName: "displayName"
-                            Layout.fillWidth: true
-                            text: page.displayName
-                            textFormat: Text.PlainText
-                            color: Theme.fg
-                            font.family: Theme.fontDisplay
-                            font.pixelSize: 22
-                            font.weight: Font.DemiBold
-                            elide: Text.ElideRight
-                        }
-                        Text {
-                            objectName: "email"
-                            Layout.fillWidth: true
-                            text: page.email
-                            textFormat: Text.PlainText
-                            color: Theme.fg3
-                            font.family: Theme.fontSans
-                            font.pixelSize: 13
-                            elide: Text.ElideRight
-                        }
-                    }
-                }
-
-                Flow {
-                    Layout.fillWidth: true
-                    spacing: 8
-
-                    StatusPill {
-                        objectName: "verifiedPill"
-                        readonly property bool unverified: page.user.email_verified === false
-                        text: unverified ? qsTr("E-mail não verificado") : qsTr("E-mail verificado")
-                        tone: unverified ? "warn" : "ok"
-                    }
-                    StatusPill {
-                        objectName: "twoFactorPill"
-                        readonly property bool on: page.user.two_factor_enabled === true
-                        text: on ? qsTr("Duas etapas ativa") : qsTr("Duas etapas desligada")
-                        tone: on ? "ok" : "muted"
-                    }
-                }
-
-                Item { Layout.fillHeight: true }
-
-                InfoRow {
-                    objectName: "memberSince"
-                    label: qsTr("Membro desde")
-                    value: page.memberSince()
-                }
-                InfoRow {
-                    objectName: "accountId"
-                    readonly property string publicId: page.textOf(page.user.public_id)
-                    label: qsTr("ID da conta")
-                    value: publicId !== "" ? "#" + publicId : "—"
-                }
-            }
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            // The tiles fill this row, not the page.
-            Layout.fillHeight: false
-            Layout.preferredHeight: 96
+        ColumnLayout {
+            id: pageColumn
+            x: 24
+            y: 24
+            width: parent.width - 48
+            height: Math.max(page.height - 48, implicitHeight)
             spacing: 16
 
-            StatTile {
-                objectName: "sessionsTile"
-                icon: "history"
-                label: qsTr("SESSÕES")
-                value: String(page.countOf(page.stats.sessions))
-                hint: qsTr("conexões pelo Quorvel")
+            PageHeading {
+                Layout.fillWidth: true
+                title: qsTr("Minha conta")
             }
-            StatTile {
-                objectName: "timeTile"
-                icon: "clock"
-                label: qsTr("TEMPO COM ROTA")
-                value: page.hours(page.stats.minutes)
-                hint: qsTr("somando todas as sessões")
-            }
-            StatTile {
-                objectName: "pingTile"
-                readonly property var avg: page.stats.avgPing
-                icon: "waveform"
-                label: qsTr("PING MÉDIO")
-                value: typeof avg === "number" && avg >= 0 && isFinite(avg) ? Math.round(avg) + " ms" : "—"
-                hint: qsTr("média das sessões")
-            }
-            StatTile {
-                objectName: "topGameTile"
-                readonly property string game: page.textOf(page.stats.topGame)
-                readonly property int sessions: page.countOf(page.stats.topGameSessions)
-                icon: "games"
-                label: qsTr("JOGO MAIS USADO")
-                value: game !== "" ? game : "—"
-                hint: game === "" ? qsTr("nenhuma sessão ainda")
-                      : sessions === 1 ? qsTr("1 sessão") : qsTr("%1 sessões").arg(sessions)
-            }
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            spacing: 16
 
             Card {
-                objectName: "securityCard"
+                objectName: "profileCard"
                 Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.preferredWidth: 1
+                Layout.preferredHeight: 236
 
                 ColumnLayout {
                     anchors.fill: parent
                     anchors.margins: 22
-                    spacing: 12
-
-                    Caption { text: qsTr("SEGURANÇA") }
-
-                    SecurityRow {
-                        title: qsTr("Senha")
-                        description: qsTr("Ao trocar, os outros aparelhos saem da conta.")
-
-                        PageButton {
-                            objectName: "changePassword"
-                            ghost: true
-                            minimumWidth: 150
-                            implicitHeight: 34
-                            text: qsTr("Trocar senha")
-                            onClicked: passwordDialog.openClean()
-                        }
-                    }
-
-                    Divider {}
-
-                    SecurityRow {
-                        objectName: "twoStepRow"
-                        title: qsTr("Verificação em duas etapas")
-                        description: page.user.two_factor_enabled === true
-                                     ? qsTr("Ativa: o login pede o código do autenticador.")
-                                     : qsTr("Proteja a conta com um código do autenticador.")
-
-                        PageButton {
-                            objectName: "twoStepSetup"
-                            ghost: true
-                            minimumWidth: 150
-                            implicitHeight: 34
-                            text: qsTr("Configurar no site")
-                            onClicked: page.openSite("/dashboard/configuracoes")
-                        }
-                    }
-
-                    Divider {}
-
-                    SecurityRow {
-                        objectName: "logoutAllRow"
-                        title: qsTr("Sessões abertas")
-                        description: logoutAll.armed ? qsTr("Clique de novo para confirmar.")
-                                                     : qsTr("Sai da conta neste e em todos os outros aparelhos.")
-                        descriptionColor: logoutAll.armed ? Theme.warn : Theme.fg4
-
-                        PageButton {
-                            id: logoutAll
-                            objectName: "logoutAll"
-
-                            property bool armed: false
-
-                            danger: true
-                            minimumWidth: 150
-                            implicitHeight: 34
-                            text: armed ? qsTr("Confirmar") : qsTr("Sair de tudo")
-                            onClicked: {
-                                if (!armed) {
-                                    armed = true
-                                    disarm.restart()
-                                    return
-                                }
-                                // Spent once it has asked: a further click arms it again.
-                                armed = false
-                                disarm.stop()
-                                Auth.logoutEverywhere()
-                            }
-
-                            Timer {
-                                id: disarm
-                                interval: 4000
-                                onTriggered: logoutAll.armed = false
-                            }
-                        }
-                    }
-
-                    Item { Layout.fillHeight: true }
-
-                    PageButton {
-                        objectName: "logout"
-                        ghost: true
-                        minimumWidth: 150
-                        implicitHeight: 34
-                        text: qsTr("Sair da conta")
-                        onClicked: Auth.logout()
-                    }
-                }
-            }
-
-            Card {
-                objectName: "websiteCard"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.preferredWidth: 1
-
-                ColumnLayout {
-                    anchors.fill: parent
-                    anchors.margins: 22
-                    spacing: 10
-
-                    Caption { text: qsTr("NO SITE DO QUORVEL") }
-
-                    LinkRow {
-                        objectName: "referralLink"
-                        icon: "users"
-                        title: qsTr("Indique e ganhe")
-                        subtitle: qsTr("Seu link de indicação e as comissões")
-                        onClicked: page.openSite("/dashboard/indicacoes")
-                    }
-                    LinkRow {
-                        objectName: "settingsLink"
-                        icon: "settings"
-                        title: qsTr("Configurações da conta")
-                        subtitle: qsTr("Nome, e-mail e recuperação de senha")
-                        onClicked: page.openSite("/dashboard/configuracoes")
-                    }
-
-                    Item { Layout.fillHeight: true }
+                    spacing: 14
 
                     RowLayout {
                         Layout.fillWidth: true
+                        spacing: 16
+
+                        Rectangle {
+                            implicitWidth: 64
+                            implicitHeight: 64
+                            radius: 18
+                            gradient: Gradient {
+                                GradientStop { position: 0.0; color: "#3b78ff" }
+                                GradientStop { position: 1.0; color: "#1f52cc" }
+                            }
+
+                            Text {
+                                objectName: "avatarLetter"
+                                anchors.centerIn: parent
+                                text: page.avatarLetter(page.displayName)
+                                textFormat: Text.PlainText
+                                color: Theme.accentInk
+                                font.family: Theme.fontDisplay
+                                font.pixelSize: 28
+                                font.weight: Font.Bold
+                            }
+                        }
+
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 3
+
+                            Text {
+                                objectName: "displayName"
+                                Layout.fillWidth: true
+                                text: page.displayName
+                                textFormat: Text.PlainText
+                                color: Theme.fg
+                                font.family: Theme.fontDisplay
+                                font.pixelSize: 22
+                                font.weight: Font.DemiBold
+                                elide: Text.ElideRight
+                            }
+                            Text {
+                                objectName: "email"
+                                Layout.fillWidth: true
+                                text: page.email
+                                textFormat: Text.PlainText
+                                color: Theme.fg3
+                                font.family: Theme.fontSans
+                                font.pixelSize: 13
+                                elide: Text.ElideRight
+                            }
+                        }
+                    }
+
+                    Flow {
+                        Layout.fillWidth: true
+                        spacing: 8
+
+                        StatusPill {
+                            objectName: "verifiedPill"
+                            readonly property bool unverified: page.user.email_verified === false
+                            text: unverified ? qsTr("E-mail não verificado") : qsTr("E-mail verificado")
+                            tone: unverified ? "warn" : "ok"
+                        }
+                        StatusPill {
+                            objectName: "twoFactorPill"
+                            readonly property bool on: page.user.two_factor_enabled === true
+                            text: on ? qsTr("Duas etapas ativa") : qsTr("Duas etapas desligada")
+                            tone: on ? "ok" : "muted"
+                        }
+                    }
+
+                    Item { Layout.fillHeight: true }
+
+                    InfoRow {
+                        objectName: "memberSince"
+                        label: qsTr("Membro desde")
+                        value: page.memberSince()
+                    }
+                    InfoRow {
+                        objectName: "accountId"
+                        readonly property string publicId: page.textOf(page.user.public_id)
+                        label: qsTr("ID da conta")
+                        value: publicId !== "" ? "#" + publicId : "—"
+                    }
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                // The tiles fill this row, not the page; a hint on two lines
+                // makes it taller.
+                Layout.fillHeight: false
+                Layout.preferredHeight: Math.max(96, implicitHeight)
+                spacing: 16
+
+                StatTile {
+                    objectName: "sessionsTile"
+                    icon: "history"
+                    label: qsTr("SESSÕES")
+                    value: String(page.countOf(page.stats.sessions))
+                    hint: qsTr("conexões pelo Quorvel")
+                }
+                StatTile {
+                    objectName: "timeTile"
+                    icon: "clock"
+                    label: qsTr("TEMPO COM ROTA")
+                    value: page.hours(page.stats.minutes)
+                    hint: qsTr("somando todas as sessões")
+                }
+                StatTile {
+                    objectName: "pingTile"
+                    readonly property var avg: page.stats.avgPing
+                    icon: "waveform"
+                    label: qsTr("PING MÉDIO")
+                    value: typeof avg === "number" && avg >= 0 && isFinite(avg) ? Math.round(avg) + " ms" : "—"
+                    hint: qsTr("média das sessões")
+                }
+                StatTile {
+                    objectName: "topGameTile"
+                    readonly property string game: page.textOf(page.stats.topGame)
+                    readonly property int sessions: page.countOf(page.stats.topGameSessions)
+                    icon: "games"
+                    label: qsTr("JOGO MAIS USADO")
+                    value: game !== "" ? game : "—"
+                    hint: game === "" ? qsTr("nenhuma sessão ainda")
+                          : sessions === 1 ? qsTr("1 sessão") : qsTr("%1 sessões").arg(sessions)
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: 16
+
+                Card {
+                    objectName: "securityCard"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                    Layout.minimumHeight: securityColumn.implicitHeight + 44
+
+                    ColumnLayout {
+                        id: securityColumn
+                        anchors.fill: parent
+                        anchors.margins: 22
+                        spacing: 12
+
+                        Caption { text: qsTr("SEGURANÇA") }
+
+                        SecurityRow {
+                            title: qsTr("Senha")
+                            description: qsTr("Ao trocar, os outros aparelhos saem da conta.")
+
+                            PageButton {
+                                objectName: "changePassword"
+                                ghost: true
+                                minimumWidth: 150
+                                implicitHeight: 34
+                                text: qsTr("Trocar senha")
+                                onClicked: passwordDialog.openClean()
+                            }
+                        }
+
+                        Divider {}
+
+                        SecurityRow {
+                            objectName: "twoStepRow"
+                            title: qsTr("Verificação em duas etapas")
+                            description: page.user.two_factor_enabled === true
+                                         ? qsTr("Ativa: o login pede o código do autenticador.")
+                                         : qsTr("Proteja a conta com um código do autenticador.")
+
+                            PageButton {
+                                objectName: "twoStepSetup"
+                                ghost: true
+                                minimumWidth: 150
+                                implicitHeight: 34
+                                text: qsTr("Configurar no site")
+                                onClicked: page.openSite("/dashboard/configuracoes")
+                            }
+                        }
+
+                        Divider {}
+
+                        SecurityRow {
+                            objectName: "logoutAllRow"
+                            title: qsTr("Sessões abertas")
+                            description: logoutAll.armed ? qsTr("Clique de novo para confirmar.")
+                                                         : qsTr("Sai da conta neste e em todos os outros aparelhos.")
+                            descriptionColor: logoutAll.armed ? Theme.warn : Theme.fg4
+
+                            PageButton {
+                                id: logoutAll
+                                objectName: "logoutAll"
+
+                                property bool armed: false
+
+                                danger: true
+                                minimumWidth: 150
+                                implicitHeight: 34
+                                text: armed ? qsTr("Confirmar") : qsTr("Sair de tudo")
+                                onClicked: {
+                                    if (!armed) {
+                                        armed = true
+                                        disarm.restart()
+                                        return
+                                    }
+                                    // Spent once it has asked: a further click arms it again.
+                                    armed = false
+                                    disarm.stop()
+                                    Auth.logoutEverywhere()
+                                }
+
+                                Timer {
+                                    id: disarm
+                                    interval: 4000
+                                    onTriggered: logoutAll.armed = false
+                                }
+                            }
+                        }
+
+                        Item { Layout.fillHeight: true }
+
+                        PageButton {
+                            objectName: "logout"
+                            ghost: true
+                            minimumWidth: 150
+                            implicitHeight: 34
+                            text: qsTr("Sair da conta")
+                            onClicked: Auth.logout()
+                        }
+                    }
+                }
+
+                Card {
+                    objectName: "websiteCard"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                    Layout.minimumHeight: websiteColumn.implicitHeight + 44
+
+                    ColumnLayout {
+                        id: websiteColumn
+                        anchors.fill: parent
+                        anchors.margins: 22
                         spacing: 10
 
-                        Text {
-                            objectName: "versionText"
-                            Layout.fillWidth: true
-                            text: Updater.available
-                                  ? qsTr("Versão %1 · nova versão %2 disponível").arg(Updater.currentVersion).arg(Updater.latestVersion)
-                                  : qsTr("Quorvel versão %1").arg(Updater.currentVersion)
-                            textFormat: Text.PlainText
-                            color: Updater.available ? Theme.accent : Theme.fg4
-                            font.family: Theme.fontSans
-                            font.pixelSize: 12
-                            elide: Text.ElideRight
+                        Caption { text: qsTr("NO SITE DO QUORVEL") }
+
+                        LinkRow {
+                            objectName: "referralLink"
+                            icon: "users"
+                            title: qsTr("Indique e ganhe")
+                            subtitle: qsTr("Seu link de indicação e as comissões")
+                            onClicked: page.openSite("/dashboard/indicacoes")
                         }
-                        PageButton {
-                            objectName: "updateButton"
-                            ghost: true
-                            minimumWidth: 170
-                            implicitHeight: 34
-                            text: Updater.available ? qsTr("Atualizar agora") : qsTr("Procurar atualização")
-                            onClicked: {
-                                if (Updater.available)
-                                    Updater.downloadAndInstall()
-                                else
-                                    Updater.check()
+                        LinkRow {
+                            objectName: "settingsLink"
+                            icon: "settings"
+                            title: qsTr("Configurações da conta")
+                            subtitle: qsTr("Nome, e-mail e recuperação de senha")
+                            onClicked: page.openSite("/dashboard/configuracoes")
+                        }
+
+                        Item { Layout.fillHeight: true }
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 10
+
+                            Text {
+                                objectName: "versionText"
+                                Layout.fillWidth: true
+                                text: Updater.available
+                                      ? qsTr("Versão %1 · nova versão %2 disponível").arg(Updater.currentVersion).arg(Updater.latestVersion)
+                                      : qsTr("Quorvel versão %1").arg(Updater.currentVersion)
+                                textFormat: Text.PlainText
+                                color: Updater.available ? Theme.accent : Theme.fg4
+                                font.family: Theme.fontSans
+                                font.pixelSize: 12
+                                elide: Text.ElideRight
+                            }
+                            PageButton {
+                                objectName: "updateButton"
+                                ghost: true
+                                minimumWidth: 170
+                                implicitHeight: 34
+                                text: Updater.available ? qsTr("Atualizar agora") : qsTr("Procurar atualização")
+                                onClicked: {
+                                    if (Updater.available)
+                                        Updater.downloadAndInstall()
+                                    else
+                                        Updater.check()
+                                }
                             }
                         }
                     }

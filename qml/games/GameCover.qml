@@ -184,6 +184,8 @@ Button {
                 font.pixelSize: control.width < 150 ? 12 : 13
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
+                // A long name elides on a narrow cover; hovering shows it whole.
+                WholeTextTip { source: parent }
             }
 
             Text {
@@ -196,7 +198,10 @@ Button {
                 color: Qt.rgba(0.23, 0.47, 1, 0.85)
                 font.family: Theme.fontSans
                 font.pixelSize: 8
-                font.letterSpacing: 1.1
+                // A narrow cover (the dashboard's shelf at the smallest
+                // window) has no room for the spaced-out badge in English
+                // and Spanish.
+                font.letterSpacing: control.width < 120 ? 0.3 : 1.1
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }

@@ -70,10 +70,8 @@ TestCase {
     // Whole in its box: a single line no wider than the box, a wrapping text
     // within its lines and never elided.
     function verifyWhole(item, what) {
-        verify(item.visible, what + " is not shown")
-        verify(!item.truncated, what + " is cut: \"" + item.text + "\"")
-        if (item.maximumLineCount === undefined || item.wrapMode === Text.NoWrap)
-            verify(item.implicitWidth <= item.width, what + " is " + item.implicitWidth + " px wide in " + item.width)
+        const why = Items.notWhole(item)
+        verify(why === "", what + " " + why)
     }
 
     function withStatus(text) {
@@ -188,9 +186,11 @@ TestCase {
     // under it, and the status line and the path's caption whole.
     function test_wholePage_data() {
         const rows = []
-        for (const size of [{ name: "default", width: 1360, height: 860 }, { name: "minimum", width: 1180, height: 720 }])
-            for (const code of languages)
-                rows.push({ tag: size.name + " " + code, code: code, width: size.width - 86, height: size.height - 42 })
+        for (const size of Items.windowSizes)
+            for (const code of languages) {
+                const area = Items.pageArea(size, true)
+                rows.push({ tag: size.name + " " + code, code: code, width: area.width, height: area.height })
+            }
         return rows
     }
 
