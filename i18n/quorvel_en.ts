@@ -832,6 +832,10 @@
 <context>
     <name>ConnectionPath</name>
     <message>
+        <source>ligando o túnel...</source>
+        <translation>starting the tunnel...</translation>
+    </message>
+    <message>
         <source>medindo...</source>
         <translation>measuring...</translation>
     </message>
@@ -1065,6 +1069,10 @@
 </context>
 <context>
     <name>DashboardPage</name>
+    <message>
+        <source>LIGANDO O TÚNEL</source>
+        <translation>STARTING THE TUNNEL</translation>
+    </message>
     <message>
         <source>SESSÃO ATIVA</source>
         <translation>ACTIVE SESSION</translation>
@@ -1772,6 +1780,10 @@
 <context>
     <name>Main</name>
     <message>
+        <source>Quorvel — ligando o túnel: %1</source>
+        <translation>Quorvel — starting the tunnel: %1</translation>
+    </message>
+    <message>
         <source>Sair</source>
         <translation>Quit</translation>
     </message>
@@ -2109,6 +2121,10 @@
 <context>
     <name>RecentGameRow</name>
     <message>
+        <source>Ligando o túnel...</source>
+        <translation>Starting the tunnel...</translation>
+    </message>
+    <message>
         <source>Conectado</source>
         <translation>Connected</translation>
     </message>
@@ -2388,6 +2404,10 @@
 </context>
 <context>
     <name>RouteControl</name>
+    <message>
+        <source>Ligando o túnel... confirme o pedido de administrador do sistema.</source>
+        <translation>Starting the tunnel... confirm the system&apos;s administrator prompt.</translation>
+    </message>
     <message>
         <source>Em uso: %1. Você escolheu %2: desligue e conecte de novo para trocar.</source>
         <translation>In use: %1. You chose %2: turn it off and connect again to switch.</translation>
@@ -2993,6 +3013,10 @@
 </context>
 <context>
     <name>TitleBar</name>
+    <message>
+        <source>Ligando o túnel · %1</source>
+        <translation>Starting the tunnel · %1</translation>
+    </message>
     <message>
         <source>Conectado · %1</source>
         <translation>Connected · %1</translation>

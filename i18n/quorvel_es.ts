@@ -832,6 +832,10 @@
 <context>
     <name>ConnectionPath</name>
     <message>
+        <source>ligando o túnel...</source>
+        <translation>iniciando el túnel...</translation>
+    </message>
+    <message>
         <source>medindo...</source>
         <translation>midiendo...</translation>
     </message>
@@ -1065,6 +1069,10 @@
 </context>
 <context>
     <name>DashboardPage</name>
+    <message>
+        <source>LIGANDO O TÚNEL</source>
+        <translation>INICIANDO EL TÚNEL</translation>
+    </message>
     <message>
         <source>SESSÃO ATIVA</source>
         <translation>SESIÓN ACTIVA</translation>
@@ -1772,6 +1780,10 @@
 <context>
     <name>Main</name>
     <message>
+        <source>Quorvel — ligando o túnel: %1</source>
+        <translation>Quorvel — iniciando el túnel: %1</translation>
+    </message>
+    <message>
         <source>Sair</source>
         <translation>Salir</translation>
     </message>
@@ -2109,6 +2121,10 @@
 <context>
     <name>RecentGameRow</name>
     <message>
+        <source>Ligando o túnel...</source>
+        <translation>Iniciando el túnel...</translation>
+    </message>
+    <message>
         <source>Conectado</source>
         <translation>Conectado</translation>
     </message>
@@ -2388,6 +2404,10 @@
 </context>
 <context>
     <name>RouteControl</name>
+    <message>
+        <source>Ligando o túnel... confirme o pedido de administrador do sistema.</source>
+        <translation>Iniciando el túnel... confirma la solicitud de administrador del sistema.</translation>
+    </message>
     <message>
         <source>Em uso: %1. Você escolheu %2: desligue e conecte de novo para trocar.</source>
         <translation>En uso: %1. Elegiste %2: desconecta y vuelve a conectar para cambiar.</translation>
@@ -2993,6 +3013,10 @@
 </context>
 <context>
     <name>TitleBar</name>
+    <message>
+        <source>Ligando o túnel · %1</source>
+        <translation>Iniciando el túnel · %1</translation>
+    </message>
     <message>
         <source>Conectado · %1</source>
         <translation>Conectado · %1</translation>

@@ -19,6 +19,8 @@ namespace {
 const QString TokenKey = QStringLiteral("token");
 const QString UserKey = QStringLiteral("user");
 const QString OfflineKey = QStringLiteral("offline");
+// How long a sign-out waits for the account's last requests to be answered.
+constexpr int SignOutWaitMs = 2000;
 
 // A bearer token goes into a header as it is: one with blanks or control
 // characters (a line break above all) would break the request apart.
@@ -160,7 +162,8 @@ void AuthController::logout()
 {
     // Sent before the token is cleared, so it still carries it; the reply does not matter.
     if (m_authenticated) {
-        emit signingOut();
+        if (!endAccountWork())
+            return;
         m_api->post(QStringLiteral("/api/auth/logout"), QJsonObject(), nullptr);
     }
     clearSession({});
@@ -168,11 +171,26 @@ void AuthController::logout()
 
 void AuthController::logoutEverywhere()
 {
-    if (!m_authenticated)
+    if (!m_authenticated || !endAccountWork())
         return;
-    emit signingOut();
     m_api->post(QStringLiteral("/api/auth/logout-all"), QJsonObject(), nullptr);
     clearSession(tr("Você saiu da conta em todos os aparelhos."));
+}
+
+// What ends with the account (the route's end record) is sent under the
+// token; the service must have it before it hears the token is gone, so the
+// sign-out waits for those answers, as quitting does, but never for long.
+// The wait turns the event loop: a second sign-out pressed meanwhile does
+// nothing, the first one finishes.
+bool AuthController::endAccountWork()
+{
+    if (m_signingOut)
+        return false;
+    m_signingOut = true;
+    emit signingOut();
+    m_api->waitForIdle(SignOutWaitMs);
+    m_signingOut = false;
+    return m_authenticated;
 }
 
 void AuthController::changePassword(const QString& currentPassword, const QString& newPassword)

@@ -128,6 +128,9 @@ private:
     void onBrowserStartReply(const ApiResponse& response);
     void onBrowserSettled(const ApiResponse& response);
     void onSessionRejected(const QString& code);
+    // Emits signingOut and waits, within a bound, for what it sent; false
+    // when a sign-out is already under way or the session ended meanwhile.
+    bool endAccountWork();
     void verifySaved();
     void onVerifyReply(const ApiResponse& response, const QString& sentToken);
     void waitBeforeNextVerification();
@@ -152,6 +155,7 @@ private:
     BrowserSignIn* m_browser = nullptr;
     bool m_reconnecting = false;
     bool m_authenticated = false;
+    bool m_signingOut = false;
     bool m_busy = false;
     bool m_needsTwoFactor = false;
     QVariantMap m_user;

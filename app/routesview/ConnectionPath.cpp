@@ -73,7 +73,9 @@ void ConnectionPath::setNews(const RoutesFacts& facts, const RouteSelection& sel
 // Never a 0: with no path labels yet, or no route listed, each side counts one.
 void ConnectionPath::setRoutesInUse(const RoutesFacts& facts, const RouteSelection& selection)
 {
-    if (selection.here)
+    if (selection.here && facts.tunnelStarting)
+        routesInUse = tr("ligando o túnel...");
+    else if (selection.here)
         routesInUse = tr("%1/%2 rotas em uso").arg(std::max(1, facts.pathCount)).arg(std::max(1, facts.routeCount));
     else if (selection.elsewhere)
         routesInUse = tr("rota em uso por %1").arg(facts.sessionGame);

@@ -9,6 +9,7 @@ RecentGameRow RecentGameRow::from(const QVariantMap& entry, const RoutesFacts& f
     row.cover = entry.value(QStringLiteral("cover")).toString();
     row.current = row.name == facts.gameName;
     row.live = facts.connected && row.name == facts.sessionGame;
+    row.starting = row.live && facts.tunnelStarting;
     row.gameAuto = gameAuto;
     if (row.live)
         row.status = Status::Live;
@@ -25,7 +26,7 @@ QString RecentGameRow::statusText() const
 {
     switch (status) {
     case Status::Live:
-        return tr("Conectado");
+        return starting ? tr("Ligando o túnel...") : tr("Conectado");
     case Status::Open:
         return tr("Jogo aberto");
     case Status::Automatic:

@@ -21,6 +21,8 @@ public:
     bool current = false;
     // The route is on for this game; the session belongs to it.
     bool live = false;
+    // The route is on for this game but its tunnel is not up yet.
+    bool starting = false;
     // The game's own automatic switch.
     bool gameAuto = false;
     Status status = Status::Manual;

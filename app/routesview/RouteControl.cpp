@@ -50,6 +50,12 @@ void RouteControl::setStatus(const RoutesFacts& facts, const RouteSelection& sel
         statusWarns = true;
         return;
     }
+    // On, but carrying nothing until the tunnel is up (the administrator
+    // prompt may still be open): never read as active. The button stays to cancel it.
+    if (selection.here && facts.tunnelStarting) {
+        statusText = tr("Ligando o túnel... confirme o pedido de administrador do sistema.");
+        return;
+    }
     if (selection.here) {
         statusText = tr("A conexão está ativa e o desempenho é atualizado em tempo real.");
         return;

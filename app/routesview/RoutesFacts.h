@@ -41,6 +41,8 @@ struct RoutesFacts {
     int pathCount = 0;
     // Why the last session ended without carrying the game; empty when it did not.
     QString routeFailure;
+    // The session is on, its tunnel not up yet: it carries nothing so far.
+    bool tunnelStarting = false;
 
     // the relays and the choice
     bool automatic = true;

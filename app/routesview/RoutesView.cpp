@@ -49,6 +49,7 @@ void RoutesView::watchSources()
     connect(connection, &ConnectionController::gameRunningChanged, this, taken);
     connect(connection, &ConnectionController::pathsChanged, this, taken);
     connect(connection, &ConnectionController::routeFailureChanged, this, taken);
+    connect(connection, &ConnectionController::tunnelStartingChanged, this, taken);
     connect(m_sources.routes, &RouteModel::countChanged, this, taken);
     connect(m_sources.routes, &RouteModel::timingsChanged, this, taken);
     connect(m_sources.routes, &RouteModel::loadedChanged, this, taken);
@@ -177,6 +178,7 @@ void RoutesView::readSession(RoutesFacts& facts) const
         facts.sessionHistory.append(point.toInt());
     facts.pathCount = int(connection.pathLabels().size());
     facts.routeFailure = connection.routeFailure();
+    facts.tunnelStarting = connection.isTunnelStarting();
 }
 
 void RoutesView::readRelays(RoutesFacts& facts) const

@@ -84,8 +84,11 @@ ConnectionController::ConnectionController(const Peers& peers, QObject* parent)
     connect(m_planner, &TunnelPlanner::planned, this, &ConnectionController::onPlanned);
     connect(this, &ConnectionController::connectedChanged, this, &ConnectionController::routeOnSelectedGameChanged);
     connect(this, &ConnectionController::gameChanged, this, &ConnectionController::routeOnSelectedGameChanged);
-    if (m_capture != nullptr)
+    connect(this, &ConnectionController::connectedChanged, this, &ConnectionController::tunnelStartingChanged);
+    if (m_capture != nullptr) {
         connect(m_capture, &CaptureController::failed, this, &ConnectionController::onCaptureFailed);
+        connect(m_capture, &CaptureController::activeChanged, this, &ConnectionController::onCaptureActiveChanged);
+    }
 }
 
 ConnectionController::~ConnectionController() = default;
@@ -234,6 +237,8 @@ void ConnectionController::beginSession(const PendingStart& pending, const Start
     m_routeLabel = pending.label;
     m_lastSessionGame = pending.game;
     m_connected = true;
+    // Set with the session, so nothing ever reads it on before its tunnel is asked for.
+    m_tunnelPending = m_capture != nullptr;
     m_gameMissCount = 0;
     setBusy(false);
     m_stats.clear();
@@ -260,8 +265,10 @@ void ConnectionController::planTunnel()
     const bool reconnectGame = m_config == nullptr || m_config->reconnectGame();
     const TunnelPath exit{m_serverId, m_serverHost, m_serverUdpPort, m_serverHttpPort, m_routeLabel, {}};
     const TunnelRequest request = sessionTunnelRequest(profile, folders, reconnectGame, exit);
-    if (!hasCaptureRanges(request))
+    if (!hasCaptureRanges(request)) {
+        setTunnelPending(false);
         return;
+    }
     const bool multipath = m_config != nullptr && m_config->multipath();
     const QHash<int, int> pings = m_routes != nullptr ? m_routes->pingById() : QHash<int, int>();
     m_planner->plan(request, sessionPathCount(multipath, m_routes != nullptr), pings);
@@ -292,13 +299,21 @@ void ConnectionController::onPlanned(const TunnelRequest& request)
 
 void ConnectionController::onPlannerFailed(const QString& text)
 {
-    if (m_connected)
-        setError(text);
+    if (!m_connected)
+        return;
+    setTunnelPending(false);
+    setError(text);
 }
 
 void ConnectionController::onCaptureFailed()
 {
     endForTunnelFailure(m_capture->lastError());
+}
+
+void ConnectionController::onCaptureActiveChanged()
+{
+    if (m_capture->isActive())
+        setTunnelPending(false);
 }
 
 void ConnectionController::endForTunnelFailure(const QString& text)
@@ -343,6 +358,7 @@ void ConnectionController::tearDown()
     stopCapture();
     setPathLabels({});
     m_connected = false;
+    m_tunnelPending = false;
     m_serverId = -1;
     m_connectionId = -1;
     m_routeLabel.clear();
@@ -467,6 +483,16 @@ void ConnectionController::setRouteFailure(const QString& text)
         return;
     m_routeFailure = text;
     emit routeFailureChanged();
+}
+
+void ConnectionController::setTunnelPending(bool pending)
+{
+    if (pending == m_tunnelPending)
+        return;
+    const bool wasStarting = isTunnelStarting();
+    m_tunnelPending = pending;
+    if (isTunnelStarting() != wasStarting)
+        emit tunnelStartingChanged();
 }
 
 void ConnectionController::setPathLabels(const QStringList& labels)

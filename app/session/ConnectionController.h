@@ -63,6 +63,10 @@ class ConnectionController : public QObject {
     // tunnel failed to start or was lost); empty otherwise, and from the
     // next start on.
     Q_PROPERTY(QString routeFailure READ routeFailure NOTIFY routeFailureChanged)
+    // The route session is on but its tunnel does not carry the game yet
+    // (planned, or sluicer waiting for the administrator prompt and READY):
+    // the route is starting, not connected.
+    Q_PROPERTY(bool tunnelStarting READ isTunnelStarting NOTIFY tunnelStartingChanged)
 
 public:
     // What every session works with, fixed for the controller's life and
@@ -116,6 +120,7 @@ public:
     int serverUdpPort() const { return m_serverUdpPort; }
     QStringList pathLabels() const { return m_pathLabels; }
     QString routeFailure() const { return m_routeFailure; }
+    bool isTunnelStarting() const { return m_connected && m_tunnelPending; }
 
     Q_INVOKABLE void selectGame(const QString& name);
     Q_INVOKABLE void connectTo(int serverId, const QString& label, const QString& host, int port);
@@ -151,6 +156,8 @@ Q_SIGNALS:
     void sessionEnded();
     void pathsChanged();
     void routeFailureChanged();
+    // With connectedChanged too.
+    void tunnelStartingChanged();
     // The service accepted a session's end record.
     void sessionRecorded();
 
@@ -192,11 +199,13 @@ private:
     void setError(const QString& text);
     void setPathLabels(const QStringList& labels);
     void setRouteFailure(const QString& text);
+    void setTunnelPending(bool pending);
 
     void onPingSample(int rttMs);
     void onPlanned(const TunnelRequest& request);
     void onPlannerFailed(const QString& text);
     void onCaptureFailed();
+    void onCaptureActiveChanged();
     void onTicketsDenied(int status, const QString& code);
     void onTicketsRenewed(int channel, const QList<TunnelTicket>& tickets);
     void onElapsedTick();
@@ -228,6 +237,8 @@ private:
     int m_serverHttpPort = 0;
     QStringList m_pathLabels;
     QString m_routeFailure;
+    // A tunnel is planned or starting for the session and not up yet.
+    bool m_tunnelPending = false;
     int m_connectionId = -1;
     QString m_endReason;
     int m_gameMissCount = 0;

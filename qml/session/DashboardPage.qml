@@ -34,7 +34,10 @@ Item {
                                               : ({}))
     // The last route went off because its tunnel failed; a new start clears it.
     readonly property bool routeFailed: Conn.routeFailure !== ""
-    readonly property string caption: here ? qsTr("SESSÃO ATIVA")
+    // On here, but carrying nothing until its tunnel is up.
+    readonly property bool starting: here && Conn.tunnelStarting
+    readonly property string caption: starting ? qsTr("LIGANDO O TÚNEL")
+                                      : here ? qsTr("SESSÃO ATIVA")
                                       : routeFailed ? qsTr("ROTA DESLIGADA")
                                       : Conn.connected ? qsTr("ROTA LIGADA EM %1").arg(Conn.sessionGame.toUpperCase())
                                       : hasGame ? qsTr("JOGO ESCOLHIDO")
@@ -171,7 +174,7 @@ Item {
                     width: parent.width
                     text: page.caption
                     textFormat: Text.PlainText
-                    color: page.here ? Theme.accent : page.routeFailed ? Theme.warn : Theme.fg4
+                    color: page.starting ? Theme.fg4 : page.here ? Theme.accent : page.routeFailed ? Theme.warn : Theme.fg4
                     elide: Text.ElideRight
                 }
 

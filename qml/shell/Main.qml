@@ -24,6 +24,8 @@ Window {
     // program again, so it is minimised instead.
     readonly property bool trayHost: Shell.trayAvailable
     readonly property bool connected: Conn.connected
+    // On, but its tunnel does not carry the game yet.
+    readonly property bool starting: connected && Conn.tunnelStarting
     // Why the last route went off, until a new start.
     readonly property bool routeFailed: Conn.routeFailure !== ""
     readonly property var reportDialog: reportLoader.item
@@ -125,7 +127,8 @@ Window {
             icon.source = "qrc:/qt/qml/Quorvel/assets/icon.png"
             visible = true
         }
-        tooltip: window.connected ? qsTr("Quorvel — conectado: %1").arg(Conn.routeLabel)
+        tooltip: window.starting ? qsTr("Quorvel — ligando o túnel: %1").arg(Conn.routeLabel)
+                 : window.connected ? qsTr("Quorvel — conectado: %1").arg(Conn.routeLabel)
                  : window.routeFailed ? qsTr("Quorvel — rota desligada: %1").arg(Conn.routeFailure)
                  : "Quorvel"
         onActivated: reason => {
@@ -146,6 +149,7 @@ Window {
                 visible: window.routeFailed
                 enabled: false
             }
+            // Also cancels a route whose tunnel is still starting.
             Platform.MenuItem {
                 objectName: "trayDisconnect"
                 text: qsTr("Desconectar")

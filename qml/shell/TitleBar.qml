@@ -11,6 +11,8 @@ Rectangle {
     // Any QQuickWindow, a view included, hence not typed as the QML Window.
     readonly property var window: Window.window
     readonly property bool connected: Conn.connected
+    // On, but its tunnel does not carry the game yet: starting, not connected.
+    readonly property bool starting: connected && Conn.tunnelStarting
     // The last route went off because its tunnel failed: said here until a new start.
     readonly property bool routeFailed: Conn.routeFailure !== ""
     readonly property bool autoOn: Auto.enabled
@@ -105,7 +107,7 @@ Rectangle {
                 width: 7
                 height: 7
                 radius: 3.5
-                color: bar.connected ? Theme.accent : Theme.danger
+                color: bar.starting ? Theme.fg4 : bar.connected ? Theme.accent : Theme.danger
                 SequentialAnimation on opacity {
                     objectName: "pulse"
                     running: bar.connected && bar.onScreen
@@ -122,8 +124,9 @@ Rectangle {
                                              - leftGroup.x - parent.x - x
                 width: Math.max(0, Math.min(implicitWidth, room))
                 elide: Text.ElideRight
-                text: bar.connected ? qsTr("Conectado · %1").arg(Conn.routeLabel)
-                                    : qsTr("Rota desligada · %1").arg(Conn.routeFailure)
+                text: bar.starting ? qsTr("Ligando o túnel · %1").arg(Conn.routeLabel)
+                      : bar.connected ? qsTr("Conectado · %1").arg(Conn.routeLabel)
+                      : qsTr("Rota desligada · %1").arg(Conn.routeFailure)
                 textFormat: Text.PlainText
                 color: bar.connected ? Theme.fg3 : Theme.warn
                 font.family: Theme.fontSans

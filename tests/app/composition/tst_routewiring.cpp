@@ -16,12 +16,15 @@
 #include "StandInCapture.h"
 #include "sluicer/CaptureTexts.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -253,7 +256,8 @@ void RouteWiringTest::signingOutEndsTheRouteFirst_data()
 
 // Signing out ends the route before the account's token goes, as quitting
 // does: nothing stays on over the sign-in page, and the end record goes with
-// the token, ahead of the sign-out itself.
+// the token, ahead of the sign-out itself. The service is slow to answer the
+// end record: the sign-out waits for that answer, so it cannot overtake it.
 void RouteWiringTest::signingOutEndsTheRouteFirst()
 {
     QFETCH(bool, everywhere);
@@ -263,6 +267,14 @@ void RouteWiringTest::signingOutEndsTheRouteFirst()
     ConnectionController& conn = m_composition->conn();
     QSignalSpy ended(&conn, &ConnectionController::sessionEnded);
     m_standIn->clearRecord();
+    constexpr std::chrono::milliseconds held{600};
+    m_standIn->script("POST", QStringLiteral("/api/connections/*/end"),
+                      ScriptedReply::json(200, QJsonObject{}).withDelay(held), ServiceStandIn::Repeat::Once);
+    QElapsedTimer clock;
+    clock.start();
+    QHash<QString, qint64> arrivedAt;
+    connect(m_standIn.get(), &ServiceStandIn::requestReceived, this,
+            [&](const RecordedRequest& request) { arrivedAt.insert(request.path(), clock.elapsed()); });
 
     if (everywhere)
         m_composition->auth().logoutEverywhere();
@@ -285,6 +297,9 @@ void RouteWiringTest::signingOutEndsTheRouteFirst()
     QVERIFY(end < signOut);
     QVERIFY(end->hasBearerToken());
     QCOMPARE(end->bearerToken(), signOut->bearerToken());
+    QVERIFY2(arrivedAt.value(signOutPath) - arrivedAt.value(end->path()) >= held.count(),
+             "the sign-out went before the end record was answered");
+    m_standIn->disconnect(this);
     signIn();
 }
 

@@ -182,6 +182,9 @@ void ConnectionPathTest::routesInUse_data()
                                           << "3/1 rotas em uso";
     QTest::newRow("on here, never a zero") << RoutesFacts(Facts().onHere(Valorant).with(counts(0, 0)))
                                            << "1/1 rotas em uso";
+    QTest::newRow("on here, its tunnel not up yet")
+        << RoutesFacts(Facts().onHere(Valorant).with(counts(0, 3)).with([](RoutesFacts& f) { f.tunnelStarting = true; }))
+        << "ligando o túnel...";
     QTest::newRow("on for another game")
         << RoutesFacts(Facts().game(Dota).routeOn(Valorant, Facts::lisbon())) << "rota em uso por Valorant";
 }

@@ -106,8 +106,14 @@ void RoutesViewTest::itsButtonTurnsTheChosenRouteOnAndOff()
     QCOMPARE(conn.serverId(), 2);
     QVERIFY(conn.routeLabel().startsWith(QStringLiteral("Miami, ")));
     QTRY_VERIFY(m_view->here());
-    QCOMPARE(m_view->statusText(),
-             QStringLiteral("A conexão está ativa e o desempenho é atualizado em tempo real."));
+    // On, but carrying nothing until sluicer is up: said as starting, never as active.
+    QVERIFY(conn.isTunnelStarting());
+    QCOMPARE(m_view->statusText(), QStringLiteral("Ligando o túnel... confirme o pedido de administrador do sistema."));
+    QCOMPARE(m_view->routesInUse(), QStringLiteral("ligando o túnel..."));
+    QVERIFY(m_view->canConnect());
+    QTRY_COMPARE(m_composition->capture().state(), QStringLiteral("ativo"));
+    QTRY_COMPARE(m_view->statusText(),
+                 QStringLiteral("A conexão está ativa e o desempenho é atualizado em tempo real."));
     QCOMPARE(m_view->routesInUse(), QStringLiteral("1/2 rotas em uso"));
 
     m_view->toggleRoute();

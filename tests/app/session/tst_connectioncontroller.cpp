@@ -118,6 +118,8 @@ private slots:
     void aFailedTunnelEndsTheSession();
     void tunnelCarriesTheSession_data();
     void tunnelCarriesTheSession();
+    void theRouteIsStartingUntilItsTunnelIsUp_data();
+    void theRouteIsStartingUntilItsTunnelIsUp();
     void sessionNamesItsGame();
     void routeOnTheSelectedGame();
 
@@ -886,6 +888,47 @@ void ConnectionControllerTest::tunnelCarriesTheSession()
     QCOMPARE(paths.size(), 2);
     QCOMPARE(tickets->armedRenewalMs(0), -1);
     QCOMPARE(tickets->armedRenewalMs(1), -1);
+}
+
+void ConnectionControllerTest::theRouteIsStartingUntilItsTunnelIsUp_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QStringList>("states");
+
+    const QString starting = QStringLiteral("on, starting");
+    QTest::newRow("comes up") << QStringList{QStringLiteral("sleep 600"), QStringLiteral("say READY"), QStringLiteral("ticks 200")}
+                              << QStringList{starting, QStringLiteral("on, carrying"), QStringLiteral("off")};
+    QTest::newRow("dies starting") << QStringList{QStringLiteral("sleep 600"), QStringLiteral("exit 3")}
+                                   << QStringList{starting, QStringLiteral("off")};
+}
+
+// The session is on from the service's answer, but until sluicer is up it
+// carries nothing: it reads as starting from the first moment it reads as on,
+// never as carrying before its tunnel is.
+void ConnectionControllerTest::theRouteIsStartingUntilItsTunnelIsUp()
+{
+    QFETCH(QStringList, script);
+    CaptureRig sluicer(CaptureRig::Launch::Direct);
+    sluicer.script(script);
+    CaptureController& capture = sluicer.controller();
+    QStringList states;
+    auto conn = makeController(&capture);
+    const auto note = [&] {
+        const QString state = !conn->isConnected() ? QStringLiteral("off")
+                              : conn->isTunnelStarting() ? QStringLiteral("on, starting")
+                                                         : QStringLiteral("on, carrying");
+        if (states.isEmpty() || states.last() != state)
+            states << state;
+    };
+    connect(conn.get(), &ConnectionController::connectedChanged, this, note);
+    connect(conn.get(), &ConnectionController::tunnelStartingChanged, this, note);
+
+    QVERIFY(connectSession(*conn));
+    QTRY_COMPARE_WITH_TIMEOUT(capture.state() == QLatin1String("ativo") || !conn->isConnected(), true, 10000);
+    conn->disconnect();
+    QVERIFY(!conn->isTunnelStarting());
+    QTEST(states, "states");
+    QVERIFY(m_rig->settle());
 }
 
 // The start names the catalogue's game, and the history lists the ended

@@ -151,6 +151,8 @@ TestCase {
         return [
             { tag: "no route", connected: false, label: "Miami", tooltip: "Quorvel", disconnect: false },
             { tag: "route on", connected: true, label: "Miami, US", tooltip: "Quorvel — conectado: Miami, US", disconnect: true },
+            { tag: "route on, its tunnel not up yet: it can be cancelled", connected: true, starting: true,
+              label: "Miami, US", tooltip: "Quorvel — ligando o túnel: Miami, US", disconnect: true },
             { tag: "route off by a failed tunnel", connected: false, label: "", failure: "Prompt refused.",
               tooltip: "Quorvel — rota desligada: Prompt refused.", disconnect: false,
               reason: "Rota desligada: Prompt refused." },
@@ -161,6 +163,7 @@ TestCase {
         Conn.connected = data.connected
         Conn.routeLabel = data.label
         Conn.routeFailure = data.failure || ""
+        Conn.tunnelStarting = data.starting === true
         const main = makeMain()
         compare(tray(main).tooltip, data.tooltip)
         compare(findChild(main, "trayDisconnect").visible, data.disconnect)

@@ -156,6 +156,8 @@ TestCase {
             { tag: "route off by a failed tunnel", connected: false, label: "", failure: "Prompt refused.",
               shown: true, text: "Rota desligada · Prompt refused.", warns: true },
             { tag: "route on", connected: true, label: "São Paulo, BR", shown: true, text: "Conectado · São Paulo, BR" },
+            { tag: "route on, its tunnel not up yet", connected: true, starting: true, label: "São Paulo, BR",
+              shown: true, text: "Ligando o túnel · São Paulo, BR" },
             { tag: "empty label", connected: true, label: "", shown: true, text: "Conectado · " },
             { tag: "markup shown literally", connected: true, label: "<b>X</b><img src=\"http://127.0.0.1:9/x.png\">",
               shown: true, text: "Conectado · <b>X</b><img src=\"http://127.0.0.1:9/x.png\">" },
@@ -166,6 +168,7 @@ TestCase {
         Conn.connected = data.connected
         Conn.routeLabel = data.label
         Conn.routeFailure = data.failure || ""
+        Conn.tunnelStarting = data.starting === true
         const frame = makeFrame()
         compare(part(frame, "routeState").visible, data.shown)
         compare(part(frame, "routeDivider").visible, data.shown)

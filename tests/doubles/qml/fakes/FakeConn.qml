@@ -28,6 +28,7 @@ FakeBase {
     property var sessionHistory
     property var pathLabels
     property string routeFailure
+    property bool tunnelStarting
 
     signal gameChanged()
     signal statsChanged()
@@ -63,6 +64,7 @@ FakeBase {
         sessionHistory = []
         pathLabels = []
         routeFailure = ""
+        tunnelStarting = false
     }
 
     function selectGame(name) { record("selectGame", arguments) }
