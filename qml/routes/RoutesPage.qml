@@ -57,7 +57,7 @@ Item {
             id: performancePanel
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.minimumHeight: Math.max(page.compact ? 0 : 230, performancePanel.figuresHeight)
+            Layout.minimumHeight: page.compact ? performancePanel.figuresHeight : 230
             compact: page.compact
         }
 
