@@ -1,6 +1,7 @@
 #include "composition/Composition.h"
 
 #include "composition/CoreSingletons.h"
+#include "routesview/PingComparer.h"
 #include "shell/AppShell.h"
 #include "shell/CoverPicture.h"
 
@@ -69,6 +70,8 @@ void Composition::registerQmlSingletons()
                           m_gameLink, m_routesView, m_shell, m_boost, m_language, m_updater, m_crashes,
                           m_problemReporter);
     qmlRegisterType<CoverPicture>(coreModule, 1, 0, "CoverPicture");
+    // A value over the singletons' figures, one per placed comparison: no back end.
+    qmlRegisterType<PingComparer>(coreModule, 1, 0, "PingComparer");
 }
 
 void Composition::connectPresence()

@@ -35,11 +35,6 @@ QVariantList RoutesView::sessionSeries() const
 void RoutesView::watchSources()
 {
     const auto taken = [this] { scheduleRefresh(); };
-    // The comparison's baseline follows each measurement as it comes, not
-    // the next refresh, and belongs to one selected game.
-    connect(m_sources.gameLink, &GameLink::pingChanged, this,
-            [this] { m_baseline = PingComparison::baselineAfter(facts(), m_baseline); });
-    connect(m_sources.connection, &ConnectionController::gameChanged, this, [this] { m_baseline = {}; });
     ConnectionController* connection = m_sources.connection;
     connect(connection, &ConnectionController::connectedChanged, this, taken);
     connect(connection, &ConnectionController::busyChanged, this, taken);
@@ -119,7 +114,6 @@ RoutesView::Shown RoutesView::shownFor(const RoutesFacts& facts) const
     shown.selection = RouteSelection::from(facts);
     shown.legs = RouteLegs::from(facts, shown.selection);
     shown.figure = RouteFigure::from(facts, shown.selection);
-    shown.comparison = PingComparison::from(facts, shown.selection, shown.figure, m_baseline);
     shown.control = RouteControl::from(facts, shown.selection);
     shown.autoSwitch = GameAutoSwitch::from(facts);
     shown.match = MatchFigures::from(facts, shown.selection, shown.legs);

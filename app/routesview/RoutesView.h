@@ -5,10 +5,10 @@
 #include "routesview/GameAutoSwitch.h"
 #include "routesview/GameServerDetails.h"
 #include "routesview/MatchFigures.h"
-#include "routesview/PingComparison.h"
 #include "routesview/RankedRoutes.h"
 #include "routesview/RecentGamesModel.h"
 #include "routesview/RouteControl.h"
+#include "routesview/RouteFigure.h"
 #include "routesview/RouteLegs.h"
 #include "routesview/RouteSelection.h"
 #include "routesview/RoutesFacts.h"
@@ -46,10 +46,10 @@ struct RoutesViewSources {
 // What the routes page shows, decided from the controllers: the header's
 // route control and status, the match's figures, the connection path, the
 // ranked routes, the game server's details and the recent games; and the
-// route's figure with its comparison with direct play, which the dashboard
-// shows too. The pages lay these out and decide nothing; the rules live in
-// the value classes beside this one, over one RoutesFacts taken from the
-// controllers.
+// route's figure, which the dashboard shows too and both pages hand to their
+// comparison with direct play as its estimate. The pages lay these out and
+// decide nothing; the rules live in the value classes beside this one, over
+// one RoutesFacts taken from the controllers.
 //
 // Every change of a source is taken on the next turn of the event loop, once
 // for a burst of them: a page's own click (a switch on a recent game's row)
@@ -101,15 +101,6 @@ class RoutesView : public QObject {
     // it was come by: "", "estimate", "sum", "game", "first" or "lastCall".
     Q_PROPERTY(int routeMs READ routeMs NOTIFY changed)
     Q_PROPERTY(QString routeBasis READ routeBasis NOTIFY changed)
-    // the comparison with direct play (PingComparison): the game's ping
-    // without the route, whether routeMs is an estimate, which way the
-    // difference goes ("gain", "loss", "even" or none) and by how much, and
-    // the note
-    Q_PROPERTY(int directMs READ directMs NOTIFY changed)
-    Q_PROPERTY(bool routeEstimated READ routeEstimated NOTIFY changed)
-    Q_PROPERTY(QString difference READ difference NOTIFY changed)
-    Q_PROPERTY(int differenceMs READ differenceMs NOTIFY changed)
-    Q_PROPERTY(QString comparisonNote READ comparisonNote NOTIFY changed)
     // the route list: maps of "id", "flag", "name", "detail", "value",
     // "measured" and "inUse", in rank order
     Q_PROPERTY(QVariantList routes READ routes NOTIFY routesChanged)
@@ -162,11 +153,6 @@ public:
     QString routesInUse() const { return m_shown.path.routesInUse; }
     int routeMs() const { return m_shown.figure.ms; }
     QString routeBasis() const { return RouteFigure::basisWord(m_shown.figure.basis); }
-    int directMs() const { return m_shown.comparison.directMs; }
-    bool routeEstimated() const { return m_shown.comparison.routeEstimated; }
-    QString difference() const { return PingComparison::differenceWord(m_shown.comparison.difference); }
-    int differenceMs() const { return m_shown.comparison.differenceMs; }
-    QString comparisonNote() const { return m_shown.comparison.note; }
     QVariantList routes() const { return RankedRoutes::maps(m_routes); }
     QString upcomingLine() const { return m_shown.upcomingLine; }
     QString inUseServer() const { return m_shown.server.inUse.text; }
@@ -204,7 +190,6 @@ private:
         RouteSelection selection;
         RouteLegs legs;
         RouteFigure figure;
-        PingComparison comparison;
         RouteControl control;
         GameAutoSwitch autoSwitch;
         MatchFigures match;
@@ -229,8 +214,6 @@ private:
     const AppClock& m_clock;
     RecentGamesModel m_recentGames;
     Shown m_shown;
-    // The comparison's direct ping from before the route went on.
-    PingComparison::Baseline m_baseline;
     QList<RankedRoutes::Row> m_routes;
     bool m_refreshQueued = false;
 };

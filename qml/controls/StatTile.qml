@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Quorvel.Core
 
 // A figure with its unit under an upper-case caption; several in a row
-// share the row's width.
+// share the row's width equally.
 Rectangle {
     id: tile
 
@@ -13,6 +13,10 @@ Rectangle {
     property color valueColor: Theme.fg
 
     Layout.fillWidth: true
+    // One preferred width for every tile, whatever its texts: a layout
+    // grows its cells from their preferred widths, so equal ones give equal
+    // columns.
+    Layout.preferredWidth: 1
     Layout.preferredHeight: 70
     implicitHeight: 70
     // From the texts' natural widths: the caption follows the tile's width,

@@ -100,6 +100,7 @@ Panel {
                 anchors.top: parent.top
                 anchors.margins: 12
                 framed: false
+                estimateMs: RoutesView.routeMs
             }
 
             Rectangle {

@@ -12,12 +12,6 @@ Item {
 
     signal goDashboard()
 
-    // Equal preferred widths, so the five tiles split their row evenly
-    // whatever their figures' widths.
-    component Tile: StatTile {
-        Layout.preferredWidth: 1
-    }
-
     // Under a minute the seconds alone ("21" s), so that no one reads them as
     // minutes; from a minute on, minutes without an hour part, then seconds:
     // 3725 s reads 62:05 min.
@@ -139,31 +133,31 @@ Item {
 
                     // The session measures the relay; the routes page adds the
                     // relay's leg to the game, so these say whose ping they are.
-                    Tile {
+                    StatTile {
                         objectName: "pingTile"
                         label: qsTr("Ping ao relay")
                         value: Figures.figureText(Conn.pingMs, "")
                         suffix: "ms"
                     }
-                    Tile {
+                    StatTile {
                         objectName: "averageTile"
                         label: qsTr("Média ao relay")
                         value: Figures.figureText(Conn.avgPingMs, "")
                         suffix: "ms"
                     }
-                    Tile {
+                    StatTile {
                         objectName: "jitterTile"
                         label: qsTr("Jitter")
                         value: Figures.figureText(Conn.jitterMs, "")
                         suffix: "ms"
                     }
-                    Tile {
+                    StatTile {
                         objectName: "lossTile"
                         label: qsTr("Perda")
                         value: Figures.figureText(Conn.lossPct, "")
                         suffix: "%"
                     }
-                    Tile {
+                    StatTile {
                         objectName: "timeTile"
                         label: qsTr("Tempo")
                         value: Conn.connected ? page.sessionClock(Conn.elapsedSec) : "--"

@@ -272,6 +272,9 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(380, hero.width * 0.36)
                 visible: page.hasGame && width >= 300
+                // The route's one figure: the chosen route's estimate until
+                // the route is on here, the only time the comparison takes it.
+                estimateMs: RoutesView.routeMs
             }
         }
 

@@ -3,15 +3,65 @@ import QtQuick.Layouts
 import Quorvel.Core
 
 // The game's ping without the route beside its ping with the route and the
-// difference, with a short note on what the figures mean. RoutesView decides
-// every figure and the note (the with-route figure is the route's one
-// figure, the same the rest of the window shows); this lays them out.
+// difference, with a short note on what the figures mean. Before the route
+// is on for the game on screen, the with-route figure is the estimate the
+// page hands in. Every placed comparison decides by itself, from Conn and
+// GameNet, and keeps the direct ping from before the route went on as a
+// baseline of its own.
 Item {
     id: root
 
+    property int estimateMs: -1
     property bool framed: true
 
-    readonly property string difference: RoutesView.difference
+    // Only the comparison itself writes these.
+    property alias baselineMs: rule.baselineMs
+    property alias baselineIp: rule.baselineIp
+
+    readonly property bool here: rule.here
+    readonly property bool elsewhere: rule.elsewhere
+    readonly property bool mine: rule.mine
+    readonly property string serverIp: rule.serverIp
+    readonly property int directMs: rule.directMs
+    readonly property bool liveRoute: rule.liveRoute
+    readonly property bool measuredInGame: rule.measuredInGame
+    readonly property bool roughRoute: rule.roughRoute
+    readonly property bool rememberedRoute: rule.rememberedRoute
+    readonly property int routeMs: rule.routeMs
+    readonly property bool hasGain: rule.hasGain
+    readonly property int gain: rule.gain
+    readonly property int tolerance: rule.tolerance
+    readonly property bool even: rule.even
+    readonly property string note: rule.note
+    readonly property string difference: rule.difference
+
+    PingComparer {
+        id: rule
+        estimateMs: root.estimateMs
+        connected: Conn.connected
+        routeOnSelectedGame: Conn.routeOnSelectedGame
+        gameName: Conn.gameName
+        sessionGame: Conn.sessionGame
+        gameRunning: Conn.gameRunning
+        pingMs: Conn.pingMs
+        linkGame: GameNet.game
+        linkMainServer: GameNet.mainServer
+        linkDirectMs: GameNet.directMs
+        linkViaRoute: GameNet.viaRoute
+        linkGameMs: GameNet.gameMs
+        linkSource: GameNet.gameSource
+        linkRemembered: GameNet.mainRemembered
+    }
+
+    Connections {
+        target: GameNet
+        function onPingChanged() { rule.linkMeasured(GameNet.directMs) }
+    }
+
+    Connections {
+        target: Conn
+        function onGameChanged() { rule.forgetBaseline() }
+    }
 
     implicitWidth: 340
     implicitHeight: content.implicitHeight + (framed ? 20 : 0)
@@ -86,7 +136,7 @@ Item {
             Figure {
                 objectName: "direct"
                 title: qsTr("SEM ROTA")
-                value: RoutesView.directMs
+                value: root.directMs
                 ink: Theme.fg2
             }
 
@@ -100,8 +150,8 @@ Item {
 
             Figure {
                 objectName: "route"
-                title: RoutesView.routeEstimated ? qsTr("COM ROTA (ESTIMADO)") : qsTr("COM ROTA")
-                value: RoutesView.routeMs
+                title: rule.routeEstimated ? qsTr("COM ROTA (ESTIMADO)") : qsTr("COM ROTA")
+                value: root.routeMs
                 ink: Theme.accent
             }
 
@@ -113,7 +163,7 @@ Item {
                 title: root.difference === "even" ? qsTr("DIFERENÇA")
                        : root.difference === "loss" ? qsTr("PERDA")
                        : qsTr("GANHO")
-                value: RoutesView.differenceMs
+                value: rule.differenceMs
                 ink: root.difference === "gain" ? Theme.ok : root.difference === "loss" ? Theme.danger : Theme.fg2
             }
         }
@@ -121,8 +171,8 @@ Item {
         Text {
             objectName: "note"
             Layout.fillWidth: true
-            visible: RoutesView.comparisonNote !== ""
-            text: RoutesView.comparisonNote
+            visible: root.note !== ""
+            text: root.note
             textFormat: Text.PlainText
             color: Theme.fg4
             font.family: Theme.fontSans

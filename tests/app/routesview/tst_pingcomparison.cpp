@@ -1,7 +1,8 @@
-// The game's ping without the route beside the route's one figure: which
-// figures show, which way the difference goes within the even band, the
-// note each situation gets, and the direct ping remembered from before the
-// route went on standing in only for the same server.
+// The game's ping without the route beside the route's figure: which
+// figures show, what the with-route figure is, which way the difference goes
+// within the even band, the note each situation gets, and the direct ping
+// remembered from before the route went on standing in only for the same
+// server.
 #include "RoutesFactsBuilder.h"
 #include "routesview/PingComparison.h"
 #include "routesview/RouteFigure.h"
@@ -43,6 +44,17 @@ Facts onHere(int directMs = -1)
     return Facts().onHere(Valorant).livePing(20).server(Valorant, Server, directMs);
 }
 
+// The estimate a page hands in is the chosen route's scan; while the route
+// is on here it is one no row expects, since it must never show then.
+constexpr int NeverShownEstimate = 999;
+
+PingComparison comparisonOf(const RoutesFacts& facts, const Baseline& baseline = {})
+{
+    const RouteSelection selection = RouteSelection::from(facts);
+    const int estimate = selection.here ? NeverShownEstimate : RouteFigure::from(facts, selection).ms;
+    return PingComparison::from(facts, selection, estimate, baseline);
+}
+
 struct Shown {
     int direct = -1;
     int route = -1;
@@ -53,8 +65,24 @@ struct Shown {
 
 } // namespace
 
+// Where the route is on, whose figures the link holds and what the
+// with-route figure is.
+struct Reading {
+    bool here = false;
+    bool elsewhere = false;
+    bool mine = false;
+    QString serverIp;
+    bool live = false;
+    bool measuredInGame = false;
+    bool rough = false;
+    bool remembered = false;
+    bool hasGain = false;
+    int gain = 0;
+};
+
 Q_DECLARE_METATYPE(Baseline)
 Q_DECLARE_METATYPE(Shown)
+Q_DECLARE_METATYPE(Reading)
 
 class PingComparisonTest : public QObject {
     Q_OBJECT
@@ -62,6 +90,8 @@ class PingComparisonTest : public QObject {
 private slots:
     void comparison_data();
     void comparison();
+    void reading_data();
+    void reading();
     void tolerance_data();
     void tolerance();
     void baseline_data();
@@ -175,15 +205,64 @@ void PingComparisonTest::comparison()
     QFETCH(Shown, shown);
     QFETCH(QString, note);
 
-    const RouteSelection selection = RouteSelection::from(facts);
-    const PingComparison comparison =
-        PingComparison::from(facts, selection, RouteFigure::from(facts, selection), baseline);
+    const PingComparison comparison = comparisonOf(facts, baseline);
     QCOMPARE(comparison.directMs, shown.direct);
     QCOMPARE(comparison.routeMs, shown.route);
     QCOMPARE(comparison.routeEstimated, shown.estimated);
     QCOMPARE(PingComparison::differenceWord(comparison.difference), shown.difference);
     QCOMPARE(comparison.differenceMs, shown.differenceMs);
     QCOMPARE(comparison.note, note);
+}
+
+void PingComparisonTest::reading_data()
+{
+    QTest::addColumn<RoutesFacts>("facts");
+    QTest::addColumn<Reading>("reading");
+
+    const QString ip = QStringLiteral("9.9.9.9");
+    const auto notCarried = [](RoutesFacts& f) { f.linkViaRoute = false; };
+    QTest::newRow("off, an estimate faster than direct")
+        << RoutesFacts(offHere(94, 100)) << Reading{false, false, true, ip, false, false, false, false, true, 6};
+    QTest::newRow("off, slower than direct")
+        << RoutesFacts(offHere(90, 80)) << Reading{false, false, true, ip, false, false, false, false, true, -10};
+    QTest::newRow("on for another game, the link on it")
+        << RoutesFacts(offHere(70).routeOn(Dota, Facts::lisbon()).server(Dota, Server, 50))
+        << Reading{false, true, false, {}, false, false, false, false, false, 0};
+    QTest::newRow("on here, the link still on the game before")
+        << RoutesFacts(onHere().server(Dota, Server, 50).linkFigure(Dota, 40, Echo, 20))
+        << Reading{true, false, false, {}, false, false, false, false, false, 0};
+    QTest::newRow("on here, measured in the game's traffic")
+        << RoutesFacts(onHere(100).linkFigure(Valorant, 94, Echo, 70))
+        << Reading{true, false, true, ip, true, true, false, false, true, 6};
+    QTest::newRow("on here, relay plus leg") << RoutesFacts(onHere(100).linkFigure(Valorant, 94, Sum, 74))
+                                             << Reading{true, false, true, ip, true, false, false, false, true, 6};
+    QTest::newRow("on here, the server's first answer")
+        << RoutesFacts(onHere(100).linkFigure(Valorant, 90, First, -1))
+        << Reading{true, false, true, ip, true, false, true, false, false, 0};
+    QTest::newRow("on here, to the last call's server")
+        << RoutesFacts(onHere(90).linkFigure(Valorant, 70, LastCall, 50))
+        << Reading{true, false, true, ip, false, false, false, true, true, 20};
+    QTest::newRow("on here, not through the route yet")
+        << RoutesFacts(onHere(100).linkFigure(Valorant, 100, Sum, 80).with(notCarried))
+        << Reading{true, false, true, ip, false, false, false, false, false, 0};
+}
+
+void PingComparisonTest::reading()
+{
+    QFETCH(RoutesFacts, facts);
+    QFETCH(Reading, reading);
+
+    const PingComparison comparison = comparisonOf(facts);
+    QCOMPARE(comparison.here, reading.here);
+    QCOMPARE(comparison.elsewhere, reading.elsewhere);
+    QCOMPARE(comparison.mine, reading.mine);
+    QCOMPARE(comparison.serverIp, reading.serverIp);
+    QCOMPARE(comparison.liveRoute, reading.live);
+    QCOMPARE(comparison.measuredInGame, reading.measuredInGame);
+    QCOMPARE(comparison.roughRoute, reading.rough);
+    QCOMPARE(comparison.rememberedRoute, reading.remembered);
+    QCOMPARE(comparison.hasGain, reading.hasGain);
+    QCOMPARE(comparison.gain, reading.gain);
 }
 
 // 5 ms up to 109, then 5 % of the larger figure, rounded half up; a
@@ -214,10 +293,9 @@ void PingComparisonTest::tolerance()
     QFETCH(int, tolerance);
     QFETCH(QString, difference);
 
-    QCOMPARE(PingComparison::tolerance(direct, route), tolerance);
-    const RoutesFacts facts = offHere(route, direct);
-    const RouteSelection selection = RouteSelection::from(facts);
-    const PingComparison comparison = PingComparison::from(facts, selection, RouteFigure::from(facts, selection), {});
+    QCOMPARE(PingComparison::toleranceFor(direct, route), tolerance);
+    const PingComparison comparison = comparisonOf(offHere(route, direct));
+    QCOMPARE(comparison.tolerance, tolerance);
     QCOMPARE(PingComparison::differenceWord(comparison.difference), difference);
 }
 

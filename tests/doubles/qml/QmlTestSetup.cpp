@@ -1,6 +1,7 @@
 #include "QmlTestSetup.h"
 
 #include "composition/CoreSingletons.h"
+#include "routesview/PingComparer.h"
 #include "shell/CoverPicture.h"
 
 #include <QQmlEngine>
@@ -34,6 +35,8 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine* engine)
     qmlRegisterSingletonInstance(testingModule, 1, 0, "Fakes", &m_fakes);
     // The covers' picture is the real one: a plain item with no back end.
     qmlRegisterType<CoverPicture>(coreModule, 1, 0, "CoverPicture");
+    // So is the comparison's rule: it reads only what its component binds from the fakes.
+    qmlRegisterType<PingComparer>(coreModule, 1, 0, "PingComparer");
     qmlRegisterSingletonType(helperUrl(QStringLiteral("Items.qml")), testingModule, 1, 0, "Items");
     qmlRegisterType(helperUrl(QStringLiteral("PictureCase.qml")), testingModule, 1, 0, "PictureCase");
     qmlRegisterSingletonInstance(testingModule, 1, 0, "Warnings", &m_guard);

@@ -145,6 +145,34 @@ TestCase {
         compare(Items.byName(card, "sessionTile").value, data.session)
     }
 
+    // The five tiles are equal columns across the row (the card less its
+    // 22-px margins, 10 px between tiles), whatever their figures.
+    function test_tilesAreEqualColumns_data() {
+        return [
+            { tag: "740 wide, nothing measured", width: 740, conn: {}, leg: -1 },
+            { tag: "740 wide, long figures", width: 740,
+              conn: { pingMs: 131, jitterMs: 4, lossPct: 12, elapsedSec: 6000 }, leg: 1200 },
+            { tag: "520 wide, long figures", width: 520,
+              conn: { pingMs: 131, jitterMs: 4, lossPct: 12, elapsedSec: 6000 }, leg: 1200 },
+        ]
+    }
+
+    function test_tilesAreEqualColumns(data) {
+        Object.assign(Conn, data.conn)
+        GameNet.legMs = data.leg
+        const card = createTemporaryObject(cardComponent, testCase, { width: data.width })
+        const tiles = ["relayTile", "legTile", "jitterTile", "lossTile", "sessionTile"].map(
+                          name => Items.byName(card, name))
+        const row = data.width - 2 * 22
+        const column = (row - 4 * 10) / 5
+        for (let i = 0; i < tiles.length; ++i) {
+            const tile = tiles[i]
+            verify(Math.abs(tile.width - column) <= 1,
+                   tile.objectName + " is " + tile.width + " px wide, not " + column)
+            verify(Math.abs(tile.x - i * (column + 10)) <= 1, tile.objectName + " starts at " + tile.x)
+        }
+    }
+
     // 40, then not measured ("--"), then 45 counts from 40.
     function test_figureCountsFromTheLastShown() {
         Object.assign(GameNet, { gameRunning: true, mainServer: "1.2.3.4:5", gameMs: 40 })

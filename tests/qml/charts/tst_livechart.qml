@@ -5,7 +5,8 @@ import Quorvel.Core
 import Quorvel.Testing
 
 // The live latency chart: its scale, the scrolled points, gaps, the tip with
-// its badge, the hover readout, and what the canvas puts on screen.
+// its badge, the hover readout, and what the canvas puts on screen, its
+// average line and the average's text included.
 TestCase {
     id: testCase
     name: "LiveChart"
@@ -227,5 +228,129 @@ TestCase {
         const blue = plotPixels(chart, p => p.b > 0.7 && p.r < 0.35 && p.g < 0.35)
         compare(red > 10, data.main, "red pixels: " + red)
         compare(blue > 10, data.second, "blue pixels: " + blue)
+    }
+
+    // The chart over a dark page, as the card shows it: the average line and
+    // its text are white at low alpha, which a light page would hide.
+    Component {
+        id: darkChartComponent
+        Rectangle {
+            property alias chart: chart
+            width: 344
+            height: 160
+            color: "black"
+
+            LiveChart { id: chart; anchors.fill: parent; lineColor: "#ff0000"; lineColor2: "#0000ff" }
+        }
+    }
+
+    // The average's text alone, drawn as the chart draws it, for the
+    // chart's text to be held against.
+    Component {
+        id: averageTextComponent
+        Rectangle {
+            property string text
+            property real textBottom
+            property bool drawn: false
+            width: 344
+            height: 160
+            color: "black"
+
+            Canvas {
+                anchors.fill: parent
+                renderTarget: Canvas.Image
+                antialiasing: true
+                onPainted: parent.drawn = true
+                onPaint: {
+                    const ctx = getContext("2d")
+                    ctx.reset()
+                    ctx.font = "10px \"" + Theme.fontMono + "\", monospace"
+                    ctx.textAlign = "left"
+                    ctx.textBaseline = "bottom"
+                    ctx.fillStyle = Qt.rgba(1, 1, 1, 0.45)
+                    ctx.fillText(parent.text, 6, parent.textBottom)
+                }
+            }
+        }
+    }
+
+    // A pixel of the dashed average line over the dark page: white at alpha 0.28.
+    function isAverageInk(p) {
+        return Math.abs(p.r - p.g) < 0.03 && Math.abs(p.g - p.b) < 0.03 && p.r > 0.18 && p.r < 0.4
+    }
+
+    // How many pixels of one row, between the text and the series, are the line's.
+    function lineInk(image, row) {
+        let found = 0
+        for (let x = 100; x < 250; ++x) {
+            if (isAverageInk(image.pixel(x, row)))
+                ++found
+        }
+        return found
+    }
+
+    // Pixels of a box that differ between two pictures by more than the
+    // faint grid lines can make them differ.
+    function differing(a, b, box) {
+        let found = 0
+        for (let y = box.top; y < box.bottom; ++y) {
+            for (let x = box.left; x < box.right; ++x) {
+                const p = a.pixel(x, y)
+                const q = b.pixel(x, y)
+                if (Math.max(Math.abs(p.r - q.r), Math.abs(p.g - q.g), Math.abs(p.b - q.b)) > 0.16)
+                    ++found
+            }
+        }
+        return found
+    }
+
+    function averageTextPicture(text, textBottom) {
+        const picture = createTemporaryObject(averageTextComponent, testCase, { text: text, textBottom: textBottom })
+        tryVerify(() => picture.drawn)
+        return grabImage(picture)
+    }
+
+    // From five drawn points on, a dashed line lies at the average of the
+    // points drawn (gaps left out, a lone point between gaps counted), with
+    // "média N ms" above its left end, N rounded half up; below five, neither.
+    function test_averageLine_data() {
+        return [
+            { tag: "five points", values: [40, 60, 40, 60, 50], average: 50 },
+            { tag: "a gap left out", values: [40, -1, 60, 40, 60, 50], average: 50 },
+            { tag: "a lone point between gaps counted", values: [-1, 30, -1, 60, 60, 60, 60], average: 54 },
+            { tag: "half a millisecond rounds up", values: [37, 38, 37, 38, 37, 38], average: 37.5 },
+            { tag: "four points", values: [40, 60, 40, 60], average: null },
+            { tag: "four points and gaps", values: [40, -1, 60, -1, 60, 50], average: null },
+        ]
+    }
+
+    function test_averageLine(data) {
+        const page = createTemporaryObject(darkChartComponent, testCase)
+        const chart = page.chart
+        chart.values = data.values
+        tryCompare(chart, "shift", 0, 3000)
+        tryCompare(chart, "scaleTop", chart.niceTop(Math.max(...data.values)), 2000)
+        wait(50)
+        const image = grabImage(page)
+        const top = chart.padTop
+        const bottom = chart.padTop + chart.plotH
+        if (data.average === null) {
+            for (let row = top; row < bottom; ++row)
+                verify(lineInk(image, row) < 5, "a line at row " + row)
+            return
+        }
+        const row = chart.roundHalfUp(chart.yFor(data.average))
+        verify(lineInk(image, row) >= 15, "the average's row " + row + " holds " + lineInk(image, row))
+        verify(lineInk(image, row - 6) < 5)
+        verify(lineInk(image, row + 6) < 5)
+
+        // The text's box: left of the series, above the line.
+        const box = { left: 0, right: 120, top: row - 16, bottom: row - 1 }
+        const shown = "média " + chart.roundHalfUp(data.average) + " ms"
+        const other = "média " + (chart.roundHalfUp(data.average) + 1) + " ms"
+        const expected = averageTextPicture(shown, row + 0.5 - 3)
+        const wrong = averageTextPicture(other, row + 0.5 - 3)
+        verify(differing(expected, wrong, box) >= 10, "the box tells " + shown + " from " + other)
+        compare(differing(image, expected, box), 0, "the chart's text is not " + shown)
     }
 }

@@ -37,10 +37,12 @@ TestCase {
     Component {
         id: tileRowComponent
         RowLayout {
+            property alias first: first
+            property alias second: second
             width: 400
             spacing: 10
-            StatTile { label: "a" }
-            StatTile { label: "b" }
+            StatTile { id: first; label: "a" }
+            StatTile { id: second; label: "b" }
         }
     }
 
@@ -61,11 +63,21 @@ TestCase {
             compare(suffix.parent.implicitWidth, suffix.parent.children[0].implicitWidth)
     }
 
-    function test_tilesShareTheRow() {
+    // Tiles in a row split it evenly, however wide their texts.
+    function test_tilesShareTheRow_data() {
+        return [
+            { tag: "like texts", second: {} },
+            { tag: "a longer caption and figure", second: { label: "Relay → jogo", value: "100:00", suffix: "ms" } },
+        ]
+    }
+
+    function test_tilesShareTheRow(data) {
         const row = createTemporaryObject(tileRowComponent, testCase)
-        compare(row.children[0].width, 195)
-        compare(row.children[1].width, 195)
-        compare(row.children[0].height, 70)
+        Object.assign(row.second, data.second)
+        waitForItemPolished(row)
+        compare(row.first.width, 195)
+        compare(row.second.width, 195)
+        compare(row.first.height, 70)
     }
 
     function test_pillTones_data() {

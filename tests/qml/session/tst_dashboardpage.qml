@@ -158,6 +158,7 @@ TestCase {
               view: { routeMs: -1, relayLegMs: -1 }, text: "Melhor rota agora: São Paulo, Brasil", flag: "br" },
             { tag: "session here: the route in use, its figure, not the relay's ping", route: route, conn: here,
               view: { routeMs: 7, relayLegMs: 0, relayFlag: "us", routeBasis: "game" },
+              net: { game: "Valorant", viaRoute: true, gameMs: 7, gameSource: "eco" },
               text: "Rota em uso: Miami, EUA  ·  7 ms até o jogo", flag: "us" },
             { tag: "session here, no figure through the route yet", route: route, conn: here,
               view: { routeMs: -1, relayLegMs: 3, relayFlag: "us" },
@@ -180,6 +181,9 @@ TestCase {
         Choice.selectedId = 7
         Object.assign(Conn, data.conn)
         Object.assign(RoutesView, data.view)
+        // While the route is on here the comparison takes the figure from the
+        // game's link, as the view does.
+        Object.assign(GameNet, data.net || {})
         const page = makePage()
         verify(part(page, "bestRoute").visible)
         verify(!part(page, "noRoute").visible)
@@ -221,6 +225,7 @@ TestCase {
         Choice.selectedId = 7
         Object.assign(Conn, { gameName: "Valorant", connected: true, sessionGame: "Valorant", routeLabel: "Miami, EUA" })
         Object.assign(RoutesView, { here: true, routeMs: 12, relayLegMs: 4, relayFlag: "us", routeBasis: "sum" })
+        Object.assign(GameNet, { game: "Valorant", viaRoute: true, gameMs: 12, gameSource: "soma" })
         const page = makePage()
         verify(!page.ready)
         verify(part(page, "bestRoute").visible)

@@ -64,10 +64,10 @@ TestCase {
         compare(Bench.listenerConnections, 0)
     }
 
-    // Route off: the note names the server by its address.
+    // The route on for another game: the note names that game.
     function test_noteStaysLiteral() {
         const text = markup()
-        RoutesView.comparisonNote = "O servidor " + text + " não responde a ping direto: sem comparação."
+        Object.assign(Conn, { gameName: "Valorant", connected: true, sessionGame: text })
         const widget = createTemporaryObject(compareComponent, testCase)
         verify(Items.byName(widget, "note").text.indexOf("<img") >= 0)
         verify(literalTexts(widget, "<img") >= 1)

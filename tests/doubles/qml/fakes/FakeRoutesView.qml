@@ -43,11 +43,6 @@ FakeBase {
     property string routesInUse
     property int routeMs
     property string routeBasis
-    property int directMs
-    property bool routeEstimated
-    property string difference
-    property int differenceMs
-    property string comparisonNote
 
     property var routes
     property string upcomingLine
@@ -93,11 +88,6 @@ FakeBase {
         routesInUse = "nenhuma rota em uso"
         routeMs = -1
         routeBasis = ""
-        directMs = -1
-        routeEstimated = true
-        difference = ""
-        differenceMs = -1
-        comparisonNote = "Escolha um jogo para comparar o ping."
         routes = []
         upcomingLine = ""
         inUseServer = "nenhum servidor ativo"
