@@ -234,7 +234,9 @@ build_topology() {
 }
 
 # The benchmark's own user, home in the temporary folder: sluicer takes its
-# run folder from the account of the application's process.
+# run folder from the account of the application's process, and captures
+# only that account's sockets, so the probe's games send from sockets of
+# this user's too.
 make_user() {
   mkdir -p "$work/home"
   local i
@@ -477,7 +479,7 @@ measure() {
     exit_relay_paths+=/$label
   done
   nice -n "$niceness" "$work/bin/probe" --server-ns "$(ns server)" --server "$server_address:$server_port" \
-    --path "direct,$(ns gdirect),198.18.1.2" --path "exit,$(ns gexit),198.18.2.2" \
+    --game-uid "$(id -u "$tag")" --path "direct,$(ns gdirect),198.18.1.2" --path "exit,$(ns gexit),198.18.2.2" \
     --path "exit+2,$(ns gentries),198.18.2.2" --path "wireguard-go,$(ns gwg),198.19.0.1" \
     --path "frame,$(ns gframe),198.18.2.2" --path "floor,$(ns gfloor),198.18.2.2" \
     --path "floor+2,$(ns gfloor2),198.18.2.2" --path "floor-frame,$(ns gfloorf),198.18.2.2" \
@@ -526,7 +528,7 @@ cpu_per_datagram() {
 # sluicer on each engine's path killed outright while the game sends at 1 kHz.
 measure_kill_gaps() {
   nice -n "$niceness" "$work/bin/probe" --server-ns "$(ns server)" --server "$server_address:$server_port" \
-    --path "exit,$(ns gexit),198.18.2.2" --path "frame,$(ns gframe),198.18.2.2" \
+    --game-uid "$(id -u "$tag")" --path "exit,$(ns gexit),198.18.2.2" --path "frame,$(ns gframe),198.18.2.2" \
     --kill-gap "exit,${sluicer_pids[exit]},198.18.6.2" --kill-gap "frame,${sluicer_pids[frame]},198.18.9.2" \
     >"$work/kill-gaps" 2>"$work/kill-gaps.err" &
   local probe_pid=$!

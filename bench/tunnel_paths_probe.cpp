@@ -4,9 +4,12 @@
 // made in), so send and arrival times come from one CLOCK_MONOTONIC.
 //
 //   bench_tunnel_paths_probe --server-ns NAME --server A.B.C.D:PORT
-//       --path LABEL,GAME-NS,FROM [--path ...] [--seconds S] [--sizes 100,1200]
-//       [--rate-size 100] [--step-ms 500] [--searches N] [--start PPS] [--ceiling PPS]
-//       [--cpu NAME,LABEL[/LABEL..],PID ...]
+//       --path LABEL,GAME-NS,FROM [--path ...] [--game-uid UID] [--seconds S]
+//       [--sizes 100,1200] [--rate-size 100] [--step-ms 500] [--searches N]
+//       [--start PPS] [--ceiling PPS] [--cpu NAME,LABEL[/LABEL..],PID ...]
+//
+// With --game-uid the games' sockets are that account's, as a game's are
+// the player's: sluicer captures only the sockets of the user it serves.
 //
 // Latency: every path sends at 128 Hz at the same time, each a fixed fraction
 // of the period after the one before, so that all paths are sampled in the
@@ -71,6 +74,7 @@
 #include <sched.h>
 #include <sstream>
 #include <string>
+#include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -149,6 +153,7 @@ struct Options {
     double start = 1000;
     double ceiling = 400'000;
     std::string samples;
+    std::optional<uid_t> gameUid; // whose the games' sockets are; none: this process's
 };
 
 // "WORD,WORD,A.B.C.D", as --path and --kill-gap take it.
@@ -249,6 +254,8 @@ std::optional<Options> parse(int argc, char** argv)
             o.ceiling = std::stod(value);
         } else if (name == "--samples") {
             o.samples = value;
+        } else if (name == "--game-uid") {
+            o.gameUid = static_cast<uid_t>(std::stoul(value));
         } else if (name == "--sizes") {
             o.sizes.clear();
             std::istringstream list(value);
@@ -324,13 +331,17 @@ CpuTime cpuTimeOf(long pid)
     return time;
 }
 
-int socketIn(const std::string& ns)
+// A UDP socket in the namespace, made under `uid` when one is given: the
+// kernel stamps the file-system uid on a new socket.
+int socketIn(const std::string& ns, std::optional<uid_t> uid = std::nullopt)
 {
     const int home = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
     const int target = ::open(("/run/netns/" + ns).c_str(), O_RDONLY | O_CLOEXEC);
     int fd = -1;
     if (home >= 0 && target >= 0 && ::setns(target, CLONE_NEWNET) == 0) {
+        const auto previous = static_cast<uid_t>(::setfsuid(uid.value_or(::geteuid())));
         fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ::setfsuid(previous);
         if (::setns(home, CLONE_NEWNET) != 0) {
             ::close(fd);
             fd = -1;
@@ -863,7 +874,7 @@ int main(int argc, char** argv)
     const std::optional<Options> options = parse(argc, argv);
     if (!options) {
         std::cerr << "usage: " << argv[0]
-                  << " --server-ns NAME --server A.B.C.D:PORT --path LABEL,GAME-NS,FROM [--path ...]"
+                  << " --server-ns NAME --server A.B.C.D:PORT --path LABEL,GAME-NS,FROM [--path ...] [--game-uid UID]"
                      " [--seconds S] [--sizes 100,1200] [--rate-size 100] [--step-ms 500] [--searches N] [--start PPS]"
                      " [--ceiling PPS] [--kill-gap LABEL,PID,DIRECT-FROM ...] [--cpu NAME,LABEL[/LABEL..],PID ...]\n";
         return 2;
@@ -871,7 +882,7 @@ int main(int argc, char** argv)
     const int server = bindServer(*options);
     std::vector<std::unique_ptr<Sender>> senders;
     for (std::size_t k = 0; k < options->paths.size(); ++k) {
-        const int fd = socketIn(options->paths[k].gameNs);
+        const int fd = socketIn(options->paths[k].gameNs, options->gameUid);
         if (fd < 0) {
             std::cerr << "no socket in " << options->paths[k].gameNs << ": " << std::strerror(errno) << "\n";
             return 1;

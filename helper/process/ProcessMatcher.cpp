@@ -113,46 +113,65 @@ void ProcessMatcher::refreshGameProcesses()
     m_tcpOwners = {};
 }
 
-// The owner is looked up under the port-owner lock alone; the table is read
-// again outside both locks, with the game's pids copied first.
-//
-// A forced question about a port the table gives to someone else reads the
-// table again too: ports are reused, and a game's new connection or flow on a
-// port another socket held a moment ago would otherwise go direct until the
-// next refresh.
+// The whole answer for both capture engines and both protocols. Another
+// account's socket is never the player's to capture, whatever the state and
+// the flags: a route authorisation is the player's, and the capture selects
+// by port alone. Nor is a flow with no local socket (one forwarded from a
+// container or a virtual machine). Fallback means "any of the player's own
+// sockets", never "anything on these ports".
 bool ProcessMatcher::portBelongsToGame(std::uint16_t port, platform::PortProtocol protocol, bool knownOnly,
     bool forceRefresh)
 {
     const bool fallback = !knownOnly && !m_selectors.strict;
-    if (m_state.load() != State::On)
+    const bool checksAccount = m_selectors.user.has_value();
+    if (!checksAccount && m_state.load() != State::On)
         return fallback;
+    const std::optional<platform::PortOwner> owner = portOwner(port, protocol, forceRefresh);
+    if (checksAccount && !(owner && isUsersSocket(*owner)))
+        return false;
+    if (m_state.load() != State::On || !owner)
+        return fallback;
+    return isGameProcess(owner->pid);
+}
+
+// The owner is looked up under the port-owner lock alone; the table is read
+// again outside both locks, with the game's pids copied first.
+//
+// A forced question, asked for a new flow or connection, always reads the
+// table again: ports are reused, and a table read before the flow's socket
+// was made may give its port to whoever held it a moment ago, another
+// account's new socket the game's answer included.
+std::optional<platform::PortOwner> ProcessMatcher::portOwner(std::uint16_t port, platform::PortProtocol protocol,
+    bool forceRefresh)
+{
     OwnerTable& table = protocol == platform::PortProtocol::Udp ? m_udpOwners : m_tcpOwners;
-    std::optional<std::uint32_t> owner;
+    std::optional<platform::PortOwner> owner;
     bool stale = false;
     const std::int64_t now = m_clock.steadyMillis();
-    {
+    if (!forceRefresh) {
         const std::lock_guard guard(m_ownerLock);
         if (const auto found = table.owners.find(port); found != table.owners.end())
             owner = found->second;
         stale = now - table.loadedAtMillis > OwnerReloadMillis;
     }
-    const bool reload = owner ? forceRefresh && !isGameProcess(*owner) : forceRefresh || stale;
-    if (reload) {
-        const std::vector<std::uint32_t> pids = [this] {
-            const std::lock_guard guard(m_gameLock);
-            return std::vector<std::uint32_t>(m_gamePids.begin(), m_gamePids.end());
-        }();
-        std::optional<platform::PortOwnerMap> loaded = m_system.loadOwners(protocol, pids);
-        const std::lock_guard guard(m_ownerLock);
-        table.owners = loaded ? std::move(*loaded) : platform::PortOwnerMap{};
-        table.loadedAtMillis = now;
-        owner.reset();
-        if (const auto found = table.owners.find(port); found != table.owners.end())
-            owner = found->second;
-    }
-    if (!owner)
-        return fallback;
-    return isGameProcess(*owner);
+    if (owner || !(forceRefresh || stale))
+        return owner;
+    const std::vector<std::uint32_t> pids = [this] {
+        const std::lock_guard guard(m_gameLock);
+        return std::vector<std::uint32_t>(m_gamePids.begin(), m_gamePids.end());
+    }();
+    std::optional<platform::PortOwnerMap> loaded = m_system.loadOwners(protocol, pids);
+    const std::lock_guard guard(m_ownerLock);
+    table.owners = loaded ? std::move(*loaded) : platform::PortOwnerMap{};
+    table.loadedAtMillis = now;
+    if (const auto found = table.owners.find(port); found != table.owners.end())
+        owner = found->second;
+    return owner;
+}
+
+bool ProcessMatcher::isUsersSocket(const platform::PortOwner& owner) const
+{
+    return !owner.sharedByAccounts && owner.uid == m_selectors.user;
 }
 
 bool ProcessMatcher::isUsersProcess(const platform::ProcessEntry& entry) const

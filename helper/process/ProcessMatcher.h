@@ -16,10 +16,12 @@
 
 namespace sluicer {
 
-// Tells whether a captured packet's local port belongs to the game, when the
-// application named the game's executables (--process) or folders
-// (--process-dir): the capture filters select by port alone, and another
-// program on the same port must go direct.
+// Tells whether a captured packet's local port belongs to the game: the
+// capture filters select by port alone. Only a port that the invoking user's
+// sockets alone hold may be the game's, in every state; when the application
+// named the game's executables (--process) or folders (--process-dir), only
+// the game's own sockets among them, and another program of the user's on
+// the same port goes direct.
 //
 // refreshGameProcesses() runs on the main thread once and then on the stats
 // thread; portBelongsToGame() on the capture threads. The game-process lock
@@ -39,9 +41,11 @@ public:
         std::vector<std::string> names;   // lower-case, no final ".exe"
         std::vector<std::string> folders; // lower-case, "\" separated, ending in "\"
         bool strict = false;
-        // The account whose processes may be the game (by their real user):
-        // another account's program named like the game is a stranger. A run
-        // always names it; none (any account) is for tests of other parts.
+        // The account whose processes may be the game (by their real user)
+        // and whose sockets alone may be captured: another account's program
+        // named like the game is a stranger, and another account's socket or
+        // a flow with no local socket goes direct. A run always names it;
+        // none (any account, any socket or none) is for tests of other parts.
         std::optional<std::uint32_t> user = std::nullopt;
     };
 
@@ -78,8 +82,11 @@ public:
     std::set<std::uint32_t> gamePids() const;
 
 private:
+    std::optional<platform::PortOwner> portOwner(std::uint16_t port, platform::PortProtocol protocol,
+        bool forceRefresh);
     bool isGameProcess(std::uint32_t owner) const;
     bool isUsersProcess(const platform::ProcessEntry& entry) const;
+    bool isUsersSocket(const platform::PortOwner& owner) const;
 
     struct OwnerTable {
         platform::PortOwnerMap owners;

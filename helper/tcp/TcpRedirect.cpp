@@ -236,15 +236,26 @@ void TcpRedirect::handleGamePacket(CaptureHandle& capture, unsigned char* packet
     const std::uint8_t flags = TcpSegments::flagsOf(ip.tcp);
     const bool pureSyn = TcpSegments::isPureSyn(flags);
     const std::optional<TcpNatEntry> known = m_tables.entry(gamePort);
+    const bool sameServer
+        = known && known->serverAddress == ip.destination && known->serverPort == ip.destinationPortRaw();
     // Connections to different servers may share a local port here: a
     // segment of another one than the port's redirected connection is not
     // the redirect's business and goes on as it is.
-    if (known && !pureSyn && (known->serverAddress != ip.destination || known->serverPort != ip.destinationPortRaw())) {
+    if (known && !pureSyn && !sameServer) {
         capture.passOn(info);
         return;
     }
-    if (!known && !admitNewPort(capture, packet, ip, info, gamePort, flags))
-        return;
+    // A pure SYN is a new connection, though its port had one before: it is
+    // asked about as one, since the port may be another account's now. One
+    // refused on the old connection's very ends ends that entry, so that the
+    // new connection's segments are not taken for the old one's.
+    if (!known || pureSyn) {
+        if (!admitNewPort(capture, packet, ip, info, gamePort, flags)) {
+            if (sameServer)
+                m_tables.remove(gamePort);
+            return;
+        }
+    }
     const std::int64_t now = m_clock.steadyMillis();
     TcpNatEntry seen;
     seen.serverAddress = ip.destination;

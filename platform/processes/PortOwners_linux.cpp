@@ -32,12 +32,16 @@ std::optional<PortOwnerMap> loadPortOwners(PortProtocol protocol, const std::vec
         if (!carriesIpv4(message) || message.idiag_inode == 0)
             return;
         const auto owner = owners.find(message.idiag_inode);
-        const std::uint32_t pid = owner == owners.end() ? OtherOwner : owner->second;
+        const PortOwner socket{owner == owners.end() ? OtherOwner : owner->second, message.idiag_uid};
+        const auto [entry, inserted] = ports.try_emplace(ntohs(message.id.idiag_sport), socket);
+        if (inserted)
+            return;
         // Of several sockets on one port, one of the processes asked about
         // wins; otherwise the later one, as in the system's own table.
-        const auto [entry, inserted] = ports.try_emplace(ntohs(message.id.idiag_sport), pid);
-        if (!inserted && pid != OtherOwner)
-            entry->second = pid;
+        if (socket.pid != OtherOwner)
+            entry->second.pid = socket.pid;
+        if (socket.uid != entry->second.uid)
+            entry->second.sharedByAccounts = true;
     };
     for (const std::uint8_t family : {std::uint8_t{AF_INET}, std::uint8_t{AF_INET6}}) {
         socketdiag::Request request;

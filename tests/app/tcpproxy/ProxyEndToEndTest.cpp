@@ -66,12 +66,7 @@ protected:
         ASSERT_EQ(m_app->lines().nextStartingWith("proxy "), "proxy listening");
         ASSERT_NO_FATAL_FAILURE(startSluicer(
             {"--tcp-ranges", std::to_string(EchoPort), "--process", processSelector()}));
-        const std::string armed = isFrameEngine() ? "TCP redirect armado (ndis)\n" : "TCP redirect armado\n";
-        ASSERT_TRUE(waitUntil([this, &armed] {
-            const std::string errors = sluicerErrors();
-            return errors.find(armed) != std::string::npos || errors.find("WARN: modo TCP nao armado") != std::string::npos;
-        }));
-        ASSERT_NE(sluicerErrors().find(armed), std::string::npos) << sluicerErrors();
+        ASSERT_NO_FATAL_FAILURE(awaitTcpRedirectArmed());
     }
 
     static std::string ticketWords(const TicketMint::Issued& issued)

@@ -68,6 +68,19 @@ inline std::string linesWith(const std::string& text, const std::string& part)
     return found;
 }
 
+const std::string ServerTcpPort = endpointText(GameNetwork::Server, GameNetwork::TcpPort);
+
+// The exit relay's address and any port: where tunnelled datagrams come from.
+inline bool fromExitRelay(const std::string& source)
+{
+    return source.starts_with(std::string(GameNetwork::ExitRelay) + ":");
+}
+
+inline std::string gameHostPort(const std::string& port)
+{
+    return std::string(GameNetwork::GameHost) + ":" + port;
+}
+
 class DataPathFixture : public testing::Test {
 protected:
     static constexpr std::uint16_t GameUdpPort = 40000;
@@ -108,12 +121,13 @@ protected:
     static std::string strangerName() { return "arena" + std::to_string(::getpid()) + "x"; }
     static std::string processSelector() { return "Arena" + std::to_string(::getpid()) + ".exe"; }
 
-    // A copy of the game program on the game host, as the test user, bound to
-    // its UDP port and waiting for commands.
-    std::unique_ptr<Program> startGameProgram(const std::string& program, std::uint16_t udpPort)
+    // A copy of the game program on the game host, as the test user (or as
+    // `account`), bound to its UDP port and waiting for commands.
+    std::unique_ptr<Program> startGameProgram(const std::string& program, std::uint16_t udpPort,
+        const TestUser* account = nullptr)
     {
         auto started = std::make_unique<Program>(std::vector<std::string>{program, std::to_string(udpPort)},
-            onGameHost(m_programs.path() + "/" + std::to_string(udpPort) + "-errors"));
+            onGameHost(m_programs.path() + "/" + std::to_string(udpPort) + "-errors", account));
         EXPECT_EQ(started->lines().next(), "ready") << "the game program did not start";
         return started;
     }
@@ -156,6 +170,70 @@ protected:
         ASSERT_EQ(m_app->lines().nextStartingWith("connected"), "connected") << sluicerErrors();
         m_app->tell("send " + m_network.configLine());
         ASSERT_EQ(m_sluicer->lines().next(), "READY") << sluicerErrors();
+    }
+
+    // sluicer with `options`, which redirect TCP, once the redirect is armed.
+    void startSluicerWithRedirect(const std::vector<std::string>& options)
+    {
+        ASSERT_NO_FATAL_FAILURE(startProxy());
+        ASSERT_NO_FATAL_FAILURE(startSluicer(options));
+        ASSERT_NO_FATAL_FAILURE(awaitTcpRedirectArmed());
+    }
+
+    // Until the started sluicer says its TCP redirect is armed.
+    void awaitTcpRedirectArmed() const
+    {
+        // The frame engine arms it before READY and says so with its name.
+        const std::string armed = isFrameEngine() ? "TCP redirect armado (ndis)\n" : "TCP redirect armado\n";
+        ASSERT_TRUE(waitUntil([this, &armed] {
+            const std::string errors = sluicerErrors();
+            return errors.find(armed) != std::string::npos
+                || errors.find("WARN: modo TCP nao armado") != std::string::npos;
+        })) << sluicerErrors();
+        ASSERT_NE(sluicerErrors().find(armed), std::string::npos) << sluicerErrors();
+    }
+
+    // Connection `number` of a game program, opened to the server's TCP
+    // port; its local port.
+    std::string connect(Program& game, int number)
+    {
+        game.tell(std::string("connect ") + GameNetwork::Server + " " + std::to_string(GameNetwork::TcpPort));
+        const std::string prefix = "tcp " + std::to_string(number) + " ";
+        const std::optional<std::string> line = game.lines().nextStartingWith(prefix);
+        EXPECT_TRUE(line && line->starts_with(prefix + "connected ")) << line.value_or("no answer");
+        return line ? line->substr(line->rfind(' ') + 1) : std::string();
+    }
+
+    // A new connection of the game ends at the proxy, which learns the
+    // server's address and port, and talks only to the proxy. The frame
+    // layer's connections come to the proxy from the forwarder, not from the
+    // game's port, so there only the query's answer is the game's.
+    void expectThroughTheProxy(Program& game, int number)
+    {
+        const std::string port = connect(game, number);
+        const std::optional<std::string> proxied = m_app->lines().nextStartingWith("proxied ");
+        if (isFrameEngine()) {
+            EXPECT_TRUE(proxied && proxied->ends_with(" " + ServerTcpPort)) << proxied.value_or("none") << "\n"
+                                                                            << sluicerErrors();
+        } else {
+            EXPECT_EQ(proxied, "proxied " + port + " " + ServerTcpPort) << sluicerErrors();
+        }
+        const std::string tcp = "tcp " + std::to_string(number);
+        game.tell("write " + std::to_string(number) + " hello");
+        EXPECT_EQ(game.lines().nextStartingWith(tcp + " "), tcp + " got hello") << "the proxy echoes";
+        for (const std::string& peer : m_network.server().connections())
+            EXPECT_NE(peer, gameHostPort(port)) << "the server was reached directly";
+    }
+
+    // Where the server got the line from, as often as it got it.
+    std::vector<std::string> sourcesOfLine(const std::string& line) const
+    {
+        std::vector<std::string> sources;
+        for (const GameServer::Arrival& arrival : m_network.server().lines()) {
+            if (arrival.payload == line)
+                sources.push_back(arrival.from);
+        }
+        return sources;
     }
 
     // The arguments of a UDP session for the game.
@@ -265,9 +343,10 @@ protected:
         return sources.empty() ? std::string("(never arrived)") : sources.front();
     }
 
-    Placement onGameHost(const std::string& errors) const
+    Placement onGameHost(const std::string& errors, const TestUser* account = nullptr) const
     {
-        return {m_network.gameHost(), std::make_pair(m_user.uid(), m_user.gid()), errors};
+        const TestUser& runner = account != nullptr ? *account : m_user;
+        return {m_network.gameHost(), std::make_pair(runner.uid(), runner.gid()), errors};
     }
     std::string errorFile() const { return m_programs.path() + "/sluicer-errors"; }
 

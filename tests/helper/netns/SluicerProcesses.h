@@ -65,14 +65,16 @@ inline std::string readWholeFile(const std::string& path)
 }
 
 // An account that exists only for the test, with a home of its own, named
-// after the test process ("qvt<pid>"). The accounts of test processes that
-// have gone (a crashed run's) are deleted first, with their homes.
+// after the test process and its role in the test, if it has one
+// ("qvt<pid><role>", the role in lower-case letters). The accounts of test
+// processes that have gone (a crashed run's) are deleted first, with their
+// homes.
 class TestUser {
 public:
     static constexpr std::string_view Prefix = "qvt";
 
-    TestUser()
-        : m_name(std::string(Prefix) + std::to_string(::getpid()))
+    explicit TestUser(std::string_view role = {})
+        : m_name(std::string(Prefix) + std::to_string(::getpid()) + std::string(role))
     {
         sweepLeftovers();
         std::string pattern = "/tmp/quorvel-user-XXXXXX";
@@ -113,8 +115,9 @@ private:
             pid_t owner = 0;
             const auto [end, failure] = std::from_chars(name.data() + std::min(name.size(), Prefix.size()),
                 name.data() + name.size(), owner);
-            if (name.starts_with(Prefix) && failure == std::errc() && end == name.data() + name.size() && owner > 0
-                && ::kill(owner, 0) != 0 && errno == ESRCH)
+            const bool roleOnly = std::all_of(end, name.data() + name.size(), [](char c) { return c >= 'a' && c <= 'z'; });
+            if (name.starts_with(Prefix) && failure == std::errc() && roleOnly && owner > 0 && ::kill(owner, 0) != 0
+                && errno == ESRCH)
                 gone.emplace_back(entry->pw_name, entry->pw_dir);
         }
         ::endpwent();

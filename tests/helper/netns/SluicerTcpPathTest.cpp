@@ -10,14 +10,6 @@ using namespace datapath;
 namespace {
 
 constexpr int TopServerPackets = 110;
-const std::string ServerTcpPort = endpointText(GameNetwork::Server, GameNetwork::TcpPort);
-const std::string ConnectToServer
-    = std::string("connect ") + GameNetwork::Server + " " + std::to_string(GameNetwork::TcpPort);
-
-std::string gameHostPort(const std::string& port)
-{
-    return std::string(GameNetwork::GameHost) + ":" + port;
-}
 
 class SluicerTcpPathTest : public DataPathFixture, public testing::WithParamInterface<std::string> {
 protected:
@@ -29,29 +21,10 @@ protected:
     // sluicer with the game's TCP port redirected, once the redirect is armed.
     void startRedirect(const std::vector<std::string>& extra = {})
     {
-        ASSERT_NO_FATAL_FAILURE(startProxy());
         std::vector<std::string> options = {"--tcp-ranges", std::to_string(GameNetwork::TcpPort), "--process",
             processSelector()};
         options.insert(options.end(), extra.begin(), extra.end());
-        ASSERT_NO_FATAL_FAILURE(startSluicer(options));
-        // The frame engine arms it before READY and says so with its name.
-        const std::string armed = isFrameEngine() ? "TCP redirect armado (ndis)\n" : "TCP redirect armado\n";
-        ASSERT_TRUE(waitUntil([this, &armed] {
-            const std::string errors = sluicerErrors();
-            return errors.find(armed) != std::string::npos
-                || errors.find("WARN: modo TCP nao armado") != std::string::npos;
-        })) << sluicerErrors();
-        ASSERT_NE(sluicerErrors().find(armed), std::string::npos) << sluicerErrors();
-    }
-
-    // Connection `number` of the game, opened to the server; its local port.
-    std::string connect(Program& game, int number)
-    {
-        game.tell(ConnectToServer);
-        const std::string prefix = "tcp " + std::to_string(number) + " ";
-        const std::optional<std::string> line = game.lines().nextStartingWith(prefix);
-        EXPECT_TRUE(line && line->starts_with(prefix + "connected ")) << line.value_or("no answer");
-        return line ? line->substr(line->rfind(' ') + 1) : std::string();
+        ASSERT_NO_FATAL_FAILURE(startSluicerWithRedirect(options));
     }
 
     // The game's connection from before sluicer's start, direct to the server.
@@ -61,38 +34,6 @@ protected:
         game.tell("write 1 before");
         EXPECT_EQ(game.lines().nextStartingWith("tcp 1 "), "tcp 1 got server:before");
         return port;
-    }
-
-    // A new connection of the game ends at the proxy, which learns the
-    // server's address and port, and talks only to the proxy. The frame
-    // layer's connections come to the proxy from the forwarder, not from the
-    // game's port, so there only the query's answer is the game's.
-    void expectThroughTheProxy(Program& game, int number)
-    {
-        const std::string port = connect(game, number);
-        const std::optional<std::string> proxied = m_app->lines().nextStartingWith("proxied ");
-        if (isFrameEngine()) {
-            EXPECT_TRUE(proxied && proxied->ends_with(" " + ServerTcpPort)) << proxied.value_or("none") << "\n"
-                                                                            << sluicerErrors();
-        } else {
-            EXPECT_EQ(proxied, "proxied " + port + " " + ServerTcpPort) << sluicerErrors();
-        }
-        const std::string tcp = "tcp " + std::to_string(number);
-        game.tell("write " + std::to_string(number) + " hello");
-        EXPECT_EQ(game.lines().nextStartingWith(tcp + " "), tcp + " got hello") << "the proxy echoes";
-        for (const std::string& peer : m_network.server().connections())
-            EXPECT_NE(peer, gameHostPort(port)) << "the server was reached directly";
-    }
-
-    // Where the server got the line from, as often as it got it.
-    std::vector<std::string> sourcesOfLine(const std::string& line) const
-    {
-        std::vector<std::string> sources;
-        for (const GameServer::Arrival& arrival : m_network.server().lines()) {
-            if (arrival.payload == line)
-                sources.push_back(arrival.from);
-        }
-        return sources;
     }
 };
 

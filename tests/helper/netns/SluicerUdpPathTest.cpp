@@ -32,12 +32,6 @@ protected:
 
 const std::string ServerGamePort = endpointText(GameNetwork::Server, GameNetwork::GamePort);
 
-// The exit relay's address and any port: where tunnelled datagrams come from.
-bool fromExitRelay(const std::string& source)
-{
-    return source.starts_with(std::string(GameNetwork::ExitRelay) + ":");
-}
-
 // The StatLine's paths: "first/repeats" items, comma-separated.
 std::vector<std::pair<std::uint64_t, std::uint64_t>> pathCounts(const std::string& text)
 {

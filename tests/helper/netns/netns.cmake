@@ -6,7 +6,8 @@
 set(netns_dir ${CMAKE_CURRENT_LIST_DIR})
 
 quorvel_gtest(helper_sluicer_netns_test
-    SOURCES ${netns_dir}/SluicerUdpPathTest.cpp ${netns_dir}/SluicerTcpPathTest.cpp ${netns_dir}/DataPathFixture.h
+    SOURCES ${netns_dir}/SluicerUdpPathTest.cpp ${netns_dir}/SluicerTcpPathTest.cpp
+        ${netns_dir}/SluicerOtherAccountTest.cpp ${netns_dir}/DataPathFixture.h
         ${netns_dir}/SluicerProcesses.h
     LIBS platform_elevated platform_divert quorvel_game_network LABELS netns)
 target_include_directories(helper_sluicer_netns_test PRIVATE ${netns_dir})

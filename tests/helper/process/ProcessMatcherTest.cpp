@@ -120,7 +120,7 @@ TEST(ProcessMatcherTest, StateAndAnswersFollowTheGameAndTheStrictFlag)
         scripted.processes = {process(10, "steam"), process(20, "other")};
         if (c.gameRuns)
             scripted.processes.push_back(process(30, "Game-Win64.exe"));
-        scripted.udpOwners = {{27015, 30}, {27016, 20}, {27017, platform::OtherOwner}};
+        scripted.udpOwners = {{27015, {30}}, {27016, {20}}, {27017, {platform::OtherOwner}}};
         ProcessMatcher matcher({{"game"}, {}, c.strict}, scripted.clock, scripted.system());
         EXPECT_EQ(matcher.state(), ProcessMatcher::State::Off);
         matcher.refreshGameProcesses();
@@ -142,7 +142,7 @@ TEST(ProcessMatcherTest, OwnerTableIsReadAtMostEvery100MsUnlessForcedAndAfterEac
 {
     ScriptedSystem scripted;
     scripted.processes = {process(30, "game")};
-    scripted.udpOwners = {{27015, 30}};
+    scripted.udpOwners = {{27015, {30}}};
     ProcessMatcher matcher({{"game"}, {}, false}, scripted.clock, scripted.system());
     matcher.refreshGameProcesses();
     EXPECT_TRUE(matcher.portBelongsToGame(27015, PortProtocol::Udp, false, false));
@@ -213,7 +213,7 @@ TEST(ProcessMatcherTest, OnlyTheUsersOwnProcessesAreTheGame)
             own.realUid = 1000;
             scripted.processes.push_back(own);
         }
-        scripted.udpOwners = {{27015, 30}};
+        scripted.udpOwners = {{27015, {30}}};
         ProcessMatcher matcher({{"game"}, {"\\games\\x\\"}, true, 1000}, scripted.clock, scripted.system());
         matcher.refreshGameProcesses();
         EXPECT_EQ(matcher.state(), c.state) << c.name;
@@ -224,22 +224,94 @@ TEST(ProcessMatcherTest, OnlyTheUsersOwnProcessesAreTheGame)
 }
 
 // Ports are reused: the game's new connection on a port that another socket
-// held a moment ago is the game's, though the table still says otherwise.
-TEST(ProcessMatcherTest, AForcedQueryReadsAgainWhatTheTableGivesToAnotherProgram)
+// held a moment ago is the game's, though the table still says otherwise;
+// and a port the table gives to the game may be someone else's by now. A
+// question about a new flow (forced) reads the table again either way.
+TEST(ProcessMatcherTest, AForcedQueryReadsTheTableAgainWhoeverItGaveThePortTo)
 {
     ScriptedSystem scripted;
     scripted.processes = {process(30, "game")};
-    scripted.udpOwners = {{27015, platform::OtherOwner}, {27016, 30}};
+    scripted.udpOwners = {{27015, {platform::OtherOwner}}, {27016, {30}}};
     ProcessMatcher matcher({{"game"}, {}, false}, scripted.clock, scripted.system());
     matcher.refreshGameProcesses();
     EXPECT_FALSE(matcher.portBelongsToGame(27015, PortProtocol::Udp, false, false));
-    scripted.udpOwners[27015] = 30;
+    scripted.udpOwners[27015] = {30};
     EXPECT_FALSE(matcher.portBelongsToGame(27015, PortProtocol::Udp, false, false)) << "unforced: the table stands";
     EXPECT_EQ(scripted.loads, 1);
     EXPECT_TRUE(matcher.portBelongsToGame(27015, PortProtocol::Udp, false, true));
     EXPECT_EQ(scripted.loads, 2);
-    EXPECT_TRUE(matcher.portBelongsToGame(27016, PortProtocol::Udp, false, true));
-    EXPECT_EQ(scripted.loads, 2) << "a game's port is not read again";
+    EXPECT_TRUE(matcher.portBelongsToGame(27016, PortProtocol::Udp, false, false));
+    EXPECT_EQ(scripted.loads, 2) << "unforced, a game's port is not read again";
+    scripted.udpOwners[27016] = {platform::OtherOwner};
+    EXPECT_FALSE(matcher.portBelongsToGame(27016, PortProtocol::Udp, false, true));
+    EXPECT_EQ(scripted.loads, 3);
+}
+
+// Only the invoking user's own sockets are ever captured, in every state and
+// whatever the flags: another account's socket, a port another account's
+// socket shares, or no local socket at all (a flow forwarded from a container)
+// goes direct. Fallback keeps its meaning for the user's own sockets.
+TEST(ProcessMatcherTest, OnlyTheUsersOwnSocketsAreCapturedInEveryState)
+{
+    constexpr std::uint32_t User = 1000;
+    constexpr std::uint32_t Other = 2000;
+    constexpr std::uint32_t GamePid = 30;
+    constexpr std::uint16_t Port = 27015;
+    enum class Setup { NoProcess, GameNotRunning, StrictWaiting, GameRunning };
+    struct Case {
+        const char* name;
+        Setup setup;
+        std::optional<platform::PortOwner> holder; // of the port; none: no local socket
+        bool captured;
+    };
+    const platform::PortOwner usersSocket{platform::OtherOwner, User};
+    const platform::PortOwner othersSocket{platform::OtherOwner, Other};
+    const platform::PortOwner sharedWithOther{platform::OtherOwner, User, true};
+    const Case cases[] = {
+        {"no --process, the user's socket", Setup::NoProcess, usersSocket, true},
+        {"no --process, another account's socket", Setup::NoProcess, othersSocket, false},
+        {"no --process, a port shared with another account", Setup::NoProcess, sharedWithOther, false},
+        {"no --process, no socket", Setup::NoProcess, std::nullopt, false},
+        {"fallback, the user's socket", Setup::GameNotRunning, usersSocket, true},
+        {"fallback, another account's socket", Setup::GameNotRunning, othersSocket, false},
+        {"fallback, a port shared with another account", Setup::GameNotRunning, sharedWithOther, false},
+        {"fallback, no socket", Setup::GameNotRunning, std::nullopt, false},
+        {"waiting, the user's socket", Setup::StrictWaiting, usersSocket, false},
+        {"waiting, another account's socket", Setup::StrictWaiting, othersSocket, false},
+        {"waiting, no socket", Setup::StrictWaiting, std::nullopt, false},
+        {"on, the game's socket", Setup::GameRunning, platform::PortOwner{GamePid, User}, true},
+        {"on, the user's other program", Setup::GameRunning, usersSocket, false},
+        {"on, another account's socket", Setup::GameRunning, othersSocket, false},
+        {"on, another account's socket the game holds", Setup::GameRunning, platform::PortOwner{GamePid, Other},
+            false},
+        {"on, the game's port shared with another account", Setup::GameRunning,
+            platform::PortOwner{GamePid, User, true}, false},
+        {"on, no socket", Setup::GameRunning, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        for (const PortProtocol protocol : {PortProtocol::Udp, PortProtocol::Tcp}) {
+            SCOPED_TRACE(std::string(c.name) + (protocol == PortProtocol::Udp ? " (udp)" : " (tcp)"));
+            ScriptedSystem scripted;
+            if (c.setup == Setup::GameRunning) {
+                platform::ProcessEntry game = process(GamePid, "game");
+                game.realUid = User;
+                scripted.processes = {game};
+            }
+            if (c.holder)
+                scripted.udpOwners = {{Port, *c.holder}};
+            std::vector<std::string> names;
+            if (c.setup != Setup::NoProcess)
+                names = {"game"};
+            ProcessMatcher matcher({names, {}, c.setup == Setup::StrictWaiting, User}, scripted.clock,
+                scripted.system());
+            matcher.refreshGameProcesses();
+            // A new flow's question, then a later one on the table it read.
+            EXPECT_EQ(matcher.portBelongsToGame(Port, protocol, false, true), c.captured);
+            EXPECT_EQ(matcher.portBelongsToGame(Port, protocol, false, false), c.captured);
+            EXPECT_EQ(matcher.portBelongsToGame(Port, protocol, true, false), c.captured && c.setup == Setup::GameRunning)
+                << "known only: the game's own socket alone";
+        }
+    }
 }
 
 // Real processes: copies of a port holder named like a game and like

@@ -75,8 +75,10 @@ class TcpRedirectTest : public ::testing::Test {
 protected:
     void SetUp() override { makeRedirect({}); }
 
-    // `gameNames` empty: no process selectors, every port counts as the game's.
-    void makeRedirect(std::vector<std::string> gameNames, bool resetExisting = false)
+    // `gameNames` empty: no process selectors, every port counts as the game's
+    // unless `user` is given: then only ports of that account's sockets.
+    void makeRedirect(std::vector<std::string> gameNames, bool resetExisting = false,
+        std::optional<std::uint32_t> user = std::nullopt)
     {
         m_redirect.reset();
         ProcessMatcher::System processes;
@@ -85,8 +87,8 @@ protected:
         processes.loadOwners = [this](platform::PortProtocol, const std::vector<std::uint32_t>&) {
             return std::optional<platform::PortOwnerMap>(m_gameOwners);
         };
-        m_matcher = std::make_unique<ProcessMatcher>(ProcessMatcher::Selectors{std::move(gameNames), {}, false},
-            m_clock, std::move(processes));
+        m_matcher = std::make_unique<ProcessMatcher>(
+            ProcessMatcher::Selectors{std::move(gameNames), {}, false, user}, m_clock, std::move(processes));
         m_matcher->refreshGameProcesses();
 
         TcpRedirect::System system;
@@ -274,7 +276,7 @@ TEST_F(TcpRedirectTest, PacketsThatAreNotTheGamesTcpToARemoteServerGoOnUnchanged
 
 TEST_F(TcpRedirectTest, ConnectionsOpenAtTheStartStayDirectUntilTheGameOpensANewOneOnThePort)
 {
-    m_busyPorts = {{GamePort, platform::OtherOwner}};
+    m_busyPorts = {{GamePort, {platform::OtherOwner}}};
     makeRedirect({});
     gameSends(PshAck, 1);
     gameSends(Ack, 2);
@@ -295,7 +297,7 @@ TEST_F(TcpRedirectTest, AStepOfTheWallClockNeitherExpiresNorKeepsEntries)
     constexpr std::int64_t HourMs = 3'600'000;
     for (const std::int64_t step : {HourMs, -HourMs}) {
         SCOPED_TRACE(step);
-        m_busyPorts = {{GamePort + 1, platform::OtherOwner}};
+        m_busyPorts = {{GamePort + 1, {platform::OtherOwner}}};
         makeRedirect({});
         gameSends(Syn, 1);
         gameSends(Ack, 2, GamePort + 1);
@@ -336,8 +338,8 @@ TEST_F(TcpRedirectTest, MidStreamSegmentsOfUnknownConnectionsGoDirect)
 TEST_F(TcpRedirectTest, ExistingGameConnectionIsResetBothWaysWhenAsked)
 {
     gameRuns();
-    m_gameOwners = {{GamePort, GamePid}};
-    m_busyPorts = {{GamePort, GamePid}};
+    m_gameOwners = {{GamePort, {GamePid}}};
+    m_busyPorts = {{GamePort, {GamePid}}};
     makeRedirect({"game"}, true);
     gameSends(PshAck, 1);
 
@@ -365,11 +367,32 @@ TEST_F(TcpRedirectTest, ExistingGameConnectionIsResetBothWaysWhenAsked)
 TEST_F(TcpRedirectTest, AnotherProgramsConnectionIsNeitherRedirectedNorReset)
 {
     gameRuns();
-    m_gameOwners = {{GamePort, GamePid}, {GamePort + 1, platform::OtherOwner}};
+    m_gameOwners = {{GamePort, {GamePid}}, {GamePort + 1, {platform::OtherOwner}}};
     makeRedirect({"game"}, true);
     capture(tcpSegment(Game, GamePort + 1, Server, ServerPort, Syn), 1);
     EXPECT_EQ(m_captured.passed(), std::vector<std::uint32_t>{1});
     EXPECT_TRUE(m_captured.injected().empty());
+}
+
+// The player's connection ended without a reset, so its entry stays; the
+// port is then another account's, whose new connection to the same server
+// must neither be taken for the old one nor reach the proxy.
+TEST_F(TcpRedirectTest, AnotherAccountsConnectionOnAPortThePlayerUsedGoesDirect)
+{
+    constexpr std::uint32_t Player = 1000;
+    m_gameOwners = {{GamePort, {platform::OtherOwner, Player}}};
+    makeRedirect({}, false, Player);
+    gameSends(Syn, 1);
+    ASSERT_EQ(m_captured.consumed(), std::vector<std::uint32_t>{1}) << "the player's own connection is redirected";
+
+    m_gameOwners = {{GamePort, {platform::OtherOwner, Player + 1}}};
+    gameSends(Syn, 2);
+    gameSends(Ack, 3);
+    gameSends(PshAck, 4);
+    capture(tcpSegment(Game, GamePort + 1, Server, ServerPort, Syn), 5); // no local socket
+    EXPECT_EQ(m_captured.passed(), (std::vector<std::uint32_t>{2, 3, 4, 5}));
+    EXPECT_EQ(m_captured.injected().size(), 1u) << "only the player's SYN reached the proxy";
+    EXPECT_EQ(statistics().tcpNat, 0u);
 }
 
 TEST_F(TcpRedirectTest, AFullTableLetsNewConnectionsGoDirect)
@@ -448,7 +471,7 @@ TEST_F(TcpRedirectTest, StartResetsOnlyTheGamesConnectionsToRemoteServersOnTheRa
 TEST_F(TcpRedirectTest, ASegmentOfAConnectionDeletedAtTheStartIsResetNotPassedOn)
 {
     gameRuns();
-    m_busyPorts = {{50001, GamePid}};
+    m_busyPorts = {{50001, {GamePid}}};
     m_connections.connections = {connection(50001, Server, ServerPort, GamePid)};
     makeRedirect({"game"}, true);
     ASSERT_EQ(m_destroyed, std::vector<std::uint16_t>{50001});

@@ -4,10 +4,12 @@
 //
 // The game's servers have remote addresses (the flows leave loopback alone);
 // the exit relay reaches them as the loopback echo servers, through a NAT of
-// its own.
+// its own. The game's two ports are held by sockets of the test's own, as the
+// game's sockets would hold them: sluicer captures only its user's sockets.
 #include "GameDatagrams.h"
 #include "packet/IpPacket.h"
 #include "TunnelStartUpFixture.h"
+#include "UdpTestSockets.h"
 
 #include <map>
 #include <set>
@@ -19,8 +21,15 @@ using GameDatagrams::Bytes;
 namespace {
 
 constexpr const char* Game = "10.1.0.5";
-constexpr std::uint16_t GamePort = 40000;
 constexpr std::uint32_t GameInterface = 7;
+
+std::uint16_t portOf(const platform::UniqueFd& socket)
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    ::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
 
 // A game server as the game knows it, and the echo server that plays it.
 struct ServerRoute {
@@ -99,6 +108,9 @@ protected:
 
     GameServerStandIn m_otherGame;
     std::vector<ServerRoute> m_routes;
+    // The game's sockets, on ports of the system's choosing.
+    platform::UniqueFd m_gameSocket = udptest::udpSocket("127.0.0.1", 0);
+    platform::UniqueFd m_otherGameSocket = udptest::udpSocket("127.0.0.1", 0);
     std::shared_ptr<CaptureRecord> m_captured = std::make_shared<CaptureRecord>();
 };
 
@@ -116,6 +128,7 @@ using AnswerKey = std::tuple<std::uint16_t, std::string, std::uint16_t, std::str
 
 TEST_P(CapturedTrafficTest, EveryDatagramReachesItsServerOnceAndEveryAnswerIsInjectedBackToTheGame)
 {
+    ASSERT_TRUE(m_gameSocket.isValid() && m_otherGameSocket.isValid());
     startWithEntries(GetParam());
     ASSERT_FALSE(HasFatalFailure());
 
@@ -123,9 +136,9 @@ TEST_P(CapturedTrafficTest, EveryDatagramReachesItsServerOnceAndEveryAnswerIsInj
     std::vector<Datagram> datagrams;
     std::uint64_t bytes = 0;
     for (std::size_t i = 0; i < 110; ++i)
-        datagrams.push_back({GamePort, &m_routes[0], "top-" + std::to_string(i) + std::string(i % 37, 'x')});
+        datagrams.push_back({portOf(m_gameSocket), &m_routes[0], "top-" + std::to_string(i) + std::string(i % 37, 'x')});
     for (std::size_t i = 0; i < 7; ++i)
-        datagrams.push_back({GamePort + 1, &m_routes[1], "other-" + std::to_string(i)});
+        datagrams.push_back({portOf(m_otherGameSocket), &m_routes[1], "other-" + std::to_string(i)});
     for (const Datagram& d : datagrams)
         bytes += d.payload.size();
     feedInBatches(datagrams);

@@ -74,6 +74,8 @@ TEST(PortOwnersTest, APortWhoseOldConnectionLingersBelongsToItsNewOwner)
     const std::optional<platform::PortOwnerMap> owners = platform::loadPortOwners(platform::PortProtocol::Tcp, {self});
     ASSERT_TRUE(owners);
     ASSERT_TRUE(owners->contains(port));
-    EXPECT_EQ(owners->at(port), self);
-    EXPECT_EQ(owners->at(portOf(first)), self) << "a listener is listed too";
+    EXPECT_EQ(owners->at(port).pid, self);
+    EXPECT_EQ(owners->at(port).uid, ::geteuid());
+    EXPECT_FALSE(owners->at(port).sharedByAccounts);
+    EXPECT_EQ(owners->at(portOf(first)).pid, self) << "a listener is listed too";
 }
