@@ -488,10 +488,12 @@ void RouteNetnsTest::windowShowsTheRouteFollowingTheGame()
     environment.insert(QStringLiteral("QUORVEL_HARNESS_LOGIN_EMAIL"), AuthEndpoints::demoEmail());
     environment.insert(QStringLiteral("QUORVEL_HARNESS_LOGIN_PASSWORD"), AuthEndpoints::demoPassword());
     environment.insert(QStringLiteral("QUORVEL_HARNESS_AUTOCONNECT"), QStringLiteral("1"));
+    // Ahead of the window: a window still running when the case ends is
+    // killed by QProcess's destructor, whose last reads still reach the lines.
+    QStringList lines;
     QProcess window;
     window.setProcessEnvironment(environment);
     window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList lines;
     QObject::connect(&window, &QProcess::readyReadStandardOutput, [&] {
         while (window.canReadLine())
             lines.append(QString::fromUtf8(window.readLine()).trimmed());
