@@ -1,6 +1,7 @@
 #include "games/SteamLibrary.h"
 
 #include "base/CurrentUser.h"
+#include "base/KnownFolders.h"
 #include "base/WholeFile.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QSettings>
 
 #include <cstddef>
+
+#include <unistd.h>
 
 namespace {
 
@@ -107,28 +110,37 @@ SteamFolders steamGameFolders(const QString& steam)
     return folders;
 }
 
+SteamHomes steamHomes(bool runsAsRoot, const QString& accountHome)
+{
+    if (runsAsRoot)
+        return {accountHome, accountHome.isEmpty() ? QString() : accountHome + QLatin1String("/.local/share")};
+    return {QFile::decodeName(QByteArray::fromStdString(platform::homeFolder())),
+            QFile::decodeName(QByteArray::fromStdString(platform::knownFolderPath(platform::KnownFolder::LocalAppData)))};
+}
+
 QString steamInstallPath()
 {
     const auto user = platform::currentUser();
-    return steamInstallPath(user ? QFile::decodeName(QByteArray::fromStdString(user->home)) : QString());
+    const QString accountHome = user ? QFile::decodeName(QByteArray::fromStdString(user->home)) : QString();
+    return steamInstallPath(steamHomes(::geteuid() == 0, accountHome));
 }
 
-QString steamInstallPath(const QString& home)
+QString steamInstallPath(const SteamHomes& homes)
 {
     const QString registered = registeredSteamPath();
     if (!registered.isEmpty())
         return registered;
     // A relative home would make these relative to the working folder.
-    if (!QDir::isAbsolutePath(home))
-        return {};
-    const QString usualFolders[] = {
-        QStringLiteral("/.steam/steam"),
-        QStringLiteral("/.local/share/Steam"),
-        QStringLiteral("/.var/app/com.valvesoftware.Steam/.local/share/Steam"),
+    const auto below = [](const QString& home, QLatin1String relative) {
+        return QDir::isAbsolutePath(home) ? home + relative : QString();
     };
-    for (const QString& relative : usualFolders) {
-        const QString folder = home + relative;
-        if (QFileInfo(folder + QLatin1String("/steamapps")).isDir())
+    const QString usualFolders[] = {
+        below(homes.home, QLatin1String("/.steam/steam")),
+        below(homes.dataHome, QLatin1String("/Steam")),
+        below(homes.home, QLatin1String("/.var/app/com.valvesoftware.Steam/.local/share/Steam")),
+    };
+    for (const QString& folder : usualFolders) {
+        if (!folder.isEmpty() && QFileInfo(folder + QLatin1String("/steamapps")).isDir())
             return folder;
     }
     return {};

@@ -22,15 +22,29 @@ SteamFolders steamGameFolders();
 // The same for the Steam client folder `steam`.
 SteamFolders steamGameFolders(const QString& steam);
 
+// The folders below which Steam's usual Linux folders lie.
+struct SteamHomes {
+    QString home;     // ~/.steam/steam, and Flatpak's ~/.var/app/com.valvesoftware.Steam/.local/share/Steam
+    QString dataHome; // <data home>/Steam (~/.local/share/Steam)
+};
+
+// This process's homes. A player's program looks where Steam itself and the
+// rest of the program do, in the session's $HOME and $XDG_DATA_HOME (each
+// when absolute, as platform::homeFolder and knownFolderPath read them). As
+// root it keeps to `accountHome`, the user database's, and its .local/share:
+// the environment of an elevated program belongs to whoever started it.
+SteamHomes steamHomes(bool runsAsRoot, const QString& accountHome);
+
 // The Steam client folder. Steam's own record of it comes first: "SteamPath" of
 // the user's settings "Valve/Steam", then "InstallPath" of the machine-wide
 // ones (the stand-ins for the two registry values, read as stored). Failing
-// both, the first of the usual Linux folders below the user's home that holds
-// "steamapps": ~/.steam/steam, ~/.local/share/Steam and Flatpak's
-// ~/.var/app/com.valvesoftware.Steam/.local/share/Steam. Empty when none.
+// both, the first of the usual Linux folders of this process's homes
+// (steamHomes) that holds "steamapps": ~/.steam/steam, <data home>/Steam and
+// Flatpak's. Empty when none.
 QString steamInstallPath();
-// The same with the usual folders looked for below `home`.
-QString steamInstallPath(const QString& home);
+// The same with the usual folders looked for below `homes`; a home that is
+// not an absolute path is not looked in.
+QString steamInstallPath(const SteamHomes& homes);
 
 // The library folders named in a libraryfolders.vdf content, in order, escaped
 // backslashes undone, duplicates (ignoring case) and empty paths left out.

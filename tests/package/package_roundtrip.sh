@@ -37,6 +37,24 @@ fail() {
     exit 1
 }
 
+# The installed program ended by itself with `code`. A start that finds
+# another instance asks it to show its window and ends with 0, saying
+# nothing: the other one is named when it holds the machine's
+# single-instance guard (an abstract socket of this network namespace).
+ended_by_itself() {
+    local code=$1 holder
+    cat "$work/quorvel.log" >&2
+    [ "$code" = 0 ] || fail "the installed program ended by itself with $code"
+    holder="$(ss -xapH | grep -F '@quorvel.guard/global/Quorvel-SingleInstance ' | grep -o 'pid=[0-9]*' | head -n1 || true)"
+    if [ -n "$holder" ]; then
+        holder="${holder#pid=}"
+        fail "the installed program handed its start over: another running Quorvel (pid $holder, user" \
+            "$(stat -c %U "/proc/$holder" 2>/dev/null || echo unknown)) holds this machine's single-instance guard" \
+            "and took the start; end it and run this test again"
+    fi
+    fail "the installed program ended by itself with 0, as a start does that hands over to another running Quorvel"
+}
+
 # dpkg's word for quorvel's state; empty when dpkg knows nothing of it.
 quorvel_state() {
     local state
@@ -133,9 +151,13 @@ pids+=($!)
 for _ in $(seq 100); do [ -s "$work/service.url" ] && break; sleep 0.1; done
 [ -s "$work/service.url" ] || { cat "$work/service.log" >&2; fail "the service stand-in did not start"; }
 api_url="$(head -n1 "$work/service.url")"
-mkdir -m 0700 -p "$work/home/run"
+# Its show channel, a socket named after the user in the temporary folder,
+# lives in a temporary folder of its own: a Quorvel of root's running
+# elsewhere, even in another network namespace (a route lab), would
+# otherwise take the start, and the channel goes with the folder.
+mkdir -m 0700 -p "$work/home/run" "$work/tmp"
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
-    XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/run" QUORVEL_API_URL="$api_url" \
+    XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/home/run" TMPDIR="$work/tmp" QUORVEL_API_URL="$api_url" \
     QUORVEL_LOOPBACK_ONLY=1 QUORVEL_REFERENCE_HOSTS=127.0.0.1,127.0.0.1,127.0.0.1 \
     /usr/bin/quorvel >"$work/quorvel.log" 2>&1 &
 quorvel_pid=$!
@@ -150,7 +172,11 @@ for _ in $(seq 150); do
     fi
     sleep 0.1
 done
-kill -0 "$quorvel_pid" 2>/dev/null || { cat "$work/quorvel.log" >&2; fail "the installed program ended by itself"; }
+if ! kill -0 "$quorvel_pid" 2>/dev/null; then
+    code=0
+    wait "$quorvel_pid" || code=$?
+    ended_by_itself "$code"
+fi
 [ "$reached" = 1 ] || { cat "$work/quorvel.log" >&2; fail "the installed program never reached the stand-in"; }
 kill -TERM "$quorvel_pid"
 code=0

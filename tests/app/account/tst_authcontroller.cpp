@@ -598,7 +598,9 @@ void TestAuthController::signingOutComesFirst()
     QFETCH(bool, everywhere);
     const auto signOut = [this, everywhere] { everywhere ? m_auth->logoutEverywhere() : m_auth->logout(); };
     QStringList seen;
-    connect(m_auth.get(), &AuthController::signingOut, this, [&] {
+    // The connections end with the case, ahead of the locals they write into.
+    const QObject caseScope;
+    connect(m_auth.get(), &AuthController::signingOut, &caseScope, [&] {
         seen << QStringLiteral("signing out: %1 %2 %3")
                     .arg(m_auth->authenticated())
                     .arg(!m_api->token().isEmpty())
@@ -611,7 +613,6 @@ void TestAuthController::signingOutComesFirst()
     seen.clear();
     signOut();
     QCOMPARE(seen, QStringList());
-    m_auth->disconnect(this);
 }
 
 // What depends on the account runs on each sign-in, or on each sign-out,
@@ -619,9 +620,10 @@ void TestAuthController::signingOutComesFirst()
 void TestAuthController::accountActionsFollowTheSignIn()
 {
     QStringList ran;
-    connect(m_auth.get(), &AuthController::authenticatedChanged, this,
+    const QObject caseScope;
+    connect(m_auth.get(), &AuthController::authenticatedChanged, &caseScope,
             m_auth->whileSignedIn([&ran] { ran << QStringLiteral("in"); }));
-    connect(m_auth.get(), &AuthController::authenticatedChanged, this,
+    connect(m_auth.get(), &AuthController::authenticatedChanged, &caseScope,
             m_auth->whileSignedOut([&ran] { ran << QStringLiteral("out"); }));
     const auto asked = [this, &ran] {
         m_auth->whileSignedIn([&ran] { ran << QStringLiteral("asked in"); })();
@@ -634,7 +636,6 @@ void TestAuthController::accountActionsFollowTheSignIn()
     m_auth->logout();
     signInDemo();
     QCOMPARE(ran, (QStringList{"asked out", "in", "asked in", "out", "in"}));
-    m_auth->disconnect(this);
 }
 
 void TestAuthController::logoutEverywhere()
@@ -814,7 +815,8 @@ void TestAuthController::browserSignInThroughThePage()
 {
     m_browser = [this](const QUrl &url) { m_web->get(QNetworkRequest(url)); };
     QStringList urlsShown;
-    connect(m_auth.get(), &AuthController::browserChanged, this,
+    const QObject caseScope;
+    connect(m_auth.get(), &AuthController::browserChanged, &caseScope,
             [this, &urlsShown] { urlsShown.append(m_auth->browserUrl()); });
 
     m_auth->loginWithBrowser(QStringLiteral("google"));
@@ -841,7 +843,8 @@ void TestAuthController::browserPollsUntilTheUserFinishes()
 {
     constexpr int waitingPolls = 40;
     QStringList codes;
-    connect(m_auth.get(), &AuthController::browserChanged, this,
+    const QObject caseScope;
+    connect(m_auth.get(), &AuthController::browserChanged, &caseScope,
             [this, &codes] { codes.append(m_auth->browserCode()); });
 
     m_auth->loginWithBrowser(QString());

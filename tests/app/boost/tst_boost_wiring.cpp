@@ -2,12 +2,12 @@
 // once the detector sees it, and put back when the program quits. The run's
 // settings leave the machine's power plan and memory alone.
 #include "HarnessProcess.h"
+#include "InstanceSuffix.h"
 #include "NormalPriority.h"
 #include "SpawnedProgram.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <QtTest>
 
 #include <sys/resource.h>
@@ -45,8 +45,8 @@ private slots:
         SpawnedProgram game(QUORVEL_TEST_GAME, folder.path(), "TslGame.exe", {"TslGame.exe"});
         QVERIFY(game.isRunning());
 
-        const QString suffix = "-boost-" + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        QProcessEnvironment environment = HarnessProcess::environment(config.path(), suffix);
+        const InstanceSuffix suffix(QStringLiteral("boost"));
+        QProcessEnvironment environment = HarnessProcess::environment(config.path(), suffix.text());
         environment.insert("QUORVEL_HARNESS_BOOST", "1");
         HarnessProcess run(environment);
         run.start({});

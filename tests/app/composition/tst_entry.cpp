@@ -1,4 +1,5 @@
 #include "HarnessProcess.h"
+#include "InstanceSuffix.h"
 #include "shell/AppShell.h"
 
 #include <QFile>
@@ -7,7 +8,8 @@
 
 #include <QDir>
 #include <QTest>
-#include <QUuid>
+
+#include <optional>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -28,16 +30,16 @@ private Q_SLOTS:
     void keepsItsFilesBelowTheBaseDirectories();
 
 private:
-    QProcessEnvironment environment() const { return HarnessProcess::environment(m_config.path(), m_suffix); }
+    QProcessEnvironment environment() const { return HarnessProcess::environment(m_config.path(), m_suffix->text()); }
 
     QTemporaryDir m_config;
-    QString m_suffix;
+    std::optional<InstanceSuffix> m_suffix;
 };
 
 void TestEntry::init()
 {
     QVERIFY(m_config.isValid());
-    m_suffix = QStringLiteral("-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    m_suffix.emplace();
 }
 
 void TestEntry::exitCodes_data()
@@ -143,7 +145,7 @@ void TestEntry::twoStartsAtOnceLeaveOneInstance()
 void TestEntry::staleSocketDoesNotBlockTheShowChannel()
 {
     // What a crashed instance leaves: a socket file nobody listens on.
-    const QString name = AppShell::defaultNames().server + m_suffix;
+    const QString name = AppShell::defaultNames().server + m_suffix->text();
     const QByteArray path = QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + name);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     QVERIFY(fd >= 0);
@@ -164,6 +166,8 @@ void TestEntry::staleSocketDoesNotBlockTheShowChannel()
     QVERIFY(!first.waitForLine(QStringLiteral("show-requested")).isEmpty());
     first.terminate();
     QCOMPARE(first.waitForExit(), 0);
+    // Ended in order, the instance takes its channel with it.
+    QVERIFY(!QFile::exists(QString::fromLocal8Bit(path)));
 }
 
 // The data home of the session, not the account's home: a run as root keeps

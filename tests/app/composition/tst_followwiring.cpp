@@ -162,18 +162,20 @@ void FollowWiringTest::aNewGameIsFollowedByChoiceTargetLiveServerThenQuickAccess
     QCOMPARE(target.liveServer(), QStringLiteral("8.8.4.4:27015"));
 
     QStringList order;
-    connect(&choice, &RouteChoice::changed, this,
+    // The connections end with the case, ahead of the locals they write into.
+    const QObject caseScope;
+    connect(&choice, &RouteChoice::changed, &caseScope,
             [&] { order << QStringLiteral("choice:%1").arg(choice.selectedId()); });
-    connect(&target, &GameTarget::gameChanged, this, [&] { order << QStringLiteral("target:") + target.gameKey(); });
-    connect(&target, &GameTarget::liveChanged, this, [&] { order << QStringLiteral("live:") + target.liveServer(); });
-    connect(&m_composition->games(), &GameModel::quickAccessChanged, this, [&] { order << QStringLiteral("used"); });
+    connect(&target, &GameTarget::gameChanged, &caseScope,
+            [&] { order << QStringLiteral("target:") + target.gameKey(); });
+    connect(&target, &GameTarget::liveChanged, &caseScope,
+            [&] { order << QStringLiteral("live:") + target.liveServer(); });
+    connect(&m_composition->games(), &GameModel::quickAccessChanged, &caseScope,
+            [&] { order << QStringLiteral("used"); });
     conn.selectGame(RunningGame);
     order.removeDuplicates();
     QCOMPARE(order, (QStringList{QStringLiteral("choice:2"), QStringLiteral("target:") + GameTarget::gameKeyFor(RunningGame),
                                  QStringLiteral("live:"), QStringLiteral("used")}));
-    choice.disconnect(this);
-    target.disconnect(this);
-    m_composition->games().disconnect(this);
     conn.selectGame(QString());
 }
 

@@ -2,10 +2,10 @@
 // guard keeps it from starting a second instance, and its show request cannot
 // reach the first user's window. Needs root to start the other account's process.
 #include "HarnessProcess.h"
+#include "InstanceSuffix.h"
 
 #include <QFile>
 #include <QTest>
-#include <QUuid>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -31,14 +31,14 @@ void TestInstanceOtherUser::otherUserIsRefusedAndNotSeen()
                                       | QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
     const QString harness = shared.filePath(QStringLiteral("entry_harness"));
     QVERIFY(QFile::copy(HarnessProcess::harnessPath(), harness));
-    const QString suffix = QStringLiteral("-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const InstanceSuffix suffix;
 
     QTemporaryDir ownConfig;
-    HarnessProcess first(HarnessProcess::environment(ownConfig.path(), suffix));
+    HarnessProcess first(HarnessProcess::environment(ownConfig.path(), suffix.text()));
     first.start({});
     QVERIFY(!first.waitForLine(QStringLiteral("ready")).isEmpty());
 
-    HarnessProcess other(HarnessProcess::environment(shared.path(), suffix));
+    HarnessProcess other(HarnessProcess::environment(shared.path(), suffix.text()));
     other.start({QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), harness},
                 QStringLiteral("runuser"));
     QCOMPARE(other.waitForExit(), 0);

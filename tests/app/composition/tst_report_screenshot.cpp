@@ -4,6 +4,7 @@
 // wide and not blank. The picture is kept with the test output.
 #include "AuthEndpoints.h"
 #include "HarnessProcess.h"
+#include "InstanceSuffix.h"
 #include "ServiceStandIn.h"
 #include "SupportEndpoints.h"
 
@@ -12,7 +13,6 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QTest>
-#include <QUuid>
 
 namespace {
 
@@ -39,8 +39,8 @@ void TestReportScreenshot::windowArrivesWithTheReport()
     SupportEndpoints* support = SupportEndpoints::install(standIn);
 
     QTemporaryDir config;
-    const QString suffix = QStringLiteral("-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    QProcessEnvironment env = HarnessProcess::environment(config.path(), suffix);
+    const InstanceSuffix suffix;
+    QProcessEnvironment env = HarnessProcess::environment(config.path(), suffix.text());
     if (env.contains(QStringLiteral("DISPLAY")))
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("QUORVEL_API_URL"), standIn.baseUrl());

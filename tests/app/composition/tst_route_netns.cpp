@@ -2,6 +2,7 @@
 // namespaces (root): the whole composition on the game host, signed in to
 // the service stand-in, with the real sluicer carrying the game stand-in's
 // datagrams to its server through the exit relay.
+#include "InstanceSuffix.h"
 #include "LabWindowEnvironment.h"
 #include "CompositionRig.h"
 #include "LabSession.h"
@@ -483,15 +484,18 @@ void RouteNetnsTest::windowShowsTheRouteFollowingTheGame()
     QVERIFY(QFile::copy(QStringLiteral(QUORVEL_ENTRY_HARNESS), program));
     QVERIFY(QFile::copy(helperPath(), installed.filePath(QStringLiteral("bin/sluicer"))));
 
+    const InstanceSuffix suffix(QStringLiteral("route"));
     QProcessEnvironment environment = labWindowEnvironment(m_lab->serviceUrl(),
-        m_sandbox.path(QStringLiteral("window-home")), QStringLiteral("route%1").arg(::getpid()));
+        m_sandbox.path(QStringLiteral("window-home")), suffix.text());
     environment.insert(QStringLiteral("QUORVEL_HARNESS_LOGIN_EMAIL"), AuthEndpoints::demoEmail());
     environment.insert(QStringLiteral("QUORVEL_HARNESS_LOGIN_PASSWORD"), AuthEndpoints::demoPassword());
     environment.insert(QStringLiteral("QUORVEL_HARNESS_AUTOCONNECT"), QStringLiteral("1"));
+    // Ahead of the window: a window still running when the case ends is
+    // killed by QProcess's destructor, whose last reads still reach the lines.
+    QStringList lines;
     QProcess window;
     window.setProcessEnvironment(environment);
     window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList lines;
     QObject::connect(&window, &QProcess::readyReadStandardOutput, [&] {
         while (window.canReadLine())
             lines.append(QString::fromUtf8(window.readLine()).trimmed());

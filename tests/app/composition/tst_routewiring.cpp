@@ -64,6 +64,7 @@ public:
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void aNewGameIsChosenForBeforeItIsNotedUsed();
     void aSessionOnAndOffReachesPresenceAndHistory();
     void theAccountOpenedElsewhereEndsTheRoute();
@@ -108,6 +109,15 @@ void RouteWiringTest::cleanupTestCase()
     m_rig.reset();
 }
 
+// Every case starts signed in with the elevation tool agreeing, whatever the
+// one before it left when it failed half-way.
+void RouteWiringTest::init()
+{
+    m_sluicer.answerElevation(0);
+    if (!m_composition->auth().authenticated())
+        signIn();
+}
+
 void RouteWiringTest::signIn()
 {
     QVERIFY(RouteSessionService::signIn(*m_composition));
@@ -137,8 +147,10 @@ void RouteWiringTest::aNewGameIsChosenForBeforeItIsNotedUsed()
     QCOMPARE(choice.selectedId(), 1);
 
     QStringList order;
-    connect(&choice, &RouteChoice::changed, this, [&] { order << QStringLiteral("choice"); });
-    connect(&m_composition->games(), &GameModel::quickAccessChanged, this, [&] { order << QStringLiteral("used"); });
+    // The connections end with the case, ahead of the locals they write into.
+    const QObject caseScope;
+    connect(&choice, &RouteChoice::changed, &caseScope, [&] { order << QStringLiteral("choice"); });
+    connect(&m_composition->games(), &GameModel::quickAccessChanged, &caseScope, [&] { order << QStringLiteral("used"); });
     conn.selectGame(Game);
     QCOMPARE(choice.selectedId(), 2);
     QCOMPARE(order, (QStringList{QStringLiteral("choice"), QStringLiteral("used")}));
@@ -147,8 +159,6 @@ void RouteWiringTest::aNewGameIsChosenForBeforeItIsNotedUsed()
     order.clear();
     conn.selectGame(Game);
     QCOMPARE(order, QStringList());
-    choice.disconnect(this);
-    m_composition->games().disconnect(this);
 }
 
 void RouteWiringTest::aSessionOnAndOffReachesPresenceAndHistory()
@@ -273,7 +283,8 @@ void RouteWiringTest::signingOutEndsTheRouteFirst()
     QElapsedTimer clock;
     clock.start();
     QHash<QString, qint64> arrivedAt;
-    connect(m_standIn.get(), &ServiceStandIn::requestReceived, this,
+    const QObject caseScope;
+    connect(m_standIn.get(), &ServiceStandIn::requestReceived, &caseScope,
             [&](const RecordedRequest& request) { arrivedAt.insert(request.path(), clock.elapsed()); });
 
     if (everywhere)
@@ -299,8 +310,6 @@ void RouteWiringTest::signingOutEndsTheRouteFirst()
     QCOMPARE(end->bearerToken(), signOut->bearerToken());
     QVERIFY2(arrivedAt.value(signOutPath) - arrivedAt.value(end->path()) >= held.count(),
              "the sign-out went before the end record was answered");
-    m_standIn->disconnect(this);
-    signIn();
 }
 
 void RouteWiringTest::quittingStopsCaptureThenEndsTheSessionThenSaysOffline()
@@ -310,8 +319,10 @@ void RouteWiringTest::quittingStopsCaptureThenEndsTheSessionThenSaysOffline()
     CaptureController& capture = m_composition->capture();
     QTRY_COMPARE(capture.state(), QStringLiteral("ativo"));
     QStringList order;
-    connect(&capture, &CaptureController::stateChanged, this, [&] { order << QStringLiteral("capture:") + capture.state(); });
-    connect(&m_composition->conn(), &ConnectionController::connectedChanged, this,
+    const QObject caseScope;
+    connect(&capture, &CaptureController::stateChanged, &caseScope,
+            [&] { order << QStringLiteral("capture:") + capture.state(); });
+    connect(&m_composition->conn(), &ConnectionController::connectedChanged, &caseScope,
             [&] { order << QStringLiteral("conn:%1").arg(m_composition->conn().isConnected()); });
     m_reporting->clear();
     m_standIn->clearRecord();

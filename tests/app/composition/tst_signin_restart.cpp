@@ -5,13 +5,13 @@
 // the home of whoever runs the tests; creating that account needs root.
 #include "AuthEndpoints.h"
 #include "HarnessProcess.h"
+#include "InstanceSuffix.h"
 #include "StandInProcess.h"
 #include "ThrowawayAccount.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
-#include <QUuid>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,7 +53,7 @@ private:
     QTemporaryDir m_programs;
     QString m_harness;
     QString m_demoSession;
-    QString m_suffix;
+    const InstanceSuffix m_suffix;
 };
 
 void TestSignInRestart::initTestCase()
@@ -66,12 +66,11 @@ void TestSignInRestart::initTestCase()
     m_demoSession = m_programs.filePath(QStringLiteral("demo_session"));
     QVERIFY(QFile::copy(HarnessProcess::harnessPath(), m_harness));
     QVERIFY(QFile::copy(QStringLiteral(DEMO_SESSION_EXECUTABLE), m_demoSession));
-    m_suffix = QStringLiteral("-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
 QProcessEnvironment TestSignInRestart::environmentOf(const ThrowawayAccount& account, const QString& apiUrl) const
 {
-    return account.environment(m_suffix, apiUrl);
+    return account.environment(m_suffix.text(), apiUrl);
 }
 
 bool TestSignInRestart::runUntilSignedIn(const ThrowawayAccount& account, const QString& program,

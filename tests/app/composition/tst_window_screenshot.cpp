@@ -1,12 +1,12 @@
 // Opens the real window on the display the test command provides (Xvfb) and
 // keeps a screenshot of it for people to look at.
 #include "HarnessProcess.h"
+#include "InstanceSuffix.h"
 
 #include <QDir>
 #include <QImage>
 #include <QSet>
 #include <QTest>
-#include <QUuid>
 
 class TestWindowScreenshot : public QObject {
     Q_OBJECT
@@ -18,8 +18,8 @@ private Q_SLOTS:
 void TestWindowScreenshot::windowIsDrawn()
 {
     QTemporaryDir config;
-    const QString suffix = QStringLiteral("-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    QProcessEnvironment env = HarnessProcess::environment(config.path(), suffix);
+    const InstanceSuffix suffix;
+    QProcessEnvironment env = HarnessProcess::environment(config.path(), suffix.text());
     // The display the test command started; offscreen only when there is none.
     if (env.contains(QStringLiteral("DISPLAY")))
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));

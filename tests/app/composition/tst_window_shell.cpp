@@ -2,11 +2,13 @@
 // close action, with and without a tray host, a hidden start, a second start
 // bringing it back, and a drag on its title bar.
 #include "HarnessProcess.h"
+#include "InstanceSuffix.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
-#include <QUuid>
+
+#include <optional>
 
 class TestWindowShell : public QObject {
     Q_OBJECT
@@ -21,10 +23,10 @@ private Q_SLOTS:
 
 private:
     void writeCloseAction(const QString& action) const;
-    QProcessEnvironment environment() const { return HarnessProcess::environment(m_config.path(), m_suffix); }
+    QProcessEnvironment environment() const { return HarnessProcess::environment(m_config.path(), m_suffix->text()); }
 
     QTemporaryDir m_config;
-    QString m_suffix;
+    std::optional<InstanceSuffix> m_suffix;
 };
 
 namespace {
@@ -51,7 +53,7 @@ QStringList trayWarnings(HarnessProcess& run)
 void TestWindowShell::init()
 {
     QVERIFY(m_config.isValid());
-    m_suffix = QStringLiteral("-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    m_suffix.emplace();
 }
 
 void TestWindowShell::writeCloseAction(const QString& action) const

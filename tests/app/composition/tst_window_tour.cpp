@@ -9,6 +9,7 @@
 // state texts, a screen reader's view finds every control named, no text of
 // the language before a switch is left on any page after it, and any warning
 // from our QML fails the tour.
+#include "InstanceSuffix.h"
 #include "LabWindowEnvironment.h"
 #include "RouteLab.h"
 #include "SettingsSandbox.h"
@@ -249,6 +250,7 @@ private:
     const SettingsSandbox& m_sandbox;
     std::unique_ptr<RouteLab> m_lab;
     QTemporaryDir m_installed;
+    const InstanceSuffix m_suffix{QStringLiteral("tour")};
     std::unique_ptr<TourWindow> m_window;
     int m_shots = 0;
     QStringList m_unnamed;
@@ -290,7 +292,7 @@ void WindowTourTest::cleanupTestCase()
 QProcessEnvironment WindowTourTest::environment() const
 {
     QProcessEnvironment environment = labWindowEnvironment(m_lab->serviceUrl(),
-        m_sandbox.path(QStringLiteral("tour-home")), QStringLiteral("tour%1").arg(::getpid()));
+        m_sandbox.path(QStringLiteral("tour-home")), m_suffix.text());
     // The network page measures addresses on the game host's own loopback.
     environment.insert(QStringLiteral("QUORVEL_REFERENCE_HOSTS"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
     environment.insert(QStringLiteral("QUORVEL_HARNESS_PROC_ROOT"), m_installed.filePath(QStringLiteral("proc")));

@@ -151,9 +151,10 @@ void NetworkInfoTest::measuresTheThreeTargetsTogether()
     NetworkInfo::Sources sources = sourcesIn(folder);
     sources.targets = {QString::fromLatin1(ProbeNetwork::Relay), QString::fromLatin1(ProbeNetwork::Mute),
                        QString::fromLatin1(ProbeNetwork::Nobody)};
-    NetworkInfo info(sources);
+    // Declared ahead of the measurer, so they outlive it and its last signal.
     QStringList order;
     QList<QList<int>> seen;
+    NetworkInfo info(sources);
     connect(&info, &NetworkInfo::latencyChanged, this, [&] {
         order.append(QStringLiteral("latency"));
         seen.append({info.pingCloudflare(), info.pingGoogle(), info.pingQuad9()});

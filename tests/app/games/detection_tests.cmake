@@ -8,7 +8,7 @@ quorvel_qt_test(tst_gameprofiles
 
 quorvel_qt_test(tst_steamlibrary
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_steamlibrary.cpp
-    LIBS quorvel_games quorvel_app_doubles)
+    LIBS quorvel_games quorvel_app_doubles quorvel_test_system)
 
 quorvel_qt_test(tst_gamedetector
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_gamedetector.cpp

@@ -116,8 +116,10 @@ void GameFilterTest::searchChangesReturnToTheFirstPage()
     QSignalSpy searched(m_filter.get(), &GameFilter::searchChanged);
     QSignalSpy counted(m_filter.get(), &GameFilter::countChanged);
     QStringList order;
-    connect(m_filter.get(), &GameFilter::countChanged, this, [&order] { order << "count"; });
-    connect(m_filter.get(), &GameFilter::searchChanged, this, [&order] { order << "search"; });
+    // The connections end with the case, ahead of the locals they write into.
+    const QObject caseScope;
+    connect(m_filter.get(), &GameFilter::countChanged, &caseScope, [&order] { order << "count"; });
+    connect(m_filter.get(), &GameFilter::searchChanged, &caseScope, [&order] { order << "search"; });
 
     m_filter->setSearch(QStringLiteral("iron"));
     QCOMPARE(searched.size(), 1);

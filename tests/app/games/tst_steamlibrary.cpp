@@ -1,3 +1,4 @@
+#include "ScopedEnvironment.h"
 #include "SettingsSandbox.h"
 #include "games/SteamLibrary.h"
 
@@ -51,6 +52,8 @@ private slots:
     void missingSteamGivesNothing();
     void installPathFromTheRegistryStandIns();
     void installPathFromTheUsualFolders();
+    void installPathFollowsTheSession_data();
+    void installPathFollowsTheSession();
     void wholeScanFollowsTheRegisteredPath();
 
 private:
@@ -239,28 +242,79 @@ void TestSteamLibrary::missingSteamGivesNothing()
 void TestSteamLibrary::installPathFromTheRegistryStandIns()
 {
     const QString home = m_folder->filePath(QStringLiteral("home"));
+    const SteamHomes homes = steamHomes(true, home);
     QDir().mkpath(home + QLatin1String("/.local/share/Steam/steamapps"));
     setRegistry(QStringLiteral("c:/program files (x86)/steam"), QStringLiteral("/opt/machine-steam"));
-    QCOMPARE(steamInstallPath(home), QStringLiteral("c:/program files (x86)/steam")); // as stored
+    QCOMPARE(steamInstallPath(homes), QStringLiteral("c:/program files (x86)/steam")); // as stored
     setRegistry(QString(), QStringLiteral("/opt/machine-steam"));
-    QCOMPARE(steamInstallPath(home), QStringLiteral("/opt/machine-steam"));
+    QCOMPARE(steamInstallPath(homes), QStringLiteral("/opt/machine-steam"));
     setRegistry(QString(), QString());
-    QCOMPARE(steamInstallPath(home), home + QLatin1String("/.local/share/Steam"));
+    QCOMPARE(steamInstallPath(homes), home + QLatin1String("/.local/share/Steam"));
 }
 
 void TestSteamLibrary::installPathFromTheUsualFolders()
 {
     const QString home = m_folder->filePath(QStringLiteral("home"));
-    QCOMPARE(steamInstallPath(home), QString());
+    const SteamHomes homes = steamHomes(true, home);
+    QCOMPARE(steamInstallPath(homes), QString());
     QDir().mkpath(home + QLatin1String("/.steam/steam")); // no steamapps: not a Steam folder
     QDir().mkpath(home + QLatin1String("/.var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps"));
-    QCOMPARE(steamInstallPath(home), home + QLatin1String("/.var/app/com.valvesoftware.Steam/.local/share/Steam"));
+    QCOMPARE(steamInstallPath(homes), home + QLatin1String("/.var/app/com.valvesoftware.Steam/.local/share/Steam"));
     QDir().mkpath(home + QLatin1String("/.local/share/Steam/steamapps"));
-    QCOMPARE(steamInstallPath(home), home + QLatin1String("/.local/share/Steam"));
+    QCOMPARE(steamInstallPath(homes), home + QLatin1String("/.local/share/Steam"));
     QDir().mkpath(home + QLatin1String("/.steam/steam/steamapps"));
-    QCOMPARE(steamInstallPath(home), home + QLatin1String("/.steam/steam"));
-    QCOMPARE(steamInstallPath(QStringLiteral("relative/home")), QString());
-    QCOMPARE(steamInstallPath(QString()), QString());
+    QCOMPARE(steamInstallPath(homes), home + QLatin1String("/.steam/steam"));
+    QCOMPARE(steamInstallPath(steamHomes(true, QStringLiteral("relative/home"))), QString());
+    QCOMPARE(steamInstallPath(steamHomes(true, QString())), QString());
+}
+
+// The usual folders where Steam itself and the rest of the program find them:
+// a player's $HOME and $XDG_DATA_HOME; as root only the home of the account in
+// the user database, whatever the environment says. "@" is the fixture's
+// folder; an empty $XDG_DATA_HOME is unset.
+void TestSteamLibrary::installPathFollowsTheSession_data()
+{
+    QTest::addColumn<bool>("asRoot");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("dataHome");
+    QTest::addColumn<QString>("steam"); // the one folder that holds "steamapps"
+    QTest::addColumn<QString>("found");
+    const QString flatpak = QStringLiteral("@/session/.var/app/com.valvesoftware.Steam/.local/share/Steam");
+    QTest::newRow("~/.steam/steam below $HOME")
+        << false << "@/session" << "" << "@/session/.steam/steam" << "@/session/.steam/steam";
+    QTest::newRow("Steam in $XDG_DATA_HOME") << false << "@/session" << "@/data" << "@/data/Steam" << "@/data/Steam";
+    QTest::newRow("~/.local/share/Steam without $XDG_DATA_HOME")
+        << false << "@/session" << "" << "@/session/.local/share/Steam" << "@/session/.local/share/Steam";
+    QTest::newRow("~/.local/share/Steam while $XDG_DATA_HOME is elsewhere")
+        << false << "@/session" << "@/data" << "@/session/.local/share/Steam" << "";
+    QTest::newRow("relative $XDG_DATA_HOME ignored")
+        << false << "@/session" << "data" << "@/session/.local/share/Steam" << "@/session/.local/share/Steam";
+    QTest::newRow("Flatpak's below $HOME") << false << "@/session" << "@/data" << flatpak << flatpak;
+    QTest::newRow("the account's home when $HOME is another")
+        << false << "@/session" << "" << "@/account/.steam/steam" << "";
+    QTest::newRow("as root, the account's home")
+        << true << "@/session" << "@/data" << "@/account/.local/share/Steam" << "@/account/.local/share/Steam";
+    QTest::newRow("as root, $HOME not followed") << true << "@/session" << "" << "@/session/.steam/steam" << "";
+    QTest::newRow("as root, $XDG_DATA_HOME not followed") << true << "@/session" << "@/data" << "@/data/Steam" << "";
+}
+
+void TestSteamLibrary::installPathFollowsTheSession()
+{
+    QFETCH(bool, asRoot);
+    QFETCH(QString, home);
+    QFETCH(QString, dataHome);
+    QFETCH(QString, steam);
+    QFETCH(QString, found);
+    const QString at = m_folder->path();
+    const auto placed = [&at](QString path) { return path.replace(QLatin1Char('@'), at); };
+    QVERIFY(QDir().mkpath(placed(steam) + QLatin1String("/steamapps")));
+    ScopedEnvironment environment;
+    environment.set("HOME", QFile::encodeName(placed(home)).toStdString());
+    if (dataHome.isEmpty())
+        environment.unset("XDG_DATA_HOME");
+    else
+        environment.set("XDG_DATA_HOME", QFile::encodeName(placed(dataHome)).toStdString());
+    QCOMPARE(steamInstallPath(steamHomes(asRoot, at + QLatin1String("/account"))), placed(found));
 }
 
 void TestSteamLibrary::wholeScanFollowsTheRegisteredPath()

@@ -280,11 +280,15 @@ void GameFollowTest::aNewSelectionIsFollowedInOrder()
     m_target->setLiveServer(LiveServer);
 
     QStringList order;
-    connect(m_choice.get(), &RouteChoice::changed, this,
+    // The connections end with the case, ahead of the locals they write into.
+    const QObject caseScope;
+    connect(m_choice.get(), &RouteChoice::changed, &caseScope,
             [&] { order << QStringLiteral("choice:%1").arg(m_choice->selectedId()); });
-    connect(m_target.get(), &GameTarget::gameChanged, this, [&] { order << QStringLiteral("target:") + m_target->gameKey(); });
-    connect(m_target.get(), &GameTarget::liveChanged, this, [&] { order << QStringLiteral("live:") + m_target->liveServer(); });
-    connect(m_games.get(), &GameModel::quickAccessChanged, this, [&] { order << QStringLiteral("used"); });
+    connect(m_target.get(), &GameTarget::gameChanged, &caseScope,
+            [&] { order << QStringLiteral("target:") + m_target->gameKey(); });
+    connect(m_target.get(), &GameTarget::liveChanged, &caseScope,
+            [&] { order << QStringLiteral("live:") + m_target->liveServer(); });
+    connect(m_games.get(), &GameModel::quickAccessChanged, &caseScope, [&] { order << QStringLiteral("used"); });
     selectAndFollow(Game);
     order.removeDuplicates();
     QCOMPARE(order, (QStringList{QStringLiteral("choice:2"), QStringLiteral("target:") + GameTarget::gameKeyFor(Game),
@@ -294,7 +298,8 @@ void GameFollowTest::aNewSelectionIsFollowedInOrder()
 void GameFollowTest::aGameIsNotedUsedOncePerSelection()
 {
     QStringList noted;
-    connect(m_games.get(), &GameModel::quickAccessChanged, this, [&] { noted << m_conn->gameName(); });
+    const QObject caseScope;
+    connect(m_games.get(), &GameModel::quickAccessChanged, &caseScope, [&] { noted << m_conn->gameName(); });
     selectAndFollow(Game);
     // Followed again without a new selection: not noted twice.
     m_follow->followSelectedGame();

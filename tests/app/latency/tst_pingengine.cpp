@@ -44,11 +44,12 @@ private Q_SLOTS:
     void samplesReachTheGuiThreadUntilStopped()
     {
         m_desk->answer("relay", 7, -1);
+        // Ahead of the engine, so it outlives the engine's last signal.
+        bool onGuiThread = true;
         PingEngine engine(m_desk->probes(), PingEngine::DefaultStopWait);
         QCOMPARE(engine.lastRtt(), -1);
         QSignalSpy samples(&engine, &PingEngine::sample);
         QSignalSpy running(&engine, &PingEngine::runningChanged);
-        bool onGuiThread = true;
         connect(&engine, &PingEngine::sample, this,
                 [&] { onGuiThread = onGuiThread && QThread::currentThread() == thread(); });
 
@@ -184,8 +185,8 @@ private Q_SLOTS:
 
     void anEngineDestroyedBesideAStuckThreadLeavesItToEnd()
     {
-        auto engine = std::make_unique<PingEngine>(m_desk->probes(), ShortWait);
         int samples = 0;
+        auto engine = std::make_unique<PingEngine>(m_desk->probes(), ShortWait);
         connect(engine.get(), &PingEngine::sample, this, [&samples] { ++samples; });
         const QPointer<QThread> stuck = startStuck(*engine);
         QVERIFY(stuck);

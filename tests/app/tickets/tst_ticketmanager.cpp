@@ -467,7 +467,9 @@ void TicketManagerTest::renewalOvertakenByANewList()
     // The first renewal's request has reached the service, its reply not yet
     // the client, when the tracked list changes.
     bool replaced = false;
-    connect(&m_rig->server(), &ServiceStandIn::requestReceived, this, [&](const RecordedRequest&) {
+    // The connections end with the case, ahead of the locals they write into.
+    const QObject caseScope;
+    connect(&m_rig->server(), &ServiceStandIn::requestReceived, &caseScope, [&](const RecordedRequest&) {
         if (!std::exchange(replaced, true))
             m_rig->manager().setServers(0, replacement);
     });

@@ -8,6 +8,7 @@
 // is tst_update_package.
 #include "AuthEndpoints.h"
 #include "HarnessProcess.h"
+#include "InstanceSuffix.h"
 #include "StandInProcess.h"
 #include "ThrowawayAccount.h"
 
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
-#include <QUuid>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,7 +159,7 @@ private:
     QTemporaryDir m_programs;
     QString m_harness;
     QString m_elevation;
-    QString m_suffix;
+    const InstanceSuffix m_suffix;
 };
 
 void UpdateEndToEndTest::initTestCase()
@@ -173,7 +173,6 @@ void UpdateEndToEndTest::initTestCase()
     QVERIFY(QFile::copy(HarnessProcess::harnessPath(), m_harness));
     m_elevation = m_programs.filePath(QStringLiteral("fake-elevation"));
     QVERIFY(QFile::copy(QStringLiteral(FAKE_ELEVATION), m_elevation));
-    m_suffix = QStringLiteral("-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
 void UpdateEndToEndTest::refusedPermissionKeepsItRunning_data()
@@ -197,7 +196,7 @@ void UpdateEndToEndTest::refusedPermissionKeepsItRunning()
     QFETCH(int, exitCode);
     QFETCH(QString, error);
 
-    UpdateRun run(m_harness, m_suffix, QStringLiteral("good"),
+    UpdateRun run(m_harness, m_suffix.text(), QStringLiteral("good"),
                   m_elevation + QStringLiteral(" --exit ") + QString::number(exitCode) + QStringLiteral(" --"));
     QVERIFY2(run.start(), qPrintable(run.standInErrors()));
     QVERIFY2(run.harness().waitForLine(QStringLiteral("authenticated="), ProcessTimeoutMs)
@@ -250,7 +249,7 @@ void UpdateEndToEndTest::failedDownloadsLeaveNothing()
     QFETCH(bool, cancel);
     QFETCH(QString, outcome);
 
-    UpdateRun run(m_harness, m_suffix, serves);
+    UpdateRun run(m_harness, m_suffix.text(), serves);
     QVERIFY2(run.start(), qPrintable(run.standInErrors()));
     QVERIFY2(run.harness().waitForLine(QStringLiteral("authenticated="), ProcessTimeoutMs)
                  == QLatin1String("authenticated=1"),

@@ -16,6 +16,7 @@
 // and this one purges what it installed.
 #include "AuthEndpoints.h"
 #include "HarnessProcess.h"
+#include "InstanceSuffix.h"
 #include "StandInProcess.h"
 
 #include <QDir>
@@ -24,7 +25,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 #include <QTimer>
 
@@ -220,8 +220,8 @@ void UpdatePackageTest::installsTheSignedPackage()
                                           package});
     QVERIFY2(apiUrl.startsWith(QLatin1String("http://127.0.0.1:")), qPrintable(standIn.errors()));
 
-    const QString suffix = QStringLiteral("-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    QProcessEnvironment env = HarnessProcess::environment(home.filePath(QStringLiteral(".config")), suffix);
+    const InstanceSuffix suffix;
+    QProcessEnvironment env = HarnessProcess::environment(home.filePath(QStringLiteral(".config")), suffix.text());
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("QUORVEL_API_URL"), apiUrl);
     env.insert(QStringLiteral("QUORVEL_LANG"), QStringLiteral("pt"));

@@ -244,7 +244,9 @@ void UpdateControllerTest::userInstall()
     checkAndSettle();
     QSignalSpy about(&m_rig->controller(), &UpdateController::aboutToInstall);
     QStringList statesAtAbout;
-    connect(&m_rig->controller(), &UpdateController::aboutToInstall, this,
+    // The connections end with the case, ahead of the locals they write into.
+    const QObject caseScope;
+    connect(&m_rig->controller(), &UpdateController::aboutToInstall, &caseScope,
             [&] { statesAtAbout.append(m_rig->controller().state()); });
     m_rig->stateWords().clear();
     m_rig->controller().downloadAndInstall();
@@ -831,7 +833,8 @@ void UpdateControllerTest::finishedDownloadWaitsWhenARouteCameOn()
     m_rig->controller().setUpdateAllowed([&] { return allowedNow; });
     offerInstaller(installerBytes());
     // A route comes on while the installer downloads.
-    connect(&m_rig->controller(), &UpdateController::stateChanged, this, [&] {
+    const QObject caseScope;
+    connect(&m_rig->controller(), &UpdateController::stateChanged, &caseScope, [&] {
         if (m_rig->controller().state() == QLatin1String("downloading"))
             allowedNow = false;
     });

@@ -325,12 +325,14 @@ void TestServiceStandIn::delayHoldsOnlyItsOwnConnection()
     m_standIn->script("GET", "/api/health", ScriptedReply::json(200, {{"slow", true}}).withDelay(2s),
                       ServiceStandIn::Repeat::Once);
     QStringList finished;
+    // The replies outlive a case that failed half-way; the connections end with it.
+    const QObject caseScope;
 
     QNetworkReply *slow = send("GET", "/api/health", {}, {}, 10000);
-    connect(slow, &QNetworkReply::finished, this, [&finished, slow] { finished.append(describe(slow)); });
+    connect(slow, &QNetworkReply::finished, &caseScope, [&finished, slow] { finished.append(describe(slow)); });
     QTRY_COMPARE(m_standIn->requests().size(), 1);
     QNetworkReply *quick = send("GET", "/api/health", {}, {}, 10000);
-    connect(quick, &QNetworkReply::finished, this, [&finished, quick] { finished.append(describe(quick)); });
+    connect(quick, &QNetworkReply::finished, &caseScope, [&finished, quick] { finished.append(describe(quick)); });
 
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
     QCOMPARE(finished, (QStringList{"200 " + QString::fromUtf8(HealthBody), R"(200 {"slow":true})"}));
@@ -413,8 +415,8 @@ void TestServiceStandIn::rawConnections()
 
     if (setup)
         setup(*m_standIn);
-    QTcpSocket socket;
     QByteArray received;
+    QTcpSocket socket;
     connect(&socket, &QTcpSocket::readyRead, this, [&socket, &received] { received += socket.readAll(); });
     socket.connectToHost(QHostAddress::LocalHost, m_standIn->port());
     QTRY_COMPARE(socket.state(), QAbstractSocket::ConnectedState);
