@@ -2,6 +2,7 @@
 
 #include "base/CurrentUser.h"
 #include "desktop/InstanceGuard.h"
+#include "shell/TrayText.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -163,4 +164,14 @@ void AppShell::quit()
 bool AppShell::openUrl(const QString& url)
 {
     return QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
+}
+
+QString AppShell::trayMenuLine(const QString& text) const
+{
+    return TrayText::menuLine(text);
+}
+
+QString AppShell::trayTooltip(const QString& text) const
+{
+    return TrayText::tooltip(text);
 }

@@ -67,6 +67,11 @@ public:
     // user's browser). false when no handler could be started, so the page
     // can give the address to the user; true only says one was started.
     Q_INVOKABLE bool openUrl(const QString& url);
+    // A text as the tray shows it: one menu line of a sane length (a long
+    // one cut short with an ellipsis), or the icon's whole tooltip in lines
+    // of a sane length.
+    Q_INVOKABLE QString trayMenuLine(const QString& text) const;
+    Q_INVOKABLE QString trayTooltip(const QString& text) const;
 
 Q_SIGNALS:
     void showRequested();
