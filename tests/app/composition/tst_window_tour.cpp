@@ -571,8 +571,9 @@ void WindowTourTest::diagnosticsAfterTheFailure()
     click(QStringLiteral("navSettings"));
     pressWithin(QStringLiteral("sectionChoice"), QStringLiteral("Diagnóstico"));
     QVERIFY(awaitShown(QStringLiteral("diagnosticsCard")));
+    // The line names the program it found: the development build's, beside the program.
     QCOMPARE(probe(QStringLiteral("helperLine")).value_or(QStringLiteral("(not shown)")),
-             QStringLiteral("Programa do túnel encontrado."));
+             QStringLiteral("Programa do túnel encontrado (%1).").arg(QFileInfo(sluicerPath()).canonicalFilePath()));
     QVERIFY2(!probe(QStringLiteral("adminPromptLine")).value_or(QString()).isEmpty(), "no administrator prompt line");
     QCOMPARE(probe(QStringLiteral("tunnelErrorLine")).value_or(QStringLiteral("(not shown)")),
              QStringLiteral("Último erro do túnel: ") + m_routeFailure);
