@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,10 @@ public:
     // the installed program shows the icon its entry shows, with the icon
     // built into the program where the theme has none.
     static QIcon windowIcon();
+    // The picture built into the program at the sizes the desktop's icon
+    // themes use, smallest first; a null icon where the picture is missing.
+    static QIcon builtInIcon();
+    static const QList<int> IconSizes;
     // "quorvel-instance-" + the first 12 hex digits of SHA-1 over the lower-cased user name.
     static QString serverNameFor(const QString& userName);
 
