@@ -426,6 +426,14 @@
         <source>Indisponível neste sistema</source>
         <translation>Unavailable on this system</translation>
     </message>
+    <message>
+        <source>gamemoded recusou</source>
+        <translation>gamemoded refused</translation>
+    </message>
+    <message>
+        <source>Modo de jogo (GameMode)</source>
+        <translation>Game mode (GameMode)</translation>
+    </message>
 </context>
 <context>
     <name>BoostPage</name>
@@ -612,6 +620,18 @@
     <message>
         <source>Sem permissão para liberar</source>
         <translation>No permission to free memory</translation>
+    </message>
+    <message>
+        <source>Sem permissão para liberar a memória de outros programas: só a limpeza profunda, que pede a senha de administrador</source>
+        <translation>No permission to free other programs&apos; memory: only the deep clean, which asks for the administrator password</translation>
+    </message>
+    <message>
+        <source>Indisponível neste sistema: não há perfis de energia (power-profiles-daemon) nem governador de CPU para trocar</source>
+        <translation>Unavailable on this system: there are no power profiles (power-profiles-daemon) and no CPU governor to switch</translation>
+    </message>
+    <message>
+        <source>Indisponível neste sistema: todos os núcleos do processador são do mesmo tipo</source>
+        <translation>Unavailable on this system: all of the processor&apos;s cores are of the same kind</translation>
     </message>
 </context>
 <context>
@@ -2840,10 +2860,6 @@
         <translation>DIAGNOSTICS</translation>
     </message>
     <message>
-        <source>Programa do túnel encontrado.</source>
-        <translation>Tunnel program found.</translation>
-    </message>
-    <message>
         <source>Programa do túnel ausente (%1).</source>
         <translation>Tunnel program missing (%1).</translation>
     </message>
@@ -2966,6 +2982,10 @@
     <message>
         <source>Minimizar</source>
         <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>Programa do túnel encontrado (%1).</source>
+        <translation>Tunnel program found (%1).</translation>
     </message>
 </context>
 <context>

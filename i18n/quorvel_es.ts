@@ -426,6 +426,14 @@
         <source>Indisponível neste sistema</source>
         <translation>No disponible en este sistema</translation>
     </message>
+    <message>
+        <source>gamemoded recusou</source>
+        <translation>gamemoded lo rechazó</translation>
+    </message>
+    <message>
+        <source>Modo de jogo (GameMode)</source>
+        <translation>Modo de juego (GameMode)</translation>
+    </message>
 </context>
 <context>
     <name>BoostPage</name>
@@ -612,6 +620,18 @@
     <message>
         <source>Sem permissão para liberar</source>
         <translation>Sin permiso para liberar</translation>
+    </message>
+    <message>
+        <source>Sem permissão para liberar a memória de outros programas: só a limpeza profunda, que pede a senha de administrador</source>
+        <translation>Sin permiso para liberar la memoria de otros programas: solo la limpieza profunda, que pide la contraseña de administrador</translation>
+    </message>
+    <message>
+        <source>Indisponível neste sistema: não há perfis de energia (power-profiles-daemon) nem governador de CPU para trocar</source>
+        <translation>No disponible en este sistema: no hay perfiles de energía (power-profiles-daemon) ni gobernador de CPU que cambiar</translation>
+    </message>
+    <message>
+        <source>Indisponível neste sistema: todos os núcleos do processador são do mesmo tipo</source>
+        <translation>No disponible en este sistema: todos los núcleos del procesador son del mismo tipo</translation>
     </message>
 </context>
 <context>
@@ -2840,10 +2860,6 @@
         <translation>DIAGNÓSTICO</translation>
     </message>
     <message>
-        <source>Programa do túnel encontrado.</source>
-        <translation>Programa del túnel encontrado.</translation>
-    </message>
-    <message>
         <source>Programa do túnel ausente (%1).</source>
         <translation>Falta el programa del túnel (%1).</translation>
     </message>
@@ -2966,6 +2982,10 @@
     <message>
         <source>Minimizar</source>
         <translation>Minimizar</translation>
+    </message>
+    <message>
+        <source>Programa do túnel encontrado (%1).</source>
+        <translation>Programa del túnel encontrado (%1).</translation>
     </message>
 </context>
 <context>

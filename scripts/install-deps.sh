@@ -35,6 +35,8 @@ packages=(
   iso-flags-png-320x240
   # headless display, fonts the theme falls back to, and another user for guard tests
   xvfb xauth fontconfig fonts-dejavu-core util-linux passwd
+  # the window's properties as the desktop reads them (xprop)
+  x11-utils
   # fonts whose families Qt names with their foundry, for the theme's fallback test
   fonts-urw-base35
   # an XEmbed tray host for the one window test that needs the tray icon shown

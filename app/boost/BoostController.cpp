@@ -94,7 +94,11 @@ BoostController::BoostController(BoostEnvironment environment, QObject* parent)
     sampleMemory();
     buildCleanItems();
     m_gameMode = std::make_unique<GameModeLink>(m_environment.gameModeBus);
-    connect(m_gameMode.get(), &GameModeLink::stateChanged, this, &BoostController::tweaksChanged);
+    connect(m_gameMode.get(), &GameModeLink::stateChanged, this, &BoostController::onGameModeChanged);
+    // Reading the power plan may take seconds: asked on the boost's thread.
+    QtConcurrent::run(&m_boostPool, [system = m_environment.system] {
+        return SystemBoost::missingSteps(system);
+    }).then(this, [this](const QStringList& keys) { setUnavailableSteps(keys); });
 }
 
 // Whatever is still applied is put back before the controller goes, the
@@ -213,7 +217,9 @@ void BoostController::sampleMemory()
     m_memoryTotalGb = double(figures.total) / BytesPerGb;
     m_memoryUsedGb = double(figures.total - figures.available) / BytesPerGb;
     emit memoryChanged();
-    if (m_autoFree && !m_freeing && m_memoryLoad >= m_autoFreeThreshold
+    // Without the right to page other programs out an automatic free would
+    // reach none; the user's choice stays for when the right is there.
+    if (m_autoFree && !m_freeing && m_memoryLoad >= m_autoFreeThreshold && canFreeMemory()
         && (!m_lastAutoFree.isValid() || m_lastAutoFree.secsTo(now()) >= AutoFreeSpacingSeconds))
         startAutoFree();
 }
@@ -522,11 +528,18 @@ void BoostController::applyBoost()
         return;
     m_boostGame = m_currentGame;
     m_boostPid = pid;
+    m_stepsBack = false;
     const quint64 generation = ++m_boostGeneration;
     const BoostOptions options{m_highPriority, m_noPowerThrottling, m_powerPlan, m_calmBackground, m_performanceCores};
-    QtConcurrent::run(&m_boostPool, [boost = &m_systemBoost, pid, exe = m_currentExe, options] {
-        return boost->apply(pid, exe, options);
-    }).then(this, [this, generation](const QList<BoostStepResult>& results) { onBoostApplied(generation, results); });
+    QtConcurrent::run(&m_boostPool, [boost = &m_systemBoost, pid, exe = m_currentExe, options,
+                                        system = m_environment.system] {
+        // What this system lacks, asked again with each boost: a power
+        // daemon may have come since.
+        return std::pair(boost->apply(pid, exe, options), SystemBoost::missingSteps(system));
+    }).then(this, [this, generation](const std::pair<QList<BoostStepResult>, QStringList>& done) {
+        setUnavailableSteps(done.second);
+        onBoostApplied(generation, done.first);
+    });
 }
 
 void BoostController::onBoostApplied(quint64 generation, const QList<BoostStepResult>& results)
@@ -534,6 +547,7 @@ void BoostController::onBoostApplied(quint64 generation, const QList<BoostStepRe
     if (generation != m_boostGeneration)
         return;
     m_stepResults = results;
+    m_stepsBack = true;
     updateBoostSteps();
     emit boostChanged();
     if (m_freeOnBoost)
@@ -551,6 +565,7 @@ void BoostController::restoreBoost()
     m_boostGame.clear();
     m_boostSteps.clear();
     m_stepResults.clear();
+    m_stepsBack = false;
     if (wasActive)
         emit boostChanged();
 }
@@ -587,6 +602,33 @@ void BoostController::updateBoostSteps()
             {QStringLiteral("state"), state},
             {QStringLiteral("ok"), step.state == BoostStepResult::Applied || step.state == BoostStepResult::AlreadySo}});
     }
+    // Game mode tunes the boosted game beside these steps, and counts
+    // among them while the daemon holds or refuses it.
+    const GameModeLink::State gameMode = m_gameMode->state();
+    if (m_stepsBack && (gameMode == GameModeLink::State::Held || gameMode == GameModeLink::State::Refused)) {
+        const bool held = gameMode == GameModeLink::State::Held;
+        m_boostSteps.append(QVariantMap{{QStringLiteral("label"), stepLabel(QStringLiteral("gamemode"))},
+            {QStringLiteral("state"), held ? tr("Ativo") : tr("gamemoded recusou")},
+            {QStringLiteral("ok"), held}});
+    }
+}
+
+void BoostController::setUnavailableSteps(QStringList keys)
+{
+    keys.sort();
+    if (keys == m_unavailableSteps)
+        return;
+    m_unavailableSteps = keys;
+    emit unavailableStepsChanged();
+}
+
+void BoostController::onGameModeChanged()
+{
+    emit tweaksChanged();
+    if (m_stepsBack) {
+        updateBoostSteps();
+        emit boostChanged();
+    }
 }
 
 QString BoostController::stepLabel(const QString& key)
@@ -601,6 +643,8 @@ QString BoostController::stepLabel(const QString& key)
         return tr("Apps em segundo plano");
     if (key == QLatin1String("cores"))
         return tr("Núcleos de desempenho");
+    if (key == QLatin1String("gamemode"))
+        return tr("Modo de jogo (GameMode)");
     return key;
 }
 

@@ -51,6 +51,11 @@ class BoostController : public QObject {
     // Whether the system slows programs down for power on its own, so that the
     // noPowerThrottling switch can change anything (Linux does not).
     Q_PROPERTY(bool hasPowerThrottling READ hasPowerThrottling CONSTANT)
+    // The keys of the game boost's steps this system has no setting for
+    // ("power", "plan", "cores"): asked of the system off the window's thread
+    // at the start and again with each boost. Their switches show off while
+    // so; the user's stored choice stays.
+    Q_PROPERTY(QStringList unavailableSteps READ unavailableSteps NOTIFY unavailableStepsChanged)
     Q_PROPERTY(bool boostActive READ boostActive NOTIFY boostChanged)
     Q_PROPERTY(QString boostGame READ boostGame NOTIFY boostChanged)
     Q_PROPERTY(QVariantList boostSteps READ boostSteps NOTIFY boostChanged)
@@ -89,6 +94,7 @@ public:
     bool performanceCores() const { return m_performanceCores; }
     bool freeOnBoost() const { return m_freeOnBoost; }
     bool hasPowerThrottling() const;
+    QStringList unavailableSteps() const { return m_unavailableSteps; }
     bool boostActive() const { return m_boostPid != 0; }
     QString boostGame() const { return m_boostGame; }
     QVariantList boostSteps() const { return m_boostSteps; }
@@ -156,6 +162,7 @@ signals:
     void boostChanged();
     void cleanChanged();
     void tweaksChanged();
+    void unavailableStepsChanged();
 
 private:
     // Whose processes the boost and game mode may take for the game.
@@ -184,6 +191,8 @@ private:
     void onBoostApplied(quint64 generation, const QList<BoostStepResult>& results);
     void queueRestore();
     void updateBoostSteps();
+    void setUnavailableSteps(QStringList keys);
+    void onGameModeChanged();
     void updateGameMode();
     void buildCleanItems();
     void setSizes(const PcCleaner::Sizes& sizes);
@@ -223,6 +232,9 @@ private:
     QString m_currentExe;
     QVariantList m_boostSteps;
     QList<BoostStepResult> m_stepResults;
+    // The results of the latest apply are in: the step rows are its own.
+    bool m_stepsBack = false;
+    QStringList m_unavailableSteps;
     QVariantList m_cleanItems;
     QStringList m_cleanUnchecked;
     bool m_scanning = false;

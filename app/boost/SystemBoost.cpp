@@ -408,3 +408,17 @@ bool SystemBoost::throttlesProcesses(platform::BoostSystem* system)
 {
     return (system ? *system : machine()).throttlesProcesses();
 }
+
+QStringList SystemBoost::missingSteps(platform::BoostSystem* system)
+{
+    platform::BoostSystem& on = system ? *system : machine();
+    QStringList keys;
+    if (!on.throttlesProcesses())
+        keys.append(QStringLiteral("power"));
+    const auto plan = on.activePowerPlan();
+    if (!plan || plan->empty())
+        keys.append(QStringLiteral("plan"));
+    if (performanceCpuSetIds(on.cpuClasses()).empty())
+        keys.append(QStringLiteral("cores"));
+    return keys;
+}

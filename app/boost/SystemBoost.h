@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <cstdint>
@@ -74,6 +75,11 @@ public:
     // Whether the system slows processes down for power on its own: without
     // that the power step has nothing to lift.
     static bool throttlesProcesses(platform::BoostSystem* system = nullptr);
+    // The keys of the steps that would come back unavailable here, asked
+    // without applying anything: no throttling to lift ("power"), no power
+    // plan to switch ("plan"), cores all of one class ("cores"). Reading the
+    // plan may run a tool: not for the window's thread.
+    static QStringList missingSteps(platform::BoostSystem* system = nullptr);
 
     static platform::BoostSystem& machine();
 

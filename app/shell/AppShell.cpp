@@ -2,11 +2,14 @@
 
 #include "base/CurrentUser.h"
 #include "desktop/InstanceGuard.h"
+#include "shell/TrayText.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDesktopServices>
+#include <QImage>
+#include <QPixmap>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSystemTrayIcon>
@@ -27,9 +30,25 @@ QString currentUserName()
 
 const QString AppShell::DesktopId = QStringLiteral(QUORVEL_DESKTOP_ID);
 
+const QList<int> AppShell::IconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
+
 QIcon AppShell::windowIcon()
 {
-    return QIcon::fromTheme(DesktopId, QIcon(QStringLiteral(":/qt/qml/Quorvel/assets/icon.png")));
+    return QIcon::fromTheme(DesktopId, builtInIcon());
+}
+
+// The one picture of 256 pixels alone fills the window's icon property with
+// some 256 KiB, which a reader that takes only its first part (xprop, for
+// one) shows as no icon at all: the small sizes go first, drawn once here.
+QIcon AppShell::builtInIcon()
+{
+    const QImage picture(QStringLiteral(":/qt/qml/Quorvel/assets/icon.png"));
+    QIcon icon;
+    if (picture.isNull())
+        return icon;
+    for (const int size : IconSizes)
+        icon.addPixmap(QPixmap::fromImage(picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    return icon;
 }
 
 AppShell::Names AppShell::defaultNames()
@@ -163,4 +182,14 @@ void AppShell::quit()
 bool AppShell::openUrl(const QString& url)
 {
     return QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
+}
+
+QString AppShell::trayMenuLine(const QString& text) const
+{
+    return TrayText::menuLine(text);
+}
+
+QString AppShell::trayTooltip(const QString& text) const
+{
+    return TrayText::tooltip(text);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,10 @@ public:
     // the installed program shows the icon its entry shows, with the icon
     // built into the program where the theme has none.
     static QIcon windowIcon();
+    // The picture built into the program at the sizes the desktop's icon
+    // themes use, smallest first; a null icon where the picture is missing.
+    static QIcon builtInIcon();
+    static const QList<int> IconSizes;
     // "quorvel-instance-" + the first 12 hex digits of SHA-1 over the lower-cased user name.
     static QString serverNameFor(const QString& userName);
 
@@ -67,6 +72,11 @@ public:
     // user's browser). false when no handler could be started, so the page
     // can give the address to the user; true only says one was started.
     Q_INVOKABLE bool openUrl(const QString& url);
+    // A text as the tray shows it: one menu line of a sane length (a long
+    // one cut short with an ellipsis), or the icon's whole tooltip in lines
+    // of a sane length.
+    Q_INVOKABLE QString trayMenuLine(const QString& text) const;
+    Q_INVOKABLE QString trayTooltip(const QString& text) const;
 
 Q_SIGNALS:
     void showRequested();

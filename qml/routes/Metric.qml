@@ -21,7 +21,9 @@ Rectangle {
 
     Layout.fillWidth: true
     implicitHeight: figures.implicitHeight + (metric.compact ? 14 : 16)
-    Layout.minimumHeight: implicitHeight
+    // Where the page is short of room the tile gives up its padding, never
+    // its lines.
+    Layout.minimumHeight: metric.compact ? implicitHeight : figures.implicitHeight + 4
     clip: true
     radius: 10
     color: Theme.surface2

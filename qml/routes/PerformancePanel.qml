@@ -26,8 +26,11 @@ Panel {
 
     objectName: "performancePanel"
 
-    // What the three figures need whole: the page never gives the panel less.
-    readonly property real figuresHeight: figures.implicitHeight + 2 * (compact ? 10 : 16)
+    // What the three figures need whole, each tile at its least: the page
+    // never gives the panel less, so no tile runs on below it.
+    readonly property real figuresHeight: heading.implicitHeight + avgMetric.Layout.minimumHeight
+                                          + stabilityMetric.Layout.minimumHeight + worstMetric.Layout.minimumHeight
+                                          + 3 * figures.spacing + 2 * (compact ? 10 : 16)
 
     RowLayout {
         anchors.fill: parent
@@ -43,6 +46,7 @@ Panel {
             spacing: panel.compact ? 6 : 8
 
             Text {
+                id: heading
                 text: qsTr("DESEMPENHO DA PARTIDA")
                 color: Theme.accent
                 font.family: Theme.fontSans
@@ -52,6 +56,7 @@ Panel {
             }
 
             Metric {
+                id: avgMetric
                 objectName: "avgMetric"
                 Layout.fillHeight: true
                 compact: panel.compact
@@ -63,6 +68,7 @@ Panel {
             }
 
             Metric {
+                id: stabilityMetric
                 objectName: "stabilityMetric"
                 Layout.fillHeight: true
                 compact: panel.compact
@@ -73,6 +79,7 @@ Panel {
             }
 
             Metric {
+                id: worstMetric
                 objectName: "worstMetric"
                 Layout.fillHeight: true
                 compact: panel.compact
@@ -84,6 +91,7 @@ Panel {
         }
 
         Rectangle {
+            objectName: "chartBox"
             Layout.fillWidth: true
             Layout.fillHeight: true
             radius: 10

@@ -57,7 +57,7 @@ Item {
             id: performancePanel
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.minimumHeight: page.compact ? performancePanel.figuresHeight : 230
+            Layout.minimumHeight: Math.max(page.compact ? 0 : 230, performancePanel.figuresHeight)
             compact: page.compact
         }
 
@@ -68,10 +68,15 @@ Item {
         }
 
         RowLayout {
+            // Taller where the planned places take lines from the routes;
+            // never shorter, or the last relay is cut: the match panel
+            // gives up its room first.
+            readonly property real wantedHeight: Math.max(196, routeListPanel.wantedHeight)
+
             objectName: "routeListPanel"
             Layout.fillWidth: true
-            // Taller where the planned places take lines from the routes.
-            Layout.preferredHeight: Math.max(196, routeListPanel.wantedHeight)
+            Layout.preferredHeight: wantedHeight
+            Layout.minimumHeight: wantedHeight
             spacing: 12
 
             RouteListPanel {

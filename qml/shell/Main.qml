@@ -127,10 +127,12 @@ Window {
             icon.source = "qrc:/qt/qml/Quorvel/assets/icon.png"
             visible = true
         }
-        tooltip: window.starting ? qsTr("Quorvel — ligando o túnel: %1").arg(Conn.routeLabel)
-                 : window.connected ? qsTr("Quorvel — conectado: %1").arg(Conn.routeLabel)
-                 : window.routeFailed ? qsTr("Quorvel — rota desligada: %1").arg(Conn.routeFailure)
-                 : "Quorvel"
+        // A tunnel's reason can run to a paragraph: the tooltip keeps it
+        // whole, in lines a panel can show.
+        tooltip: Shell.trayTooltip(window.starting ? qsTr("Quorvel — ligando o túnel: %1").arg(Conn.routeLabel)
+                                   : window.connected ? qsTr("Quorvel — conectado: %1").arg(Conn.routeLabel)
+                                   : window.routeFailed ? qsTr("Quorvel — rota desligada: %1").arg(Conn.routeFailure)
+                                   : "Quorvel")
         onActivated: reason => {
             if (reason !== Platform.SystemTrayIcon.Context)
                 window.showFromTray()
@@ -142,10 +144,11 @@ Window {
                 text: qsTr("Abrir o Quorvel")
                 onTriggered: window.showFromTray()
             }
-            // Says why the route went off; nothing to press.
+            // Says why the route went off; nothing to press. A long reason
+            // is cut short here and read whole in the icon's tooltip.
             Platform.MenuItem {
                 objectName: "trayRouteFailure"
-                text: qsTr("Rota desligada: %1").arg(Conn.routeFailure)
+                text: Shell.trayMenuLine(qsTr("Rota desligada: %1").arg(Conn.routeFailure))
                 visible: window.routeFailed
                 enabled: false
             }

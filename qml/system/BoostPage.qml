@@ -150,6 +150,12 @@ Item {
         property alias checked: toggleSwitch.checked
         // False for a setting this system does not have: the row only says so.
         property bool offered: true
+        // False while what the switch asks for cannot be done here: it shows
+        // off and cannot be turned on, and the hint says why. The user's
+        // stored choice stays for when it can.
+        property bool available: true
+        // Said instead of the hint while not available.
+        property string whyNot: ""
 
         signal toggled(bool checked)
 
@@ -171,7 +177,7 @@ Item {
             Text {
                 Layout.fillWidth: true
                 visible: text !== ""
-                text: toggle.hint
+                text: toggle.available || toggle.whyNot === "" ? toggle.hint : toggle.whyNot
                 textFormat: Text.PlainText
                 color: Theme.fg4
                 font.family: Theme.fontSans
@@ -184,6 +190,7 @@ Item {
             id: toggleSwitch
             objectName: "switch"
             visible: toggle.offered
+            enabled: toggle.available
             Accessible.name: toggle.label
             onToggled: checked => toggle.toggled(checked)
         }
@@ -363,11 +370,14 @@ Item {
 
                     Divider {}
 
+                    // An automatic free needs the same right as the button.
                     Toggle {
                         objectName: "autoFreeToggle"
                         label: qsTr("Limpar sozinho")
                         hint: qsTr("Quando a memória passar do limite (no máximo a cada 5 min)")
-                        checked: Boost.autoFree
+                        available: Boost.canFreeMemory
+                        whyNot: qsTr("Sem permissão para liberar a memória de outros programas: só a limpeza profunda, que pede a senha de administrador")
+                        checked: available && Boost.autoFree
                         onToggled: checked => Boost.autoFree = checked
                     }
 
@@ -376,7 +386,7 @@ Item {
                         Layout.fillWidth: true
                         options: page.thresholdOptions
                         value: Boost.autoFreeThreshold
-                        enabled: Boost.autoFree
+                        enabled: Boost.autoFree && Boost.canFreeMemory
                         opacity: enabled ? 1 : 0.45
                         onPicked: value => Boost.autoFreeThreshold = value
                     }
@@ -590,7 +600,9 @@ Item {
                         objectName: "powerPlanToggle"
                         label: qsTr("Perfil de desempenho")
                         hint: qsTr("Só enquanto joga; o perfil anterior volta depois")
-                        checked: Boost.powerPlan
+                        available: !page.listOf(Boost.unavailableSteps).includes("plan")
+                        whyNot: qsTr("Indisponível neste sistema: não há perfis de energia (power-profiles-daemon) nem governador de CPU para trocar")
+                        checked: available && Boost.powerPlan
                         onToggled: checked => Boost.powerPlan = checked
                     }
 
@@ -613,7 +625,9 @@ Item {
                         objectName: "performanceCoresToggle"
                         label: qsTr("Preferir núcleos de desempenho")
                         hint: qsTr("Processadores Intel híbridos (núcleos P e E)")
-                        checked: Boost.performanceCores
+                        available: !page.listOf(Boost.unavailableSteps).includes("cores")
+                        whyNot: qsTr("Indisponível neste sistema: todos os núcleos do processador são do mesmo tipo")
+                        checked: available && Boost.performanceCores
                         onToggled: checked => Boost.performanceCores = checked
                     }
 

@@ -427,7 +427,7 @@ Item {
                         good: Tunnel.helperAvailable && Tunnel.helperRefusal === ""
                         text: !Tunnel.helperAvailable ? qsTr("Programa do túnel ausente (%1).").arg(Tunnel.helperSought)
                               : Tunnel.helperRefusal !== "" ? qsTr("Programa do túnel recusado. %1").arg(Tunnel.helperRefusal)
-                              : qsTr("Programa do túnel encontrado.")
+                              : qsTr("Programa do túnel encontrado (%1).").arg(Tunnel.helperPath)
                     }
                     StatusLine {
                         objectName: "adminPromptLine"

@@ -279,6 +279,47 @@ private slots:
         QCOMPARE(row(boost.boostSteps(), 1).value("ok").toBool(), false);
     }
 
+    // What this system cannot do is known before any game runs (asked off
+    // the window's thread), and again with each boost; the user's choice of
+    // it stays as stored.
+    void stepsThisSystemLacks_data()
+    {
+        QTest::addColumn<bool>("throttles");
+        QTest::addColumn<bool>("hasPlan");
+        QTest::addColumn<bool>("hybridCores");
+        QTest::addColumn<QStringList>("unavailable");
+        QTest::newRow("everything") << true << true << true << QStringList{};
+        QTest::newRow("no throttling") << false << true << true << QStringList{"power"};
+        QTest::newRow("no power plan") << true << false << true << QStringList{"plan"};
+        QTest::newRow("cores of one kind") << true << true << false << QStringList{"cores"};
+        QTest::newRow("none of them") << false << false << false << QStringList{"cores", "plan", "power"};
+    }
+    void stepsThisSystemLacks()
+    {
+        QFETCH(bool, throttles);
+        QFETCH(bool, hasPlan);
+        QFETCH(bool, hybridCores);
+        QFETCH(QStringList, unavailable);
+        m_system->throttles = throttles;
+        if (!hasPlan)
+            m_system->plan.reset();
+        if (!hybridCores)
+            m_system->cores = {{0, 0}, {1, 0}};
+        settings().setValue("boost/performanceCores", true);
+        BoostController boost(environment());
+        QTRY_COMPARE(boost.unavailableSteps(), unavailable);
+        QVERIFY(boost.powerPlan() && boost.performanceCores() && boost.noPowerThrottling());
+
+        // A power daemon that comes later is found with the next boost.
+        machineWithGame();
+        m_system->plan = std::string("balanced");
+        QSignalSpy changed(&boost, &BoostController::unavailableStepsChanged);
+        boost.setRunningGame("Game", "game.exe");
+        unavailable.removeAll("plan");
+        QTRY_COMPARE(boost.unavailableSteps(), unavailable);
+        QCOMPARE(changed.count(), hasPlan ? 0 : 1);
+    }
+
     void aLanguageSwitchRetranslates()
     {
         machineWithGame();
@@ -492,6 +533,18 @@ private slots:
         QTRY_COMPARE(boost.freeHistory().size(), 4);
         QCOMPARE(boost.freeHistory().constFirst().toMap().value("source").toString(), QStringLiteral("auto"));
         QCOMPARE(boost.freeHistory().at(1).toMap().value("source").toString(), QStringLiteral("manual"));
+    }
+
+    // Without the right to page other programs out an automatic free would
+    // reach none: none starts, and the user's choice stays as stored.
+    void noAutomaticFreeWithoutTheRight()
+    {
+        m_system->figures.load = 95;
+        m_system->pageOutRight = false;
+        settings().setValue("boost/autoFree", true);
+        BoostController boost(environment()); // its first sample would start one at once
+        QVERIFY(!boost.freeing());
+        QVERIFY(boost.autoFree());
     }
 
     void withoutABoostTheGameIsTrimmedUnlessAntiCheat()

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -205,6 +206,46 @@ private slots:
         boost.setRunningGame({}, {});
         QTRY_COMPARE_WITH_TIMEOUT(boost.gameModeNote(), Ready, StartTimeoutMs);
         QCOMPARE(calls(), QStringList{call("register")});
+        stopDaemon(daemon);
+    }
+
+    // The boost card counts what tunes the game: game mode holding it is a
+    // tweak in effect beside the boost's steps, a refusal one that failed;
+    // none is counted once the game has ended.
+    void theBoostCountsGameMode_data()
+    {
+        QTest::addColumn<QStringList>("daemonArguments");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("held") << QStringList{} << Held << QStringLiteral("Ativo") << true;
+        QTest::newRow("refused") << QStringList{"--refuse"} << Refused << QStringLiteral("gamemoded recusou") << false;
+    }
+    void theBoostCountsGameMode()
+    {
+        QFETCH(QStringList, daemonArguments);
+        QFETCH(QString, note);
+        QFETCH(QString, state);
+        QFETCH(bool, ok);
+        PrivateSessionBus bus;
+        QProcess daemon;
+        QVERIFY(startDaemon(daemon, bus.address(), daemonArguments));
+        QSettings().setValue("boost/freeOnBoost", false);
+        BoostController boost(environment(bus.address()));
+        QTRY_VERIFY_WITH_TIMEOUT(boost.gameModeAvailable(), StartTimeoutMs);
+        boost.setRunningGame("Game", "game.exe");
+        QTRY_COMPARE_WITH_TIMEOUT(boost.gameModeNote(), note, StartTimeoutMs);
+        // The boost's three steps by default, then game mode.
+        QTRY_COMPARE(boost.boostSteps().size(), 4);
+        const QVariantMap gameMode = boost.boostSteps().constLast().toMap();
+        QCOMPARE(gameMode.value("label").toString(), QStringLiteral("Modo de jogo (GameMode)"));
+        QCOMPARE(gameMode.value("state").toString(), state);
+        QCOMPARE(gameMode.value("ok").toBool(), ok);
+
+        boost.setRunningGame({}, {});
+        QVERIFY(boost.boostSteps().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(boost.gameModeNote(), Ready, StartTimeoutMs);
+        QVERIFY(boost.boostSteps().isEmpty());
         stopDaemon(daemon);
     }
 

@@ -24,7 +24,8 @@
 // benchmark: "frame first <ns>" at the first frame on screen and "frame dashboard <ns>" at the first that shows
 // the dashboard, on CLOCK_MONOTONIC (the launcher's clock too), then "scenegraph <software|opengl>"; "frames" answers
 // "frames <count>" so far.
-// "minimize" and "hide" put the window away as a window manager or the tray would.
+// "minimize" and "hide" put the window away as a window manager or the tray would;
+// "winid" answers "winid <number>", the window's id on its display.
 // QUORVEL_HARNESS_PROC_ROOT points the boost's /proc at a fixture (a meminfo, no process).
 #include "DesktopOpenRecorder.h"
 #include "HarnessOutput.h"
@@ -241,6 +242,8 @@ bool runWindowStateCommand(const QString& command, QQuickWindow* window)
         window->showMinimized();
     } else if (command == QLatin1String("hide")) {
         window->hide();
+    } else if (command == QLatin1String("winid")) {
+        say(QStringLiteral("winid %1").arg(window->winId()));
     } else if (command == QLatin1String("frames")) {
         const auto* timing = static_cast<const FrameTiming*>(window->findChild<QObject*>(
             QStringLiteral("harnessFrameTiming"), Qt::FindDirectChildrenOnly));

@@ -1,11 +1,13 @@
 // The real window run by the entry harness: what closing it means under each
 // close action, with and without a tray host, a hidden start, a second start
-// bringing it back, and a drag on its title bar.
+// bringing it back, a drag on its title bar, and its icon as the desktop
+// reads it.
 #include "HarnessProcess.h"
 #include "InstanceSuffix.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <optional>
@@ -19,6 +21,7 @@ private Q_SLOTS:
     void closeActionWithoutTrayHost();
     void hiddenStartWithoutTrayHostMinimises();
     void titleBarDragMovesTheWindow();
+    void theDesktopReadsTheWindowsIcon();
     void trayHostHidesAndShows();
 
 private:
@@ -131,6 +134,33 @@ void TestWindowShell::titleBarDragMovesTheWindow()
     QVERIFY(!run.waitForLine(QStringLiteral("ready")).isEmpty());
     send(run, "drag 60 -25");
     QCOMPARE(run.waitForLine(QStringLiteral("dragged")), QStringLiteral("dragged 60 -25"));
+    send(run, "quit");
+    QCOMPARE(run.waitForExit(), 0);
+    QCOMPARE(qmlWarnings(run), QStringList());
+}
+
+// The development build's window on the display of the test command: its
+// icon property, as xprop reads it, holds the program's picture at the small
+// sizes a panel shows (the built-in one, or an installed theme's).
+void TestWindowShell::theDesktopReadsTheWindowsIcon()
+{
+    QProcessEnvironment env = environment();
+    if (!env.contains(QStringLiteral("DISPLAY")))
+        QSKIP("needs the display of the test command (scripts/test.sh starts one)");
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    HarnessProcess run(env);
+    run.start({});
+    QVERIFY(!run.waitForLine(QStringLiteral("ready")).isEmpty());
+    send(run, "winid");
+    const QString id = run.waitForLine(QStringLiteral("winid ")).mid(6);
+    QVERIFY(!id.isEmpty());
+
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_ICON")});
+    QVERIFY2(xprop.waitForFinished(10000) && xprop.exitCode() == 0, xprop.readAllStandardError().constData());
+    const QString read = QString::fromUtf8(xprop.readAllStandardOutput());
+    for (const char* size : {"16 x 16", "32 x 32", "48 x 48"})
+        QVERIFY2(read.contains(QStringLiteral("Icon (%1)").arg(QLatin1String(size))), qPrintable(read.left(300)));
     send(run, "quit");
     QCOMPARE(run.waitForExit(), 0);
     QCOMPARE(qmlWarnings(run), QStringList());

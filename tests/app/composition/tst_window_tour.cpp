@@ -245,6 +245,8 @@ private:
     bool awaitProbe(const QString& name, const QString& text);
     bool awaitEnabled(const QString& name);
     QString resize(int width, int height);
+    std::optional<QRectF> rect(const QString& name);
+    void routesPanelsFit(const QString& where);
     QString sluicerPath() const { return m_installed.filePath(QStringLiteral("bin/sluicer")); }
 
     const SettingsSandbox& m_sandbox;
@@ -400,6 +402,37 @@ bool WindowTourTest::awaitEnabled(const QString& name)
 QString WindowTourTest::resize(int width, int height)
 {
     return m_window->ask(QStringLiteral("resize %1 %2").arg(width).arg(height).toUtf8(), QStringLiteral("resized "));
+}
+
+// The first shown item of that name, in the window's coordinates.
+std::optional<QRectF> WindowTourTest::rect(const QString& name)
+{
+    const QStringList words = m_window->ask(("rect " + name).toUtf8(), QStringLiteral("rect")).split(QLatin1Char(' '));
+    if (words.size() != 6 || words[1] != name)
+        return std::nullopt;
+    return QRectF(words[2].toDouble(), words[3].toDouble(), words[4].toDouble(), words[5].toDouble());
+}
+
+// The routes page with the route on, as the real program fills it (the live
+// chart, the real texts): each figure's tile and the chart's box end inside
+// the match panel, and the panel above the path panel.
+void WindowTourTest::routesPanelsFit(const QString& where)
+{
+    const std::optional<QRectF> panel = rect(QStringLiteral("performancePanel"));
+    const std::optional<QRectF> path = rect(QStringLiteral("pathPanel"));
+    QVERIFY2(panel && path, qPrintable(where));
+    QVERIFY2(panel->bottom() <= path->top() + 0.5,
+             qPrintable(QStringLiteral("%1: the match panel ends at %2, the path panel starts at %3")
+                            .arg(where).arg(panel->bottom()).arg(path->top())));
+    for (const QString& name : {QStringLiteral("avgMetric"), QStringLiteral("stabilityMetric"),
+                                QStringLiteral("worstMetric"), QStringLiteral("chartBox")}) {
+        const std::optional<QRectF> inside = rect(name);
+        QVERIFY2(inside && !inside->isEmpty(), qPrintable(where + QLatin1Char(' ') + name));
+        QVERIFY2(panel->contains(*inside),
+                 qPrintable(QStringLiteral("%1: %2 (%3 to %4) runs out of the match panel (%5 to %6)")
+                                .arg(where, name).arg(inside->top()).arg(inside->bottom())
+                                .arg(panel->top()).arg(panel->bottom())));
+    }
 }
 
 void WindowTourTest::tourOfTheWindow()
@@ -573,8 +606,9 @@ void WindowTourTest::diagnosticsAfterTheFailure()
     click(QStringLiteral("navSettings"));
     pressWithin(QStringLiteral("sectionChoice"), QStringLiteral("Diagnóstico"));
     QVERIFY(awaitShown(QStringLiteral("diagnosticsCard")));
+    // The line names the program it found: the development build's, beside the program.
     QCOMPARE(probe(QStringLiteral("helperLine")).value_or(QStringLiteral("(not shown)")),
-             QStringLiteral("Programa do túnel encontrado."));
+             QStringLiteral("Programa do túnel encontrado (%1).").arg(QFileInfo(sluicerPath()).canonicalFilePath()));
     QVERIFY2(!probe(QStringLiteral("adminPromptLine")).value_or(QString()).isEmpty(), "no administrator prompt line");
     QCOMPARE(probe(QStringLiteral("tunnelErrorLine")).value_or(QStringLiteral("(not shown)")),
              QStringLiteral("Último erro do túnel: ") + m_routeFailure);
@@ -669,6 +703,7 @@ void WindowTourTest::routesAtMinimumSize(Language language)
         QVERIFY2(!bounds.isEmpty() && QRectF(0, 0, MinimumWidth, MinimumHeight).contains(bounds),
                  qPrintable(item + QLatin1Char(' ') + rect.join(QLatin1Char(' '))));
     }
+    routesPanelsFit(languageTag(language) + QStringLiteral(" routes at the minimum size"));
     shot(languageTag(language) + QStringLiteral("-routes-minimum-size"));
     sweep(languageTag(language) + QStringLiteral(" routes at the minimum size"));
     QVERIFY(resize(was.value(4).toInt(), was.value(5).toInt()).startsWith(QStringLiteral("resized ")));
@@ -688,6 +723,8 @@ void WindowTourTest::visitEveryPage(Language language, std::optional<Language> b
                                          probe(expected.item).value_or(QStringLiteral("(not shown)")),
                                          expected.text.in(language))));
         }
+        if (page.name == QLatin1String("routes"))
+            routesPanelsFit(tag + QStringLiteral(" routes"));
         shot(tag + QLatin1Char('-') + page.name);
         sweep(tag + QLatin1Char(' ') + page.name);
         if (before)

@@ -1,4 +1,5 @@
 #include "shell/AppShell.h"
+#include "shell/TrayText.h"
 
 #include <QDesktopServices>
 #include <QLocalSocket>
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void listeningInstanceWithoutGuardStillWins();
     void openUrlHandsTheAddressToTheDesktop();
     void theTrayIsAskedAgainOnEachCheck();
+    void trayTextsFitAPanel_data();
+    void trayTextsFitAPanel();
 
 private:
     static AppShell::Names uniqueNames()
@@ -130,6 +133,62 @@ void TestAppShell::theTrayIsAskedAgainOnEachCheck()
     QCOMPARE(changed.count(), 1);
     // Without a graphical application there is no desktop to ask.
     QVERIFY(!AppShell(uniqueNames()).trayAvailable());
+}
+
+// A tunnel's reason runs to a paragraph; given as it is, the tray's menu line
+// and tooltip were one line some 1500 pixels wide. The menu line is cut short
+// (at a word where one ends near the cut); the tooltip keeps the whole text,
+// broken between words into lines of a sane length.
+void TestAppShell::trayTextsFitAPanel_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("menuLine");
+    QTest::addColumn<QStringList>("tooltipLines");
+
+    const QString shortText = QStringLiteral("Rota desligada: Prompt refused.");
+    QTest::newRow("short, as it stands") << shortText << shortText << QStringList{shortText};
+    QTest::newRow("a reason's paragraph")
+        << QString::fromUtf8("Rota desligada: o sluicer não pôde abrir a captura: sem permissão de administrador. "
+                             "O pedido de senha foi recusado ou fechado; ligue a rota de novo e aceite o pedido, "
+                             "ou rode o Quorvel numa sessão com um agente do polkit.")
+        << QString::fromUtf8("Rota desligada: o sluicer não pôde abrir a captura: sem\u2026")
+        << QStringList{QString::fromUtf8("Rota desligada: o sluicer não pôde abrir a captura: sem"),
+                       QString::fromUtf8("permissão de administrador. O pedido de senha foi recusado"),
+                       QString::fromUtf8("ou fechado; ligue a rota de novo e aceite o pedido, ou rode"),
+                       QString::fromUtf8("o Quorvel numa sessão com um agente do polkit.")};
+    // A word longer than a line (a path) is broken inside it.
+    const QString folders = QStringLiteral("/opt/quorvel/").repeated(8);
+    const QString path = QStringLiteral("Rota desligada: ") + folders + QStringLiteral("bin/sluicer ausente");
+    QTest::newRow("one long word")
+        << path << path.left(TrayText::MenuLineChars - 1) + QChar(0x2026)
+        << QStringList{QStringLiteral("Rota desligada:"), folders.left(60),
+                       folders.mid(60) + QStringLiteral("bin/sluicer"), QStringLiteral("ausente")};
+    QTest::newRow("lines of its own")
+        << QString::fromUtf8("Quorvel — rota desligada:\nPrompt refused.")
+        << QString::fromUtf8("Quorvel — rota desligada: Prompt refused.")
+        << QStringList{QString::fromUtf8("Quorvel — rota desligada:"), QStringLiteral("Prompt refused.")};
+    // Never between the halves of a character outside the basic plane.
+    const QString xs(TrayText::MenuLineChars - 2, QLatin1Char('x'));
+    const QString wide = xs + QString::fromUtf8("\U0001F3AE") + QStringLiteral("yyyy");
+    QTest::newRow("a wide character at the cut")
+        << wide << xs + QChar(0x2026)
+        << QStringList{xs.left(60), xs.mid(60) + QString::fromUtf8("\U0001F3AE") + QStringLiteral("yyyy")};
+}
+
+void TestAppShell::trayTextsFitAPanel()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, menuLine);
+    QFETCH(QStringList, tooltipLines);
+    const AppShell shell(uniqueNames(), [] { return true; });
+
+    const QString line = shell.trayMenuLine(text);
+    QCOMPARE(line, menuLine);
+    QVERIFY(line.size() <= TrayText::MenuLineChars);
+    const QString tooltip = shell.trayTooltip(text);
+    QCOMPARE(tooltip.split(QLatin1Char('\n')), tooltipLines);
+    for (const QString& each : tooltipLines)
+        QVERIFY2(each.size() <= TrayText::TooltipLineChars, qPrintable(each));
 }
 
 QTEST_GUILESS_MAIN(TestAppShell)

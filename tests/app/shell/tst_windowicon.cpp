@@ -1,6 +1,6 @@
 // The window's icon: the theme's under the desktop entry's name where a
 // theme has it, as the installed program's icons are, and the program's own
-// where none has.
+// (the user interface module's picture, linked in) where none has.
 #include "shell/AppShell.h"
 
 #include <QGuiApplication>
@@ -40,13 +40,32 @@ void TestWindowIcon::theThemesIconUnderTheEntrysName()
     QVERIFY(!icon.pixmap(48, 48).isNull());
 }
 
+// The program's own picture at every size a theme offers, smallest first,
+// each drawn at its size.
 void TestWindowIcon::theProgramsOwnWhereNoThemeHasIt()
 {
     QTemporaryDir empty;
     QIcon::setThemeSearchPaths({empty.path()});
     QIcon::setFallbackSearchPaths({});
     QIcon::setThemeName(QStringLiteral("hicolor"));
-    QVERIFY(AppShell::windowIcon().name().isEmpty());
+    const QIcon icon = AppShell::windowIcon();
+    QVERIFY(icon.name().isEmpty());
+    QList<QSize> sizes;
+    for (const int size : AppShell::IconSizes)
+        sizes.append(QSize(size, size));
+    QCOMPARE(icon.availableSizes(), sizes);
+    QCOMPARE(sizes.constFirst(), QSize(16, 16));
+    for (const QSize& size : sizes) {
+        const QImage drawn = icon.pixmap(size).toImage();
+        QCOMPARE(drawn.size(), size);
+        // Not a blank square: the picture is drawn in it.
+        bool drawnOn = false;
+        for (int y = 0; y < drawn.height() && !drawnOn; ++y) {
+            for (int x = 0; x < drawn.width() && !drawnOn; ++x)
+                drawnOn = qAlpha(drawn.pixel(x, y)) > 0;
+        }
+        QVERIFY2(drawnOn, qPrintable(QStringLiteral("%1 px").arg(size.width())));
+    }
 }
 
 int main(int argc, char** argv)

@@ -200,6 +200,14 @@ TestCase {
         withStatus(qsTranslate("RouteControl", "Em uso: %1. Você escolheu %2: desligue e conecte de novo para trocar.")
                    .arg(model("Cidade do México")).arg(model("Buenos Aires")))
         const region = qsTranslate("Countries", "América do Sul")
+        // The relay list behind the ranked routes, as with a route on: the
+        // panel shows no loading line over them.
+        Routes.loaded = true
+        Routes.rows = [
+            { id: 1, city: "São Paulo", country: "Brasil", flag: "br", pingMs: 42 },
+            { id: 2, city: "Santiago", country: "Chile", flag: "cl", pingMs: 61 },
+            { id: 3, city: "Buenos Aires", country: "Argentina", flag: "ar", pingMs: 70 },
+        ]
         Object.assign(RoutesView, {
             here: true, canConnect: true,
             averageMs: 38, averageNote: qsTranslate("MatchFigures", "você → relay → jogo, média da partida"),
@@ -227,6 +235,12 @@ TestCase {
             const item = part(page, name)
             const bottom = item.mapToItem(page, 0, item.height).y
             verify(bottom <= page.height + 0.5, where + name + " ends at " + bottom + ", below the page")
+        }
+        // Each tile and the chart's box inside the match panel (and the
+        // panel inside the page), not run on into the path panel below it.
+        for (const name of ["avgMetric", "stabilityMetric", "worstMetric", "chartBox"]) {
+            const why = Items.leaves(part(page, name), page)
+            verify(why === "", where + name + " " + why)
         }
         for (const name of ["avgMetric", "stabilityMetric", "worstMetric"]) {
             const tile = part(page, name)

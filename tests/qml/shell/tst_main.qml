@@ -156,6 +156,12 @@ TestCase {
             { tag: "route off by a failed tunnel", connected: false, label: "", failure: "Prompt refused.",
               tooltip: "Quorvel — rota desligada: Prompt refused.", disconnect: false,
               reason: "Rota desligada: Prompt refused." },
+            // What the shell makes of them is what the tray shows: the menu's
+            // line cut to its width, the tooltip wrapped.
+            { tag: "the tray's texts as the shell shapes them", connected: false, label: "",
+              failure: "Prompt refused.", shaped: true,
+              tooltip: "tooltip: Quorvel — rota desligada: Prompt refused.", disconnect: false,
+              reason: "menu: Rota desligada: Prompt refused." },
         ]
     }
 
@@ -164,6 +170,8 @@ TestCase {
         Conn.routeLabel = data.label
         Conn.routeFailure = data.failure || ""
         Conn.tunnelStarting = data.starting === true
+        if (data.shaped)
+            Shell.trayShape = (kind, text) => kind + ": " + text
         const main = makeMain()
         compare(tray(main).tooltip, data.tooltip)
         compare(findChild(main, "trayDisconnect").visible, data.disconnect)

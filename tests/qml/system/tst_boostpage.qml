@@ -303,6 +303,9 @@ TestCase {
               title: "<b>Jogo</b>", status: "Ativo: 1 de 2 ajustes em vigor", green: true },
             { tag: "every step failed", active: true, enabled: true, running: "", game: "CS2", steps: failed,
               title: "CS2", status: "Nenhum ajuste em vigor", green: false },
+            { tag: "every step failed, game mode holds the game", active: true, enabled: true, running: "", game: "CS2",
+              steps: failed.concat([{ label: "Modo de jogo (GameMode)", state: "Ativo", ok: true }]),
+              title: "CS2", status: "Ativo: 1 de 4 ajustes em vigor", green: true },
             { tag: "steps not back yet", active: true, enabled: true, running: "", game: "CS2", steps: [],
               title: "CS2", status: "Aplicando o boost...", green: false },
         ]
@@ -501,6 +504,55 @@ TestCase {
         Boost.canFreeMemory = true
         verify(free.enabled)
         compare(free.text, "Liberar memória")
+    }
+
+    // Switches of what this system cannot do show off and cannot be turned
+    // on, and say why, whatever the user stored; the stored choice shows
+    // again once the system can. The automatic free needs the right to free
+    // other programs' memory, as the button does.
+    function test_switchesOfWhatCannotBeDone_data() {
+        const why = {
+            autoFree: "Sem permissão para liberar a memória de outros programas: só a limpeza profunda, que pede a senha de administrador",
+            plan: "Indisponível neste sistema: não há perfis de energia (power-profiles-daemon) nem governador de CPU para trocar",
+            cores: "Indisponível neste sistema: todos os núcleos do processador são do mesmo tipo",
+        }
+        return [
+            { tag: "automatic free without the right", item: "autoFreeToggle", property: "autoFree",
+              lacking: () => { Boost.canFreeMemory = false }, back: () => { Boost.canFreeMemory = true },
+              why: why.autoFree },
+            { tag: "performance profile without profiles", item: "powerPlanToggle", property: "powerPlan",
+              lacking: () => { Boost.unavailableSteps = ["cores", "plan"] }, back: () => { Boost.unavailableSteps = ["cores"] },
+              why: why.plan },
+            { tag: "performance cores on cores of one kind", item: "performanceCoresToggle", property: "performanceCores",
+              lacking: () => { Boost.unavailableSteps = ["cores"] }, back: () => { Boost.unavailableSteps = [] },
+              why: why.cores },
+        ]
+    }
+
+    function test_switchesOfWhatCannotBeDone(data) {
+        Boost[data.property] = true
+        Boost.autoFreeThreshold = 85
+        const holder = byName(data.item)
+        const control = byName("switch", holder)
+        const says = text => Items.under(holder).some(item => item.text === text && item.visible)
+        data.lacking()
+        compare(control.checked, false)
+        verify(!control.enabled)
+        verify(says(data.why), "the row does not say why")
+        verify(!says(holder.hint))
+        mouseClick(control)
+        compare(Boost[data.property], true)
+        compare(control.checked, false)
+        if (data.property === "autoFree")
+            verify(!byName("threshold").enabled)
+
+        data.back()
+        verify(control.enabled)
+        compare(control.checked, true)
+        verify(says(holder.hint), "the row lost its hint")
+        verify(!says(data.why))
+        if (data.property === "autoFree")
+            verify(byName("threshold").enabled)
     }
 
     function test_freeResultHiddenWhileEmpty() {

@@ -358,12 +358,12 @@ TestCase {
     function test_diagnosticLines_data() {
         return [
             { tag: "all present", helper: true, driver: true,
-              helperText: "Programa do túnel encontrado.", driverText: "Camada de captura (filas do netfilter e dispositivo TUN) encontrada." },
+              helperText: "Programa do túnel encontrado (/usr/libexec/quorvel/sluicer).", driverText: "Camada de captura (filas do netfilter e dispositivo TUN) encontrada." },
             { tag: "program missing", helper: false, driver: false,
               helperText: "Programa do túnel ausente (/usr/libexec/quorvel/sluicer).",
               driverText: "Camada de captura ausente. O túnel precisa do iptables e do dispositivo /dev/net/tun: instale o iptables e carregue o módulo tun." },
             { tag: "divert layer missing", helper: true, driver: false,
-              helperText: "Programa do túnel encontrado.",
+              helperText: "Programa do túnel encontrado (/usr/libexec/quorvel/sluicer).",
               driverText: "Camada de captura ausente. O túnel precisa do iptables e do dispositivo /dev/net/tun: instale o iptables e carregue o módulo tun." },
         ]
     }
@@ -381,11 +381,17 @@ TestCase {
     }
 
     // A program the trust check refuses shows as refused, with the route's
-    // reason, never as found; a missing one names where it was looked for.
+    // reason, never as found; a found one names the path it was found at,
+    // a missing one where it was looked for.
     function test_helperLine_data() {
         const refusal = "O sluicer instalado não é confiável: /usr/libexec/quorvel pode ser trocado por outro usuário além do administrador (root). Reinstale o Quorvel."
         return [
-            { tag: "trusted", available: true, refusal: "", good: true, text: "Programa do túnel encontrado." },
+            { tag: "trusted where installed", available: true, refusal: "", good: true,
+              path: "/usr/libexec/quorvel/sluicer",
+              text: "Programa do túnel encontrado (/usr/libexec/quorvel/sluicer)." },
+            { tag: "beside the build", available: true, refusal: "", good: true,
+              path: "/home/a/quorvel/build/bin/sluicer",
+              text: "Programa do túnel encontrado (/home/a/quorvel/build/bin/sluicer)." },
             { tag: "refused", available: true, refusal: refusal, good: false,
               text: "Programa do túnel recusado. " + refusal },
             { tag: "missing where installed", available: false, sought: "/usr/libexec/quorvel/sluicer", good: false,
@@ -400,6 +406,8 @@ TestCase {
         Tunnel.helperRefusal = data.refusal ?? ""
         if (data.sought)
             Tunnel.helperSought = data.sought
+        if (data.path)
+            Tunnel.helperPath = data.path
         const line = part(makePage(3), "helperLine")
         compare(part(line, "text").text, data.text)
         compare(part(line, "dot").color, data.good ? Theme.ok : Theme.warn)

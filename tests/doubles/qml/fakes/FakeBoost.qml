@@ -25,6 +25,7 @@ FakeBase {
     property bool performanceCores
     property bool freeOnBoost
     property bool hasPowerThrottling
+    property var unavailableSteps
     property var boostSteps
     property var cleanItems
     property bool scanning
@@ -62,6 +63,7 @@ FakeBase {
         performanceCores = false
         freeOnBoost = false
         hasPowerThrottling = true
+        unavailableSteps = []
         boostSteps = []
         cleanItems = []
         scanning = false

@@ -14,6 +14,7 @@ FakeBase {
     property bool helperAvailable
     property bool driverAvailable
     property string helperSought
+    property string helperPath
     property string helperRefusal
     property string adminPrompt
 
@@ -31,6 +32,7 @@ FakeBase {
         helperAvailable = true
         driverAvailable = true
         helperSought = "/usr/libexec/quorvel/sluicer"
+        helperPath = "/usr/libexec/quorvel/sluicer"
         helperRefusal = ""
         adminPrompt = "available"
     }
