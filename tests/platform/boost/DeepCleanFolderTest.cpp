@@ -83,6 +83,19 @@ TEST_F(DeepFolder, ATokenLinkIsRefusedAndStays)
     EXPECT_TRUE(fs::exists(outside().string() + "-file"));
 }
 
+// A second name for the token's file (the user's own hard link) makes it no
+// longer the one file the launcher made.
+TEST_F(DeepFolder, ATokenWithASecondLinkIsRefused)
+{
+    token(Token, 0);
+    fs::create_hard_link(folder() / TokenFile, m_folderAside());
+    const auto opened = open();
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(opened->takeToken(TokenFile, Token, 0));
+    fs::remove(m_folderAside());
+    EXPECT_TRUE(opened->takeToken(TokenFile, Token, 0));
+}
+
 TEST_F(DeepFolder, ResultsAreNewPrivateFilesInTheOpenedFolder)
 {
     const auto opened = open();
