@@ -123,15 +123,23 @@ std::optional<DebianTools::Fields> DebianTools::fieldsOf(const std::string& pack
     return parseFields(run.output);
 }
 
-std::string DebianTools::installedVersion(const std::string& package)
+std::string DebianTools::recordedVersion(const std::string& package)
 {
     const CommandRunner::Piped run = CommandRunner::runPiped(DpkgQuery,
         {"--show", "--showformat=${db:Status-Status} ${Version}", package}, {}, ToolTimeout);
-    const std::string answer = trimmed(run.output);
-    const std::string installed = "installed ";
-    if (run.exitCode != 0 || answer.rfind(installed, 0) != 0)
+    return run.exitCode == 0 ? recordedVersionOf(run.output) : std::string();
+}
+
+std::string DebianTools::recordedVersionOf(const std::string& stateAndVersion)
+{
+    const std::string answer = trimmed(stateAndVersion);
+    const std::size_t space = answer.find(' ');
+    if (space == std::string::npos)
         return {};
-    return trimmed(answer.substr(installed.size()));
+    const std::string state = answer.substr(0, space);
+    if (state == "not-installed" || state == "config-files")
+        return {};
+    return trimmed(answer.substr(space + 1));
 }
 
 bool DebianTools::isNewer(const std::string& candidate, const std::string& than)

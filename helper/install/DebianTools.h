@@ -28,9 +28,14 @@ public:
 
     // The control fields of a package file; nullopt when dpkg-deb cannot read it.
     static std::optional<Fields> fieldsOf(const std::string& packageFile);
-    // The version of `package` as dpkg has it installed; empty when it is not
-    // installed (removed with only its configuration left counts as not installed).
-    static std::string installedVersion(const std::string& package);
+    // The version dpkg records for `package`, installed or in any state of an
+    // install or removal that was interrupted (unpacked, half-configured,
+    // half-installed, awaiting or pending triggers); empty when it is not
+    // installed (removed with only its configuration left counts as not
+    // installed).
+    static std::string recordedVersion(const std::string& package);
+    // The same from dpkg-query's "<state> <version>" answer.
+    static std::string recordedVersionOf(const std::string& stateAndVersion);
     // Whether `candidate` is strictly newer than `than` in Debian's version order.
     static bool isNewer(const std::string& candidate, const std::string& than);
     // An install that was killed midway leaves dpkg with work half done, and

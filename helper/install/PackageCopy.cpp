@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <memory>
@@ -55,8 +56,11 @@ PackageCopy::Result PackageCopy::copy(TimedInput& in, int out, std::uint64_t cap
         return result;
     std::array<char, ChunkBytes> buffer {};
     for (;;) {
+        // One byte past the cap at most: enough to tell that more is coming,
+        // and nothing of the rest is taken from the stream.
+        const std::size_t wanted = std::size_t(std::min<std::uint64_t>(buffer.size(), cap - result.bytes + 1));
         std::size_t got = 0;
-        const TimedInput::Status status = in.read(buffer.data(), buffer.size(), got);
+        const TimedInput::Status status = in.read(buffer.data(), wanted, got);
         if (status == TimedInput::Status::End)
             break;
         if (status != TimedInput::Status::Data) {

@@ -15,9 +15,9 @@ class PackageCopy {
 public:
     enum class Outcome {
         Copied,
-        ReadFailed,  // the stream failed or stalled
+        ReadFailed,  // the stream failed, stalled or fell behind its pace
         WriteFailed, // root's copy could not be written (a full disk)
-        TooLarge,    // more than the cap arrived
+        TooLarge,    // more than the cap arrived; the copy holds no byte past it
     };
     struct Result {
         Outcome outcome = Outcome::ReadFailed;
@@ -30,7 +30,8 @@ public:
     // The most a package may weigh: the application's own download cap.
     static constexpr std::uint64_t SizeCap = 0x19000000;
 
-    // Copies everything `in` has left into `out`, never more than `cap` bytes.
+    // Copies everything `in` has left into `out`, never more than `cap` bytes,
+    // and reads at most one byte past the cap from `in`.
     static Result copy(TimedInput& in, int out, std::uint64_t cap = SizeCap);
 };
 

@@ -110,9 +110,11 @@ UpdateInstall::Outcome refusedCopy(const PackageCopy::Result& copied)
         say("não foi possível gravar a cópia do pacote (disco cheio?)", std::strerror(copied.error));
         return UpdateInstall::Outcome::WriteFailed;
     case PackageCopy::Outcome::ReadFailed:
-        say("a leitura do pacote falhou ou parou", std::strerror(copied.error));
+        say("a leitura do pacote falhou, parou ou ficou mais lenta que o mínimo", std::strerror(copied.error));
         return UpdateInstall::Outcome::InputFailed;
     case PackageCopy::Outcome::TooLarge:
+        say("o pacote passa do tamanho que o manifesto assinado nomeia; a leitura parou nesse tamanho");
+        return UpdateInstall::Outcome::HashMismatch;
     case PackageCopy::Outcome::Copied:
         break;
     }
@@ -122,8 +124,9 @@ UpdateInstall::Outcome refusedCopy(const PackageCopy::Result& copied)
 
 } // namespace
 
-UpdateInstall::UpdateInstall(Settings settings)
+UpdateInstall::UpdateInstall(Settings settings, const sluicer::Clock* clock)
     : m_settings(std::move(settings))
+    , m_clock(clock != nullptr ? *clock : m_systemClock)
 {
 }
 
@@ -144,7 +147,8 @@ UpdateInstall::Outcome UpdateInstall::run(const Request& request, int inputFd)
         return Outcome::BadArguments;
     if (::geteuid() != 0)
         return Outcome::NotRoot;
-    TimedInput input(inputFd, m_settings.stallLimit);
+    TimedInput input(inputFd, m_settings.stallLimit, m_clock);
+    input.keepUp(m_settings.headLimit);
     HandOver::Request handOver;
     switch (HandOver::read(input, handOver)) {
     case HandOver::Outcome::Read:
@@ -153,7 +157,7 @@ UpdateInstall::Outcome UpdateInstall::run(const Request& request, int inputFd)
         say("a entrada não traz o manifesto assinado na forma esperada");
         return Outcome::InputFailed;
     case HandOver::Outcome::Failed:
-        say("a leitura do manifesto falhou ou parou");
+        say("a leitura do manifesto falhou, parou ou passou do prazo");
         return Outcome::InputFailed;
     }
     const std::optional<ReleaseManifest> manifest
@@ -180,6 +184,7 @@ UpdateInstall::Outcome UpdateInstall::run(const Request& request, int inputFd)
         return Outcome::NoPrivateFolder;
     }
     const std::uint64_t cap = manifest->size > 0 ? manifest->size : PackageCopy::SizeCap;
+    input.keepUp(m_settings.packageGrace, m_settings.packageBytesPerSecond);
     const PackageCopy::Result copied = PackageCopy::copy(input, copy.get(), cap);
     copy = UniqueFd();
     if (copied.outcome != PackageCopy::Outcome::Copied || copied.sha256Hex != manifest->sha256Hex
@@ -194,7 +199,9 @@ UpdateInstall::Outcome UpdateInstall::run(const Request& request, int inputFd)
             fields ? fields->package + " " + fields->version + " " + fields->architecture : std::string());
         return Outcome::NotOurPackage;
     }
-    const std::string installed = DebianTools::installedVersion(PackageName);
+    // An install that was interrupted still counts: its version is what dpkg
+    // finishes before this one.
+    const std::string installed = DebianTools::recordedVersion(PackageName);
     if (!DebianTools::isNewer(fields->version, request.runningVersion)
         || (!installed.empty() && !DebianTools::isNewer(fields->version, installed))) {
         say("versão não é mais nova que a instalada", fields->version);

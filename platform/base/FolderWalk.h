@@ -30,14 +30,17 @@ public:
 
     static Opened open(const std::string& path);
 
+    enum class Access { ReadWrite, ReadOnly };
+
     // The existing file `name` directly inside the folder held by folderFd,
-    // open for reading and writing, when it is a regular file with one link
-    // that belongs to owner; otherwise invalid, with errno set (ELOOP: a link,
-    // EPERM: another type, owner or link count). The entry is held and checked
-    // before it is opened for reading or writing, so a device, FIFO or socket
-    // in its place is never opened as one, and nothing is cut: the caller
-    // truncates once it has the file.
-    static UniqueFd openOwnedFile(int folderFd, const std::string& name, uid_t owner);
+    // open for reading and writing (or reading only), when it is a regular
+    // file with one link that belongs to owner; otherwise invalid, with errno
+    // set (ELOOP: a link, EPERM: another type, owner or link count). The entry
+    // is held and checked before it is opened for reading or writing, so a
+    // device, FIFO or socket in its place is never opened as one, and nothing
+    // is cut: the caller truncates once it has the file.
+    static UniqueFd openOwnedFile(int folderFd, const std::string& name, uid_t owner,
+        Access access = Access::ReadWrite);
 
     // The caller's side, for a path it hands to such a program: every step
     // but the last `keptSteps` with its links resolved (realpath), since links

@@ -102,7 +102,7 @@ FolderWalk::Opened FolderWalk::open(const std::string& path)
     return opened;
 }
 
-UniqueFd FolderWalk::openOwnedFile(int folderFd, const std::string& name, uid_t owner)
+UniqueFd FolderWalk::openOwnedFile(int folderFd, const std::string& name, uid_t owner, Access access)
 {
     if (name.empty() || !isPlainName(name) || name.find('/') != std::string::npos) {
         errno = EINVAL;
@@ -123,7 +123,8 @@ UniqueFd FolderWalk::openOwnedFile(int folderFd, const std::string& name, uid_t 
     // Reopened through the held entry itself: whatever took the name since
     // is not what gets opened.
     const std::string self = "/proc/self/fd/" + std::to_string(entry.get());
-    UniqueFd file(::open(self.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const int mode = access == Access::ReadOnly ? O_RDONLY : O_RDWR;
+    UniqueFd file(::open(self.c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat opened {};
     if (!file.isValid() || ::fstat(file.get(), &opened) != 0)
         return {};

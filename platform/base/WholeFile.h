@@ -79,6 +79,10 @@ public:
     static Read read(const std::string& path, std::size_t limit, LastLink lastLink = LastLink::Refuse);
     // name is looked up in the folder held by folderFd.
     static Read read(int folderFd, const std::string& name, std::size_t limit, LastLink lastLink = LastLink::Refuse);
+    // A file the caller has opened (and checked) itself, read from where it
+    // stands, its start when freshly opened; the same checks of type and size
+    // apply.
+    static Read readOpened(int fd, std::size_t limit);
 };
 
 } // namespace platform

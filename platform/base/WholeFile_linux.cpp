@@ -230,8 +230,13 @@ WholeFile::Read WholeFile::read(int folderFd, const std::string& name, std::size
         const int error = errno;
         return failedRead(statusOfFailedOpen(error, lastLink), error);
     }
+    return readOpened(fd.get(), limit);
+}
+
+WholeFile::Read WholeFile::readOpened(int fd, std::size_t limit)
+{
     Read read;
-    if (::fstat(fd.get(), &read.info) != 0) {
+    if (::fstat(fd, &read.info) != 0) {
         read.error = errno;
         return read;
     }
@@ -245,7 +250,7 @@ WholeFile::Read WholeFile::read(int folderFd, const std::string& name, std::size
         return read;
     }
     read.bytes.resize(size + 1);
-    read.status = readToEnd(fd.get(), read.bytes, limit, read.error);
+    read.status = readToEnd(fd, read.bytes, limit, read.error);
     if (!read.ok())
         read.bytes.clear();
     return read;

@@ -23,9 +23,10 @@ public:
     static std::optional<DeepCleanFolder> open(const std::string& productPath, const std::string& folderName,
         uid_t owner);
 
-    // The token file: a regular file (not a link), modified between 120 s before
-    // and 5 s after nowNs, holding exactly `token`; it is deleted then. False for
-    // any failed step, the deletion included.
+    // The token file: a regular file of the folder's owner with one link (not
+    // a link itself, and checked before it is opened), modified between 120 s
+    // before and 5 s after nowNs, holding exactly `token`; it is deleted then.
+    // False for any failed step, the deletion included.
     bool takeToken(const std::string& fileName, const std::string& token, std::int64_t nowNs) const;
     // Deletes a file of the folder when present (a link is deleted as a link).
     void removeFile(const std::string& fileName) const;

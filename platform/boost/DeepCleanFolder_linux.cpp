@@ -48,8 +48,15 @@ std::optional<DeepCleanFolder> DeepCleanFolder::open(const std::string& productP
 
 bool DeepCleanFolder::takeToken(const std::string& fileName, const std::string& token, std::int64_t nowNs) const
 {
-    const auto read = WholeFile::read(m_folder.get(), fileName, TokenFileLimit, WholeFile::LastLink::Refuse);
-    if (!read.ok() || read.info.st_uid != m_owner)
+    // Held and checked before it is opened: a FIFO or a device node (hard-
+    // linked from /dev where links to others' files are allowed) in the
+    // token's place is never opened as root.
+    const UniqueFd file
+        = FolderWalk::openOwnedFile(m_folder.get(), fileName, m_owner, FolderWalk::Access::ReadOnly);
+    if (!file.isValid())
+        return false;
+    const auto read = WholeFile::readOpened(file.get(), TokenFileLimit);
+    if (!read.ok())
         return false;
     const std::int64_t modified = static_cast<std::int64_t>(read.info.st_mtim.tv_sec) * NanosPerSecond
         + read.info.st_mtim.tv_nsec;

@@ -15,9 +15,12 @@ namespace platform {
 // an AF_UNIX stream socket file of the name's last part ("quorvel-<hex>")
 // inside the run folder, where the application listens.
 //
-// A connection is trusted only when the listening process is the pinned
-// application process (SO_PEERCRED after connecting, its pidfd still alive
-// afterwards) and runs as the run folder's owner.
+// The socket file is held (O_PATH, links not followed) and checked through
+// that descriptor, and the connection goes to the held file itself
+// (/proc/self/fd/<n>): a name exchanged for a link after the check reaches
+// nothing. A connection is trusted only when the listening process is the
+// pinned application process (SO_PEERCRED after connecting, its pidfd still
+// alive afterwards) and runs as the run folder's owner.
 class AppPipe {
 public:
     enum class Refusal {

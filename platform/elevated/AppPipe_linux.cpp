@@ -20,12 +20,18 @@ bool isHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-bool isOwnersSocket(const RunFolder& folder, const std::string& name)
+// The entry itself, held without following it (a link stays a link) and
+// without opening what it is; nothing but a socket of the folder's owner is
+// kept. Connecting through this very descriptor leaves nothing to swap between
+// the check and the connect.
+UniqueFd holdOwnersSocket(const RunFolder& folder, const std::string& name)
 {
+    UniqueFd entry(::openat(folder.fd(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
-    return S_ISSOCK(info.st_mode) && info.st_uid == folder.owner();
+    if (!entry.isValid() || ::fstat(entry.get(), &info) != 0 || !S_ISSOCK(info.st_mode)
+        || info.st_uid != folder.owner())
+        return {};
+    return entry;
 }
 
 bool connectTo(int fd, const std::string& address)
@@ -79,10 +85,11 @@ AppPipe::Connected AppPipe::connect(std::string_view pipeName, const RunFolder& 
     const std::optional<std::string> name = socketFileName(pipeName);
     if (!name)
         return {std::nullopt, Refusal::BadName};
-    if (!isOwnersSocket(folder, *name))
+    const UniqueFd entry = holdOwnersSocket(folder, *name);
+    if (!entry.isValid())
         return {std::nullopt, Refusal::NotASocket};
     UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!fd.isValid() || !connectTo(fd.get(), folder.entryAddress(*name)))
+    if (!fd.isValid() || !connectTo(fd.get(), "/proc/self/fd/" + std::to_string(entry.get())))
         return {std::nullopt, Refusal::ConnectFailed};
     if (!isServedBy(fd.get(), folder, server))
         return {std::nullopt, Refusal::WrongServer};

@@ -1,7 +1,12 @@
 // The elevated side of an update up to the install itself: the hand-over of
 // the signed manifest, its signature under the release key, the copy and its
-// hash, the package's identity and version, and root's working folder. The
-// install through apt is the update's end-to-end test (label package).
+// hash, the limits on a caller that sends slowly, the package's identity and
+// version, and root's working folder. The install through apt, with dpkg's
+// state and locks, is UpdateInstallDpkgTest's and the update's end-to-end
+// test's (label package).
+#include "UpdateRequests.h"
+
+#include "common/SystemClock.h"
 #include "install/DebianTools.h"
 #include "install/HandOver.h"
 #include "install/PackageCopy.h"
@@ -10,11 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <openssl/ec.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/sha.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -22,8 +22,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -36,165 +37,71 @@ using updateinstall::HandOver;
 using updateinstall::PackageCopy;
 using updateinstall::UpdateInstall;
 using Outcome = UpdateInstall::Outcome;
+using namespace updatetest;
 
 namespace {
 
-std::string sha256Hex(const std::string& bytes)
-{
-    unsigned char sum[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), sum);
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned char byte : sum) {
-        text.push_back(Digits[byte >> 4]);
-        text.push_back(Digits[byte & 0x0f]);
-    }
-    return text;
-}
-
-std::string contentsOf(const std::string& path)
-{
-    std::string bytes;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[65536];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            bytes.append(buffer, got);
-        std::fclose(file);
-    }
-    return bytes;
-}
-
-// A folder of the test's own, gone with it.
-class Scratch {
+// Time as the request's bytes arrive: each byte the run has taken from the
+// request file moves the clock on by the step of its part, the head's or the
+// package's, so a row says how fast its caller sends and nothing sleeps.
+class PacedClock : public sluicer::Clock {
 public:
-    Scratch()
+    PacedClock(int request, std::uint64_t headBytes, std::chrono::nanoseconds headStep,
+               std::chrono::nanoseconds packageStep)
+        : m_request(request)
+        , m_headBytes(headBytes)
+        , m_headStep(headStep.count())
+        , m_packageStep(packageStep.count())
     {
-        char pattern[] = "/tmp/quorvel-update-install-XXXXXX";
-        m_path = ::mkdtemp(pattern) ? pattern : "";
     }
-    ~Scratch()
+    std::int64_t steadyMicros() const override
     {
+        const auto taken = std::uint64_t(::lseek(m_request, 0, SEEK_CUR));
+        const std::uint64_t head = std::min(taken, m_headBytes);
+        return Start + (std::int64_t(head) * m_headStep + std::int64_t(taken - head) * m_packageStep) / 1000;
+    }
+    std::uint64_t unixMicros() const override { return 0; }
+    std::uint64_t tickMillis() const override { return 0; }
+
+    static constexpr std::int64_t Start = 1'000'000;
+
+private:
+    int m_request;
+    std::uint64_t m_headBytes;
+    std::int64_t m_headStep;
+    std::int64_t m_packageStep;
+};
+
+// Root's folder of the installed program, which the program itself works in:
+// emptied of what a killed run left, before and after, unless an install
+// holds it (its lock), which must then be left alone.
+class InstalledProgramsFolder {
+public:
+    static constexpr char Path[] = "/var/cache/quorvel";
+
+    InstalledProgramsFolder() { m_clear = clearUnlessInUse(); }
+    ~InstalledProgramsFolder() { clearUnlessInUse(); }
+    InstalledProgramsFolder(const InstalledProgramsFolder&) = delete;
+    InstalledProgramsFolder& operator=(const InstalledProgramsFolder&) = delete;
+
+    bool isClear() const { return m_clear; }
+
+private:
+    static bool clearUnlessInUse()
+    {
+        const int folder = ::open(Path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0)
+            return !fs::exists(fs::symlink_status(Path));
+        const bool inUse = ::flock(folder, LOCK_EX | LOCK_NB) != 0;
         std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    std::string path(const std::string& name) const { return m_path + "/" + name; }
-
-    // A package made by dpkg-deb with these control fields and one file.
-    std::string package(const std::string& name, const std::string& version, const std::string& architecture) const
-    {
-        const std::string root = path(name + "-" + version + "-" + architecture);
-        fs::create_directories(root + "/DEBIAN");
-        fs::create_directories(root + "/usr/share/doc/" + name);
-        std::ofstream(root + "/DEBIAN/control") << "Package: " << name << "\nVersion: " << version
-                                                << "\nArchitecture: " << architecture
-                                                << "\nMaintainer: Tests <tests@example.invalid>\n"
-                                                   "Description: stand-in\n stand-in package of the tests\n";
-        std::ofstream(root + "/usr/share/doc/" + name + "/marker") << version << "\n";
-        const std::string file = root + ".deb";
-        const std::string command = "dpkg-deb --root-owner-group --build '" + root + "' '" + file + "' >/dev/null";
-        return std::system(command.c_str()) == 0 ? file : std::string();
+        if (!inUse)
+            fs::remove_all(Path, ignored);
+        ::close(folder);
+        return !inUse && !fs::exists(fs::symlink_status(Path));
     }
 
-private:
-    std::string m_path;
+    bool m_clear = false;
 };
-
-// Signs as the release does, with the test key pair the build made (the one
-// a test build builds in), or with a key of its own for a foreign signer.
-class Signer {
-public:
-    static Signer testKey()
-    {
-        Signer signer;
-        if (FILE* file = std::fopen(QUORVEL_TEST_UPDATE_KEYS "/update-key.pem", "r")) {
-            signer.m_key.reset(PEM_read_PrivateKey(file, nullptr, nullptr, nullptr));
-            std::fclose(file);
-        }
-        return signer;
-    }
-    static Signer otherKey()
-    {
-        Signer signer;
-        signer.m_key.reset(EVP_EC_gen("P-256"));
-        return signer;
-    }
-    bool isValid() const { return m_key != nullptr; }
-
-    // r|s over SHA-256 of `text`.
-    std::string sign(const std::string& text) const
-    {
-        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-        std::size_t length = 0;
-        if (!context || EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, m_key.get()) != 1
-            || EVP_DigestSign(context.get(), nullptr, &length,
-                              reinterpret_cast<const unsigned char*>(text.data()), text.size()) != 1)
-            return {};
-        std::string der(length, '\0');
-        if (EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(der.data()), &length,
-                           reinterpret_cast<const unsigned char*>(text.data()), text.size()) != 1)
-            return {};
-        const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
-        std::unique_ptr<ECDSA_SIG, decltype(&ECDSA_SIG_free)> signature(d2i_ECDSA_SIG(nullptr, &bytes, long(length)),
-                                                                         ECDSA_SIG_free);
-        unsigned char raw[64] = {};
-        if (!signature || BN_bn2binpad(ECDSA_SIG_get0_r(signature.get()), raw, 32) != 32
-            || BN_bn2binpad(ECDSA_SIG_get0_s(signature.get()), raw + 32, 32) != 32)
-            return {};
-        return std::string(reinterpret_cast<const char*>(raw), sizeof raw);
-    }
-
-private:
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> m_key{nullptr, EVP_PKEY_free};
-};
-
-std::string manifestText(const std::string& version, const std::string& hash, std::uint64_t size = 0)
-{
-    std::string text = "{\"version\":\"" + version + "\",\"url\":\"https://cdn.example.com/quorvel.deb\","
-        "\"sha256\":\"" + hash + "\"";
-    if (size > 0)
-        text += ",\"size\":" + std::to_string(size);
-    return text + "}";
-}
-
-// A file holding the hand-over's head and then `tail`, read as a stream.
-std::string requestFile(const Scratch& scratch, const std::string& head, const std::string& tail)
-{
-    static int count = 0;
-    const std::string path = scratch.path("request-" + std::to_string(++count));
-    std::ofstream(path, std::ios::binary) << head << tail;
-    return path;
-}
-
-UpdateInstall::Settings settingsFor(const std::string& folder)
-{
-    UpdateInstall::Settings settings;
-    settings.privateFolder = folder;
-    settings.releaseKey = updateinstall::ReleaseManifest::builtInKey();
-    settings.stallLimit = std::chrono::milliseconds(300);
-    return settings;
-}
-
-// The install run on a request file as the application writes one.
-Outcome runOn(const std::string& folder, const std::string& requestPath, const std::string& runningVersion = "0.4.13")
-{
-    const int fd = ::open(requestPath.c_str(), O_RDONLY | O_CLOEXEC);
-    const Outcome outcome = UpdateInstall(settingsFor(folder)).run({runningVersion}, fd);
-    ::close(fd);
-    return outcome;
-}
-
-// The install of `packageFile` under a manifest signed with the test key.
-Outcome runSigned(const Scratch& scratch, const std::string& folder, const std::string& packageFile,
-                  const std::string& version, const std::string& runningVersion = "0.4.13")
-{
-    const std::string bytes = contentsOf(packageFile);
-    const std::string text = manifestText(version, sha256Hex(bytes), bytes.size());
-    return runOn(folder, requestFile(scratch, HandOver::frame(text, Signer::testKey().sign(text)), bytes),
-                 runningVersion);
-}
 
 } // namespace
 
@@ -205,7 +112,8 @@ TEST(PackageCopy, CopiesAndHashesWhatArrives)
     std::ofstream(scratch.path("in"), std::ios::binary) << bytes;
     const int in = ::open(scratch.path("in").c_str(), O_RDONLY);
     const int out = ::open(scratch.path("out").c_str(), O_WRONLY | O_CREAT, 0600);
-    updateinstall::TimedInput input(in, std::chrono::seconds(5));
+    const sluicer::SystemClock clock;
+    updateinstall::TimedInput input(in, std::chrono::seconds(5), clock);
     const PackageCopy::Result copied = PackageCopy::copy(input, out);
     ::close(in);
     ::close(out);
@@ -215,16 +123,49 @@ TEST(PackageCopy, CopiesAndHashesWhatArrives)
     EXPECT_EQ(contentsOf(scratch.path("out")), bytes);
 }
 
-TEST(PackageCopy, StopsPastTheCap)
+// Whatever the caller goes on sending, the copy stops at the cap: one byte
+// past it is read to tell, none is written.
+TEST(PackageCopy, StopsAtTheCap)
 {
     const Scratch scratch;
-    std::ofstream(scratch.path("in"), std::ios::binary) << std::string(1001, 'x');
-    const int in = ::open(scratch.path("in").c_str(), O_RDONLY);
-    const int out = ::open(scratch.path("out").c_str(), O_WRONLY | O_CREAT, 0600);
-    updateinstall::TimedInput input(in, std::chrono::seconds(5));
-    EXPECT_EQ(PackageCopy::copy(input, out, 1000).outcome, PackageCopy::Outcome::TooLarge);
-    ::close(in);
-    ::close(out);
+    for (const std::size_t sent : {std::size_t(1001), std::size_t(300000)}) {
+        std::ofstream(scratch.path("in"), std::ios::binary) << std::string(sent, 'x');
+        const int in = ::open(scratch.path("in").c_str(), O_RDONLY);
+        const int out = ::open(scratch.path("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const sluicer::SystemClock clock;
+        updateinstall::TimedInput input(in, std::chrono::seconds(5), clock);
+        EXPECT_EQ(PackageCopy::copy(input, out, 1000).outcome, PackageCopy::Outcome::TooLarge) << sent;
+        EXPECT_EQ(::lseek(in, 0, SEEK_CUR), 1001) << sent;
+        EXPECT_LE(fs::file_size(scratch.path("out")), 1000u) << sent;
+        ::close(in);
+        ::close(out);
+    }
+}
+
+// dpkg's word for a package's state, and the version it records: every state
+// of an install or a removal under way keeps its version, which an update must
+// be newer than; a removed package's configuration files and a package dpkg
+// knows nothing of have none.
+TEST(DebianTools, KeepsTheVersionOfAnInstallUnderWay)
+{
+    struct Case {
+        const char* answer;
+        const char* version;
+    };
+    const Case cases[] = {
+        {"installed 0.5.0", "0.5.0"},
+        {"half-configured 0.5.0", "0.5.0"},
+        {"unpacked 0.5.0", "0.5.0"},
+        {"half-installed 0.5.0", "0.5.0"},
+        {"triggers-awaited 0.5.0", "0.5.0"},
+        {"triggers-pending 1:0.5.0~rc1\n", "1:0.5.0~rc1"},
+        {"config-files 0.5.0", ""},
+        {"not-installed ", ""},
+        {"half-installed ", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DebianTools::recordedVersionOf(c.answer), c.version) << c.answer;
 }
 
 // Fixed answers of dpkg's own order, which the downgrade refusal relies on.
@@ -276,7 +217,8 @@ TEST(PackageCopy, EndsAReadThatStalls)
     ASSERT_EQ(::write(ends[1], "abc", 3), 3);
     const Scratch scratch;
     const int out = ::open(scratch.path("out").c_str(), O_WRONLY | O_CREAT, 0600);
-    updateinstall::TimedInput input(ends[0], std::chrono::milliseconds(200));
+    const sluicer::SystemClock clock;
+    updateinstall::TimedInput input(ends[0], std::chrono::milliseconds(200), clock);
     const auto started = std::chrono::steady_clock::now();
     const PackageCopy::Result copied = PackageCopy::copy(input, out);
     EXPECT_EQ(copied.outcome, PackageCopy::Outcome::ReadFailed);
@@ -322,6 +264,10 @@ TEST(UpdateInstall, RefusesWhatIsNotTheSignedNewerPackage)
         std::string package;
         const char* runningVersion;
         Outcome outcome;
+        // At most this much of the package is taken from the caller, when given.
+        std::optional<std::uint64_t> packageTaken = std::nullopt;
+        // What the refusal says, when given.
+        const char* says = nullptr;
     };
     const Case cases[] = {
         {"manifest of other bytes", signedHead(manifestText("0.5.0", sha256Hex(bytes + "x"))), bytes, "0.4.13",
@@ -332,6 +278,12 @@ TEST(UpdateInstall, RefusesWhatIsNotTheSignedNewerPackage)
          "0.4.13", Outcome::HashMismatch},
         {"fewer bytes than the manifest's size", signedHead(manifestText("0.5.0", hash, bytes.size() + 1)), bytes,
          "0.4.13", Outcome::HashMismatch},
+        // The package and then more: reading stops at the signed size, and
+        // the refusal says so rather than that the hash differs.
+        {"a package running on past the manifest's size", signedHead(goodText), bytes + std::string(300000, 'x'),
+         "0.4.13", Outcome::HashMismatch, bytes.size() + 1, "passa do tamanho"},
+        {"a size past the installer's cap", signedHead(manifestText("0.5.0", hash, PackageCopy::SizeCap + 1)), bytes,
+         "0.4.13", Outcome::ManifestRefused, 0},
         {"another package", signedHead(manifestText("0.5.0", sha256Hex(contentsOf(other)))), contentsOf(other),
          "0.4.13", Outcome::NotOurPackage},
         {"another architecture", signedHead(manifestText("0.5.0", sha256Hex(contentsOf(foreign)))),
@@ -364,7 +316,67 @@ TEST(UpdateInstall, RefusesWhatIsNotTheSignedNewerPackage)
         {"a head cut short", signedHead(goodText).substr(0, 40), std::string(), "0.4.13", Outcome::InputFailed},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(runOn(folder, requestFile(scratch, c.head, c.package), c.runningVersion), c.outcome) << c.name;
+        testing::internal::CaptureStderr();
+        const Ran ran = runRequest(folder, requestFile(scratch, c.head, c.package), c.runningVersion);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ran.outcome, c.outcome) << c.name;
+        if (c.packageTaken) {
+            EXPECT_LE(ran.consumed, c.head.size() + *c.packageTaken) << c.name;
+        }
+        if (c.says) {
+            EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
+        }
+        EXPECT_FALSE(fs::exists(folder)) << c.name;
+    }
+}
+
+// A caller that sends slowly is cut off once it falls behind, whatever it
+// still sends: the head has its limit for all of it, and the package must keep
+// up with the least rate after its grace, so neither the run nor its lock
+// lasts longer than the package's size allows. Each row's caller sends at its
+// own pace (PacedClock); nothing waits.
+TEST(UpdateInstall, ACallerThatFallsBehindIsCutOffInBoundedTime)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "the elevated side runs as root";
+    const Scratch scratch;
+    const std::string folder = scratch.path("private");
+    // As large as a real package; no package at all, so a run that copies it
+    // whole ends at its identity.
+    const std::string package(4 << 20, 'p');
+    const std::string text = manifestText("0.5.0", sha256Hex(package), package.size());
+    const std::string head = HandOver::frame(text, Signer::testKey().sign(text));
+    const std::string request = requestFile(scratch, head, package);
+    using std::chrono::microseconds;
+    using std::chrono::milliseconds;
+    using std::chrono::nanoseconds;
+    using std::chrono::seconds;
+    const UpdateInstall::Settings limits = settingsFor(folder);
+
+    struct Case {
+        const char* name;
+        nanoseconds headStep; // per byte
+        nanoseconds packageStep; // per byte
+        Outcome outcome;
+        // The caller's time when the run ended is within this.
+        microseconds endsWithin;
+    };
+    const Case cases[] = {
+        // Cut at the first byte past the head's limit.
+        {"a head of one byte every 20 s", seconds(20), nanoseconds(0), Outcome::InputFailed,
+         limits.headLimit + seconds(20)},
+        {"a head of one byte every 50 ms", milliseconds(50), nanoseconds(0), Outcome::NotOurPackage, limits.headLimit},
+        // Cut at the first read past the grace and what the bytes so far have earned.
+        {"a package of 64 KiB every 20 s", nanoseconds(0), nanoseconds(seconds(20)) / 65536, Outcome::InputFailed,
+         limits.packageGrace + seconds(21)},
+        {"a package at 2 MiB/s", nanoseconds(0), nanoseconds(seconds(1)) / (2 << 20), Outcome::NotOurPackage,
+         seconds(3)},
+    };
+    for (const Case& c : cases) {
+        const int fd = ::open(request.c_str(), O_RDONLY | O_CLOEXEC);
+        const PacedClock clock(fd, head.size(), c.headStep, c.packageStep);
+        EXPECT_EQ(UpdateInstall(limits, &clock).run({"0.4.13"}, fd), c.outcome) << c.name;
+        EXPECT_LE(microseconds(clock.steadyMicros() - PacedClock::Start), c.endsWithin) << c.name;
+        ::close(fd);
         EXPECT_FALSE(fs::exists(folder)) << c.name;
     }
 }
@@ -456,7 +468,8 @@ TEST(UpdateInstall, WorksOnlyInRootsOwnFolder)
 TEST(UpdateInstall, TheProgramKeepsToItsOwnRules)
 {
     ASSERT_EQ(::geteuid(), 0u) << "the elevated side runs as root";
-    ASSERT_FALSE(fs::exists("/var/cache/quorvel")) << "another install runs, or one was left";
+    const InstalledProgramsFolder installedProgramsFolder;
+    ASSERT_TRUE(installedProgramsFolder.isClear()) << "another install runs in " << InstalledProgramsFolder::Path;
     const Scratch scratch;
     const std::string older = scratch.package("quorvel", "0.4.9", "amd64");
     ASSERT_FALSE(older.empty());

@@ -48,7 +48,9 @@ TEST(InvokerTest, TheElevationToolNamesOneUserInDecimal)
     EXPECT_TRUE(named("1000").isNamedUser(1000));
     EXPECT_FALSE(named("1000").isNamedUser(1001));
     EXPECT_FALSE(named("1000").isNamedUser(0));
-    for (const char* nobody : {"", "12x", " 1000", "+1000", "-1", "99999999999999999999"}) {
+    // Past the uid range, 2^32 + 1000 and 2^32 + 0 name nobody, not the
+    // account they would wrap onto.
+    for (const char* nobody : {"", "12x", " 1000", "+1000", "-1", "99999999999999999999", "4294968296", "4294967296"}) {
         EXPECT_TRUE(named(nobody).namesUser()) << nobody;
         EXPECT_FALSE(named(nobody).isNamedUser(1000)) << nobody;
         EXPECT_FALSE(named(nobody).isNamedUser(0)) << nobody;

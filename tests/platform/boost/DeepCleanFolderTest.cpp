@@ -1,54 +1,16 @@
 // The elevated copy's view of the deep-clean folder: only through descriptors
 // of folders that are the user's own and private.
-#include "boost/DeepCleanFolder.h"
+#include "DeepFolderFixture.h"
 
-#include "SpawnedProgram.h"
-
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
+using namespace deepfolder;
 
 namespace {
-
-constexpr std::int64_t Second = 1'000'000'000;
-const std::string Token(64, 'a');
-const std::string TokenFile = Token + ".token";
-
-class DeepFolder : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        fs::create_directories(folder());
-        ::chmod(product().c_str(), 0700);
-        ::chmod(folder().c_str(), 0700);
-    }
-
-    fs::path product() const { return m_folder.path() / "Quorvel"; }
-    fs::path folder() const { return product() / "deep-clean"; }
-    fs::path outside() const { return m_folder.path() / "target"; }
-    fs::path m_folderAside() const { return m_folder.path() / "aside"; }
-
-    // The token file written at `modifiedNs`.
-    void token(const std::string& content, std::int64_t modifiedNs) const
-    {
-        std::ofstream(folder() / TokenFile) << content;
-        const timespec times[2] = {{modifiedNs / Second, modifiedNs % Second}, {modifiedNs / Second, modifiedNs % Second}};
-        ::utimensat(AT_FDCWD, (folder() / TokenFile).c_str(), times, 0);
-    }
-
-    std::optional<platform::DeepCleanFolder> open() const
-    {
-        return platform::DeepCleanFolder::open(product().string(), "deep-clean", ::getuid());
-    }
-
-private:
-    TemporaryFolder m_folder;
-};
 
 TEST_F(DeepFolder, OpensOnlyPrivateFoldersOfTheUser)
 {
@@ -119,6 +81,19 @@ TEST_F(DeepFolder, ATokenLinkIsRefusedAndStays)
     ASSERT_TRUE(opened);
     EXPECT_FALSE(opened->takeToken(TokenFile, Token, 0));
     EXPECT_TRUE(fs::exists(outside().string() + "-file"));
+}
+
+// A second name for the token's file (the user's own hard link) makes it no
+// longer the one file the launcher made.
+TEST_F(DeepFolder, ATokenWithASecondLinkIsRefused)
+{
+    token(Token, 0);
+    fs::create_hard_link(folder() / TokenFile, m_folderAside());
+    const auto opened = open();
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(opened->takeToken(TokenFile, Token, 0));
+    fs::remove(m_folderAside());
+    EXPECT_TRUE(opened->takeToken(TokenFile, Token, 0));
 }
 
 TEST_F(DeepFolder, ResultsAreNewPrivateFilesInTheOpenedFolder)

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using platform::AppPipe;
@@ -117,6 +121,48 @@ TEST_F(AppPipeConnectTest, RefusesALinkToASocketElsewhere)
     listen(elsewhere);
     ASSERT_EQ(::symlink(elsewhere.c_str(), m_socketPath.c_str()), 0);
     EXPECT_EQ(connectAs(::getpid()).refusal, AppPipe::Refusal::NotASocket);
+}
+
+// The user swaps the socket's name with a link to another socket again and
+// again while sluicer connects: each start either reaches the socket it
+// checked or is refused, never the socket behind the link.
+TEST_F(AppPipeConnectTest, ASocketExchangedForALinkIsNeverFollowed)
+{
+    listen(m_socketPath);
+    const int checked = m_listener;
+    const std::string elsewhere = m_home.home() + "/elsewhere.sock";
+    listen(elsewhere);
+    const int behindTheLink = m_listener;
+    m_listener = checked;
+    const std::string linkPath = m_home.runFolder() + "/swapped";
+    ASSERT_EQ(::symlink(elsewhere.c_str(), linkPath.c_str()), 0);
+    for (const int listener : {checked, behindTheLink})
+        ASSERT_EQ(::fcntl(listener, F_SETFL, O_NONBLOCK), 0);
+
+    std::atomic<bool> swapping{true};
+    std::thread swapper([&] {
+        while (swapping)
+            ::renameat2(AT_FDCWD, m_socketPath.c_str(), AT_FDCWD, linkPath.c_str(), RENAME_EXCHANGE);
+    });
+    int reachedBehind = 0;
+    int connected = 0;
+    for (int start = 0; start < 1500; ++start) {
+        const AppPipe::Connected attempt = connectAs(::getpid());
+        EXPECT_TRUE(attempt.pipe || attempt.refusal == AppPipe::Refusal::NotASocket) << int(attempt.refusal);
+        connected += attempt.pipe ? 1 : 0;
+        // Drained after every start, so that no connect waits on a full backlog.
+        for (const int listener : {checked, behindTheLink}) {
+            const int accepted = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (accepted >= 0) {
+                reachedBehind += listener == behindTheLink ? 1 : 0;
+                ::close(accepted);
+            }
+        }
+    }
+    swapping = false;
+    swapper.join();
+    ::close(behindTheLink);
+    EXPECT_EQ(reachedBehind, 0) << "of " << connected << " connected starts";
 }
 
 TEST_F(AppPipeConnectTest, RefusesWhatIsNoListeningSocket)
