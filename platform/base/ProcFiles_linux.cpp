@@ -36,9 +36,10 @@ std::optional<std::string> readText(const std::string& path, std::size_t limit)
         if (got < 0)
             return std::nullopt;
         content.resize(used + static_cast<std::size_t>(got));
-        // /proc produces these files whole on each read call: a short read is
-        // the end, and stopping there saves a system call per file.
-        if (static_cast<std::size_t>(got) < want)
+        // Only a read of nothing is the end: a table such as /proc/net/unix or
+        // a process's maps comes a page of whole lines per read, however much
+        // was asked for.
+        if (got == 0)
             break;
     }
     return content;

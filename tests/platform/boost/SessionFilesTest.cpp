@@ -8,8 +8,11 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,23 @@ TEST(SessionFiles, ALockNamesARunningProcessOrNot)
         EXPECT_EQ(SessionFiles::namesRunningProcess(fd), running) << '"' << content << '"';
         ::close(fd);
     }
+}
+
+// The kernel hands its socket list out a page of lines per read: a socket
+// listed after the first page is as live as one before it.
+TEST(SessionFiles, EverySocketOfALongListIsLive)
+{
+    TemporaryFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    constexpr int Count = 200; // some 25 KiB of the list's lines, whatever else runs
+    std::vector<std::unique_ptr<sessionfixtures::BoundSocket>> sockets;
+    for (int i = 0; i < Count; ++i) {
+        sockets.push_back(std::make_unique<sessionfixtures::BoundSocket>(folder.path() / ("s" + std::to_string(i))));
+        ASSERT_TRUE(sockets.back()->isBound());
+    }
+    const SessionFiles files = SessionFiles::current();
+    for (int i = 0; i < Count; ++i)
+        EXPECT_TRUE(files.isLiveSocket((folder.path() / ("s" + std::to_string(i))).string())) << i;
 }
 
 } // namespace
