@@ -1,8 +1,9 @@
 // The composition's route-session wiring in one process against the service
 // stand-in: what follows the selected game and in which order, what a session
 // that goes on and off sets in motion (presence, history), a tunnel that
-// cannot start ending the route everywhere, signing out and the account
-// opened elsewhere ending the route, and the quit sequence's order. sluicer
+// cannot start ending the route everywhere, a route ended while the
+// administrator prompt waits reporting no figures, signing out and the
+// account opened elsewhere ending the route, and the quit sequence's order. sluicer
 // is the fake, started through a stand-in elevation tool whose answer the
 // test sets, so a route carries (or fails to carry) the game as it would.
 #include "AuthEndpoints.h"
@@ -20,11 +21,14 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -33,9 +37,27 @@ const QString Game = QStringLiteral("Counter-Strike 2");
 const QString StartPath = RouteSessionService::StartPath;
 const QString ConnectionsPath = QStringLiteral("/api/connections");
 
+constexpr const char* FigureKeys[] = {"avgPingMs", "jitterMs", "packetLossPct"};
+
 bool isEndRecord(const RecordedRequest& request, int id)
 {
     return request.method() == "POST" && request.path() == QStringLiteral("/api/connections/%1/end").arg(id);
+}
+
+// Session id's end record as the service got it; an empty object when none came.
+QJsonObject endRecordOf(const ServiceStandIn& standIn, int id)
+{
+    const QList<RecordedRequest> requests = standIn.requests();
+    const auto end = std::find_if(requests.begin(), requests.end(), [id](const RecordedRequest& r) { return isEndRecord(r, id); });
+    return end != requests.end() ? end->json().object() : QJsonObject();
+}
+
+// The record says the route carried nothing: all three figures missing.
+bool carriedNothing(const QJsonObject& endRecord)
+{
+    return !endRecord.isEmpty() && std::all_of(std::begin(FigureKeys), std::end(FigureKeys), [&](const char* key) {
+        return endRecord.value(QLatin1String(key)).toInt(0) == -1;
+    });
 }
 
 // The kinds and reasons of the events the reporter delivered, in order.
@@ -68,6 +90,8 @@ private slots:
     void aSessionOnAndOffReachesPresenceAndHistory();
     void theAccountOpenedElsewhereEndsTheRoute();
     void aTunnelThatCannotStartEndsTheRoute();
+    void aRouteEndedAtThePromptCarriedNothing_data();
+    void aRouteEndedAtThePromptCarriedNothing();
     void signingOutEndsTheRouteFirst_data();
     void signingOutEndsTheRouteFirst();
     // Last: quitting cannot be undone within one process.
@@ -233,11 +257,8 @@ void RouteWiringTest::aTunnelThatCannotStartEndsTheRoute()
     QCOMPARE(view.sessionSeries(), QVariantList());
 
     QTRY_COMPARE(m_composition->api().pendingCount(), 0);
-    const QList<RecordedRequest> requests = m_standIn->requests();
-    const auto end = std::find_if(requests.begin(), requests.end(), [id](const RecordedRequest& r) { return isEndRecord(r, id); });
-    QVERIFY2(end != requests.end(), "the session's end record");
-    for (const char* figure : {"avgPingMs", "jitterMs", "packetLossPct"})
-        QCOMPARE(end->json().object().value(QLatin1String(figure)).toInt(), -1);
+    const QJsonObject endRecord = endRecordOf(*m_standIn, id);
+    QVERIFY2(carriedNothing(endRecord), QJsonDocument(endRecord).toJson().constData());
     QVERIFY(!m_standIn->requestsTo("GET", ConnectionsPath).isEmpty());
 
     // A new start forgets the reason and carries the game.
@@ -245,6 +266,44 @@ void RouteWiringTest::aTunnelThatCannotStartEndsTheRoute()
     QVERIFY(conn.routeFailure().isEmpty());
     QTRY_COMPARE(m_composition->capture().state(), QStringLiteral("ativo"));
     conn.disconnect();
+}
+
+void RouteWiringTest::aRouteEndedAtThePromptCarriedNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("turned off") << "disconnect";
+    QTest::newRow("signed out") << "signOut";
+}
+
+// The relay's pings come in while the prompt waits; turned off or signed out
+// then, the route never carried the game, and its end record says so.
+void RouteWiringTest::aRouteEndedAtThePromptCarriedNothing()
+{
+    QFETCH(QString, how);
+    m_sluicer.holdElevation();
+    ConnectionController& conn = m_composition->conn();
+    CaptureController& capture = m_composition->capture();
+    m_standIn->clearRecord();
+    const int id = routeOn();
+    QVERIFY(id > 0);
+    QTRY_COMPARE(capture.state(), QStringLiteral("iniciando"));
+    // A sample of the relay came in, answered or lost.
+    QTRY_VERIFY(conn.lossPct() >= 0);
+    QVERIFY(conn.isTunnelStarting());
+    QVERIFY(!conn.isCarrying());
+
+    if (how == QLatin1String("signOut"))
+        m_composition->auth().logout();
+    else
+        conn.disconnect();
+    m_sluicer.answerElevation(0);
+    QVERIFY(!conn.isConnected());
+    QCOMPARE(capture.state(), QStringLiteral("parado"));
+    QTRY_COMPARE(m_composition->api().pendingCount(), 0);
+    const QJsonObject endRecord = endRecordOf(*m_standIn, id);
+    QVERIFY2(carriedNothing(endRecord), QJsonDocument(endRecord).toJson().constData());
+    if (how == QLatin1String("signOut"))
+        signIn();
 }
 
 void RouteWiringTest::signingOutEndsTheRouteFirst_data()
