@@ -156,6 +156,9 @@ TestCase {
             { tag: "route off by a failed tunnel", connected: false, label: "", failure: "Prompt refused.",
               tooltip: "Quorvel — rota desligada: Prompt refused.", disconnect: false,
               reason: "Rota desligada: Prompt refused." },
+            { tag: "route on without a tunnel: why, and it can be turned off", connected: true, label: "Miami, US",
+              failure: "No tickets now.", tooltip: "Quorvel — rota sem túnel: No tickets now.", disconnect: true,
+              reason: "Rota sem túnel: No tickets now." },
         ]
     }
 
