@@ -22,6 +22,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -280,9 +281,16 @@ void RouteWiringTest::aRouteEndedAtThePromptCarriedNothing_data()
 void RouteWiringTest::aRouteEndedAtThePromptCarriedNothing()
 {
     QFETCH(QString, how);
-    m_sluicer.holdElevation();
     ConnectionController& conn = m_composition->conn();
     CaptureController& capture = m_composition->capture();
+    // Whatever fails here, the next cases start signed in, with no route and prompts answered.
+    const auto afterwards = qScopeGuard([&] {
+        m_sluicer.answerElevation(0);
+        conn.disconnect();
+        if (!m_composition->auth().authenticated())
+            signIn();
+    });
+    m_sluicer.holdElevation();
     m_standIn->clearRecord();
     const int id = routeOn();
     QVERIFY(id > 0);
@@ -296,14 +304,11 @@ void RouteWiringTest::aRouteEndedAtThePromptCarriedNothing()
         m_composition->auth().logout();
     else
         conn.disconnect();
-    m_sluicer.answerElevation(0);
     QVERIFY(!conn.isConnected());
     QCOMPARE(capture.state(), QStringLiteral("parado"));
     QTRY_COMPARE(m_composition->api().pendingCount(), 0);
     const QJsonObject endRecord = endRecordOf(*m_standIn, id);
     QVERIFY2(carriedNothing(endRecord), QJsonDocument(endRecord).toJson().constData());
-    if (how == QLatin1String("signOut"))
-        signIn();
 }
 
 void RouteWiringTest::signingOutEndsTheRouteFirst_data()

@@ -13,6 +13,7 @@
 #include "SettingsSandbox.h"
 
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -133,6 +134,11 @@ void RoutesViewTest::whileThePromptWaitsNothingReadsAsCarried()
     conn.selectGame(Game);
     m_composition->choice().choose(1);
     QTRY_VERIFY(m_view->canConnect());
+    // Whatever fails here, the next cases start with no route and prompts answered.
+    const auto afterwards = qScopeGuard([&] {
+        m_capture.answerElevation(0);
+        conn.disconnect();
+    });
     m_capture.holdElevation();
     m_view->toggleRoute();
     QTRY_COMPARE(m_composition->capture().state(), QStringLiteral("iniciando"));
@@ -155,7 +161,6 @@ void RoutesViewTest::whileThePromptWaitsNothingReadsAsCarried()
         QVERIFY2(!row.toMap().value(QStringLiteral("inUse")).toBool(), qPrintable(row.toMap().value("name").toString()));
 
     // The button cancels the start.
-    m_capture.answerElevation(0);
     m_view->toggleRoute();
     QVERIFY(!conn.isConnected());
     QCOMPARE(m_composition->capture().state(), QStringLiteral("parado"));
