@@ -1,7 +1,8 @@
 // The composition's route-session wiring in one process against the service
 // stand-in: what follows the selected game and in which order, what a session
 // that goes on and off sets in motion (presence, history), a tunnel that
-// cannot start ending the route everywhere, a route ended while the
+// cannot start ending the route everywhere, one that cannot be planned
+// leaving the route on and saying why, a route ended while the
 // administrator prompt waits reporting no figures, signing out and the
 // account opened elsewhere ending the route, and the quit sequence's order. sluicer
 // is the fake, started through a stand-in elevation tool whose answer the
@@ -91,6 +92,7 @@ private slots:
     void aSessionOnAndOffReachesPresenceAndHistory();
     void theAccountOpenedElsewhereEndsTheRoute();
     void aTunnelThatCannotStartEndsTheRoute();
+    void aTunnelThatCannotBePlannedLeavesTheRouteOnSayingWhy();
     void aRouteEndedAtThePromptCarriedNothing_data();
     void aRouteEndedAtThePromptCarriedNothing();
     void signingOutEndsTheRouteFirst_data();
@@ -100,8 +102,9 @@ private slots:
 
 private:
     void signIn();
-    // Turns a session on for Game through the first relay; its service id.
-    int routeOn();
+    // Turns a session on for Game through the first relay (São Paulo), or
+    // the second (Miami); its service id.
+    int routeOn(int relay = 1);
     StandInCapture m_sluicer;
     std::unique_ptr<ServiceStandIn> m_standIn;
     std::unique_ptr<AuthEndpoints> m_accounts;
@@ -138,13 +141,14 @@ void RouteWiringTest::signIn()
     QVERIFY(RouteSessionService::signIn(*m_composition));
 }
 
-int RouteWiringTest::routeOn()
+int RouteWiringTest::routeOn(int relay)
 {
     ConnectionController& conn = m_composition->conn();
     conn.selectGame(Game);
     const int id = m_service->nextConnectionId();
     QSignalSpy started(&conn, &ConnectionController::sessionStarted);
-    conn.connectTo(1, QStringLiteral("São Paulo, BR"), QStringLiteral("127.0.0.1"), m_service->relayPort());
+    conn.connectTo(relay, relay == 1 ? QStringLiteral("São Paulo, BR") : QStringLiteral("Miami, US"),
+                   QStringLiteral("127.0.0.1"), m_service->relayPort());
     if (!started.wait(5000) || !conn.isConnected())
         return -1;
     return id;
@@ -267,6 +271,40 @@ void RouteWiringTest::aTunnelThatCannotStartEndsTheRoute()
     QVERIFY(conn.routeFailure().isEmpty());
     QTRY_COMPARE(m_composition->capture().state(), QStringLiteral("ativo"));
     conn.disconnect();
+}
+
+// The ticket service errs: the route stays on, but nothing is tunnelled,
+// and the routes page says so and why; turned off, it carried nothing.
+void RouteWiringTest::aTunnelThatCannotBePlannedLeavesTheRouteOnSayingWhy()
+{
+    ConnectionController& conn = m_composition->conn();
+    const auto afterwards = qScopeGuard([&] {
+        m_standIn->clearScripts();
+        conn.disconnect();
+    });
+    m_standIn->script("POST", QStringLiteral("/api/tunnel/tickets"), ScriptedReply::error(500, QStringLiteral("internal")),
+                      ServiceStandIn::Repeat::Always);
+    m_standIn->clearRecord();
+    // Through the relay no session used yet, whose tickets are still to be had.
+    const int id = routeOn(2);
+    QVERIFY(id > 0);
+    QTRY_VERIFY(!conn.isTunnelStarting());
+
+    const QString reason = QStringLiteral("Não foi possível obter acesso à rota agora. Tente de novo em instantes.");
+    QVERIFY(conn.isConnected());
+    QVERIFY(!conn.isCarrying());
+    QCOMPARE(conn.routeFailure(), reason);
+    QCOMPARE(m_composition->capture().state(), QStringLiteral("parado"));
+    const RoutesView& view = m_composition->routesView();
+    QTRY_COMPARE(view.statusText(), QStringLiteral("A rota não leva o jogo: %1").arg(reason));
+    QVERIFY(view.statusWarns());
+    QVERIFY(view.here());
+    QCOMPARE(view.routesInUse(), QStringLiteral("sem túnel"));
+
+    conn.disconnect();
+    QTRY_COMPARE(m_composition->api().pendingCount(), 0);
+    const QJsonObject endRecord = endRecordOf(*m_standIn, id);
+    QVERIFY2(carriedNothing(endRecord), QJsonDocument(endRecord).toJson().constData());
 }
 
 void RouteWiringTest::aRouteEndedAtThePromptCarriedNothing_data()
