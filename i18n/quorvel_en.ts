@@ -829,6 +829,22 @@
         <source>Esta área de trabalho não mostra ícones na bandeja: a janela fica minimizada no painel e o app continua aberto.</source>
         <translation>This desktop shows no tray icons: the window stays minimized in the panel and the app keeps running.</translation>
     </message>
+    <message>
+        <source>O túnel da rota está ligando (%1). Na bandeja ele continua ligando.</source>
+        <translation>The route&apos;s tunnel is starting (%1). In the tray it keeps starting.</translation>
+    </message>
+    <message>
+        <source>A rota está ligada sem túnel (%1): o jogo segue direto. Na bandeja o app continua aberto.</source>
+        <translation>The route is on without a tunnel (%1): the game goes direct. In the tray the app stays open.</translation>
+    </message>
+    <message>
+        <source>O túnel da rota está ligando (%1). Com a janela minimizada ele continua ligando.</source>
+        <translation>The route&apos;s tunnel is starting (%1). With the window minimized it keeps starting.</translation>
+    </message>
+    <message>
+        <source>A rota está ligada sem túnel (%1): o jogo segue direto. Com a janela minimizada o app continua aberto.</source>
+        <translation>The route is on without a tunnel (%1): the game goes direct. With the window minimized the app stays open.</translation>
+    </message>
 </context>
 <context>
     <name>ConnectionController</name>
@@ -898,6 +914,10 @@
     <message>
         <source>nenhuma rota em uso</source>
         <translation>no route in use</translation>
+    </message>
+    <message>
+        <source>sem túnel</source>
+        <translation>no tunnel</translation>
     </message>
 </context>
 <context>
@@ -1028,6 +1048,14 @@
     <message>
         <source>rota não ligou</source>
         <translation>route never started</translation>
+    </message>
+    <message>
+        <source>LIGANDO O TÚNEL</source>
+        <translation>STARTING THE TUNNEL</translation>
+    </message>
+    <message>
+        <source>SEM TÚNEL</source>
+        <translation>NO TUNNEL</translation>
     </message>
 </context>
 <context>
@@ -1168,6 +1196,18 @@
     <message>
         <source>ROTA DESLIGADA</source>
         <translation>ROUTE OFF</translation>
+    </message>
+    <message>
+        <source>ROTA SEM TÚNEL</source>
+        <translation>ROUTE WITHOUT A TUNNEL</translation>
+    </message>
+    <message>
+        <source>Ligando o túnel · %1</source>
+        <translation>Starting the tunnel · %1</translation>
+    </message>
+    <message>
+        <source>Rota sem túnel · %1</source>
+        <translation>Route without a tunnel · %1</translation>
     </message>
 </context>
 <context>
@@ -1348,6 +1388,10 @@
     <message>
         <source>Sessão</source>
         <translation>Session</translation>
+    </message>
+    <message>
+        <source>ligando o túnel...</source>
+        <translation>starting the tunnel...</translation>
     </message>
 </context>
 <context>
@@ -1827,6 +1871,14 @@
         <source>Rota desligada: %1</source>
         <translation>Route off: %1</translation>
     </message>
+    <message>
+        <source>Quorvel — rota sem túnel: %1</source>
+        <translation>Quorvel — route without a tunnel: %1</translation>
+    </message>
+    <message>
+        <source>Rota sem túnel: %1</source>
+        <translation>Route without a tunnel: %1</translation>
+    </message>
 </context>
 <context>
     <name>MatchFigures</name>
@@ -1873,6 +1925,14 @@
     <message>
         <source>você → relay → última chamada</source>
         <translation>you → relay → last call&apos;s server</translation>
+    </message>
+    <message>
+        <source>Ligando o túnel: a partida é medida quando ele levar o jogo.</source>
+        <translation>Starting the tunnel: the match is measured once it carries the game.</translation>
+    </message>
+    <message>
+        <source>Sem túnel: a partida não passa pela rota.</source>
+        <translation>No tunnel: the match does not go through the route.</translation>
     </message>
 </context>
 <context>
@@ -2167,6 +2227,10 @@
     <message>
         <source>Tirar da lista</source>
         <translation>Remove from list</translation>
+    </message>
+    <message>
+        <source>Sem túnel</source>
+        <translation>No tunnel</translation>
     </message>
 </context>
 <context>
@@ -2499,6 +2563,10 @@
     <message>
         <source>A rota foi desligada: %1</source>
         <translation>The route was turned off: %1</translation>
+    </message>
+    <message>
+        <source>A rota não leva o jogo: %1</source>
+        <translation>The route is not carrying the game: %1</translation>
     </message>
 </context>
 <context>
@@ -3056,6 +3124,10 @@
     <message>
         <source>Rota desligada · %1</source>
         <translation>Route off · %1</translation>
+    </message>
+    <message>
+        <source>Rota sem túnel · %1</source>
+        <translation>Route without a tunnel · %1</translation>
     </message>
 </context>
 <context>

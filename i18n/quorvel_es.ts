@@ -829,6 +829,22 @@
         <source>Esta área de trabalho não mostra ícones na bandeja: a janela fica minimizada no painel e o app continua aberto.</source>
         <translation>Este escritorio no muestra íconos en la bandeja: la ventana queda minimizada en el panel y la app sigue abierta.</translation>
     </message>
+    <message>
+        <source>O túnel da rota está ligando (%1). Na bandeja ele continua ligando.</source>
+        <translation>El túnel de la ruta se está iniciando (%1). En la bandeja sigue iniciándose.</translation>
+    </message>
+    <message>
+        <source>A rota está ligada sem túnel (%1): o jogo segue direto. Na bandeja o app continua aberto.</source>
+        <translation>La ruta está activada sin túnel (%1): el juego sigue directo. En la bandeja la app sigue abierta.</translation>
+    </message>
+    <message>
+        <source>O túnel da rota está ligando (%1). Com a janela minimizada ele continua ligando.</source>
+        <translation>El túnel de la ruta se está iniciando (%1). Con la ventana minimizada sigue iniciándose.</translation>
+    </message>
+    <message>
+        <source>A rota está ligada sem túnel (%1): o jogo segue direto. Com a janela minimizada o app continua aberto.</source>
+        <translation>La ruta está activada sin túnel (%1): el juego sigue directo. Con la ventana minimizada la app sigue abierta.</translation>
+    </message>
 </context>
 <context>
     <name>ConnectionController</name>
@@ -898,6 +914,10 @@
     <message>
         <source>nenhuma rota em uso</source>
         <translation>ninguna ruta en uso</translation>
+    </message>
+    <message>
+        <source>sem túnel</source>
+        <translation>sin túnel</translation>
     </message>
 </context>
 <context>
@@ -1028,6 +1048,14 @@
     <message>
         <source>rota não ligou</source>
         <translation>la ruta no se activó</translation>
+    </message>
+    <message>
+        <source>LIGANDO O TÚNEL</source>
+        <translation>INICIANDO EL TÚNEL</translation>
+    </message>
+    <message>
+        <source>SEM TÚNEL</source>
+        <translation>SIN TÚNEL</translation>
     </message>
 </context>
 <context>
@@ -1168,6 +1196,18 @@
     <message>
         <source>ROTA DESLIGADA</source>
         <translation>RUTA DESACTIVADA</translation>
+    </message>
+    <message>
+        <source>ROTA SEM TÚNEL</source>
+        <translation>RUTA SIN TÚNEL</translation>
+    </message>
+    <message>
+        <source>Ligando o túnel · %1</source>
+        <translation>Iniciando el túnel · %1</translation>
+    </message>
+    <message>
+        <source>Rota sem túnel · %1</source>
+        <translation>Ruta sin túnel · %1</translation>
     </message>
 </context>
 <context>
@@ -1348,6 +1388,10 @@
     <message>
         <source>Sessão</source>
         <translation>Sesión</translation>
+    </message>
+    <message>
+        <source>ligando o túnel...</source>
+        <translation>iniciando el túnel...</translation>
     </message>
 </context>
 <context>
@@ -1827,6 +1871,14 @@
         <source>Rota desligada: %1</source>
         <translation>Ruta desactivada: %1</translation>
     </message>
+    <message>
+        <source>Quorvel — rota sem túnel: %1</source>
+        <translation>Quorvel — ruta sin túnel: %1</translation>
+    </message>
+    <message>
+        <source>Rota sem túnel: %1</source>
+        <translation>Ruta sin túnel: %1</translation>
+    </message>
 </context>
 <context>
     <name>MatchFigures</name>
@@ -1873,6 +1925,14 @@
     <message>
         <source>você → relay → última chamada</source>
         <translation>tú → relay → última llamada</translation>
+    </message>
+    <message>
+        <source>Ligando o túnel: a partida é medida quando ele levar o jogo.</source>
+        <translation>Iniciando el túnel: la partida se mide cuando lleve el juego.</translation>
+    </message>
+    <message>
+        <source>Sem túnel: a partida não passa pela rota.</source>
+        <translation>Sin túnel: la partida no pasa por la ruta.</translation>
     </message>
 </context>
 <context>
@@ -2167,6 +2227,10 @@
     <message>
         <source>Tirar da lista</source>
         <translation>Quitar de la lista</translation>
+    </message>
+    <message>
+        <source>Sem túnel</source>
+        <translation>Sin túnel</translation>
     </message>
 </context>
 <context>
@@ -2499,6 +2563,10 @@
     <message>
         <source>A rota foi desligada: %1</source>
         <translation>La ruta se desactivó: %1</translation>
+    </message>
+    <message>
+        <source>A rota não leva o jogo: %1</source>
+        <translation>La ruta no lleva el juego: %1</translation>
     </message>
 </context>
 <context>
@@ -3056,6 +3124,10 @@
     <message>
         <source>Rota desligada · %1</source>
         <translation>Ruta desactivada · %1</translation>
+    </message>
+    <message>
+        <source>Rota sem túnel · %1</source>
+        <translation>Ruta sin túnel · %1</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include "shell/QuitSignalNotifier.h"
 #include "shell/SceneGraphChoice.h"
 #include "shell/WindowFit.h"
+#include "sluicer/CaptureController.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -110,8 +111,11 @@ int runWindow(const EntryOptions& options, bool& restart)
     QuitSignalNotifier quitSignals;
     QObject::connect(&quitSignals, &QuitSignalNotifier::quitRequested, &shell, &AppShell::quit);
 
+    CaptureSettings capture;
+    if (options.adjustCapture)
+        options.adjustCapture(capture);
     auto composition = std::make_unique<Composition>(shell, QCoreApplication::arguments(),
-        options.boostEnvironment ? options.boostEnvironment() : BoostEnvironment{});
+        options.boostEnvironment ? options.boostEnvironment() : BoostEnvironment{}, std::move(capture));
     if (options.composed)
         options.composed(*composition);
 

@@ -11,6 +11,7 @@
 
 class Composition;
 class QQmlApplicationEngine;
+struct CaptureSettings;
 
 // What the program's entry needs from outside the core library. The program
 // passes its own window and modes; test programs pass doubles.
@@ -22,6 +23,9 @@ struct EntryOptions {
     std::optional<AppShell::Names> instanceNames;
     // What the system boost reaches; the machine's by default.
     std::function<BoostEnvironment()> boostEnvironment;
+    // Adjusts where capture finds sluicer and how it starts it; the
+    // installed program's settings by default.
+    std::function<void(CaptureSettings&)> adjustCapture;
     // Called once the back end is composed, before the window loads and
     // before anything starts.
     std::function<void(Composition&)> composed;

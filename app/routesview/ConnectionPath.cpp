@@ -44,8 +44,8 @@ void ConnectionPath::setNodes(const RoutesFacts& facts, const RouteSelection& se
 {
     relayName = selection.used ? selection.used->placeName() : tr("sem rota");
     relayFlag = selection.used ? selection.used->flag : QString();
-    relaySublabel = selection.here && facts.pathCount > 1 ? tr("relay · %1 caminhos").arg(facts.pathCount)
-                                                          : tr("relay");
+    relaySublabel = selection.carrying && facts.pathCount > 1 ? tr("relay · %1 caminhos").arg(facts.pathCount)
+                                                              : tr("relay");
     // A live server always wins over the one remembered from the last call.
     if (!facts.liveServer.isEmpty())
         serverSublabel = facts.liveServer;
@@ -58,7 +58,7 @@ void ConnectionPath::setNodes(const RoutesFacts& facts, const RouteSelection& se
 // measure toward.
 void ConnectionPath::setNews(const RoutesFacts& facts, const RouteSelection& selection)
 {
-    if (selection.here && !facts.tcpNote.isEmpty()) {
+    if (selection.carrying && !facts.tcpNote.isEmpty()) {
         news = facts.tcpNote;
         newsTone = facts.tcpNoteWarns ? Tone::Warning : Tone::Good;
     } else if (!facts.hint.isEmpty()) {
@@ -75,8 +75,10 @@ void ConnectionPath::setRoutesInUse(const RoutesFacts& facts, const RouteSelecti
 {
     if (selection.here && facts.tunnelStarting)
         routesInUse = tr("ligando o túnel...");
-    else if (selection.here)
+    else if (selection.carrying)
         routesInUse = tr("%1/%2 rotas em uso").arg(std::max(1, facts.pathCount)).arg(std::max(1, facts.routeCount));
+    else if (selection.here)
+        routesInUse = tr("sem túnel");
     else if (selection.elsewhere)
         routesInUse = tr("rota em uso por %1").arg(facts.sessionGame);
     else

@@ -20,9 +20,9 @@ MatchFigures MatchFigures::from(const RoutesFacts& facts, const RouteSelection& 
 {
     MatchFigures figures;
     const int offset = std::max(0, legs.gameMs);
-    figures.averageMs = toGame(selection.here, facts.sessionAvgMs, offset);
-    figures.worstMs = toGame(selection.here, facts.worstPingMs, offset);
-    if (selection.here) {
+    figures.averageMs = toGame(selection.carrying, facts.sessionAvgMs, offset);
+    figures.worstMs = toGame(selection.carrying, facts.worstPingMs, offset);
+    if (selection.carrying) {
         figures.series.reserve(facts.sessionHistory.size());
         for (const int value : facts.sessionHistory)
             figures.series.append(value >= 0 ? value + offset : -1);
@@ -91,11 +91,15 @@ void MatchFigures::setNotes(const RoutesFacts& facts, const RouteSelection& sele
     else
         averageNote = tr("você → relay → jogo, média da partida");
 
-    if (selection.here && facts.jitterMs >= 0)
+    if (selection.carrying && facts.jitterMs >= 0)
         stabilityNote = tr("variação %1 ms · perda %2%").arg(facts.jitterMs).arg(std::max(0, facts.lossPct));
 
-    if (selection.here)
+    if (selection.carrying)
         chartEmptyText = tr("Medindo a partida...");
+    else if (selection.here && facts.tunnelStarting)
+        chartEmptyText = tr("Ligando o túnel: a partida é medida quando ele levar o jogo.");
+    else if (selection.here)
+        chartEmptyText = tr("Sem túnel: a partida não passa pela rota.");
     else if (selection.elsewhere)
         chartEmptyText = tr("A rota está ligada em %1: o gráfico da partida aparece lá.").arg(facts.sessionGame);
     else

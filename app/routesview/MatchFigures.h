@@ -9,7 +9,9 @@ struct RouteSelection;
 struct RoutesFacts;
 
 // How the match goes, for the performance panel: figures only while the
-// route is on here, -1 (and no notes) otherwise.
+// route is on here and its tunnel carries the game, -1 (and no notes)
+// otherwise; the relay's pings of a route still starting, or on without a
+// tunnel, are no match played through it.
 //
 // The session measures pings to the relay; a measured leg from the relay to
 // the game is added to the average, the worst moments and the chart, so they

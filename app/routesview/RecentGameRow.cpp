@@ -10,6 +10,7 @@ RecentGameRow RecentGameRow::from(const QVariantMap& entry, const RoutesFacts& f
     row.current = row.name == facts.gameName;
     row.live = facts.connected && row.name == facts.sessionGame;
     row.starting = row.live && facts.tunnelStarting;
+    row.carrying = row.live && facts.carrying;
     row.gameAuto = gameAuto;
     if (row.live)
         row.status = Status::Live;
@@ -26,7 +27,9 @@ QString RecentGameRow::statusText() const
 {
     switch (status) {
     case Status::Live:
-        return starting ? tr("Ligando o túnel...") : tr("Conectado");
+        if (starting)
+            return tr("Ligando o túnel...");
+        return carrying ? tr("Conectado") : tr("Sem túnel");
     case Status::Open:
         return tr("Jogo aberto");
     case Status::Automatic:

@@ -23,6 +23,8 @@ public:
     bool live = false;
     // The route is on for this game but its tunnel is not up yet.
     bool starting = false;
+    // The route is on for this game and its tunnel carries it.
+    bool carrying = false;
     // The game's own automatic switch.
     bool gameAuto = false;
     Status status = Status::Manual;

@@ -56,8 +56,15 @@ void RouteControl::setStatus(const RoutesFacts& facts, const RouteSelection& sel
         statusText = tr("Ligando o túnel... confirme o pedido de administrador do sistema.");
         return;
     }
-    if (selection.here) {
+    if (selection.carrying) {
         statusText = tr("A conexão está ativa e o desempenho é atualizado em tempo real.");
+        return;
+    }
+    // On without a tunnel (it could not be planned, or the game's ports are
+    // unknown): the game goes direct, and the reason is what to read.
+    if (selection.here) {
+        statusText = tr("A rota não leva o jogo: %1").arg(facts.routeFailure);
+        statusWarns = true;
         return;
     }
     // The route went off because its tunnel failed (a new start forgets

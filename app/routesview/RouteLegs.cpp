@@ -5,9 +5,11 @@
 
 namespace {
 
+// The session's live ping stands for the leg only while the route carries
+// the game; before, the relay's scanned figure does, as for any route.
 int relayLeg(const RoutesFacts& facts, const RouteSelection& selection)
 {
-    if (selection.here && facts.pingMs >= 0)
+    if (selection.carrying && facts.pingMs >= 0)
         return facts.pingMs;
     return selection.used ? selection.used->pingMs : -1;
 }

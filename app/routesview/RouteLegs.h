@@ -8,8 +8,9 @@ struct RoutesFacts;
 // path's total, their sum, only when both are measured.
 //
 // Each leg is a figure somebody measured, never one worked out from another
-// figure: while the route is on here the first is the live ping to the relay
-// (the route in use's scanned ping when the latest sample failed) and the
+// figure: while the route is on here the first is, once its tunnel carries the
+// game, the live ping to the relay (before that, or when the latest sample
+// failed, the route in use's scanned ping) and the
 // second only the leg measured to the server the game uses now, since the
 // route list's figure may belong to an earlier server. Otherwise both come
 // from the route list. The route's figure compared with direct play

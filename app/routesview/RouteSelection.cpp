@@ -6,6 +6,7 @@ RouteSelection RouteSelection::from(const RoutesFacts& facts)
 {
     RouteSelection selection;
     selection.here = facts.routeOnSelectedGame;
+    selection.carrying = selection.here && facts.carrying;
     selection.elsewhere = facts.connected && !selection.here;
     selection.selected = facts.selected;
     selection.used = selection.here && facts.inUse ? facts.inUse : facts.selected;

@@ -7,12 +7,15 @@
 struct RoutesFacts;
 
 // Which route the page is about. The route counts as on here only while it is
-// on for the game on screen; live figures belong to that case alone. While it
-// is on here the path shows the route in use, because the choice may have
-// moved since connecting; in every other case, and when the route in use has
-// left the list, it shows the chosen one.
+// on for the game on screen; live figures belong to that case alone, and only
+// once its tunnel carries the game. While it is on here the path shows the
+// route in use, because the choice may have moved since connecting; in every
+// other case, and when the route in use has left the list, it shows the
+// chosen one.
 struct RouteSelection {
     bool here = false;
+    // On here, and its tunnel carries the game: not starting, not without a tunnel.
+    bool carrying = false;
     // On, for another game than the one on screen.
     bool elsewhere = false;
     std::optional<RouteEntry> selected;

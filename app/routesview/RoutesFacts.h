@@ -43,6 +43,8 @@ struct RoutesFacts {
     QString routeFailure;
     // The session is on, its tunnel not up yet: it carries nothing so far.
     bool tunnelStarting = false;
+    // The session is on and its tunnel carries the game.
+    bool carrying = false;
 
     // the relays and the choice
     bool automatic = true;

@@ -45,6 +45,7 @@ void RoutesView::watchSources()
     connect(connection, &ConnectionController::pathsChanged, this, taken);
     connect(connection, &ConnectionController::routeFailureChanged, this, taken);
     connect(connection, &ConnectionController::tunnelStartingChanged, this, taken);
+    connect(connection, &ConnectionController::carryingChanged, this, taken);
     connect(m_sources.routes, &RouteModel::countChanged, this, taken);
     connect(m_sources.routes, &RouteModel::timingsChanged, this, taken);
     connect(m_sources.routes, &RouteModel::loadedChanged, this, taken);
@@ -92,7 +93,7 @@ void RoutesView::refresh()
     m_shown = shown;
 
     std::optional<RankedRoutes::InUse> inUse;
-    if (shown.selection.here && current.inUse)
+    if (shown.selection.carrying && current.inUse)
         inUse = RankedRoutes::InUse{current.inUse->id, shown.legs};
     const QList<RankedRoutes::Row> routes = RankedRoutes::rows(rankedRoutes(), current.scanning, inUse);
     const bool routesMoved = routes != m_routes;
@@ -173,6 +174,7 @@ void RoutesView::readSession(RoutesFacts& facts) const
     facts.pathCount = int(connection.pathLabels().size());
     facts.routeFailure = connection.routeFailure();
     facts.tunnelStarting = connection.isTunnelStarting();
+    facts.carrying = connection.isCarrying();
 }
 
 void RoutesView::readRelays(RoutesFacts& facts) const

@@ -13,6 +13,7 @@
 #include "session/TunnelPlanner.h"
 #include "settings/AppConfig.h"
 #include "sluicer/CaptureController.h"
+#include "sluicer/CaptureTexts.h"
 #include "tickets/TicketManager.h"
 
 #include <QJsonObject>
@@ -239,6 +240,8 @@ void ConnectionController::beginSession(const PendingStart& pending, const Start
     m_connected = true;
     // Set with the session, so nothing ever reads it on before its tunnel is asked for.
     m_tunnelPending = m_capture != nullptr;
+    m_tunnelUp = false;
+    m_tunnelCameUp = false;
     m_gameMissCount = 0;
     setBusy(false);
     m_stats.clear();
@@ -266,7 +269,10 @@ void ConnectionController::planTunnel()
     const TunnelPath exit{m_serverId, m_serverHost, m_serverUdpPort, m_serverHttpPort, m_routeLabel, {}};
     const TunnelRequest request = sessionTunnelRequest(profile, folders, reconnectGame, exit);
     if (!hasCaptureRanges(request)) {
-        setTunnelPending(false);
+        // The session goes on with the relay's pings alone; the window says
+        // why nothing is tunnelled.
+        setTunnel(Tunnel::None);
+        setRouteFailure(CaptureTexts::noPortRanges());
         return;
     }
     const bool multipath = m_config != nullptr && m_config->multipath();
@@ -297,11 +303,14 @@ void ConnectionController::onPlanned(const TunnelRequest& request)
     setPathLabels(labels);
 }
 
+// The session stays on without a tunnel: the window says it carries nothing
+// and why, as for a tunnel that failed.
 void ConnectionController::onPlannerFailed(const QString& text)
 {
     if (!m_connected)
         return;
-    setTunnelPending(false);
+    setTunnel(Tunnel::None);
+    setRouteFailure(text);
     setError(text);
 }
 
@@ -312,8 +321,15 @@ void ConnectionController::onCaptureFailed()
 
 void ConnectionController::onCaptureActiveChanged()
 {
-    if (m_capture->isActive())
-        setTunnelPending(false);
+    if (!m_capture->isActive()) {
+        if (m_tunnelUp)
+            setTunnel(Tunnel::None);
+        return;
+    }
+    if (!m_connected)
+        return;
+    m_tunnelCameUp = true;
+    setTunnel(Tunnel::Up);
 }
 
 void ConnectionController::endForTunnelFailure(const QString& text)
@@ -328,7 +344,7 @@ void ConnectionController::endForTunnelFailure(const QString& text)
 
 void ConnectionController::endSession(const QString& reason, Carried carried)
 {
-    const bool measured = carried == Carried::Game;
+    const bool measured = carried == Carried::AsFarAsItCame && m_tunnelCameUp;
     const int connectionId = m_connectionId;
     const int avgPing = measured ? m_stats.avgPingMs() : -1;
     const int jitter = measured ? m_stats.jitterMs() : -1;
@@ -355,10 +371,15 @@ void ConnectionController::tearDown()
     m_planner->cancel();
     m_tickets->setServers(SluicerChannel, {});
     m_tickets->setServers(StreamChannel, {});
+    // Off as a whole: the tunnel's state goes with connectedChanged, never
+    // reading on without a tunnel on the way.
+    const bool wasCarrying = isCarrying();
+    m_tunnelPending = false;
+    m_tunnelUp = false;
+    m_tunnelCameUp = false;
     stopCapture();
     setPathLabels({});
     m_connected = false;
-    m_tunnelPending = false;
     m_serverId = -1;
     m_connectionId = -1;
     m_routeLabel.clear();
@@ -369,6 +390,8 @@ void ConnectionController::tearDown()
     m_gameMissCount = 0;
     m_stats.clear();
     emit connectedChanged();
+    if (wasCarrying)
+        emit carryingChanged();
     emit serverChanged();
     emit statsChanged();
     emit elapsedChanged();
@@ -485,14 +508,18 @@ void ConnectionController::setRouteFailure(const QString& text)
     emit routeFailureChanged();
 }
 
-void ConnectionController::setTunnelPending(bool pending)
+// Both flags change before either signal, so no reader sees the tunnel
+// neither starting nor up on its way from one to the other.
+void ConnectionController::setTunnel(Tunnel tunnel)
 {
-    if (pending == m_tunnelPending)
-        return;
     const bool wasStarting = isTunnelStarting();
-    m_tunnelPending = pending;
+    const bool wasCarrying = isCarrying();
+    m_tunnelPending = tunnel == Tunnel::Pending;
+    m_tunnelUp = tunnel == Tunnel::Up;
     if (isTunnelStarting() != wasStarting)
         emit tunnelStartingChanged();
+    if (isCarrying() != wasCarrying)
+        emit carryingChanged();
 }
 
 void ConnectionController::setPathLabels(const QStringList& labels)

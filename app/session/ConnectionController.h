@@ -59,14 +59,19 @@ class ConnectionController : public QObject {
     Q_PROPERTY(QString serverHost READ serverHost NOTIFY serverChanged)
     Q_PROPERTY(int serverUdpPort READ serverUdpPort NOTIFY serverChanged)
     Q_PROPERTY(QStringList pathLabels READ pathLabels NOTIFY pathsChanged)
-    // Why the last route session ended without carrying the game (its
-    // tunnel failed to start or was lost); empty otherwise, and from the
-    // next start on.
+    // Why the route does not carry the game: the last session's tunnel
+    // failed to start or was lost (the session ended), or the session on now
+    // has no tunnel (it could not be planned, or the game's ports are not
+    // known). Empty otherwise, and from the next start on.
     Q_PROPERTY(QString routeFailure READ routeFailure NOTIFY routeFailureChanged)
     // The route session is on but its tunnel does not carry the game yet
     // (planned, or sluicer waiting for the administrator prompt and READY):
     // the route is starting, not connected.
     Q_PROPERTY(bool tunnelStarting READ isTunnelStarting NOTIFY tunnelStartingChanged)
+    // The tunnel carries the game: the session is on and its tunnel reported
+    // READY and still runs. The one thing every place that says the route is
+    // in use, or shows its match's figures, asks.
+    Q_PROPERTY(bool carrying READ isCarrying NOTIFY carryingChanged)
 
 public:
     // What every session works with, fixed for the controller's life and
@@ -121,6 +126,7 @@ public:
     QStringList pathLabels() const { return m_pathLabels; }
     QString routeFailure() const { return m_routeFailure; }
     bool isTunnelStarting() const { return m_connected && m_tunnelPending; }
+    bool isCarrying() const { return m_connected && m_tunnelUp; }
 
     Q_INVOKABLE void selectGame(const QString& name);
     Q_INVOKABLE void connectTo(int serverId, const QString& label, const QString& host, int port);
@@ -158,6 +164,7 @@ Q_SIGNALS:
     void routeFailureChanged();
     // With connectedChanged too.
     void tunnelStartingChanged();
+    void carryingChanged();
     // The service accepted a session's end record.
     void sessionRecorded();
 
@@ -181,10 +188,12 @@ private:
     void beginSession(const PendingStart& pending, const StartReply& reply);
     void planTunnel();
     // Ends the running session with that reason; the caller checks connected.
-    // A session whose route carried nothing reports no figures, so the
-    // service does not count it as time through a route.
-    enum class Carried { Game, Nothing };
-    void endSession(const QString& reason, Carried carried = Carried::Game);
+    // A session whose tunnel never carried the game (it never came up,
+    // whatever ended the session), or that ends because its tunnel failed,
+    // reports no figures, so the service and the history count it as a
+    // route that did not come on, not as time through a route.
+    enum class Carried { AsFarAsItCame, Nothing };
+    void endSession(const QString& reason, Carried carried = Carried::AsFarAsItCame);
     // The tunnel failed to start or was lost: the route carries nothing, so
     // the session ends with the tunnel's reason.
     void endForTunnelFailure(const QString& text);
@@ -199,7 +208,10 @@ private:
     void setError(const QString& text);
     void setPathLabels(const QStringList& labels);
     void setRouteFailure(const QString& text);
-    void setTunnelPending(bool pending);
+    // Where the session's tunnel stands: none (or none any more), planned or
+    // starting, or up and carrying the game.
+    enum class Tunnel { None, Pending, Up };
+    void setTunnel(Tunnel tunnel);
 
     void onPingSample(int rttMs);
     void onPlanned(const TunnelRequest& request);
@@ -239,6 +251,11 @@ private:
     QString m_routeFailure;
     // A tunnel is planned or starting for the session and not up yet.
     bool m_tunnelPending = false;
+    // The session's tunnel reported READY and runs.
+    bool m_tunnelUp = false;
+    // The session's tunnel came up at some moment: its pings are figures of
+    // time through the route.
+    bool m_tunnelCameUp = false;
     int m_connectionId = -1;
     QString m_endReason;
     int m_gameMissCount = 0;

@@ -16,15 +16,19 @@ Rectangle {
     readonly property int delta: gameMs >= 0 && directMs >= 0 ? gameMs - directMs : 0
     readonly property bool hasDelta: GameNet.viaRoute && gameMs >= 0 && directMs >= 0
     readonly property bool gameSeries: hasValid(GameNet.gameHistory)
-    readonly property var mainSeries: gameSeries ? GameNet.gameHistory : Conn.connected ? Conn.history : []
+    // The route counts as on once its tunnel carries the game; before, it is starting.
+    readonly property bool carrying: Conn.carrying
+    readonly property bool starting: Conn.connected && Conn.tunnelStarting
+    readonly property var mainSeries: gameSeries ? GameNet.gameHistory : carrying ? Conn.history : []
     readonly property string mainLabel: gameSeries ? (GameNet.viaRoute ? qsTr("pela rota") : qsTr("no jogo"))
-                                                   : Conn.connected ? qsTr("até o relay") : qsTr("no jogo")
+                                                   : carrying ? qsTr("até o relay") : qsTr("no jogo")
     readonly property string statusText: !GameNet.gameRunning ? qsTr("abra o jogo para medir")
                                          : GameNet.mainServer === "" ? qsTr("esperando o jogo conectar")
-                                         : GameNet.mainRemembered ? (Conn.connected ? qsTr("estimado até o servidor da última chamada")
-                                                                                    : qsTr("até o servidor da última chamada"))
+                                         : GameNet.mainRemembered ? (carrying ? qsTr("estimado até o servidor da última chamada")
+                                                                              : qsTr("até o servidor da última chamada"))
                                          : GameNet.viaRoute ? qsTr("pela rota %1").arg(Conn.routeLabel)
-                                         : Conn.connected ? qsTr("jogo ainda direto (fora da rota)")
+                                         : carrying ? qsTr("jogo ainda direto (fora da rota)")
+                                         : starting ? qsTr("ligando o túnel...")
                                          : qsTr("direto, sem túnel")
     readonly property bool onScreen: Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
 
@@ -298,7 +302,7 @@ Rectangle {
                 objectName: "chartOverlay"
                 visible: !chart.hasData
                 anchors.centerIn: parent
-                text: GameNet.gameRunning || Conn.connected ? qsTr("medindo...") : qsTr("sem amostras: abra o jogo ou conecte")
+                text: GameNet.gameRunning || card.carrying ? qsTr("medindo...") : qsTr("sem amostras: abra o jogo ou conecte")
                 textFormat: Text.PlainText
                 color: Theme.fg4
                 font.family: Theme.fontSans

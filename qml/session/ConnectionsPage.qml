@@ -44,9 +44,14 @@ Item {
         return qsTr("Rota única")
     }
 
-    // The session ended because its tunnel failed; the stop that ended it
-    // leaves the tunnel itself stopped, so the reason is the session's.
+    // The session ended because its tunnel failed, or the one on has none;
+    // the stop that ended it leaves the tunnel itself stopped, so the reason
+    // is the session's.
     readonly property bool routeFailed: Conn.routeFailure !== ""
+    // The session is active only while its tunnel carries the game: before,
+    // it is starting; without one coming, the game goes direct.
+    readonly property bool starting: Conn.connected && Conn.tunnelStarting
+    readonly property bool withoutTunnel: Conn.connected && !starting && !Conn.carrying
 
     function tunnelText() {
         if (Tunnel.active) {
@@ -82,8 +87,11 @@ Item {
 
             StatusPill {
                 objectName: "sessionPill"
-                text: Conn.connected ? qsTr("ATIVA") : qsTr("NENHUMA")
-                tone: Conn.connected ? "ok" : "muted"
+                text: Conn.carrying ? qsTr("ATIVA")
+                      : page.starting ? qsTr("LIGANDO O TÚNEL")
+                      : page.withoutTunnel ? qsTr("SEM TÚNEL")
+                      : qsTr("NENHUMA")
+                tone: Conn.carrying ? "ok" : page.withoutTunnel ? "warn" : "muted"
             }
         }
 
@@ -160,8 +168,8 @@ Item {
                     StatTile {
                         objectName: "timeTile"
                         label: qsTr("Tempo")
-                        value: Conn.connected ? page.sessionClock(Conn.elapsedSec) : "--"
-                        suffix: Conn.connected ? page.sessionUnit(Conn.elapsedSec) : ""
+                        value: Conn.carrying ? page.sessionClock(Conn.elapsedSec) : "--"
+                        suffix: Conn.carrying ? page.sessionUnit(Conn.elapsedSec) : ""
                     }
                 }
 

@@ -32,18 +32,27 @@ Item {
     readonly property string heroCover: artOf(textOf(chosenGame.name) !== "" ? chosenGame
                                               : quickList.length > 0 ? mapOrEmpty(quickList[0])
                                               : ({}))
-    // The last route went off because its tunnel failed; a new start clears it.
+    // The last route went off because its tunnel failed, or the one on has
+    // none; a new start clears it.
     readonly property bool routeFailed: Conn.routeFailure !== ""
     // On here, but carrying nothing until its tunnel is up.
     readonly property bool starting: here && Conn.tunnelStarting
+    // On here and its tunnel carries the game: only then is the route in use.
+    readonly property bool carrying: here && Conn.carrying
+    // On here with no tunnel coming: the game goes direct.
+    readonly property bool withoutTunnel: here && !starting && !carrying
     readonly property string caption: starting ? qsTr("LIGANDO O TÚNEL")
-                                      : here ? qsTr("SESSÃO ATIVA")
+                                      : carrying ? qsTr("SESSÃO ATIVA")
+                                      : withoutTunnel ? qsTr("ROTA SEM TÚNEL")
                                       : routeFailed ? qsTr("ROTA DESLIGADA")
                                       : Conn.connected ? qsTr("ROTA LIGADA EM %1").arg(Conn.sessionGame.toUpperCase())
                                       : hasGame ? qsTr("JOGO ESCOLHIDO")
                                       : qsTr("PRONTO PARA CONECTAR")
-    readonly property string bestRouteText: (here ? qsTr("Rota em uso: %1") : qsTr("Melhor rota agora: %1")).arg(routeName)
-                                            + (routeFigureText !== "" ? "  ·  " + routeFigureText : "")
+    // A route on here that carries nothing has no figure of its own to show.
+    readonly property string bestRouteText: starting ? qsTr("Ligando o túnel · %1").arg(routeName)
+                                            : withoutTunnel ? qsTr("Rota sem túnel · %1").arg(routeName)
+                                            : (carrying ? qsTr("Rota em uso: %1") : qsTr("Melhor rota agora: %1")).arg(routeName)
+                                              + (routeFigureText !== "" ? "  ·  " + routeFigureText : "")
     // Loading, an empty list or a chosen relay gone from it: never a word
     // that could be read as the route being off.
     readonly property string noRouteText: !Routes.loaded ? qsTr("Carregando as rotas...")
@@ -174,7 +183,7 @@ Item {
                     width: parent.width
                     text: page.caption
                     textFormat: Text.PlainText
-                    color: page.starting ? Theme.fg4 : page.here ? Theme.accent : page.routeFailed ? Theme.warn : Theme.fg4
+                    color: page.carrying ? Theme.accent : page.withoutTunnel || page.routeFailed ? Theme.warn : Theme.fg4
                     elide: Text.ElideRight
                 }
 

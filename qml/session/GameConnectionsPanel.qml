@@ -187,7 +187,8 @@ Rectangle {
 
         Rectangle {
             objectName: "relayBox"
-            visible: Conn.connected
+            // The game's traffic crosses the relay only once the tunnel carries it.
+            visible: Conn.carrying
             Layout.fillWidth: true
             implicitHeight: relayColumn.implicitHeight + 18
             radius: 4

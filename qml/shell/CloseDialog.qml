@@ -11,6 +11,10 @@ Popup {
 
     property bool remember: false
     readonly property bool connected: Conn.connected
+    // What the route on is doing: carrying the game, its tunnel still
+    // starting, or on with no tunnel (the game goes direct).
+    readonly property bool carrying: Conn.carrying
+    readonly property bool starting: connected && Conn.tunnelStarting
     readonly property string routeLabel: connected ? Conn.routeLabel : ""
     // Without a tray the window is only minimised: the dialog offers that.
     readonly property bool trayHost: Shell.trayAvailable
@@ -169,11 +173,19 @@ Popup {
                     objectName: "subtitle"
                     Layout.fillWidth: true
                     text: dialog.trayHost
-                          ? (dialog.connected
+                          ? (dialog.carrying
                              ? qsTr("A rota está ligada (%1). Na bandeja ela continua ligada.").arg(dialog.routeLabel)
+                             : dialog.starting
+                             ? qsTr("O túnel da rota está ligando (%1). Na bandeja ele continua ligando.").arg(dialog.routeLabel)
+                             : dialog.connected
+                             ? qsTr("A rota está ligada sem túnel (%1): o jogo segue direto. Na bandeja o app continua aberto.").arg(dialog.routeLabel)
                              : qsTr("Na bandeja o app continua aberto, pronto para ligar a rota quando o jogo abrir."))
-                          : (dialog.connected
+                          : (dialog.carrying
                              ? qsTr("A rota está ligada (%1). Com a janela minimizada ela continua ligada.").arg(dialog.routeLabel)
+                             : dialog.starting
+                             ? qsTr("O túnel da rota está ligando (%1). Com a janela minimizada ele continua ligando.").arg(dialog.routeLabel)
+                             : dialog.connected
+                             ? qsTr("A rota está ligada sem túnel (%1): o jogo segue direto. Com a janela minimizada o app continua aberto.").arg(dialog.routeLabel)
                              : qsTr("Com a janela minimizada o app continua aberto, pronto para ligar a rota quando o jogo abrir."))
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap

@@ -26,7 +26,10 @@ Window {
     readonly property bool connected: Conn.connected
     // On, but its tunnel does not carry the game yet.
     readonly property bool starting: connected && Conn.tunnelStarting
-    // Why the last route went off, until a new start.
+    readonly property bool carrying: Conn.carrying
+    // On with no tunnel coming: the game goes direct.
+    readonly property bool withoutTunnel: connected && !starting && !carrying
+    // Why the last route went off, or why the one on has no tunnel, until a new start.
     readonly property bool routeFailed: Conn.routeFailure !== ""
     readonly property var reportDialog: reportLoader.item
 
@@ -130,7 +133,8 @@ Window {
         // A tunnel's reason can run to a paragraph: the tooltip keeps it
         // whole, in lines a panel can show.
         tooltip: Shell.trayTooltip(window.starting ? qsTr("Quorvel — ligando o túnel: %1").arg(Conn.routeLabel)
-                                   : window.connected ? qsTr("Quorvel — conectado: %1").arg(Conn.routeLabel)
+                                   : window.carrying ? qsTr("Quorvel — conectado: %1").arg(Conn.routeLabel)
+                                   : window.withoutTunnel ? qsTr("Quorvel — rota sem túnel: %1").arg(Conn.routeFailure)
                                    : window.routeFailed ? qsTr("Quorvel — rota desligada: %1").arg(Conn.routeFailure)
                                    : "Quorvel")
         onActivated: reason => {
@@ -144,11 +148,12 @@ Window {
                 text: qsTr("Abrir o Quorvel")
                 onTriggered: window.showFromTray()
             }
-            // Says why the route went off; nothing to press. A long reason
-            // is cut short here and read whole in the icon's tooltip.
+            // Says why the route went off, or why the one on has no tunnel;
+            // nothing to press. A long reason is cut short here and read
+            // whole in the icon's tooltip.
             Platform.MenuItem {
                 objectName: "trayRouteFailure"
-                text: Shell.trayMenuLine(qsTr("Rota desligada: %1").arg(Conn.routeFailure))
+                text: Shell.trayMenuLine((window.connected ? qsTr("Rota sem túnel: %1") : qsTr("Rota desligada: %1")).arg(Conn.routeFailure))
                 visible: window.routeFailed
                 enabled: false
             }

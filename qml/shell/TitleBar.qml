@@ -13,7 +13,12 @@ Rectangle {
     readonly property bool connected: Conn.connected
     // On, but its tunnel does not carry the game yet: starting, not connected.
     readonly property bool starting: connected && Conn.tunnelStarting
-    // The last route went off because its tunnel failed: said here until a new start.
+    // Connected means this: the tunnel carries the game.
+    readonly property bool carrying: Conn.carrying
+    // On with no tunnel coming (it could not be planned): the game goes direct.
+    readonly property bool withoutTunnel: connected && !starting && !carrying
+    // The last route went off because its tunnel failed, or the one on has
+    // none: said here until a new start.
     readonly property bool routeFailed: Conn.routeFailure !== ""
     readonly property bool autoOn: Auto.enabled
     // Endless animations stop while nobody can see them.
@@ -107,10 +112,11 @@ Rectangle {
                 width: 7
                 height: 7
                 radius: 3.5
-                color: bar.starting ? Theme.fg4 : bar.connected ? Theme.accent : Theme.danger
+                color: bar.starting ? Theme.fg4 : bar.carrying ? Theme.accent
+                       : bar.withoutTunnel ? Theme.warn : Theme.danger
                 SequentialAnimation on opacity {
                     objectName: "pulse"
-                    running: bar.connected && bar.onScreen
+                    running: bar.carrying && bar.onScreen
                     loops: Animation.Infinite
                     NumberAnimation { to: 0.35; duration: 900; easing.type: Easing.InOutSine }
                     NumberAnimation { to: 1.0; duration: 900; easing.type: Easing.InOutSine }
@@ -125,10 +131,11 @@ Rectangle {
                 width: Math.max(0, Math.min(implicitWidth, room))
                 elide: Text.ElideRight
                 text: bar.starting ? qsTr("Ligando o túnel · %1").arg(Conn.routeLabel)
-                      : bar.connected ? qsTr("Conectado · %1").arg(Conn.routeLabel)
+                      : bar.carrying ? qsTr("Conectado · %1").arg(Conn.routeLabel)
+                      : bar.withoutTunnel ? qsTr("Rota sem túnel · %1").arg(Conn.routeFailure)
                       : qsTr("Rota desligada · %1").arg(Conn.routeFailure)
                 textFormat: Text.PlainText
-                color: bar.connected ? Theme.fg3 : Theme.warn
+                color: bar.starting || bar.carrying ? Theme.fg3 : Theme.warn
                 font.family: Theme.fontSans
                 font.pixelSize: 11
             }

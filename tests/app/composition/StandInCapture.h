@@ -9,15 +9,18 @@
 // the real launcher by a stand-in elevation tool whose answer the test sets
 // at any time (the composition keeps the settings it was made with, so the
 // tool is a script that reads the answer from a file), so a route carries
-// the game, or fails to, as it would on a desktop.
+// the game, fails to, or waits at the administrator prompt, as it would on a
+// desktop.
 class StandInCapture {
 public:
     StandInCapture()
     {
         const QString folder = m_rig.applicationFolder();
         const QString script = folder + QStringLiteral("/elevation.sh");
-        CaptureRig::write(script, QStringLiteral("#!/bin/sh\nexec '%1' --record '%2/elevation.record' --exit \"$(cat "
-                                                 "'%2/elevation.code')\" -- \"$@\"\n")
+        // "hold" keeps the prompt open until the application closes it.
+        CaptureRig::write(script, QStringLiteral("#!/bin/sh\ncode=\"$(cat '%2/elevation.code')\"\n"
+                                                 "[ \"$code\" = hold ] && exec sleep 600\n"
+                                                 "exec '%1' --record '%2/elevation.record' --exit \"$code\" -- \"$@\"\n")
                                       .arg(QStringLiteral(FAKE_ELEVATION), folder)
                                       .toUtf8());
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -29,15 +32,19 @@ public:
     CaptureSettings settings() const { return m_settings; }
     // What the elevation tool answers from now on: 0 runs the launcher, 126
     // is a dismissed prompt, 127 no prompt at all.
-    void answerElevation(int code) const
-    {
-        CaptureRig::write(m_rig.applicationFolder() + QStringLiteral("/elevation.code"), QByteArray::number(code));
-    }
+    void answerElevation(int code) const { writeAnswer(QByteArray::number(code)); }
+    // From now on the prompt stays open, as while the player reads it.
+    void holdElevation() const { writeAnswer("hold"); }
     QString sluicer() const { return m_rig.sluicer(); }
     bool elevationRan() const { return m_rig.elevationRan(); }
     bool sluicerGone() const { return m_rig.sluicerGone(); }
 
 private:
+    void writeAnswer(const QByteArray& answer) const
+    {
+        CaptureRig::write(m_rig.applicationFolder() + QStringLiteral("/elevation.code"), answer);
+    }
+
     CaptureRig m_rig{CaptureRig::Launch::Elevated};
     CaptureSettings m_settings;
 };

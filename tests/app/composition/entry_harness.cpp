@@ -27,6 +27,8 @@
 // "minimize" and "hide" put the window away as a window manager or the tray would;
 // "winid" answers "winid <number>", the window's id on its display.
 // QUORVEL_HARNESS_PROC_ROOT points the boost's /proc at a fixture (a meminfo, no process).
+// QUORVEL_HARNESS_READY_MS is how long a start waits for sluicer's READY, so
+// that a tour can hold a start as long as an administrator prompt stays open.
 #include "DesktopOpenRecorder.h"
 #include "HarnessOutput.h"
 #include "TourCommands.h"
@@ -400,6 +402,11 @@ int main(int argc, char* argv[])
         if (qEnvironmentVariable("QUORVEL_HARNESS_BOOST") != QLatin1String("1"))
             environment.system = &nothing;
         return environment;
+    };
+    options.adjustCapture = [](CaptureSettings& settings) {
+        const int readyMs = qEnvironmentVariableIntValue("QUORVEL_HARNESS_READY_MS");
+        if (readyMs > 0)
+            settings.directReadyMs = settings.elevatedReadyMs = readyMs;
     };
     options.composed = [](Composition& composition) {
         stampPhase("composed");

@@ -1,8 +1,10 @@
 // The composition's route-session wiring in one process against the service
 // stand-in: what follows the selected game and in which order, what a session
 // that goes on and off sets in motion (presence, history), a tunnel that
-// cannot start ending the route everywhere, signing out and the account
-// opened elsewhere ending the route, and the quit sequence's order. sluicer
+// cannot start ending the route everywhere, one that cannot be planned
+// leaving the route on and saying why, a route ended while the
+// administrator prompt waits reporting no figures, signing out and the
+// account opened elsewhere ending the route, and the quit sequence's order. sluicer
 // is the fake, started through a stand-in elevation tool whose answer the
 // test sets, so a route carries (or fails to carry) the game as it would.
 #include "AuthEndpoints.h"
@@ -20,11 +22,15 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -33,9 +39,27 @@ const QString Game = QStringLiteral("Counter-Strike 2");
 const QString StartPath = RouteSessionService::StartPath;
 const QString ConnectionsPath = QStringLiteral("/api/connections");
 
+constexpr const char* FigureKeys[] = {"avgPingMs", "jitterMs", "packetLossPct"};
+
 bool isEndRecord(const RecordedRequest& request, int id)
 {
     return request.method() == "POST" && request.path() == QStringLiteral("/api/connections/%1/end").arg(id);
+}
+
+// Session id's end record as the service got it; an empty object when none came.
+QJsonObject endRecordOf(const ServiceStandIn& standIn, int id)
+{
+    const QList<RecordedRequest> requests = standIn.requests();
+    const auto end = std::find_if(requests.begin(), requests.end(), [id](const RecordedRequest& r) { return isEndRecord(r, id); });
+    return end != requests.end() ? end->json().object() : QJsonObject();
+}
+
+// The record says the route carried nothing: all three figures missing.
+bool carriedNothing(const QJsonObject& endRecord)
+{
+    return !endRecord.isEmpty() && std::all_of(std::begin(FigureKeys), std::end(FigureKeys), [&](const char* key) {
+        return endRecord.value(QLatin1String(key)).toInt(0) == -1;
+    });
 }
 
 // The kinds and reasons of the events the reporter delivered, in order.
@@ -69,6 +93,9 @@ private slots:
     void aSessionOnAndOffReachesPresenceAndHistory();
     void theAccountOpenedElsewhereEndsTheRoute();
     void aTunnelThatCannotStartEndsTheRoute();
+    void aTunnelThatCannotBePlannedLeavesTheRouteOnSayingWhy();
+    void aRouteEndedAtThePromptCarriedNothing_data();
+    void aRouteEndedAtThePromptCarriedNothing();
     void signingOutEndsTheRouteFirst_data();
     void signingOutEndsTheRouteFirst();
     // Last: quitting cannot be undone within one process.
@@ -76,8 +103,9 @@ private slots:
 
 private:
     void signIn();
-    // Turns a session on for Game through the first relay; its service id.
-    int routeOn();
+    // Turns a session on for Game through the first relay (São Paulo), or
+    // the second (Miami); its service id.
+    int routeOn(int relay = 1);
     StandInCapture m_sluicer;
     std::unique_ptr<ServiceStandIn> m_standIn;
     std::unique_ptr<AuthEndpoints> m_accounts;
@@ -123,13 +151,14 @@ void RouteWiringTest::signIn()
     QVERIFY(RouteSessionService::signIn(*m_composition));
 }
 
-int RouteWiringTest::routeOn()
+int RouteWiringTest::routeOn(int relay)
 {
     ConnectionController& conn = m_composition->conn();
     conn.selectGame(Game);
     const int id = m_service->nextConnectionId();
     QSignalSpy started(&conn, &ConnectionController::sessionStarted);
-    conn.connectTo(1, QStringLiteral("São Paulo, BR"), QStringLiteral("127.0.0.1"), m_service->relayPort());
+    conn.connectTo(relay, relay == 1 ? QStringLiteral("São Paulo, BR") : QStringLiteral("Miami, US"),
+                   QStringLiteral("127.0.0.1"), m_service->relayPort());
     if (!started.wait(5000) || !conn.isConnected())
         return -1;
     return id;
@@ -243,11 +272,8 @@ void RouteWiringTest::aTunnelThatCannotStartEndsTheRoute()
     QCOMPARE(view.sessionSeries(), QVariantList());
 
     QTRY_COMPARE(m_composition->api().pendingCount(), 0);
-    const QList<RecordedRequest> requests = m_standIn->requests();
-    const auto end = std::find_if(requests.begin(), requests.end(), [id](const RecordedRequest& r) { return isEndRecord(r, id); });
-    QVERIFY2(end != requests.end(), "the session's end record");
-    for (const char* figure : {"avgPingMs", "jitterMs", "packetLossPct"})
-        QCOMPARE(end->json().object().value(QLatin1String(figure)).toInt(), -1);
+    const QJsonObject endRecord = endRecordOf(*m_standIn, id);
+    QVERIFY2(carriedNothing(endRecord), QJsonDocument(endRecord).toJson().constData());
     QVERIFY(!m_standIn->requestsTo("GET", ConnectionsPath).isEmpty());
 
     // A new start forgets the reason and carries the game.
@@ -255,6 +281,82 @@ void RouteWiringTest::aTunnelThatCannotStartEndsTheRoute()
     QVERIFY(conn.routeFailure().isEmpty());
     QTRY_COMPARE(m_composition->capture().state(), QStringLiteral("ativo"));
     conn.disconnect();
+}
+
+// The ticket service errs: the route stays on, but nothing is tunnelled,
+// and the routes page says so and why; turned off, it carried nothing.
+void RouteWiringTest::aTunnelThatCannotBePlannedLeavesTheRouteOnSayingWhy()
+{
+    ConnectionController& conn = m_composition->conn();
+    const auto afterwards = qScopeGuard([&] {
+        m_standIn->clearScripts();
+        conn.disconnect();
+    });
+    m_standIn->script("POST", QStringLiteral("/api/tunnel/tickets"), ScriptedReply::error(500, QStringLiteral("internal")),
+                      ServiceStandIn::Repeat::Always);
+    m_standIn->clearRecord();
+    // Through the relay no session used yet, whose tickets are still to be had.
+    const int id = routeOn(2);
+    QVERIFY(id > 0);
+    QTRY_VERIFY(!conn.isTunnelStarting());
+
+    const QString reason = QStringLiteral("Não foi possível obter acesso à rota agora. Tente de novo em instantes.");
+    QVERIFY(conn.isConnected());
+    QVERIFY(!conn.isCarrying());
+    QCOMPARE(conn.routeFailure(), reason);
+    QCOMPARE(m_composition->capture().state(), QStringLiteral("parado"));
+    const RoutesView& view = m_composition->routesView();
+    QTRY_COMPARE(view.statusText(), QStringLiteral("A rota não leva o jogo: %1").arg(reason));
+    QVERIFY(view.statusWarns());
+    QVERIFY(view.here());
+    QCOMPARE(view.routesInUse(), QStringLiteral("sem túnel"));
+
+    conn.disconnect();
+    QTRY_COMPARE(m_composition->api().pendingCount(), 0);
+    const QJsonObject endRecord = endRecordOf(*m_standIn, id);
+    QVERIFY2(carriedNothing(endRecord), QJsonDocument(endRecord).toJson().constData());
+}
+
+void RouteWiringTest::aRouteEndedAtThePromptCarriedNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("turned off") << "disconnect";
+    QTest::newRow("signed out") << "signOut";
+}
+
+// The relay's pings come in while the prompt waits; turned off or signed out
+// then, the route never carried the game, and its end record says so.
+void RouteWiringTest::aRouteEndedAtThePromptCarriedNothing()
+{
+    QFETCH(QString, how);
+    ConnectionController& conn = m_composition->conn();
+    CaptureController& capture = m_composition->capture();
+    // Whatever fails here, the next cases start signed in, with no route and prompts answered.
+    const auto afterwards = qScopeGuard([&] {
+        m_sluicer.answerElevation(0);
+        conn.disconnect();
+        if (!m_composition->auth().authenticated())
+            signIn();
+    });
+    m_sluicer.holdElevation();
+    m_standIn->clearRecord();
+    const int id = routeOn();
+    QVERIFY(id > 0);
+    QTRY_COMPARE(capture.state(), QStringLiteral("iniciando"));
+    // A sample of the relay came in, answered or lost.
+    QTRY_VERIFY(conn.lossPct() >= 0);
+    QVERIFY(conn.isTunnelStarting());
+    QVERIFY(!conn.isCarrying());
+
+    if (how == QLatin1String("signOut"))
+        m_composition->auth().logout();
+    else
+        conn.disconnect();
+    QVERIFY(!conn.isConnected());
+    QCOMPARE(capture.state(), QStringLiteral("parado"));
+    QTRY_COMPARE(m_composition->api().pendingCount(), 0);
+    const QJsonObject endRecord = endRecordOf(*m_standIn, id);
+    QVERIFY2(carriedNothing(endRecord), QJsonDocument(endRecord).toJson().constData());
 }
 
 void RouteWiringTest::signingOutEndsTheRouteFirst_data()

@@ -5,7 +5,10 @@
 // with the tunnel's reason, as Settings' diagnostics do), the route turned on
 // for the lab's game, a boost none of whose steps took, every page in the
 // three languages (the routes page at the window's minimum size too) and
-// every dialog, each step saved as a screenshot for review; probes read a few
+// every dialog, each step saved as a screenshot for review; before all that,
+// a route held at its start (every place says it is starting, none that it
+// carries the game) and turned off there, which the history lists as a route
+// that did not come on. Probes read a few
 // state texts, a screen reader's view finds every control named, no text of
 // the language before a switch is left on any page after it, and any warning
 // from our QML fails the tour.
@@ -221,6 +224,7 @@ private:
     void signInPanels();
     void reconnectAndSignIn();
     void chooseTheGame();
+    void routeWhileItStarts();
     void routeThatFailsToStart();
     void diagnosticsAfterTheFailure();
     void turnTheRouteOn();
@@ -248,6 +252,10 @@ private:
     std::optional<QRectF> rect(const QString& name);
     void routesPanelsFit(const QString& where);
     QString sluicerPath() const { return m_installed.filePath(QStringLiteral("bin/sluicer")); }
+    // The fake sluicer in the real one's place, running that script; then the real one back.
+    void useFakeSluicer(const QByteArray& script);
+    void restoreRealSluicer();
+    QStringList shownTexts();
 
     const SettingsSandbox& m_sandbox;
     std::unique_ptr<RouteLab> m_lab;
@@ -298,6 +306,8 @@ QProcessEnvironment WindowTourTest::environment() const
     // The network page measures addresses on the game host's own loopback.
     environment.insert(QStringLiteral("QUORVEL_REFERENCE_HOSTS"), QStringLiteral("127.0.0.1,127.0.0.1,127.0.0.1"));
     environment.insert(QStringLiteral("QUORVEL_HARNESS_PROC_ROOT"), m_installed.filePath(QStringLiteral("proc")));
+    // A start held at its READY stays a start for as long as the tour looks at it.
+    environment.insert(QStringLiteral("QUORVEL_HARNESS_READY_MS"), QStringLiteral("300000"));
     // The language on "automatic" follows the system's: the tour starts in Portuguese.
     environment.remove(QStringLiteral("LC_ALL"));
     environment.remove(QStringLiteral("LC_MESSAGES"));
@@ -441,6 +451,7 @@ void WindowTourTest::tourOfTheWindow()
         [this] { signInPanels(); },
         [this] { reconnectAndSignIn(); },
         [this] { chooseTheGame(); },
+        [this] { routeWhileItStarts(); },
         [this] { routeThatFailsToStart(); },
         [this] { diagnosticsAfterTheFailure(); },
         [this] { turnTheRouteOn(); },
@@ -553,18 +564,120 @@ void WindowTourTest::chooseTheGame()
     QVERIFY(awaitProbe(QStringLiteral("gameName"), game));
 }
 
+void WindowTourTest::useFakeSluicer(const QByteArray& script)
+{
+    const QString sluicer = sluicerPath();
+    QVERIFY(QFile::rename(sluicer, sluicer + QStringLiteral(".real")));
+    QVERIFY(QFile::copy(QStringLiteral(FAKE_SLUICER), sluicer));
+    QFile file(sluicer + QStringLiteral(".script"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(script) == script.size());
+}
+
+void WindowTourTest::restoreRealSluicer()
+{
+    const QString sluicer = sluicerPath();
+    for (const char* left : {"", ".script", ".args", ".config", ".pipe", ".log"})
+        QFile::remove(sluicer + QLatin1String(left));
+    QVERIFY(QFile::rename(sluicer + QStringLiteral(".real"), sluicer));
+}
+
+// Every text item the window shows now, its popups' included.
+QStringList WindowTourTest::shownTexts()
+{
+    const qsizetype from = m_window->lineCount();
+    if (m_window->ask("texts", QStringLiteral("shown-done ")).isEmpty())
+        return {};
+    QStringList texts;
+    for (const QString& line : m_window->linesStartingWith(QStringLiteral("shown "), from))
+        texts << line.mid(6);
+    return texts;
+}
+
+// The route turned on while its start is held, as while the administrator
+// prompt waits: the fake sluicer in the real one's place never says READY,
+// though the relay answers the session's pings. Every place that shows the
+// route says it is starting, none that it carries the game: no match
+// figures, no relay marked in use, no paths, no active session with its
+// clock and relay, no route "on" to keep in the tray. Turned off then, it
+// was no session: the history lists a route that did not come on, and the
+// account counts none.
+void WindowTourTest::routeWhileItStarts()
+{
+    useFakeSluicer("sleep 290000\n");
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(awaitEnabled(QStringLiteral("connectButton")));
+    const qsizetype before = m_window->lineCount();
+    click(QStringLiteral("connectButton"));
+    QVERIFY2(!m_window->awaitLine(QStringLiteral("capture state=iniciando"), before, LongWaitMs).isEmpty(),
+             m_window->transcript().constData());
+
+    const QString startingPrefix = QStringLiteral("Ligando o túnel · ");
+    QVERIFY2(awaitProbe(QStringLiteral("statusLine"),
+                        QStringLiteral("Ligando o túnel... confirme o pedido de administrador do sistema.")),
+             qPrintable(probe(QStringLiteral("statusLine")).value_or(QStringLiteral("(not shown)"))));
+    const QString header = probe(QStringLiteral("routeText")).value_or(QString());
+    QVERIFY2(header.startsWith(startingPrefix), qPrintable(header));
+    const QString label = header.mid(startingPrefix.size());
+    QCOMPARE(probe(QStringLiteral("connectButton")).value_or(QString()), TurnOff.portuguese);
+    QCOMPARE(probe(QStringLiteral("routesInUse")).value_or(QString()), QStringLiteral("ligando o túnel..."));
+    QCOMPARE(probe(QStringLiteral("avgMetric/value")).value_or(QString()), QStringLiteral("--"));
+    QCOMPARE(probe(QStringLiteral("relayNode/nodeSublabel")).value_or(QString()), QStringLiteral("relay"));
+    const QStringList routesTexts = shownTexts();
+    QVERIFY2(!routesTexts.contains(QStringLiteral("EM USO")), qPrintable(routesTexts.join(QLatin1Char('\n'))));
+    shot(QStringLiteral("route-starting-routes"));
+    sweep(QStringLiteral("routes while the route starts"));
+
+    click(QStringLiteral("navHome"));
+    QVERIFY2(awaitProbe(QStringLiteral("caption"), QStringLiteral("LIGANDO O TÚNEL")),
+             qPrintable(probe(QStringLiteral("caption")).value_or(QStringLiteral("(not shown)"))));
+    QCOMPARE(probe(QStringLiteral("bestRouteText")).value_or(QString()), startingPrefix + label);
+    shot(QStringLiteral("route-starting-dashboard"));
+    sweep(QStringLiteral("dashboard while the route starts"));
+
+    click(QStringLiteral("navSessions"));
+    QVERIFY2(awaitProbe(QStringLiteral("sessionPill"), QStringLiteral("LIGANDO O TÚNEL")),
+             qPrintable(probe(QStringLiteral("sessionPill")).value_or(QStringLiteral("(not shown)"))));
+    QVERIFY2(!probe(QStringLiteral("relayBox")).has_value(), "the relay box is shown");
+    QCOMPARE(probe(QStringLiteral("tunnelText")).value_or(QString()),
+             QStringLiteral("Ligando o túnel... confirme o pedido de administrador do sistema."));
+    shot(QStringLiteral("route-starting-sessions"));
+    sweep(QStringLiteral("sessions while the route starts"));
+
+    m_window->tell("close");
+    QVERIFY(awaitShown(QStringLiteral("quitChoice")));
+    const QString subtitle = probe(QStringLiteral("subtitle")).value_or(QString());
+    QVERIFY2(subtitle.startsWith(QStringLiteral("O túnel da rota está ligando (%1). ").arg(label)), qPrintable(subtitle));
+    shot(QStringLiteral("route-starting-dialog-close"));
+    sweep(QStringLiteral("close dialog while the route starts"));
+    key(QStringLiteral("Escape"));
+    QTRY_VERIFY_WITH_TIMEOUT(!probe(QStringLiteral("quitChoice")).has_value(), LongWaitMs);
+
+    click(QStringLiteral("navRoutes"));
+    const qsizetype beforeOff = m_window->lineCount();
+    click(QStringLiteral("connectButton"));
+    QVERIFY2(!m_window->awaitLine(QStringLiteral("capture state=parado"), beforeOff, LongWaitMs).isEmpty(),
+             m_window->transcript().constData());
+    click(QStringLiteral("navHistory"));
+    QVERIFY2(awaitProbe(QStringLiteral("route"), QStringLiteral("rota não ligou")),
+             qPrintable(probe(QStringLiteral("route")).value_or(QStringLiteral("(not shown)"))));
+    shot(QStringLiteral("route-start-turned-off-history"));
+    click(QStringLiteral("navAccount"));
+    QTRY_COMPARE_WITH_TIMEOUT(probe(QStringLiteral("sessionsTile/value")).value_or(QStringLiteral("(not shown)")),
+                              QStringLiteral("0"), LongWaitMs);
+    restoreRealSluicer();
+    click(QStringLiteral("navRoutes"));
+}
+
 // sluicer started without the rights to capture, as where no administrator
 // prompt can be shown: the fake sluicer in the real one's place says so and
 // ends. The route session ends with the tunnel's reason, which the title bar,
 // the routes page and the dashboard all show, the route off.
 void WindowTourTest::routeThatFailsToStart()
 {
-    const QString sluicer = sluicerPath();
-    QVERIFY(QFile::rename(sluicer, sluicer + QStringLiteral(".real")));
-    QVERIFY(QFile::copy(QStringLiteral(FAKE_SLUICER), sluicer));
-    QFile script(sluicer + QStringLiteral(".script"));
-    QVERIFY(script.open(QIODevice::WriteOnly) && script.write("say ERR_NOT_ELEVATED\nexit 3\n") > 0);
-    script.close();
+    useFakeSluicer("say ERR_NOT_ELEVATED\nexit 3\n");
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(awaitEnabled(QStringLiteral("connectButton")));
     const qsizetype before = m_window->lineCount();
@@ -620,10 +733,9 @@ void WindowTourTest::diagnosticsAfterTheFailure()
 // page until the capture runs.
 void WindowTourTest::turnTheRouteOn()
 {
-    const QString sluicer = sluicerPath();
-    for (const char* left : {"", ".script", ".args", ".config", ".pipe", ".log"})
-        QFile::remove(sluicer + QLatin1String(left));
-    QVERIFY(QFile::rename(sluicer + QStringLiteral(".real"), sluicer));
+    restoreRealSluicer();
+    if (QTest::currentTestFailed())
+        return;
 
     click(QStringLiteral("navRoutes"));
     QVERIFY(awaitEnabled(QStringLiteral("connectButton")));

@@ -8,8 +8,9 @@
 #include <optional>
 
 // The relays and situations the routes page's rules are tried on: a chosen
-// route, a game on screen (running or not), the route on for a game, and the
-// figures of the session and the game's link.
+// route, a game on screen (running or not), the route on for a game (carrying
+// it, starting, or without a tunnel), and the figures of the session and the
+// game's link.
 class RoutesFactsBuilder {
 public:
     // Lisboa, Portugal: ping 30, leg 12.
@@ -66,12 +67,29 @@ public:
         m_facts.targetHasGame = !name.isEmpty();
         return *this;
     }
-    // The route on for that game, through that relay (none: not in the list).
+    // The route on for that game, through that relay (none: not in the
+    // list), its tunnel carrying the game.
     RoutesFactsBuilder& routeOn(const QString& game, std::optional<RouteEntry> inUse)
     {
         m_facts.connected = true;
         m_facts.sessionGame = game;
         m_facts.inUse = std::move(inUse);
+        m_facts.carrying = true;
+        return *this;
+    }
+    // The route's tunnel not up yet (the administrator prompt may be open).
+    RoutesFactsBuilder& starting()
+    {
+        m_facts.tunnelStarting = true;
+        m_facts.carrying = false;
+        return *this;
+    }
+    // The route on with no tunnel coming, for that reason.
+    RoutesFactsBuilder& withoutTunnel(const QString& reason)
+    {
+        m_facts.tunnelStarting = false;
+        m_facts.carrying = false;
+        m_facts.routeFailure = reason;
         return *this;
     }
     // Lisboa chosen and on for that game, the one on screen and running.

@@ -87,6 +87,9 @@ void ConnectionPathTest::nodes_data()
                                          << "relay · 3 caminhos" << "pt" << "Valorant";
     QTest::newRow("one relay in use") << RoutesFacts(Facts().onHere(Valorant).with(paths(1))) << "Lisboa" << "relay"
                                       << "pt" << "Valorant";
+    // sluicer has its three paths while the prompt waits; no packet crossed them yet.
+    QTest::newRow("three relays planned, the tunnel starting")
+        << RoutesFacts(Facts().onHere(Valorant).starting().with(paths(3))) << "Lisboa" << "relay" << "pt" << "Valorant";
     QTest::newRow("three relays, but on for another game")
         << RoutesFacts(Facts().chosen(madrid).game(Valorant).routeOn(Dota, lisbon).with(paths(3))) << "Espanha"
         << "relay" << "es" << "Valorant";
@@ -183,8 +186,10 @@ void ConnectionPathTest::routesInUse_data()
     QTest::newRow("on here, never a zero") << RoutesFacts(Facts().onHere(Valorant).with(counts(0, 0)))
                                            << "1/1 rotas em uso";
     QTest::newRow("on here, its tunnel not up yet")
-        << RoutesFacts(Facts().onHere(Valorant).with(counts(0, 3)).with([](RoutesFacts& f) { f.tunnelStarting = true; }))
-        << "ligando o túnel...";
+        << RoutesFacts(Facts().onHere(Valorant).with(counts(3, 3)).starting()) << "ligando o túnel...";
+    QTest::newRow("on here without a tunnel")
+        << RoutesFacts(Facts().onHere(Valorant).with(counts(1, 3)).withoutTunnel(QStringLiteral("Sem acesso.")))
+        << "sem túnel";
     QTest::newRow("on for another game")
         << RoutesFacts(Facts().game(Dota).routeOn(Valorant, Facts::lisbon())) << "rota em uso por Valorant";
 }

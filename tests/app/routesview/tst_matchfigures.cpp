@@ -146,6 +146,12 @@ void MatchFiguresTest::offHere_data()
     QTest::newRow("route on for another game")
         << RoutesFacts(Facts().game(Valorant).routeOn(QStringLiteral("<b>Dota 2</b>"), Facts::lisbon()).with(stats))
         << "A rota está ligada em <b>Dota 2</b>: o gráfico da partida aparece lá.";
+    // The relay's pings while the tunnel is not up are no match through the route.
+    QTest::newRow("route on here, its tunnel starting") << RoutesFacts(Facts().onHere(Valorant).starting().with(stats))
+                                                        << "Ligando o túnel: a partida é medida quando ele levar o jogo.";
+    QTest::newRow("route on here without a tunnel")
+        << RoutesFacts(Facts().onHere(Valorant).withoutTunnel(QStringLiteral("Sem acesso.")).with(stats))
+        << "Sem túnel: a partida não passa pela rota.";
 }
 
 void MatchFiguresTest::offHere()

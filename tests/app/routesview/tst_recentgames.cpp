@@ -54,8 +54,10 @@ void RecentGamesTest::rowStatus_data()
     const auto globalOff = [](RoutesFacts& f) { f.autoEnabled = false; };
     QTest::newRow("live") << RoutesFacts(Facts().routeOn(Apex, std::nullopt)) << true << "live" << "Conectado" << true;
     QTest::newRow("live, its tunnel not up yet")
-        << RoutesFacts(Facts().routeOn(Apex, std::nullopt).with([](RoutesFacts& f) { f.tunnelStarting = true; })) << true
-        << "live" << "Ligando o túnel..." << true;
+        << RoutesFacts(Facts().routeOn(Apex, std::nullopt).starting()) << true << "live" << "Ligando o túnel..." << true;
+    QTest::newRow("live without a tunnel")
+        << RoutesFacts(Facts().routeOn(Apex, std::nullopt).withoutTunnel(QStringLiteral("x"))) << true << "live"
+        << "Sem túnel" << true;
     QTest::newRow("open") << RoutesFacts(Facts().with(running(Apex))) << true << "open" << "Jogo aberto" << false;
     QTest::newRow("live wins over open") << RoutesFacts(Facts().routeOn(Apex, std::nullopt).with(running(Apex))) << true
                                          << "live" << "Conectado" << true;

@@ -79,10 +79,13 @@ void RouteControlTest::statusLine_data()
         << "A rota escolhida saiu da lista: escolha outra em Rotas disponíveis." << true;
     QTest::newRow("session starting") << RoutesFacts(Facts().chosen(lisbon).game(Valorant).busy())
                                       << "Iniciando a sessão da rota..." << false;
-    const auto tunnelStarting = [](RoutesFacts& facts) { facts.tunnelStarting = true; };
     QTest::newRow("route on here, its tunnel not up yet")
-        << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Valorant, lisbon).with(tunnelStarting))
+        << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Valorant, lisbon).starting())
         << "Ligando o túnel... confirme o pedido de administrador do sistema." << false;
+    QTest::newRow("route on here without a tunnel says why")
+        << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Valorant, lisbon).withoutTunnel(
+               QStringLiteral("Sem acesso à rota agora.")))
+        << "A rota não leva o jogo: Sem acesso à rota agora." << true;
     const auto failed = [](RoutesFacts& facts) { facts.routeFailure = QStringLiteral("Permissão recusada."); };
     QTest::newRow("route off by a failed tunnel says why")
         << RoutesFacts(Facts().chosen(lisbon).game(Valorant).with(failed))
@@ -135,8 +138,9 @@ void RouteControlTest::connectButton_data()
     QTest::newRow("on here, its relay gone from the list: it still turns off")
         << RoutesFacts(Facts().listed(2).game(Valorant).routeOn(Valorant, std::nullopt)) << true << "";
     QTest::newRow("on here, its tunnel starting: it can be cancelled")
-        << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Valorant, lisbon).with(
-               [](RoutesFacts& facts) { facts.tunnelStarting = true; }))
+        << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Valorant, lisbon).starting()) << true << "";
+    QTest::newRow("on here without a tunnel: it turns off")
+        << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Valorant, lisbon).withoutTunnel(QStringLiteral("x")))
         << true << "";
     QTest::newRow("on here while busy")
         << RoutesFacts(Facts().chosen(lisbon).game(Valorant).routeOn(Valorant, lisbon).busy()) << false

@@ -81,6 +81,13 @@ void RouteLegsTest::legs_data()
         << RoutesFacts(Facts().chosen(Facts::lisbon()).game(Dota).routeOn(Valorant, Facts::lisbon()).livePing(20).link(
                Valorant, 3, true))
         << 30 << 12 << 42 << false;
+    // The session pings the relay while the administrator prompt waits:
+    // no game packet crossed it yet, so it is not the route's live leg.
+    QTest::newRow("on, its tunnel starting: the route in use's scanned ping")
+        << RoutesFacts(onHere().livePing(0).link(Valorant, 8).starting()) << 30 << 8 << 38 << false;
+    QTest::newRow("on without a tunnel: the route in use's scanned ping")
+        << RoutesFacts(onHere().livePing(0).link(Valorant, 8).withoutTunnel(QStringLiteral("x"))) << 30 << 8 << 38
+        << false;
     QTest::newRow("on: to the last call's server")
         << RoutesFacts(onHere().livePing(20).linkFigure(Valorant, 30, QStringLiteral("estimativa"), 10)) << 20 << 10
         << 30 << true;

@@ -1,8 +1,9 @@
 // The routes page's view over the whole composition against the service
 // stand-in: it follows the relay list, the choice and the selected game, its
-// button turns the chosen route on and off, showing the page measures the
-// relays only while idle, and the recent games follow the usage. sluicer is
-// the fake, so a route carries the game as it would.
+// button turns the chosen route on and off, a route waiting at the
+// administrator prompt reads as starting and nothing more, showing the page
+// measures the relays only while idle, and the recent games follow the usage.
+// sluicer is the fake, so a route carries the game as it would.
 #include "CompositionRig.h"
 #include "StandInCapture.h"
 #include "GamesEndpoints.h"
@@ -12,6 +13,7 @@
 #include "SettingsSandbox.h"
 
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -42,6 +44,7 @@ private slots:
     void cleanupTestCase();
     void followsTheRelaysTheChoiceAndTheGame();
     void itsButtonTurnsTheChosenRouteOnAndOff();
+    void whileThePromptWaitsNothingReadsAsCarried();
     void showingThePageMeasuresOnlyWhileIdle();
     void recentGamesFollowTheUsage();
 
@@ -119,6 +122,48 @@ void RoutesViewTest::itsButtonTurnsTheChosenRouteOnAndOff()
     m_view->toggleRoute();
     QVERIFY(!conn.isConnected());
     QTRY_VERIFY(!m_view->here());
+    QTRY_COMPARE(m_composition->api().pendingCount(), 0);
+}
+
+// The session pings its relay from the service's answer on, but until the
+// tunnel is up no game packet crosses it: no match figures, no relay marked
+// in use, no paths counted, only that the tunnel is starting.
+void RoutesViewTest::whileThePromptWaitsNothingReadsAsCarried()
+{
+    ConnectionController& conn = m_composition->conn();
+    conn.selectGame(Game);
+    m_composition->choice().choose(1);
+    QTRY_VERIFY(m_view->canConnect());
+    // Whatever fails here, the next cases start with no route and prompts answered.
+    const auto afterwards = qScopeGuard([&] {
+        m_capture.answerElevation(0);
+        conn.disconnect();
+    });
+    m_capture.holdElevation();
+    m_view->toggleRoute();
+    QTRY_COMPARE(m_composition->capture().state(), QStringLiteral("iniciando"));
+    // Two samples, lost or not (loopback may answer no echo here).
+    QTRY_COMPARE(conn.sessionHistory().size(), 2);
+    // The view takes the samples on its next turn.
+    QTest::qWait(50);
+
+    QVERIFY(m_view->here());
+    QVERIFY(!conn.isCarrying());
+    QCOMPARE(m_view->statusText(), QStringLiteral("Ligando o túnel... confirme o pedido de administrador do sistema."));
+    QCOMPARE(m_view->averageMs(), -1);
+    QCOMPARE(m_view->worstMs(), -1);
+    QCOMPARE(m_view->stability(), QString());
+    QCOMPARE(m_view->sessionSeries(), QVariantList());
+    QCOMPARE(m_view->chartEmptyText(), QStringLiteral("Ligando o túnel: a partida é medida quando ele levar o jogo."));
+    QCOMPARE(m_view->relaySublabel(), QStringLiteral("relay"));
+    QCOMPARE(m_view->routesInUse(), QStringLiteral("ligando o túnel..."));
+    for (const QVariant& row : m_view->routes())
+        QVERIFY2(!row.toMap().value(QStringLiteral("inUse")).toBool(), qPrintable(row.toMap().value("name").toString()));
+
+    // The button cancels the start.
+    m_view->toggleRoute();
+    QVERIFY(!conn.isConnected());
+    QCOMPARE(m_composition->capture().state(), QStringLiteral("parado"));
     QTRY_COMPARE(m_composition->api().pendingCount(), 0);
 }
 

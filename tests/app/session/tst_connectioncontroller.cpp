@@ -48,6 +48,7 @@ const QString FolderGame = QStringLiteral("Folder Game");
 constexpr int FolderGameAppId = 900;
 const QString FolderGameDir = QStringLiteral("\\games\\steamapps\\common\\folder game\\");
 const QString NoGameText = QStringLiteral("Abra o jogo ou escolha um na tela Jogos antes de conectar.");
+const QString NoTicketsText = QStringLiteral("Não foi possível obter acesso à rota agora. Tente de novo em instantes.");
 
 ProcessInfo process(quint32 pid, const QString& exe)
 {
@@ -120,6 +121,8 @@ private slots:
     void tunnelCarriesTheSession();
     void theRouteIsStartingUntilItsTunnelIsUp_data();
     void theRouteIsStartingUntilItsTunnelIsUp();
+    void aRouteThatNeverCameUpIsAFailedStart_data();
+    void aRouteThatNeverCameUpIsAFailedStart();
     void sessionNamesItsGame();
     void routeOnTheSelectedGame();
 
@@ -390,11 +393,15 @@ void ConnectionControllerTest::endReasons_data()
     QTest::newRow("quit") << "app_fechou" << "app_fechou";
 }
 
+// Each session here carried the game (the fake sluicer comes up), so its
+// figures reach the end record.
 void ConnectionControllerTest::endReasons()
 {
     QFETCH(QString, how);
-    auto conn = makeController();
+    CaptureRig sluicer(CaptureRig::Launch::Direct);
+    auto conn = makeController(&sluicer.controller());
     QVERIFY(connectSession(*conn));
+    QTRY_VERIFY(conn->isCarrying());
     QTRY_COMPARE(conn->avgPingMs(), PingMs);
     QSignalSpy ended(conn.get(), &ConnectionController::sessionEnded);
     QSignalSpy recorded(conn.get(), &ConnectionController::sessionRecorded);
@@ -718,9 +725,14 @@ void ConnectionControllerTest::planningFollowsTheGame()
     QTEST(!m_rig->ticketRequests().isEmpty(), "tickets");
     QTEST(!m_rig->server().requestsTo("GET", RoutingPath).isEmpty(), "routing");
     // A plan reaches capture, which finds no sluicer here, so that session
-    // ends; one with nothing to plan stays on without a tunnel.
+    // ends; one with nothing to plan stays on without a tunnel, and says why
+    // when a tunnel was to be had.
     QFETCH(bool, tickets);
     QCOMPARE(conn->isConnected(), !tickets);
+    QVERIFY(!conn->isCarrying());
+    QVERIFY(!conn->isTunnelStarting());
+    QCOMPARE(conn->routeFailure(),
+             game == UnknownGame ? CaptureTexts::noPortRanges() : withCapture ? CaptureTexts::helperMissing() : QString());
 }
 
 void ConnectionControllerTest::ticketOutcomes_data()
@@ -729,9 +741,7 @@ void ConnectionControllerTest::ticketOutcomes_data()
     QTest::addColumn<bool>("staysOn");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("planning fails")
-        << ScriptedReply::error(500, QStringLiteral("internal")) << true
-        << QStringLiteral("Não foi possível obter acesso à rota agora. Tente de novo em instantes.");
+    QTest::newRow("planning fails") << ScriptedReply::error(500, QStringLiteral("internal")) << true << NoTicketsText;
     QTest::newRow("tickets denied") << ConnectionEndpoints::denial(QStringLiteral("session_replaced")) << false
                                     << tunnelDenialText(QStringLiteral("session_replaced"));
 }
@@ -752,6 +762,11 @@ void ConnectionControllerTest::ticketOutcomes()
     QTEST(conn->error(), "error");
     QCOMPARE(conn->isConnected(), staysOn);
     QCOMPARE(ended.size(), staysOn ? 0 : 1);
+    // On without a tunnel: neither starting nor carrying, and the window has the reason.
+    QVERIFY(!conn->isTunnelStarting());
+    QVERIFY(!conn->isCarrying());
+    if (staysOn)
+        QTEST(conn->routeFailure(), "error");
     if (!staysOn) {
         QCOMPARE(events(QStringLiteral("connect.end")).first()[QStringLiteral("motivo")].toString(),
                  QStringLiteral("acesso_negado:session_replaced"));
@@ -914,14 +929,16 @@ void ConnectionControllerTest::theRouteIsStartingUntilItsTunnelIsUp()
     QStringList states;
     auto conn = makeController(&capture);
     const auto note = [&] {
-        const QString state = !conn->isConnected() ? QStringLiteral("off")
+        const QString state = !conn->isConnected()      ? QStringLiteral("off")
                               : conn->isTunnelStarting() ? QStringLiteral("on, starting")
-                                                         : QStringLiteral("on, carrying");
+                              : conn->isCarrying()       ? QStringLiteral("on, carrying")
+                                                         : QStringLiteral("on, without a tunnel");
         if (states.isEmpty() || states.last() != state)
             states << state;
     };
     connect(conn.get(), &ConnectionController::connectedChanged, this, note);
     connect(conn.get(), &ConnectionController::tunnelStartingChanged, this, note);
+    connect(conn.get(), &ConnectionController::carryingChanged, this, note);
 
     QVERIFY(connectSession(*conn));
     QTRY_COMPARE_WITH_TIMEOUT(capture.state() == QLatin1String("ativo") || !conn->isConnected(), true, 10000);
@@ -929,6 +946,85 @@ void ConnectionControllerTest::theRouteIsStartingUntilItsTunnelIsUp()
     QVERIFY(!conn->isTunnelStarting());
     QTEST(states, "states");
     QVERIFY(m_rig->settle());
+}
+
+void ConnectionControllerTest::aRouteThatNeverCameUpIsAFailedStart_data()
+{
+    QTest::addColumn<QString>("tunnel");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("turned off while the prompt waits") << "prompt" << "disconnect" << "usuario";
+    QTest::newRow("signed out while the prompt waits") << "prompt" << "signOut" << "licenca_ou_sessao";
+    QTest::newRow("quit while the prompt waits") << "prompt" << "quit" << "app_fechou";
+    QTest::newRow("turned off after its planning failed") << "unplanned" << "disconnect" << "usuario";
+    QTest::newRow("turned off once it carried the game") << "up" << "disconnect" << "usuario";
+}
+
+// The relay's pings come in from the service's answer on, whatever the
+// tunnel does; but a session whose tunnel never came up carried nothing,
+// however it ended: its end record has no figures and the history lists it
+// as a route that did not come on, out of the account's figures. The reason
+// stays the one that ended it.
+void ConnectionControllerTest::aRouteThatNeverCameUpIsAFailedStart()
+{
+    QFETCH(QString, tunnel);
+    QFETCH(QString, how);
+    const bool up = tunnel == QLatin1String("up");
+    CaptureRig sluicer(up ? CaptureRig::Launch::Direct : CaptureRig::Launch::Elevated, [](CaptureSettings& settings) {
+        // The administrator prompt, open until it is closed.
+        settings.elevationCommand = {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("exec sleep 600"),
+                                     QStringLiteral("pkexec")};
+    });
+    if (tunnel == QLatin1String("unplanned"))
+        m_rig->server().script("POST", TicketRig::TicketsPath, ScriptedReply::error(500, QStringLiteral("internal")),
+                               ServiceStandIn::Repeat::Always);
+    CaptureController& capture = sluicer.controller();
+    auto conn = makeController(&capture);
+
+    QVERIFY(connectSession(*conn));
+    QTRY_COMPARE(conn->avgPingMs(), PingMs);
+    if (tunnel == QLatin1String("prompt")) {
+        QTRY_VERIFY(capture.isBusy());
+        QVERIFY(conn->isTunnelStarting());
+    } else if (tunnel == QLatin1String("unplanned")) {
+        QTRY_VERIFY(!conn->isTunnelStarting());
+        QCOMPARE(conn->routeFailure(), NoTicketsText);
+    } else {
+        QTRY_VERIFY(conn->isCarrying());
+    }
+    QCOMPARE(conn->isCarrying(), up);
+
+    if (how == QLatin1String("signOut")) {
+        conn->endForSignOut();
+    } else if (how == QLatin1String("quit")) {
+        // As the program quits: capture first, then the session.
+        m_quitting = true;
+        capture.stop();
+        conn->disconnectWithReason(QStringLiteral("app_fechou"));
+    } else {
+        conn->disconnect();
+    }
+    QVERIFY(!conn->isConnected());
+    QVERIFY(!conn->isCarrying());
+    QVERIFY(m_rig->settle());
+
+    const int figure = up ? PingMs : -1;
+    const QJsonObject end = events(QStringLiteral("connect.end")).last();
+    QTEST(end[QStringLiteral("motivo")].toString(), "reason");
+    QCOMPARE(end[QStringLiteral("avgPingMs")].toInt(), figure);
+    const QList<ConnectionEndpoints::Session> closed = m_sessions->endedSessions();
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(closed.first().endRecord[QStringLiteral("avgPingMs")].toInt(), figure);
+    if (!up) {
+        for (const char* missing : {"jitterMs", "packetLossPct"})
+            QCOMPARE(closed.first().endRecord[QLatin1String(missing)].toInt(), -1);
+    }
+    HistoryModel history(&m_rig->client());
+    history.reload();
+    QTRY_COMPARE(history.count(), 1);
+    QCOMPARE(history.data(history.index(0), HistoryModel::FailedRole).toBool(), !up);
+    QCOMPARE(history.summary().value(QStringLiteral("sessions")).toInt(), up ? 1 : 0);
 }
 
 // The start names the catalogue's game, and the history lists the ended

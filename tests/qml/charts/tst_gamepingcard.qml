@@ -44,6 +44,13 @@ TestCase {
               status: "jogo ainda direto (fora da rota)", live: true },
             { tag: "direct", net: { gameRunning: true, mainServer: "1.2.3.4:5" }, conn: {},
               status: "direto, sem túnel", live: true },
+            // The route counts from the moment its tunnel carries the game.
+            { tag: "route starting", net: { gameRunning: true, mainServer: "1.2.3.4:5" },
+              conn: { connected: true, tunnelStarting: true }, status: "ligando o túnel...", live: true },
+            { tag: "remembered, route starting", net: { gameRunning: true, mainServer: "1.2.3.4:5", mainRemembered: true },
+              conn: { connected: true, tunnelStarting: true }, status: "até o servidor da última chamada", live: true },
+            { tag: "route on without a tunnel", net: { gameRunning: true, mainServer: "1.2.3.4:5" },
+              conn: { connected: true, routeFailure: "No tickets now." }, status: "direto, sem túnel", live: true },
         ]
     }
 
@@ -103,6 +110,8 @@ TestCase {
               conn: { connected: true, history: [30, 31] }, series: [-1, 44], label: "pela rota" },
             { tag: "game history direct", net: { gameHistory: [44] }, conn: {}, series: [44], label: "no jogo" },
             { tag: "nothing", net: {}, conn: {}, series: [], label: "no jogo" },
+            { tag: "relay history while the route is starting", net: { gameHistory: [-1, -1] },
+              conn: { connected: true, tunnelStarting: true, history: [30, 31] }, series: [], label: "no jogo" },
         ]
     }
 

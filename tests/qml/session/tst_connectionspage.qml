@@ -109,6 +109,38 @@ TestCase {
         compare(part(page, "timeTile").suffix, "")
     }
 
+    // The session is active only while its tunnel carries the game: while the
+    // administrator prompt waits, or with no tunnel coming, the relay's pings
+    // go on but neither the pill, the clock nor the relay box says it is.
+    function test_sessionAsFarAsItsTunnel_data() {
+        return [
+            { tag: "carrying", conn: {}, tunnel: { active: true, state: "ativo" },
+              pill: "ATIVA", tone: "ok", time: "1:05", relayBox: true },
+            { tag: "the prompt waits", conn: { tunnelStarting: true }, tunnel: { busy: true, state: "iniciando" },
+              pill: "LIGANDO O TÚNEL", tone: "muted", time: "--", relayBox: false,
+              text: "Ligando o túnel... confirme o pedido de administrador do sistema." },
+            { tag: "no tunnel coming", conn: { routeFailure: "No tickets now." }, tunnel: { state: "parado" },
+              pill: "SEM TÚNEL", tone: "warn", time: "--", relayBox: false, text: "No tickets now." },
+            { tag: "the session's word, not the tunnel's", conn: { carrying: false }, tunnel: { active: true, state: "ativo" },
+              pill: "SEM TÚNEL", tone: "warn", time: "--", relayBox: false },
+        ]
+    }
+
+    function test_sessionAsFarAsItsTunnel(data) {
+        session()
+        Object.assign(Conn, { pingMs: 0, avgPingMs: 0, elapsedSec: 65 }, data.conn)
+        Object.assign(Tunnel, data.tunnel)
+        const page = makePage()
+        compare(part(page, "sessionPill").text, data.pill)
+        compare(part(page, "sessionPill").tone, data.tone)
+        compare(part(page, "timeTile").value, data.time)
+        // The relay's pings are what they are: pings to the relay.
+        compare(part(page, "pingTile").value, "0")
+        compare(part(page, "relayBox").visible, data.relayBox)
+        if (data.text !== undefined)
+            compare(part(page, "tunnelText").text, data.text)
+    }
+
     // The session measures the relay, not the game: its tiles say so, in
     // every language and at the smallest window, so they never read as the
     // routes page's average ping to the game.

@@ -216,7 +216,12 @@ TestCase {
             { tag: "nothing selected", conn: {}, text: "nenhum jogo selecionado" },
             { tag: "selected game", conn: { gameName: "Valorant" }, text: "Valorant" },
             { tag: "route on for another game", conn: { gameName: "Valorant", connected: true, sessionGame: "Dota 2" },
-              text: "Dota 2" },
+              text: "Dota 2", relayBox: true },
+            // The game's traffic crosses no relay until the tunnel carries it.
+            { tag: "route starting", conn: { gameName: "Valorant", connected: true, sessionGame: "Valorant",
+                                             tunnelStarting: true }, text: "Valorant", relayBox: false },
+            { tag: "route on without a tunnel", conn: { gameName: "Valorant", connected: true, sessionGame: "Valorant",
+                                                         routeFailure: "No tickets now." }, text: "Valorant", relayBox: false },
         ]
     }
 
@@ -224,7 +229,7 @@ TestCase {
         Object.assign(Conn, data.conn)
         const panel = createTemporaryObject(panelComponent, testCase)
         compare(Items.byName(panel, "gameName").text, data.text)
-        compare(Items.byName(panel, "relayBox").visible, data.conn.connected === true)
+        compare(Items.byName(panel, "relayBox").visible, data.relayBox === true)
     }
 
     function test_relayBox_data() {

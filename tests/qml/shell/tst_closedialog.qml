@@ -127,11 +127,30 @@ TestCase {
             { tag: "markup label", connected: true, label: "<i>x</i><img src=\"http://127.0.0.1:9/a\">",
               subtitle: "A rota está ligada (<i>x</i><img src=\"http://127.0.0.1:9/a\">). Na bandeja ela continua ligada.",
               quitHint: "Desliga a rota e encerra o Quorvel." },
+            // The administrator prompt waits: nothing is carried yet.
+            { tag: "route starting", connected: true, conn: { tunnelStarting: true }, label: "Miami, US",
+              subtitle: "O túnel da rota está ligando (Miami, US). Na bandeja ele continua ligando.",
+              quitHint: "Desliga a rota e encerra o Quorvel." },
+            { tag: "route starting, no tray", connected: true, conn: { tunnelStarting: true }, tray: false,
+              label: "Miami, US",
+              subtitle: "O túnel da rota está ligando (Miami, US). Com a janela minimizada ele continua ligando.",
+              quitHint: "Desliga a rota e encerra o Quorvel." },
+            { tag: "route on without a tunnel", connected: true, conn: { routeFailure: "No tickets now." },
+              label: "Miami, US",
+              subtitle: "A rota está ligada sem túnel (Miami, US): o jogo segue direto. Na bandeja o app continua aberto.",
+              quitHint: "Desliga a rota e encerra o Quorvel." },
+            { tag: "route on without a tunnel, no tray", connected: true, conn: { routeFailure: "No tickets now." },
+              tray: false, label: "Miami, US",
+              subtitle: "A rota está ligada sem túnel (Miami, US): o jogo segue direto. Com a janela minimizada o app continua aberto.",
+              quitHint: "Desliga a rota e encerra o Quorvel." },
         ]
     }
 
     function test_wording(data) {
         Conn.connected = data.connected
+        Object.assign(Conn, data.conn || {})
+        if (data.tray === false)
+            Shell.trayAvailable = false
         Conn.routeLabel = data.label
         const dialog = askedDialog()
         const subtitle = part(dialog, "subtitle")

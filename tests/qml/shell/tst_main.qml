@@ -162,6 +162,9 @@ TestCase {
               failure: "Prompt refused.", shaped: true,
               tooltip: "tooltip: Quorvel — rota desligada: Prompt refused.", disconnect: false,
               reason: "menu: Rota desligada: Prompt refused." },
+            { tag: "route on without a tunnel: why, and it can be turned off", connected: true, label: "Miami, US",
+              failure: "No tickets now.", tooltip: "Quorvel — rota sem túnel: No tickets now.", disconnect: true,
+              reason: "Rota sem túnel: No tickets now." },
         ]
     }
 

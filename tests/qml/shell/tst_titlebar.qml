@@ -158,6 +158,8 @@ TestCase {
             { tag: "route on", connected: true, label: "São Paulo, BR", shown: true, text: "Conectado · São Paulo, BR" },
             { tag: "route on, its tunnel not up yet", connected: true, starting: true, label: "São Paulo, BR",
               shown: true, text: "Ligando o túnel · São Paulo, BR" },
+            { tag: "route on without a tunnel says why", connected: true, label: "São Paulo, BR",
+              failure: "No tickets now.", shown: true, text: "Rota sem túnel · No tickets now.", warns: true },
             { tag: "empty label", connected: true, label: "", shown: true, text: "Conectado · " },
             { tag: "markup shown literally", connected: true, label: "<b>X</b><img src=\"http://127.0.0.1:9/x.png\">",
               shown: true, text: "Conectado · <b>X</b><img src=\"http://127.0.0.1:9/x.png\">" },
@@ -208,7 +210,7 @@ TestCase {
         compare(part(frame, "routeState").visible, false)
     }
 
-    // The dot pulses only while a route is on and somebody can see it.
+    // The dot pulses only while the route carries the game and somebody can see it.
     function test_pulseRunsOnlyOnScreen() {
         Conn.connected = true
         const frame = makeFrame()
@@ -222,6 +224,10 @@ TestCase {
         tryVerify(() => !pulse.running)
         frame.show()
         tryVerify(() => pulse.running)
+        Conn.tunnelStarting = true
+        verify(!pulse.running)
+        Conn.tunnelStarting = false
+        verify(pulse.running)
         Conn.connected = false
         verify(!pulse.running)
     }

@@ -29,6 +29,9 @@ FakeBase {
     property var pathLabels
     property string routeFailure
     property bool tunnelStarting
+    // Bound as the controller decides it (on, its tunnel up: neither starting
+    // nor on without a tunnel, which has its reason); a test may set it.
+    property bool carrying
 
     signal gameChanged()
     signal statsChanged()
@@ -65,6 +68,7 @@ FakeBase {
         pathLabels = []
         routeFailure = ""
         tunnelStarting = false
+        carrying = Qt.binding(() => connected && !tunnelStarting && routeFailure === "")
     }
 
     function selectGame(name) { record("selectGame", arguments) }
