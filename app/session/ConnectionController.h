@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TranslatableText.h"
 #include "service/PresenceHeartbeat.h"
 #include "session/SessionStatistics.h"
 #include "tickets/TunnelRequest.h"
@@ -111,7 +112,7 @@ public:
     QVariantList sessionHistory() const { return m_stats.sessionHistory(); }
     int sessionAvgMs() const { return m_stats.sessionAvgMs(); }
     int worstPingMs() const { return m_stats.worstPingMs(); }
-    QString error() const { return m_error; }
+    QString error() const { return m_error.text(); }
     QString gameName() const { return m_gameName; }
     QString sessionGame() const { return m_connected ? m_lastSessionGame : QString(); }
     bool isRouteOnSelectedGame() const { return m_connected && m_lastSessionGame == m_gameName; }
@@ -119,7 +120,7 @@ public:
     QString serverHost() const { return m_serverHost; }
     int serverUdpPort() const { return m_serverUdpPort; }
     QStringList pathLabels() const { return m_pathLabels; }
-    QString routeFailure() const { return m_routeFailure; }
+    QString routeFailure() const { return m_routeFailure.text(); }
     bool isTunnelStarting() const { return m_connected && m_tunnelPending; }
 
     Q_INVOKABLE void selectGame(const QString& name);
@@ -140,6 +141,9 @@ public:
     // The session as presence reports it; nothing while no route is on.
     std::optional<PresenceRoute> presenceRoute() const;
     void watchGameRunning();
+    // The language changed: error and routeFailure are announced again, to
+    // be read in it.
+    void retranslate();
 
 Q_SIGNALS:
     void connectedChanged();
@@ -186,8 +190,9 @@ private:
     enum class Carried { Game, Nothing };
     void endSession(const QString& reason, Carried carried = Carried::Game);
     // The tunnel failed to start or was lost: the route carries nothing, so
-    // the session ends with the tunnel's reason.
-    void endForTunnelFailure(const QString& text);
+    // the session ends with the tunnel's reason. The one place a route's
+    // failure is recorded.
+    void endForTunnelFailure(const TranslatableText& reason);
     void tearDown();
     void stopCapture();
     // A start still waiting for its reply starts nothing when it comes.
@@ -196,14 +201,14 @@ private:
     bool isQuitting() const { return m_isQuitting && m_isQuitting(); }
     bool isDetectorStarted() const;
     void setBusy(bool busy);
-    void setError(const QString& text);
+    void setError(const TranslatableText& text);
     void setPathLabels(const QStringList& labels);
-    void setRouteFailure(const QString& text);
+    void setRouteFailure(const TranslatableText& reason);
     void setTunnelPending(bool pending);
 
     void onPingSample(int rttMs);
     void onPlanned(const TunnelRequest& request);
-    void onPlannerFailed(const QString& text);
+    void onPlannerFailed(const TranslatableText& text);
     void onCaptureFailed();
     void onCaptureActiveChanged();
     void onTicketsDenied(int status, const QString& code);
@@ -228,7 +233,8 @@ private:
     int m_serverId = -1;
     QString m_routeLabel;
     int m_elapsedSec = 0;
-    QString m_error;
+    // Kept untranslated: each read is in the language in force.
+    TranslatableText m_error;
     QString m_gameName;
     QString m_lastSessionGame;
     bool m_gameRunning = true;
@@ -236,7 +242,7 @@ private:
     int m_serverUdpPort = 0;
     int m_serverHttpPort = 0;
     QStringList m_pathLabels;
-    QString m_routeFailure;
+    TranslatableText m_routeFailure;
     // A tunnel is planned or starting for the session and not up yet.
     bool m_tunnelPending = false;
     int m_connectionId = -1;
