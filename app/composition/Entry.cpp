@@ -111,7 +111,8 @@ int runWindow(const EntryOptions& options, bool& restart)
     QObject::connect(&quitSignals, &QuitSignalNotifier::quitRequested, &shell, &AppShell::quit);
 
     auto composition = std::make_unique<Composition>(shell, QCoreApplication::arguments(),
-        options.boostEnvironment ? options.boostEnvironment() : BoostEnvironment{});
+        options.boostEnvironment ? options.boostEnvironment() : BoostEnvironment{},
+        options.captureSettings ? options.captureSettings() : CaptureSettings{});
     if (options.composed)
         options.composed(*composition);
 

@@ -2,6 +2,7 @@
 
 #include "boost/BoostEnvironment.h"
 #include "shell/AppShell.h"
+#include "sluicer/CaptureController.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -22,6 +23,9 @@ struct EntryOptions {
     std::optional<AppShell::Names> instanceNames;
     // What the system boost reaches; the machine's by default.
     std::function<BoostEnvironment()> boostEnvironment;
+    // Where sluicer is found and how it starts; the installed program's way
+    // by default.
+    std::function<CaptureSettings()> captureSettings;
     // Called once the back end is composed, before the window loads and
     // before anything starts.
     std::function<void(Composition&)> composed;

@@ -54,6 +54,7 @@
 #include <atomic>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -369,6 +370,20 @@ void useUpdateElevation(Composition& composition)
     composition.updater().setInstallerLauncher(std::make_unique<PackageInstallLauncher>(settings, nullptr));
 }
 
+// QUORVEL_HARNESS_CAPTURE_ELEVATION names an elevation stand-in (a program,
+// no arguments) that every start of sluicer goes through, root or not, as
+// where this program runs without administrator rights.
+std::optional<CaptureSettings> elevationStandIn()
+{
+    const QString elevation = qEnvironmentVariable("QUORVEL_HARNESS_CAPTURE_ELEVATION");
+    if (elevation.isEmpty())
+        return std::nullopt;
+    CaptureSettings settings;
+    settings.elevationCommand = {elevation};
+    settings.isElevated = [] { return false; };
+    return settings;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -398,6 +413,8 @@ int main(int argc, char* argv[])
             environment.system = &nothing;
         return environment;
     };
+    if (const std::optional<CaptureSettings> capture = elevationStandIn())
+        options.captureSettings = [capture] { return *capture; };
     options.composed = [](Composition& composition) {
         stampPhase("composed");
         if (qEnvironmentVariable("QUORVEL_HARNESS_AUTOCONNECT") != QLatin1String("1"))
