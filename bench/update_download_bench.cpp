@@ -55,7 +55,7 @@ public:
     void launch(std::shared_ptr<platform::InstallerFile>, const QString&, const SignedManifestCopy&,
                 Done done) override
     {
-        done({Outcome::Installed, 0});
+        done({Outcome::Installed, 0, {}});
     }
 };
 

@@ -434,6 +434,18 @@
         <source>Modo de jogo (GameMode)</source>
         <translation>Game mode (GameMode)</translation>
     </message>
+    <message>
+        <source>Limpeza profunda cancelada: a senha de administrador não foi aceita. Tente de novo.</source>
+        <translation>Deep clean cancelled: the administrator password was not accepted. Try again.</translation>
+    </message>
+    <message>
+        <source>Limpeza profunda cancelada: nenhum pedido de permissão de administrador pôde ser mostrado, pois falta um agente de autenticação do polkit nesta sessão.</source>
+        <translation>Deep clean cancelled: no administrator prompt could be shown, since this session has no polkit authentication agent.</translation>
+    </message>
+    <message>
+        <source>Limpeza profunda cancelada: o pedido de permissão de administrador falhou (%1).</source>
+        <translation>Deep clean cancelled: the administrator permission request failed (%1).</translation>
+    </message>
 </context>
 <context>
     <name>BoostPage</name>
@@ -765,6 +777,14 @@
     <message>
         <source>Nenhum pedido de permissão de administrador pôde ser mostrado: falta um agente de autenticação do polkit. Instale um (por exemplo, o pacote lxpolkit), entre de novo na sessão do computador e conecte. O túnel não foi ligado.</source>
         <translation>No administrator prompt could be shown: a polkit authentication agent is missing. Install one (for example, the lxpolkit package), log in to your desktop again and connect. The tunnel was not turned on.</translation>
+    </message>
+    <message>
+        <source>A senha de administrador não foi aceita. Tente de novo: o túnel não foi ligado.</source>
+        <translation>The administrator password was not accepted. Try again: the tunnel was not turned on.</translation>
+    </message>
+    <message>
+        <source>O pedido de permissão de administrador falhou (%1). O túnel não foi ligado.</source>
+        <translation>The administrator permission request failed (%1). The tunnel was not turned on.</translation>
     </message>
 </context>
 <context>
@@ -2948,28 +2968,8 @@
         <translation>Quorvel already runs as administrator: the tunnel starts without a prompt.</translation>
     </message>
     <message>
-        <source>Aviso de administrador disponível (pkexec e um agente do polkit nesta sessão).</source>
-        <translation>Administrator prompt available (pkexec and a polkit agent in this session).</translation>
-    </message>
-    <message>
         <source>Sem aviso de administrador: o pkexec não foi encontrado. Instale o pacote pkexec.</source>
         <translation>No administrator prompt: pkexec was not found. Install the pkexec package.</translation>
-    </message>
-    <message>
-        <source>Sem aviso de administrador: o polkit não responde no barramento do sistema. Instale o pacote polkitd.</source>
-        <translation>No administrator prompt: polkit does not answer on the system bus. Install the polkitd package.</translation>
-    </message>
-    <message>
-        <source>Sem aviso de administrador: o Quorvel não está numa sessão de login do systemd-logind, e o polkit só atende sessões.</source>
-        <translation>No administrator prompt: Quorvel is not in a systemd-logind login session, and polkit only serves sessions.</translation>
-    </message>
-    <message>
-        <source>Sem aviso de administrador: nenhum agente de autenticação do polkit roda nesta sessão. Instale um (como mate-polkit ou lxpolkit) e entre de novo.</source>
-        <translation>No administrator prompt: no polkit authentication agent runs in this session. Install one (such as mate-polkit or lxpolkit) and sign in again.</translation>
-    </message>
-    <message>
-        <source>Não foi possível saber se há um agente de autenticação do polkit nesta sessão.</source>
-        <translation>Couldn&apos;t tell whether a polkit authentication agent runs in this session.</translation>
     </message>
     <message>
         <source>Conferindo se o aviso de administrador pode aparecer...</source>
@@ -3054,6 +3054,26 @@
     <message>
         <source>Programa do túnel encontrado (%1).</source>
         <translation>Tunnel program found (%1).</translation>
+    </message>
+    <message>
+        <source>Aviso de administrador: o pkexec e o polkit respondem nesta sessão de login. O agente de autenticação só se confirma ao ligar a rota.</source>
+        <translation>Administrator prompt: pkexec and polkit answer in this login session. The authentication agent is only confirmed when the route turns on.</translation>
+    </message>
+    <message>
+        <source>Sem aviso de administrador: o barramento do sistema (D-Bus) não está rodando, e o polkit depende dele.</source>
+        <translation>No administrator prompt: the system bus (D-Bus) is not running, and polkit depends on it.</translation>
+    </message>
+    <message>
+        <source>Sem aviso de administrador: o polkit não responde no barramento do sistema. Confira se o serviço polkit (pacote polkitd) está rodando.</source>
+        <translation>No administrator prompt: polkit does not answer on the system bus. Check that the polkit service (package polkitd) is running.</translation>
+    </message>
+    <message>
+        <source>Sem aviso de administrador: o Quorvel não está numa sessão de login do systemd-logind, então nenhum agente do polkit pode pedir a senha por ele.</source>
+        <translation>No administrator prompt: Quorvel is not in a systemd-logind login session, so no polkit agent can ask for the password on its behalf.</translation>
+    </message>
+    <message>
+        <source>Sem aviso de administrador: ao ligar a rota, o pkexec não achou um agente de autenticação do polkit nesta sessão. Instale um (como mate-polkit ou lxpolkit) e entre de novo.</source>
+        <translation>No administrator prompt: when the route turned on, pkexec found no polkit authentication agent in this session. Install one (such as mate-polkit or lxpolkit) and sign in again.</translation>
     </message>
 </context>
 <context>
@@ -3329,10 +3349,6 @@
         <translation>Installation canceled at the system&apos;s administrator prompt.</translation>
     </message>
     <message>
-        <source>Instalação não autorizada: o sistema negou a permissão ou não há um agente de autenticação (polkit) nesta sessão. Nada foi instalado.</source>
-        <translation>Installation not authorized: the system denied permission or there is no authentication agent (polkit) in this session. Nothing was installed.</translation>
-    </message>
-    <message>
         <source>O pacote da atualização não é mais novo que o Quorvel instalado. Nada foi instalado.</source>
         <translation>The update package isn&apos;t newer than the installed Quorvel. Nothing was installed.</translation>
     </message>
@@ -3343,6 +3359,18 @@
     <message>
         <source>Não foi possível instalar a atualização (erro %1).</source>
         <translation>Could not install the update (error %1).</translation>
+    </message>
+    <message>
+        <source>Instalação não autorizada: a senha de administrador não foi aceita. Tente de novo. Nada foi instalado.</source>
+        <translation>Installation not authorized: the administrator password was not accepted. Try again. Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>Instalação não autorizada: não há um agente de autenticação (polkit) nesta sessão para pedir a senha de administrador. Nada foi instalado.</source>
+        <translation>Installation not authorized: there is no authentication agent (polkit) in this session to ask for the administrator password. Nothing was installed.</translation>
+    </message>
+    <message>
+        <source>O pedido de permissão de administrador falhou (%1). Nada foi instalado.</source>
+        <translation>The administrator permission request failed (%1). Nothing was installed.</translation>
     </message>
 </context>
 </TS>

@@ -434,6 +434,18 @@
         <source>Modo de jogo (GameMode)</source>
         <translation>Modo de juego (GameMode)</translation>
     </message>
+    <message>
+        <source>Limpeza profunda cancelada: a senha de administrador não foi aceita. Tente de novo.</source>
+        <translation>Limpieza profunda cancelada: la contraseña de administrador no fue aceptada. Inténtalo de nuevo.</translation>
+    </message>
+    <message>
+        <source>Limpeza profunda cancelada: nenhum pedido de permissão de administrador pôde ser mostrado, pois falta um agente de autenticação do polkit nesta sessão.</source>
+        <translation>Limpieza profunda cancelada: no se pudo mostrar ninguna solicitud de permiso de administrador, porque falta un agente de autenticación de polkit en esta sesión.</translation>
+    </message>
+    <message>
+        <source>Limpeza profunda cancelada: o pedido de permissão de administrador falhou (%1).</source>
+        <translation>Limpieza profunda cancelada: la solicitud de permiso de administrador falló (%1).</translation>
+    </message>
 </context>
 <context>
     <name>BoostPage</name>
@@ -765,6 +777,14 @@
     <message>
         <source>Nenhum pedido de permissão de administrador pôde ser mostrado: falta um agente de autenticação do polkit. Instale um (por exemplo, o pacote lxpolkit), entre de novo na sessão do computador e conecte. O túnel não foi ligado.</source>
         <translation>No se pudo mostrar ninguna solicitud de permiso de administrador: falta un agente de autenticación de polkit. Instala uno (por ejemplo, el paquete lxpolkit), vuelve a iniciar la sesión del equipo y conecta. El túnel no se activó.</translation>
+    </message>
+    <message>
+        <source>A senha de administrador não foi aceita. Tente de novo: o túnel não foi ligado.</source>
+        <translation>La contraseña de administrador no fue aceptada. Inténtalo de nuevo: el túnel no se activó.</translation>
+    </message>
+    <message>
+        <source>O pedido de permissão de administrador falhou (%1). O túnel não foi ligado.</source>
+        <translation>La solicitud de permiso de administrador falló (%1). El túnel no se activó.</translation>
     </message>
 </context>
 <context>
@@ -2948,28 +2968,8 @@
         <translation>Quorvel ya se ejecuta como administrador: el túnel se inicia sin aviso.</translation>
     </message>
     <message>
-        <source>Aviso de administrador disponível (pkexec e um agente do polkit nesta sessão).</source>
-        <translation>Aviso de administrador disponible (pkexec y un agente de polkit en esta sesión).</translation>
-    </message>
-    <message>
         <source>Sem aviso de administrador: o pkexec não foi encontrado. Instale o pacote pkexec.</source>
         <translation>Sin aviso de administrador: no se encontró pkexec. Instale el paquete pkexec.</translation>
-    </message>
-    <message>
-        <source>Sem aviso de administrador: o polkit não responde no barramento do sistema. Instale o pacote polkitd.</source>
-        <translation>Sin aviso de administrador: polkit no responde en el bus del sistema. Instale el paquete polkitd.</translation>
-    </message>
-    <message>
-        <source>Sem aviso de administrador: o Quorvel não está numa sessão de login do systemd-logind, e o polkit só atende sessões.</source>
-        <translation>Sin aviso de administrador: Quorvel no está en una sesión de inicio de systemd-logind, y polkit solo atiende sesiones.</translation>
-    </message>
-    <message>
-        <source>Sem aviso de administrador: nenhum agente de autenticação do polkit roda nesta sessão. Instale um (como mate-polkit ou lxpolkit) e entre de novo.</source>
-        <translation>Sin aviso de administrador: ningún agente de autenticación de polkit se ejecuta en esta sesión. Instale uno (como mate-polkit o lxpolkit) y vuelva a iniciar sesión.</translation>
-    </message>
-    <message>
-        <source>Não foi possível saber se há um agente de autenticação do polkit nesta sessão.</source>
-        <translation>No se pudo saber si hay un agente de autenticación de polkit en esta sesión.</translation>
     </message>
     <message>
         <source>Conferindo se o aviso de administrador pode aparecer...</source>
@@ -3054,6 +3054,26 @@
     <message>
         <source>Programa do túnel encontrado (%1).</source>
         <translation>Programa del túnel encontrado (%1).</translation>
+    </message>
+    <message>
+        <source>Aviso de administrador: o pkexec e o polkit respondem nesta sessão de login. O agente de autenticação só se confirma ao ligar a rota.</source>
+        <translation>Aviso de administrador: pkexec y polkit responden en esta sesión de inicio. El agente de autenticación solo se confirma al activar la ruta.</translation>
+    </message>
+    <message>
+        <source>Sem aviso de administrador: o barramento do sistema (D-Bus) não está rodando, e o polkit depende dele.</source>
+        <translation>Sin aviso de administrador: el bus del sistema (D-Bus) no está en ejecución, y polkit depende de él.</translation>
+    </message>
+    <message>
+        <source>Sem aviso de administrador: o polkit não responde no barramento do sistema. Confira se o serviço polkit (pacote polkitd) está rodando.</source>
+        <translation>Sin aviso de administrador: polkit no responde en el bus del sistema. Comprueba que el servicio polkit (paquete polkitd) esté en ejecución.</translation>
+    </message>
+    <message>
+        <source>Sem aviso de administrador: o Quorvel não está numa sessão de login do systemd-logind, então nenhum agente do polkit pode pedir a senha por ele.</source>
+        <translation>Sin aviso de administrador: Quorvel no está en una sesión de inicio de systemd-logind, así que ningún agente de polkit puede pedir la contraseña por él.</translation>
+    </message>
+    <message>
+        <source>Sem aviso de administrador: ao ligar a rota, o pkexec não achou um agente de autenticação do polkit nesta sessão. Instale um (como mate-polkit ou lxpolkit) e entre de novo.</source>
+        <translation>Sin aviso de administrador: al activar la ruta, pkexec no encontró un agente de autenticación de polkit en esta sesión. Instala uno (como mate-polkit o lxpolkit) y vuelve a iniciar sesión.</translation>
     </message>
 </context>
 <context>
@@ -3329,10 +3349,6 @@
         <translation>Instalación cancelada en la solicitud de administrador del sistema.</translation>
     </message>
     <message>
-        <source>Instalação não autorizada: o sistema negou a permissão ou não há um agente de autenticação (polkit) nesta sessão. Nada foi instalado.</source>
-        <translation>Instalación no autorizada: el sistema negó el permiso o no hay un agente de autenticación (polkit) en esta sesión. No se instaló nada.</translation>
-    </message>
-    <message>
         <source>O pacote da atualização não é mais novo que o Quorvel instalado. Nada foi instalado.</source>
         <translation>El paquete de la actualización no es más nuevo que el Quorvel instalado. No se instaló nada.</translation>
     </message>
@@ -3343,6 +3359,18 @@
     <message>
         <source>Não foi possível instalar a atualização (erro %1).</source>
         <translation>No se pudo instalar la actualización (error %1).</translation>
+    </message>
+    <message>
+        <source>Instalação não autorizada: a senha de administrador não foi aceita. Tente de novo. Nada foi instalado.</source>
+        <translation>Instalación no autorizada: la contraseña de administrador no fue aceptada. Inténtalo de nuevo. No se instaló nada.</translation>
+    </message>
+    <message>
+        <source>Instalação não autorizada: não há um agente de autenticação (polkit) nesta sessão para pedir a senha de administrador. Nada foi instalado.</source>
+        <translation>Instalación no autorizada: no hay un agente de autenticación (polkit) en esta sesión para pedir la contraseña de administrador. No se instaló nada.</translation>
+    </message>
+    <message>
+        <source>O pedido de permissão de administrador falhou (%1). Nada foi instalado.</source>
+        <translation>La solicitud de permiso de administrador falló (%1). No se instaló nada.</translation>
     </message>
 </context>
 </TS>

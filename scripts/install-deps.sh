@@ -25,9 +25,10 @@ packages=(
   wireguard-go wireguard-tools
   # the divert layer: NFQUEUE and ctnetlink
   libnetfilter-queue-dev libnetfilter-conntrack-dev libmnl-dev
-  # the elevation prompt the deep clean (and sluicer's start) go through, and
-  # sudo, through which the tests run sluicer's launcher as root without a prompt
-  pkexec sudo
+  # the elevation prompt the deep clean (and sluicer's start) go through, the
+  # polkit daemon it asks (the tests run both for real on a bus of their own),
+  # and sudo, through which the tests run sluicer's launcher as root without a prompt
+  pkexec polkitd sudo
   # the package: its build (CPack DEB, dpkg-shlibdeps), its checks, and the
   # validators of the desktop entry and the AppStream metainfo
   dpkg-dev fakeroot lintian desktop-file-utils appstream

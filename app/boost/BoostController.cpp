@@ -465,16 +465,38 @@ BoostController::DeepCleanRun BoostController::runElevatedDeepClean(const platfo
             platform::ElevationLauncher::reapWhenDone(*process);
     }
     QFile::remove(tokenPath);
-    if (run.outcome == platform::ElevationLauncher::Outcome::NotStarted
-        || run.outcome == platform::ElevationLauncher::Outcome::Refused)
+    if (run.outcome == platform::ElevationLauncher::Outcome::Refused)
+        return {DeepCleanRun::Cancelled, {}, run.refusal};
+    if (run.outcome == platform::ElevationLauncher::Outcome::NotStarted)
         return {};
     QFile file(resultPath);
     if (!file.open(QIODevice::ReadOnly))
-        return {DeepCleanRun::NoAnswer, {}};
+        return {DeepCleanRun::NoAnswer, {}, {}};
     const DeepCleanResult result = DeepCleanResult::fromJson(file.readAll());
     file.close();
     file.remove();
-    return {DeepCleanRun::Done, result};
+    return {DeepCleanRun::Done, result, {}};
+}
+
+// What the elevation tool said it refused for; a plain cancel for a dismissed
+// prompt or a tool that could not start.
+BoostController::Text BoostController::deepCleanRefusal(const std::optional<platform::ElevationRefusal>& refusal)
+{
+    using Kind = platform::ElevationRefusal::Kind;
+    if (refusal && refusal->kind == Kind::NotAuthorised)
+        return [] { return tr("Limpeza profunda cancelada: a senha de administrador não foi aceita. Tente de novo."); };
+    if (refusal && refusal->kind == Kind::NoAgent) {
+        return [] {
+            return tr("Limpeza profunda cancelada: nenhum pedido de permissão de administrador pôde ser mostrado, "
+                      "pois falta um agente de autenticação do polkit nesta sessão.");
+        };
+    }
+    if (refusal && refusal->kind == Kind::Failed && !refusal->reason.empty()) {
+        return [reason = QString::fromStdString(refusal->reason)] {
+            return tr("Limpeza profunda cancelada: o pedido de permissão de administrador falhou (%1).").arg(reason);
+        };
+    }
+    return [] { return tr("Limpeza profunda cancelada (precisa da permissão de administrador)."); };
 }
 
 QString BoostController::deepCleanDetail(const DeepCleanResult& result)
@@ -492,7 +514,7 @@ void BoostController::onDeepCleaned(const DeepCleanRun& run, double beforeMb)
     switch (run.outcome) {
     case DeepCleanRun::Cancelled:
         m_freeing = false;
-        m_lastFree = [] { return tr("Limpeza profunda cancelada (precisa da permissão de administrador)."); };
+        m_lastFree = deepCleanRefusal(run.refusal);
         emit freeingChanged();
         return;
     case DeepCleanRun::NoAnswer:

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class GameModeLink;
 
@@ -145,6 +146,8 @@ public:
         enum Outcome { Cancelled, NoAnswer, Done };
         Outcome outcome = Cancelled;
         DeepCleanResult result;
+        // With Cancelled: what the elevation tool said, when it refused.
+        std::optional<platform::ElevationRefusal> refusal;
     };
 
     // A task body for the thread pool.
@@ -184,6 +187,7 @@ private:
     // Empty when a trim reached a program, or none refused.
     static Text trimRefusal(const SystemBoost::TrimStats& stats);
     static QString deepCleanDetail(const DeepCleanResult& result);
+    static Text deepCleanRefusal(const std::optional<platform::ElevationRefusal>& refusal);
     void onDeepCleaned(const DeepCleanRun& run, double beforeMb);
     void rewriteHistoryMoments();
     bool prepareDeepClean(QString& token, QString& tokenPath);

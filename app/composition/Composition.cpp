@@ -212,6 +212,11 @@ void Composition::attachEngine(QQmlEngine& engine)
     m_routesView.retranslate();
     connect(&m_language, &AppLanguage::changed, &m_boost, &BoostController::retranslate);
     connect(&m_language, &AppLanguage::changed, &m_target, &GameTarget::retranslate);
+    // Failures and moments kept untranslated are announced again; before the
+    // routes view, which builds its texts from them.
+    connect(&m_language, &AppLanguage::changed, &m_capture, &CaptureController::retranslate);
+    connect(&m_language, &AppLanguage::changed, &m_conn, &ConnectionController::retranslate);
+    connect(&m_language, &AppLanguage::changed, &m_history, &HistoryModel::retranslate);
     connect(&m_language, &AppLanguage::changed, &m_routesView, &RoutesView::retranslate);
 }
 

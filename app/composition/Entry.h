@@ -2,6 +2,7 @@
 
 #include "boost/BoostEnvironment.h"
 #include "shell/AppShell.h"
+#include "sluicer/CaptureController.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
-// One finished route session as the service recorded it, ready for display.
-// Figures the service left out are -1.
+// One finished route session as the service recorded it. Figures the service
+// left out are -1.
 struct HistoryEntry {
     int sessionId = 0;
     QString region;
     QString country;
-    // Local time in the application locale's short format; a text that is no
-    // date-time is kept as received.
+    // As the service wrote them (ISO 8601): the model writes them out when
+    // they are read, in the locale in force then.
     QString startedAt;
     QString endedAt;
     double avgPing = -1;

@@ -81,9 +81,9 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const
     case CountryRole:
         return row.country;
     case StartedRole:
-        return row.startedAt;
+        return formatIsoDateTime(row.startedAt);
     case EndedRole:
-        return row.endedAt;
+        return formatIsoDateTime(row.endedAt);
     case AvgPingRole:
         return row.avgPing;
     case JitterRole:
@@ -146,8 +146,8 @@ HistoryEntry HistoryModel::entryFrom(const QJsonObject& record) const
     const QString started = record.value(QStringLiteral("started_at")).toString();
     const QString ended = record.value(QStringLiteral("ended_at")).toString();
     row.durationSecs = durationOf(started, ended);
-    row.startedAt = formatIsoDateTime(started);
-    row.endedAt = formatIsoDateTime(ended);
+    row.startedAt = started;
+    row.endedAt = ended;
     row.avgPing = figureOf(record, QStringLiteral("avg_ping_ms"));
     row.jitter = figureOf(record, QStringLiteral("jitter_ms"));
     row.loss = figureOf(record, QStringLiteral("packet_loss_pct"));
@@ -155,6 +155,12 @@ HistoryEntry HistoryModel::entryFrom(const QJsonObject& record) const
     // has not ended yet has none either, and is no failure.
     row.failed = !ended.isEmpty() && row.avgPing < 0 && row.jitter < 0 && row.loss < 0;
     return row;
+}
+
+void HistoryModel::retranslate()
+{
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0), index(count() - 1), {StartedRole, EndedRole});
 }
 
 QString HistoryModel::formatIsoDateTime(const QString& text)

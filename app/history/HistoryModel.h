@@ -15,8 +15,9 @@ struct ApiResponse;
 // The user's past route sessions as the service records them, and a summary
 // of them. Every good reply replaces all rows at once; a failed one leaves the
 // rows as they were and says nothing. Game names are resolved when a reply
-// arrives, so a catalogue change shows with the next reload. Texts from the
-// service are plain text. GUI thread only.
+// arrives, so a catalogue change shows with the next reload; the moments are
+// written out when read, in the locale in force. Texts from the service are
+// plain text. GUI thread only.
 class HistoryModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -54,6 +55,9 @@ public:
     const QList<HistoryEntry>& entries() const { return m_rows; }
 
     Q_INVOKABLE void reload();
+    // The language (and with it the default locale) changed: the moments of
+    // every row are announced again, to be read in it.
+    void retranslate();
 
     // Empty stays empty; a text that is no ISO 8601 date-time is returned as
     // it is; otherwise local time in the default locale's short format.

@@ -37,6 +37,12 @@ QString endPath(int connectionId)
 
 bool isPort(int port) { return port >= 1 && port <= MaxPort; }
 
+// A text of this class's, kept to be translated when it is read.
+TranslatableText ownText(const char* source, QStringList arguments = {})
+{
+    return { "ConnectionController", source, std::move(arguments) };
+}
+
 } // namespace
 
 // The service's reply to a start, read defensively: any member that is
@@ -165,7 +171,8 @@ void ConnectionController::start(int serverId, const QString& label, const QStri
     if (m_busy || isQuitting())
         return;
     if (m_gameName.isEmpty()) {
-        setError(tr("Abra o jogo ou escolha um na tela Jogos antes de conectar."));
+        setError(ownText(
+            QT_TRANSLATE_NOOP("ConnectionController", "Abra o jogo ou escolha um na tela Jogos antes de conectar.")));
         return;
     }
     setBusy(true);
@@ -173,9 +180,10 @@ void ConnectionController::start(int serverId, const QString& label, const QStri
         m_detector->scan();
         if (!m_detector->isRunning(m_gameName)) {
             setBusy(false);
-            setError(tr("Abra %1 primeiro: a rota liga quando o jogo estiver aberto. Se ele já está aberto e não "
-                        "foi reconhecido, use Reportar → Jogo não aparece.")
-                         .arg(m_gameName));
+            setError(ownText(QT_TRANSLATE_NOOP("ConnectionController",
+                                 "Abra %1 primeiro: a rota liga quando o jogo estiver aberto. Se ele já está aberto "
+                                 "e não foi reconhecido, use Reportar → Jogo não aparece."),
+                             { m_gameName }));
             return;
         }
     }
@@ -223,9 +231,9 @@ void ConnectionController::onStartFailed(const ApiResponse& response)
     if (response.status == 403 && !code.isEmpty())
         setError(tunnelDenialText(code));
     else if (!response.error.isEmpty())
-        setError(response.error);
+        setError(TranslatableText::verbatim(response.error));
     else
-        setError(tr("Nao foi possivel iniciar a sessao."));
+        setError(ownText(QT_TRANSLATE_NOOP("ConnectionController", "Nao foi possivel iniciar a sessao.")));
 }
 
 void ConnectionController::beginSession(const PendingStart& pending, const StartReply& reply)
@@ -285,7 +293,7 @@ void ConnectionController::onPlanned(const TunnelRequest& request)
     if (!m_connected || m_capture == nullptr || isQuitting())
         return;
     if (!m_capture->start(request)) {
-        endForTunnelFailure(m_capture->lastError());
+        endForTunnelFailure(m_capture->lastFailure());
         return;
     }
     QList<int> sluicerRelays{request.exit.serverId};
@@ -305,7 +313,7 @@ void ConnectionController::onPlanned(const TunnelRequest& request)
 
 // The session stays on without a tunnel: the window says it carries nothing
 // and why, as for a tunnel that failed.
-void ConnectionController::onPlannerFailed(const QString& text)
+void ConnectionController::onPlannerFailed(const TranslatableText& text)
 {
     if (!m_connected)
         return;
@@ -316,7 +324,7 @@ void ConnectionController::onPlannerFailed(const QString& text)
 
 void ConnectionController::onCaptureFailed()
 {
-    endForTunnelFailure(m_capture->lastError());
+    endForTunnelFailure(m_capture->lastFailure());
 }
 
 void ConnectionController::onCaptureActiveChanged()
@@ -332,13 +340,13 @@ void ConnectionController::onCaptureActiveChanged()
     setTunnel(Tunnel::Up);
 }
 
-void ConnectionController::endForTunnelFailure(const QString& text)
+void ConnectionController::endForTunnelFailure(const TranslatableText& reason)
 {
     if (!m_connected)
         return;
     // Set before the end, so whatever shows the route off has its reason.
-    setRouteFailure(text);
-    setError(text);
+    setRouteFailure(reason);
+    setError(reason);
     endSession(QStringLiteral("tunel_falhou"), Carried::Nothing);
 }
 
@@ -445,7 +453,9 @@ void ConnectionController::watchGameRunning()
     const QString game = sessionGame();
     logDebugEvent(QStringLiteral("connect.game_closed"), QJsonObject{{QStringLiteral("game"), game}});
     disconnectWithReason(QStringLiteral("jogo_fechou"));
-    setError(tr("%1 fechou, então a rota foi desligada. Ela liga de novo quando você abrir o jogo.").arg(game));
+    setError(ownText(QT_TRANSLATE_NOOP("ConnectionController",
+                         "%1 fechou, então a rota foi desligada. Ela liga de novo quando você abrir o jogo."),
+                     { game }));
 }
 
 void ConnectionController::onTicketsDenied(int status, const QString& code)
@@ -492,7 +502,7 @@ void ConnectionController::setBusy(bool busy)
     emit busyChanged();
 }
 
-void ConnectionController::setError(const QString& text)
+void ConnectionController::setError(const TranslatableText& text)
 {
     if (text == m_error)
         return;
@@ -500,12 +510,20 @@ void ConnectionController::setError(const QString& text)
     emit errorChanged();
 }
 
-void ConnectionController::setRouteFailure(const QString& text)
+void ConnectionController::setRouteFailure(const TranslatableText& reason)
 {
-    if (text == m_routeFailure)
+    if (reason == m_routeFailure)
         return;
-    m_routeFailure = text;
+    m_routeFailure = reason;
     emit routeFailureChanged();
+}
+
+void ConnectionController::retranslate()
+{
+    if (!m_error.isEmpty())
+        emit errorChanged();
+    if (!m_routeFailure.isEmpty())
+        emit routeFailureChanged();
 }
 
 // Both flags change before either signal, so no reader sees the tunnel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TranslatableText.h"
 #include "service/PresenceHeartbeat.h"
 #include "session/SessionStatistics.h"
 #include "tickets/TunnelRequest.h"
@@ -116,7 +117,7 @@ public:
     QVariantList sessionHistory() const { return m_stats.sessionHistory(); }
     int sessionAvgMs() const { return m_stats.sessionAvgMs(); }
     int worstPingMs() const { return m_stats.worstPingMs(); }
-    QString error() const { return m_error; }
+    QString error() const { return m_error.text(); }
     QString gameName() const { return m_gameName; }
     QString sessionGame() const { return m_connected ? m_lastSessionGame : QString(); }
     bool isRouteOnSelectedGame() const { return m_connected && m_lastSessionGame == m_gameName; }
@@ -124,7 +125,7 @@ public:
     QString serverHost() const { return m_serverHost; }
     int serverUdpPort() const { return m_serverUdpPort; }
     QStringList pathLabels() const { return m_pathLabels; }
-    QString routeFailure() const { return m_routeFailure; }
+    QString routeFailure() const { return m_routeFailure.text(); }
     bool isTunnelStarting() const { return m_connected && m_tunnelPending; }
     bool isCarrying() const { return m_connected && m_tunnelUp; }
 
@@ -146,6 +147,9 @@ public:
     // The session as presence reports it; nothing while no route is on.
     std::optional<PresenceRoute> presenceRoute() const;
     void watchGameRunning();
+    // The language changed: error and routeFailure are announced again, to
+    // be read in it.
+    void retranslate();
 
 Q_SIGNALS:
     void connectedChanged();
@@ -196,7 +200,7 @@ private:
     void endSession(const QString& reason, Carried carried = Carried::AsFarAsItCame);
     // The tunnel failed to start or was lost: the route carries nothing, so
     // the session ends with the tunnel's reason.
-    void endForTunnelFailure(const QString& text);
+    void endForTunnelFailure(const TranslatableText& reason);
     void tearDown();
     void stopCapture();
     // A start still waiting for its reply starts nothing when it comes.
@@ -205,9 +209,9 @@ private:
     bool isQuitting() const { return m_isQuitting && m_isQuitting(); }
     bool isDetectorStarted() const;
     void setBusy(bool busy);
-    void setError(const QString& text);
+    void setError(const TranslatableText& text);
     void setPathLabels(const QStringList& labels);
-    void setRouteFailure(const QString& text);
+    void setRouteFailure(const TranslatableText& reason);
     // Where the session's tunnel stands: none (or none any more), planned or
     // starting, or up and carrying the game.
     enum class Tunnel { None, Pending, Up };
@@ -215,7 +219,7 @@ private:
 
     void onPingSample(int rttMs);
     void onPlanned(const TunnelRequest& request);
-    void onPlannerFailed(const QString& text);
+    void onPlannerFailed(const TranslatableText& text);
     void onCaptureFailed();
     void onCaptureActiveChanged();
     void onTicketsDenied(int status, const QString& code);
@@ -240,7 +244,8 @@ private:
     int m_serverId = -1;
     QString m_routeLabel;
     int m_elapsedSec = 0;
-    QString m_error;
+    // Kept untranslated: each read is in the language in force.
+    TranslatableText m_error;
     QString m_gameName;
     QString m_lastSessionGame;
     bool m_gameRunning = true;
@@ -248,7 +253,7 @@ private:
     int m_serverUdpPort = 0;
     int m_serverHttpPort = 0;
     QStringList m_pathLabels;
-    QString m_routeFailure;
+    TranslatableText m_routeFailure;
     // A tunnel is planned or starting for the session and not up yet.
     bool m_tunnelPending = false;
     // The session's tunnel reported READY and runs.

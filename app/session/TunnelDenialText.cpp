@@ -1,6 +1,6 @@
 #include "session/TunnelDenialText.h"
 
-#include <QCoreApplication>
+#include <QtGlobal>
 
 #include <array>
 
@@ -25,11 +25,11 @@ const char* const UnknownCode = QT_TRANSLATE_NOOP("TunnelPlan", "Acesso às rota
 
 } // namespace
 
-QString tunnelDenialText(const QString& code)
+TranslatableText tunnelDenialText(const QString& code)
 {
     for (const CodeText& known : KnownCodes) {
         if (code == QLatin1String(known.code))
-            return QCoreApplication::translate(Context, known.text);
+            return { Context, known.text };
     }
-    return QCoreApplication::translate(Context, UnknownCode).arg(code.isEmpty() ? QStringLiteral("?") : code);
+    return { Context, UnknownCode, { code.isEmpty() ? QStringLiteral("?") : code } };
 }

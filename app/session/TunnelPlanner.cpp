@@ -128,7 +128,8 @@ void TunnelPlanner::onRouting(std::uint32_t generation, TunnelRequest request, i
 void TunnelPlanner::withTickets(std::uint32_t generation, const TunnelRequest& request)
 {
     if (!m_tickets) {
-        Q_EMIT failed(tr("Sem acesso à rota agora. Entre de novo."));
+        Q_EMIT failed({ "TunnelPlanner",
+            QT_TRANSLATE_NOOP("TunnelPlanner", "Sem acesso à rota agora. Entre de novo.") });
         return;
     }
     QList<int> serverIds{request.exit.serverId};
@@ -145,7 +146,9 @@ void TunnelPlanner::takeUdpTickets(std::uint32_t generation, TunnelRequest reque
 {
     const TunnelTicket exitTicket = ticketOf(UdpChannel, request.exit.serverId);
     if (!isTicketValid(exitTicket)) {
-        Q_EMIT failed(tr("Não foi possível obter acesso à rota agora. Tente de novo em instantes."));
+        Q_EMIT failed({ "TunnelPlanner",
+            QT_TRANSLATE_NOOP("TunnelPlanner",
+                "Não foi possível obter acesso à rota agora. Tente de novo em instantes.") });
         return;
     }
     applyTicket(request.exit, exitTicket);
@@ -182,7 +185,9 @@ void TunnelPlanner::takeTcpTicket(std::uint32_t generation, TunnelRequest reques
 {
     request.tcpTicket = ticketOf(TcpChannel, request.exit.serverId);
     if (!isTicketValid(request.tcpTicket)) {
-        Q_EMIT failed(tr("Não foi possível obter acesso à rota para as conexões TCP do jogo."));
+        Q_EMIT failed({ "TunnelPlanner",
+            QT_TRANSLATE_NOOP("TunnelPlanner",
+                "Não foi possível obter acesso à rota para as conexões TCP do jogo.") });
         return;
     }
     resolveHosts(generation, request);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TranslatableText.h"
 #include "tickets/TunnelRequest.h"
 
 #include <QHash>
@@ -45,8 +46,8 @@ public:
 
 Q_SIGNALS:
     void planned(const TunnelRequest& request);
-    // A translated text for the user.
-    void failed(const QString& error);
+    // The user's text, translated when read.
+    void failed(const TranslatableText& error);
 
 private:
     struct LookupState;

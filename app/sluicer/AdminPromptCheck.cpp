@@ -5,11 +5,9 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QFileInfo>
-#include <QVariantMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <unistd.h>
@@ -25,39 +23,8 @@ const QString LogindManager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString LogindSession = QStringLiteral("org.freedesktop.login1.Session");
 const QString LogindUser = QStringLiteral("org.freedesktop.login1.User");
 const QString PropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-// The agent's object: never called, since the offer is withdrawn at once.
-const QString ProbePath = QStringLiteral("/org/quorvel/AdminPromptProbe");
-// polkit's words when the session's place is taken.
-const QString AgentExists = QStringLiteral("already exists");
 
 QAtomicInteger<quint32> connectionCount;
-
-} // namespace
-
-// polkit's subject: a kind and its details, (sa{sv}).
-struct PolkitSubject {
-    QString kind;
-    QVariantMap details;
-};
-Q_DECLARE_METATYPE(PolkitSubject)
-
-QDBusArgument& operator<<(QDBusArgument& argument, const PolkitSubject& subject)
-{
-    argument.beginStructure();
-    argument << subject.kind << subject.details;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, PolkitSubject& subject)
-{
-    argument.beginStructure();
-    argument >> subject.kind >> subject.details;
-    argument.endStructure();
-    return argument;
-}
-
-namespace {
 
 // A connection of the check's own, closed when the check ends.
 class CheckBus {
@@ -138,26 +105,15 @@ QString loginSession(const CheckBus& bus, int timeoutMs)
     return id;
 }
 
-QDBusMessage agentCall(const QString& method, const QString& session)
-{
-    QDBusMessage message = QDBusMessage::createMethodCall(PolkitService, PolkitPath, PolkitInterface, method);
-    message << QVariant::fromValue(PolkitSubject{QStringLiteral("unix-session"),
-                                                 {{QStringLiteral("session-id"), session}}});
-    if (method == QLatin1String("RegisterAuthenticationAgent"))
-        message << QStringLiteral("C");
-    message << QVariant::fromValue(QDBusObjectPath(ProbePath));
-    return message;
-}
-
 } // namespace
 
 const QString AdminPromptCheck::Checking = QStringLiteral("checking");
 const QString AdminPromptCheck::Available = QStringLiteral("available");
 const QString AdminPromptCheck::NoTool = QStringLiteral("noTool");
+const QString AdminPromptCheck::NoBus = QStringLiteral("noBus");
 const QString AdminPromptCheck::NoAuthority = QStringLiteral("noAuthority");
 const QString AdminPromptCheck::NoSession = QStringLiteral("noSession");
 const QString AdminPromptCheck::NoAgent = QStringLiteral("noAgent");
-const QString AdminPromptCheck::AgentUnknown = QStringLiteral("agentUnknown");
 
 AdminPromptCheck::AdminPromptCheck(Settings settings, QObject* parent)
     : QObject(parent)
@@ -200,25 +156,14 @@ QString AdminPromptCheck::check(const Settings& settings)
     const QFileInfo tool(settings.tool);
     if (!tool.isFile() || !tool.isExecutable())
         return NoTool;
-    qDBusRegisterMetaType<PolkitSubject>();
     const CheckBus bus(settings.busAddress);
     if (!bus.isConnected())
-        return NoAuthority;
+        return NoBus;
+    // A property read: polkit answers it without a side effect.
     const QDBusMessage backend = bus.call(
         propertyGet(PolkitService, PolkitPath, PolkitInterface, QStringLiteral("BackendName")),
         settings.callTimeoutMs);
     if (backend.type() != QDBusMessage::ReplyMessage)
         return NoAuthority;
-    const QString session = loginSession(bus, settings.callTimeoutMs);
-    if (session.isEmpty())
-        return NoSession;
-    const QDBusMessage offer = bus.call(agentCall(QStringLiteral("RegisterAuthenticationAgent"), session),
-                                        settings.callTimeoutMs);
-    if (offer.type() == QDBusMessage::ReplyMessage) {
-        bus.call(agentCall(QStringLiteral("UnregisterAuthenticationAgent"), session), settings.callTimeoutMs);
-        return NoAgent;
-    }
-    if (offer.errorMessage().contains(AgentExists))
-        return Available;
-    return AgentUnknown;
+    return loginSession(bus, settings.callTimeoutMs).isEmpty() ? NoSession : Available;
 }

@@ -5,14 +5,15 @@
 #include <QThreadPool>
 
 // Whether an administrator prompt can be shown for this program, as the
-// route's start through the elevation tool needs one: the tool is there, the
-// polkit authority answers on the system bus, and an authentication agent
-// serves this login session.
+// route's start through the elevation tool needs one, as far as can be told
+// without touching anything: the tool is there, the system bus runs, the
+// polkit authority answers on it, and this program is in a login session.
 //
-// polkit lists no agents, so the last is learnt by offering this program as
-// the session's agent and withdrawing at once: the authority refuses while
-// another agent holds the session. When it accepts, the session had none,
-// and for that moment a prompt could not have been shown anyway.
+// Whether an authentication agent serves the session polkit does not say but
+// to an agent that offers itself in its place, which would hold the
+// session's place meanwhile and turn away a desktop agent starting then; so
+// it is not asked. The elevation tool's own message after a start tells
+// instead (CaptureController).
 //
 // The calls may wait on the bus, so they run on a thread of their own; the
 // result comes back on the object's thread.
@@ -21,13 +22,14 @@ class AdminPromptCheck : public QObject {
 
 public:
     // Each answer's word, as the window reads it.
-    static const QString Checking;       // a check is under way
-    static const QString Available;      // tool, authority and an agent
-    static const QString NoTool;         // the elevation tool is missing
-    static const QString NoAuthority;    // polkit does not answer on the bus
-    static const QString NoSession;      // this program is in no login session
-    static const QString NoAgent;        // no authentication agent in the session
-    static const QString AgentUnknown;   // the authority's answer was not understood
+    static const QString Checking;    // a check is under way
+    static const QString Available;   // tool, bus, authority and a login session
+    static const QString NoTool;      // the elevation tool is missing
+    static const QString NoBus;       // the system bus does not run
+    static const QString NoAuthority; // polkit does not answer on the bus
+    static const QString NoSession;   // this program is in no login session
+    // Never this check's own answer: the elevation tool found no agent.
+    static const QString NoAgent;
 
     struct Settings {
         // The elevation tool the route is started through.

@@ -21,6 +21,7 @@
 #include "service/KeyValueLine.h"
 
 #include "base/AdministeredFile.h"
+#include "desktop/ElevationRefusal.h"
 #include "elevated/CaptureLayers.h"
 
 #include <QCoreApplication>
@@ -48,22 +49,24 @@ constexpr QLatin1String ReadyWord("READY");
 constexpr QLatin1String StatPrefix("STAT ");
 constexpr QByteArrayView StartingWord("STARTING");
 constexpr int MaxEntryPaths = 2;
-// pkexec(1): 126 when the prompt was shown and dismissed; 127 when no
-// authorisation could be had at all, which on a desktop means no
-// authentication agent (or no polkit authority) could show a prompt.
-constexpr int DismissedCode = 126;
-constexpr int NoAuthorisationCode = 127;
 constexpr std::chrono::milliseconds StatEventInterval{5000};
 
-QString elevationFailureText(int exitCode, bool crashed)
+TranslatableText elevationFailureText(const std::optional<platform::ElevationRefusal>& refusal)
 {
-    if (crashed)
+    if (!refusal)
         return CaptureTexts::cannotRunHelper();
-    if (exitCode == DismissedCode)
+    switch (refusal->kind) {
+    case platform::ElevationRefusal::Kind::Dismissed:
         return CaptureTexts::elevationRefused();
-    if (exitCode == NoAuthorisationCode)
+    case platform::ElevationRefusal::Kind::NotAuthorised:
+        return CaptureTexts::elevationNotAccepted();
+    case platform::ElevationRefusal::Kind::NoAgent:
         return CaptureTexts::noElevationPrompt();
-    return CaptureTexts::cannotRunHelper();
+    case platform::ElevationRefusal::Kind::Failed:
+        break;
+    }
+    return refusal->reason.empty() ? CaptureTexts::cannotRunHelper()
+                                   : CaptureTexts::elevationFailed(QString::fromStdString(refusal->reason));
 }
 
 bool isUsablePath(const TunnelPath& path)
@@ -136,7 +139,7 @@ void CaptureController::recheck()
         // As installed, not resolved: a link there is for the trust check to refuse.
         m_helperPath = QFileInfo(m_helperSought).isFile() ? m_helperSought : QString();
     }
-    m_helperRefusal.clear();
+    m_helperRefusal = {};
     m_driverAvailable = false;
     if (!m_helperPath.isEmpty()) {
         if (const QString step = untrustedHelperStep(); !step.isEmpty())
@@ -151,7 +154,30 @@ void CaptureController::recheck()
 
 QString CaptureController::adminPrompt() const
 {
-    return m_elevated ? QStringLiteral("elevated") : m_adminPrompt->state();
+    if (m_elevated)
+        return QStringLiteral("elevated");
+    const QString checked = m_adminPrompt->state();
+    // A missing tool, bus, authority or session says more than the last start.
+    if (m_agentMissing && (checked == AdminPromptCheck::Available || checked == AdminPromptCheck::Checking))
+        return AdminPromptCheck::NoAgent;
+    return checked;
+}
+
+void CaptureController::setAgentMissing(bool missing)
+{
+    if (m_agentMissing == missing)
+        return;
+    m_agentMissing = missing;
+    emit adminPromptChanged();
+}
+
+void CaptureController::retranslate()
+{
+    if (!m_lastError.isEmpty())
+        emit errorChanged();
+    if (!m_helperRefusal.isEmpty())
+        emit helperChanged();
+    updateTcpNote();
 }
 
 bool CaptureController::start(TunnelRequest request)
@@ -194,7 +220,7 @@ bool CaptureController::start(TunnelRequest request)
 
 bool CaptureController::checkRequest(const TunnelRequest& request)
 {
-    QString error;
+    TranslatableText error;
     if (m_helperPath.isEmpty())
         error = CaptureTexts::helperMissing();
     else if (!m_helperRefusal.isEmpty())
@@ -301,12 +327,21 @@ void CaptureController::launchElevated(const QStringList& arguments)
     const quint64 generation = m_generation;
     auto* process = new QProcess(this);
     m_elevationProcess = process;
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // The tool's standard error says why it ran nothing; it is read as it
+    // comes, so that a long one never fills the pipe.
+    process->setProcessChannelMode(QProcess::ForwardedOutputChannel);
     process->setStandardInputFile(QProcess::nullDevice());
+    auto errors = std::make_shared<platform::ElevationErrorOutput>();
+    const auto takeErrors = [process, errors] {
+        const QByteArray chunk = process->readAllStandardError();
+        errors->append(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
+    };
+    connect(process, &QProcess::readyReadStandardError, this, takeErrors);
     connect(process, &QProcess::finished, this,
-        [this, process, generation](int exitCode, QProcess::ExitStatus status) {
+        [this, process, generation, errors, takeErrors](int exitCode, QProcess::ExitStatus status) {
+            takeErrors();
             process->deleteLater();
-            onElevationFinished(generation, exitCode, status == QProcess::CrashExit);
+            onElevationFinished(generation, exitCode, status == QProcess::CrashExit, errors->text());
         });
     connect(process, &QProcess::errorOccurred, this, [this, process, generation](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
@@ -336,11 +371,23 @@ void CaptureController::launchDirect(const QStringList& arguments)
     process->start(m_helperPath, arguments);
 }
 
-void CaptureController::onElevationFinished(quint64 generation, int exitCode, bool crashed)
+void CaptureController::onElevationFinished(quint64 generation, int exitCode, bool crashed,
+                                            const std::string& errorOutput)
 {
     if (generation != m_generation || !m_busy || (exitCode == 0 && !crashed))
         return;
-    finishStart(false, elevationFailureText(exitCode, crashed));
+    if (crashed) {
+        finishStart(false, CaptureTexts::cannotRunHelper());
+        return;
+    }
+    const std::optional<platform::ElevationRefusal> refusal = platform::ElevationRefusal::of(exitCode, errorOutput);
+    // What the tool said decides the diagnostics' line until a later start
+    // shows a prompt: the check itself cannot see an agent.
+    if (refusal && refusal->kind == platform::ElevationRefusal::Kind::NoAgent)
+        setAgentMissing(true);
+    else if (refusal && refusal->kind == platform::ElevationRefusal::Kind::Dismissed)
+        setAgentMissing(false);
+    finishStart(false, elevationFailureText(refusal));
 }
 
 void CaptureController::onElevationError(quint64 generation)
@@ -417,7 +464,7 @@ void CaptureController::onReadyTimeout()
         finishStart(false, CaptureTexts::readyTimedOut());
 }
 
-void CaptureController::onWatchFailed(const QString& text)
+void CaptureController::onWatchFailed(const TranslatableText& text)
 {
     if (m_busy)
         finishStart(false, text);
@@ -425,11 +472,13 @@ void CaptureController::onWatchFailed(const QString& text)
         helperLost(text);
 }
 
-void CaptureController::finishStart(bool success, const QString& text)
+void CaptureController::finishStart(bool success, const TranslatableText& text)
 {
     m_readyTimer->stop();
     setBusy(false);
     if (success) {
+        if (m_viaElevation)
+            setAgentMissing(false);
         setLastError({});
         setState(Running);
         setActive(true);
@@ -449,7 +498,7 @@ void CaptureController::finishStart(bool success, const QString& text)
     emit failed();
 }
 
-void CaptureController::helperLost(const QString& text)
+void CaptureController::helperLost(const TranslatableText& text)
 {
     m_runWatch->stop();
     requestStop();
@@ -631,13 +680,13 @@ void CaptureController::setGameServer(const QString& server)
     emit gameServerChanged();
 }
 
-void CaptureController::setLastError(const QString& text)
+void CaptureController::setLastError(const TranslatableText& text)
 {
     if (m_lastError == text)
         return;
     m_lastError = text;
     if (!text.isEmpty())
-        logDebugEvent(QStringLiteral("tunnel.error"), QJsonObject { { QStringLiteral("error"), text } });
+        logDebugEvent(QStringLiteral("tunnel.error"), QJsonObject { { QStringLiteral("error"), text.text() } });
     emit errorChanged();
 }
 
@@ -650,7 +699,7 @@ void CaptureController::setState(const QString& state)
     emit stateChanged();
 }
 
-void CaptureController::fail(const QString& text)
+void CaptureController::fail(const TranslatableText& text)
 {
     setLastError(text);
     setState(Failed);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/AppClock.h"
+#include "common/TranslatableText.h"
 #include "settings/ProgramLayout.h"
 #include "sluicer/HelperPipe.h"
 #include "tickets/TunnelRequest.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class AdminPromptCheck;
 class GameTcpProxy;
@@ -88,7 +90,9 @@ class CaptureController : public QObject {
     Q_PROPERTY(QString helperSought READ helperSought NOTIFY helperChanged)
     Q_PROPERTY(QString helperRefusal READ helperRefusal NOTIFY helperChanged)
     // Whether a start through the elevation tool can show its prompt: "elevated"
-    // (none is needed) or one of AdminPromptCheck's words.
+    // (none is needed) or one of AdminPromptCheck's words; "noAgent" once the
+    // tool said it found no authentication agent, until a later start shows
+    // a prompt.
     Q_PROPERTY(QString adminPrompt READ adminPrompt NOTIFY adminPromptChanged)
     Q_PROPERTY(bool driverAvailable READ driverAvailable NOTIFY helperChanged)
     Q_PROPERTY(bool elevated READ isElevated NOTIFY elevatedChanged)
@@ -115,12 +119,14 @@ public:
     bool isActive() const { return m_active; }
     bool isBusy() const { return m_busy; }
     QString state() const { return m_state; }
-    QString lastError() const { return m_lastError; }
+    QString lastError() const { return m_lastError.text(); }
+    // lastError as kept: read again, it follows a change of language.
+    TranslatableText lastFailure() const { return m_lastError; }
     QVariantMap stats() const { return m_stats; }
     bool helperAvailable() const { return !m_helperPath.isEmpty(); }
     QString helperPath() const { return m_helperPath; }
     QString helperSought() const { return m_helperSought; }
-    QString helperRefusal() const { return m_helperRefusal; }
+    QString helperRefusal() const { return m_helperRefusal.text(); }
     QString adminPrompt() const;
     bool driverAvailable() const { return m_driverAvailable; }
     bool isElevated() const { return m_elevated; }
@@ -135,6 +141,9 @@ public:
     Q_INVOKABLE void recheck();
     // Stops sluicer, running or starting; safe at any time.
     Q_INVOKABLE void stop();
+    // The language changed: the texts kept are announced again, to be read
+    // in it.
+    void retranslate();
 
     // True when sluicer was launched (READY comes later); false when a check
     // failed (the reason is in lastError) or a start or session is under way
@@ -180,7 +189,7 @@ private:
     void launchElevated(const QStringList& arguments);
     void launchDirect(const QStringList& arguments);
 
-    void onElevationFinished(quint64 generation, int exitCode, bool crashed);
+    void onElevationFinished(quint64 generation, int exitCode, bool crashed, const std::string& errorOutput);
     void onElevationError(quint64 generation);
     void onHelperOutput(QProcess* process);
     void onHelperFinished(QProcess* process, int exitCode);
@@ -188,11 +197,11 @@ private:
     void onPipeBroken();
     void onReady();
     void onReadyTimeout();
-    void onWatchFailed(const QString& text);
+    void onWatchFailed(const TranslatableText& text);
     void onOutputLine(const QString& line);
 
-    void finishStart(bool success, const QString& text);
-    void helperLost(const QString& text);
+    void finishStart(bool success, const TranslatableText& text);
+    void helperLost(const TranslatableText& text);
     void requestStop();
     void removeRunFiles();
     void endHelperProcess();
@@ -204,9 +213,10 @@ private:
     void setBusy(bool busy);
     void setPathCount(int count);
     void setGameServer(const QString& server);
-    void setLastError(const QString& text);
+    void setLastError(const TranslatableText& text);
     void setState(const QString& state);
-    void fail(const QString& text);
+    void fail(const TranslatableText& text);
+    void setAgentMissing(bool missing);
     bool proxyRuns() const;
     bool isElevatedNow() const;
     QString expectedRunFolder() const;
@@ -228,12 +238,14 @@ private:
     bool m_active = false;
     bool m_busy = false;
     QString m_state = QStringLiteral("parado");
-    QString m_lastError;
+    TranslatableText m_lastError;
     QVariantMap m_stats;
     QString m_helperPath;
     QString m_helperSought;
-    QString m_helperRefusal;
+    TranslatableText m_helperRefusal;
     AdminPromptCheck* m_adminPrompt = nullptr;
+    // The elevation tool said it found no authentication agent.
+    bool m_agentMissing = false;
     bool m_driverAvailable = false;
     bool m_elevated = false;
     int m_pathCount = 0;

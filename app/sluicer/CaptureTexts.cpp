@@ -2,121 +2,153 @@
 
 #include <QCoreApplication>
 
+namespace {
+
+constexpr char Context[] = "CaptureController";
+
+} // namespace
+
 namespace CaptureTexts {
 
-QString helperMissing()
+TranslatableText helperMissing()
 {
-    return QCoreApplication::translate("CaptureController", "sluicer nao encontrado. Reinstale o Quorvel.");
+    return { Context, QT_TRANSLATE_NOOP("CaptureController", "sluicer nao encontrado. Reinstale o Quorvel.") };
 }
 
-QString helperNotAdministered(const QString& step)
+TranslatableText helperNotAdministered(const QString& step)
 {
-    return QCoreApplication::translate("CaptureController",
-        "O sluicer instalado não é confiável: %1 pode ser trocado por outro usuário além do administrador (root). "
-        "Reinstale o Quorvel.")
-        .arg(step);
+    return { Context,
+        QT_TRANSLATE_NOOP("CaptureController",
+            "O sluicer instalado não é confiável: %1 pode ser trocado por outro usuário além do administrador "
+            "(root). Reinstale o Quorvel."),
+        { step } };
 }
 
-QString captureLayerMissing()
+TranslatableText captureLayerMissing()
 {
-    return QCoreApplication::translate("CaptureController",
-        "Camada de captura ausente (iptables NFQUEUE / TUN). Instale o que falta e reinstale o Quorvel.");
+    return { Context,
+        QT_TRANSLATE_NOOP("CaptureController",
+            "Camada de captura ausente (iptables NFQUEUE / TUN). Instale o que falta e reinstale o Quorvel.") };
 }
 
-QString invalidRoute()
+TranslatableText invalidRoute()
 {
-    return QCoreApplication::translate("CaptureController", "O servidor enviou uma rota sem endereço ou porta válidos.");
+    return { Context,
+        QT_TRANSLATE_NOOP("CaptureController", "O servidor enviou uma rota sem endereço ou porta válidos.") };
 }
 
-QString noRouteTicket()
+TranslatableText noRouteTicket()
 {
-    return QCoreApplication::translate("CaptureController",
-        "Sem acesso à rota agora (ingresso ausente ou vencido). Conecte de novo.");
+    return { Context,
+        QT_TRANSLATE_NOOP("CaptureController",
+            "Sem acesso à rota agora (ingresso ausente ou vencido). Conecte de novo.") };
 }
 
-QString noPortRanges()
+TranslatableText noPortRanges()
 {
-    return QCoreApplication::translate("CaptureController", "Nenhum range de portas para capturar.");
+    return { Context, QT_TRANSLATE_NOOP("CaptureController", "Nenhum range de portas para capturar.") };
 }
 
-QString noTcpTicket()
+TranslatableText noTcpTicket()
 {
-    return QCoreApplication::translate("CaptureController",
-        "Sem acesso à rota para as conexões TCP do jogo agora. Conecte de novo.");
+    return { Context,
+        QT_TRANSLATE_NOOP("CaptureController",
+            "Sem acesso à rota para as conexões TCP do jogo agora. Conecte de novo.") };
 }
 
-QString proxyPortTaken(int port)
+TranslatableText proxyPortTaken(int port)
 {
-    return QCoreApplication::translate("CaptureController",
-        "A porta local %1, usada para levar as conexões TCP do jogo ao relay, está ocupada por outro programa.")
-        .arg(port);
+    return { Context,
+        QT_TRANSLATE_NOOP("CaptureController",
+            "A porta local %1, usada para levar as conexões TCP do jogo ao relay, está ocupada por outro programa."),
+        { QString::number(port) } };
 }
 
-QString noRunFolder(const QString& folder)
+TranslatableText noRunFolder(const QString& folder)
 {
-    return QCoreApplication::translate("CaptureController", "Não foi possível criar a pasta de trabalho do Quorvel em %1.")
-        .arg(folder);
+    return { Context,
+        QT_TRANSLATE_NOOP("CaptureController", "Não foi possível criar a pasta de trabalho do Quorvel em %1."),
+        { folder } };
 }
 
-QString noRunFiles(const QString& folder)
+TranslatableText noRunFiles(const QString& folder)
 {
-    return QCoreApplication::translate("CaptureController", "Não foi possível criar os arquivos do túnel em %1.")
-        .arg(folder);
+    return { Context, QT_TRANSLATE_NOOP("CaptureController", "Não foi possível criar os arquivos do túnel em %1."),
+        { folder } };
 }
 
-QString noPipe()
+TranslatableText noPipe()
 {
-    return QCoreApplication::translate("CaptureController", "Não foi possível abrir o canal com o túnel.");
+    return { Context, QT_TRANSLATE_NOOP("CaptureController", "Não foi possível abrir o canal com o túnel.") };
 }
 
-QString startFailed()
+TranslatableText startFailed()
 {
-    return QCoreApplication::translate("CaptureController", "Falha ao iniciar o tunel.");
+    return { Context, QT_TRANSLATE_NOOP("CaptureController", "Falha ao iniciar o tunel.") };
 }
 
-QString readyTimedOut()
+TranslatableText readyTimedOut()
 {
-    return QCoreApplication::translate("CaptureController", "O helper nao respondeu READY a tempo.");
+    return { Context, QT_TRANSLATE_NOOP("CaptureController", "O helper nao respondeu READY a tempo.") };
 }
 
-QString elevationRefused()
+TranslatableText elevationRefused()
 {
-    return QCoreApplication::translate("CaptureController", "Permissão de administrador recusada. O túnel não foi ligado.");
+    return { Context,
+        QT_TRANSLATE_NOOP("CaptureController", "Permissão de administrador recusada. O túnel não foi ligado.") };
 }
 
-QString noElevationPrompt()
+TranslatableText elevationNotAccepted()
 {
-    return QCoreApplication::translate("CaptureController",
-        "Nenhum pedido de permissão de administrador pôde ser mostrado: falta um agente de autenticação do polkit. "
-        "Instale um (por exemplo, o pacote lxpolkit), entre de novo na sessão do computador e conecte. "
-        "O túnel não foi ligado.");
+    return { Context,
+        QT_TRANSLATE_NOOP("CaptureController",
+            "A senha de administrador não foi aceita. Tente de novo: o túnel não foi ligado.") };
 }
 
-QString cannotRunHelper()
+TranslatableText noElevationPrompt()
 {
-    return QCoreApplication::translate("CaptureController", "Nao foi possivel executar o helper.");
+    return { Context,
+        QT_TRANSLATE_NOOP("CaptureController",
+            "Nenhum pedido de permissão de administrador pôde ser mostrado: falta um agente de autenticação do "
+            "polkit. Instale um (por exemplo, o pacote lxpolkit), entre de novo na sessão do computador e conecte. "
+            "O túnel não foi ligado.") };
 }
 
-QString exitedWhileStarting(int exitCode)
+TranslatableText elevationFailed(const QString& reason)
 {
-    return QCoreApplication::translate("CaptureController", "Helper encerrou durante a inicializacao (codigo %1).")
-        .arg(exitCode);
+    return { Context,
+        QT_TRANSLATE_NOOP("CaptureController",
+            "O pedido de permissão de administrador falhou (%1). O túnel não foi ligado."),
+        { reason } };
 }
 
-QString exitedWhileActive(int exitCode)
+TranslatableText cannotRunHelper()
 {
-    return QCoreApplication::translate("CaptureController", "O túnel caiu (código %1).").arg(exitCode);
+    return { Context, QT_TRANSLATE_NOOP("CaptureController", "Nao foi possivel executar o helper.") };
 }
 
-QString configNotReceived()
+TranslatableText exitedWhileStarting(int exitCode)
 {
-    return QCoreApplication::translate("CaptureController",
-        "O túnel não recebeu a configuração do Quorvel. Conecte de novo.");
+    return { Context,
+        QT_TRANSLATE_NOOP("CaptureController", "Helper encerrou durante a inicializacao (codigo %1)."),
+        { QString::number(exitCode) } };
 }
 
-QString tunnelEnded()
+TranslatableText exitedWhileActive(int exitCode)
 {
-    return QCoreApplication::translate("CaptureController", "O túnel foi encerrado.");
+    return { Context, QT_TRANSLATE_NOOP("CaptureController", "O túnel caiu (código %1)."),
+        { QString::number(exitCode) } };
+}
+
+TranslatableText configNotReceived()
+{
+    return { Context,
+        QT_TRANSLATE_NOOP("CaptureController", "O túnel não recebeu a configuração do Quorvel. Conecte de novo.") };
+}
+
+TranslatableText tunnelEnded()
+{
+    return { Context, QT_TRANSLATE_NOOP("CaptureController", "O túnel foi encerrado.") };
 }
 
 Note tcpNote(TcpNote kind, qint64 relayed)

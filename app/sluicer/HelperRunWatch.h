@@ -49,7 +49,7 @@ signals:
     // A new statistics line, trimmed.
     void statLine(const QString& line);
     // The user's text for a failure word, the end or a stall.
-    void failed(const QString& text);
+    void failed(const TranslatableText& text);
     // No READY within ReadyLimit; the caller owns that text.
     void readyTimedOut();
 

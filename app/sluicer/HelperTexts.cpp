@@ -1,6 +1,6 @@
 #include "sluicer/HelperTexts.h"
 
-#include <QCoreApplication>
+#include <QtGlobal>
 #include <QStringView>
 
 #include <array>
@@ -57,16 +57,16 @@ const QString NoServer = QStringLiteral("-");
 
 } // namespace
 
-QString helperErrorText(const QString& status)
+TranslatableText helperErrorText(const QString& status)
 {
     for (const WordText& known : KnownWords) {
         if (status.startsWith(QLatin1String(known.word)))
-            return QCoreApplication::translate(Context, known.text);
+            return { Context, known.text };
     }
     if (!status.startsWith(QLatin1String("ERR_")))
-        return status;
+        return TranslatableText::verbatim(status);
     const qsizetype space = status.indexOf(QLatin1Char(' '));
-    return QCoreApplication::translate(Context, UnknownFailure).arg(space < 0 ? status : status.left(space));
+    return { Context, UnknownFailure, { space < 0 ? status : status.left(space) } };
 }
 
 QString statsServerField(const QString& line)

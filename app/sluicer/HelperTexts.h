@@ -1,12 +1,15 @@
 #pragma once
 
+#include "common/TranslatableText.h"
+
 #include <QString>
 
 // The user's text for a word of sluicer's status file: the first failure word
 // that the text begins with decides (so a longer word that begins with a known
 // one gets its text), an unknown "ERR_" word is named in a general text, and
-// anything else comes back unchanged. Translation context "TunnelPlan".
-QString helperErrorText(const QString& status);
+// anything else comes back unchanged. Translation context "TunnelPlan",
+// translated when read.
+TranslatableText helperErrorText(const QString& status);
 
 // The game server named by the "server=" field of a statistics line (dotted
 // IPv4, a colon and the port); empty when the line has no such field or names

@@ -3,7 +3,7 @@
 #include "sluicer/HelperTexts.h"
 #include "sluicer/RunFile.h"
 
-#include <QCoreApplication>
+#include <QtGlobal>
 
 namespace {
 
@@ -44,12 +44,12 @@ HelperPoll HelperWatch::poll(qint64 nowMs)
     return {};
 }
 
-QString HelperWatch::endedText()
+TranslatableText HelperWatch::endedText()
 {
-    return QCoreApplication::translate("HelperWatch", "O túnel foi encerrado.");
+    return { "HelperWatch", QT_TRANSLATE_NOOP("HelperWatch", "O túnel foi encerrado.") };
 }
 
-QString HelperWatch::stalledText()
+TranslatableText HelperWatch::stalledText()
 {
-    return QCoreApplication::translate("HelperWatch", "O túnel parou de responder.");
+    return { "HelperWatch", QT_TRANSLATE_NOOP("HelperWatch", "O túnel parou de responder.") };
 }

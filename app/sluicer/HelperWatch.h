@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TranslatableText.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,7 +14,7 @@ struct HelperPoll {
     };
     Kind kind = Kind::Nothing;
     QString line;  // NewLine: the line, trimmed
-    QString error; // Ended: the user's text
+    TranslatableText error; // Ended: the user's text
 };
 
 // The watch over a sluicer that the application cannot see (started through
@@ -30,8 +32,8 @@ public:
     HelperPoll poll(qint64 nowMs);
 
     // "O túnel foi encerrado." and "O túnel parou de responder.", context "HelperWatch".
-    static QString endedText();
-    static QString stalledText();
+    static TranslatableText endedText();
+    static TranslatableText stalledText();
 
 private:
     QString m_statusFile;

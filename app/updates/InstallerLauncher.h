@@ -26,8 +26,12 @@ public:
         Installed,
         // The user dismissed the system's permission prompt.
         Declined,
-        // The system refused the permission, or no authentication agent could ask.
+        // The authentication failed (a wrong password), or the system refused.
         NotAuthorised,
+        // No authentication agent could ask for the permission.
+        NoAgent,
+        // The elevation tool failed for a reason of its own (reason).
+        ElevationFailed,
         // The elevated side's copy is not what the signed manifest names.
         Mismatch,
         // The elevated side found no release signature on the manifest.
@@ -44,6 +48,8 @@ public:
         Outcome outcome = Outcome::Failed;
         // When Failed: the elevated side's exit code, or the errno when nothing ran.
         int errorNumber = 0;
+        // When ElevationFailed: the tool's own words (not translated).
+        QString reason;
     };
     using Done = std::function<void(Result)>;
 

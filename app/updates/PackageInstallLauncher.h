@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <string_view>
+
 // Installs the package through the elevation tool (pkexec, under the polkit
 // action of the update installer) running quorvel-install-update, whose
 // standard input carries the signed manifest and then the open package
@@ -34,8 +36,9 @@ public:
     void launch(std::shared_ptr<platform::InstallerFile> file, const QString& path,
                 const SignedManifestCopy& manifest, Done done) override;
 
-    // What an exit of the elevation tool running the installer means.
-    static Result resultOf(int exitCode);
+    // What an exit of the elevation tool running the installer means, with
+    // what the tool wrote to its standard error.
+    static Result resultOf(int exitCode, std::string_view errorOutput);
 
 private:
     Settings m_settings;

@@ -631,8 +631,13 @@ QString UpdateController::installFailureText(const InstallerLauncher::Result& re
     case InstallerLauncher::Outcome::Declined:
         return tr("Instalação cancelada no pedido de administrador do sistema.");
     case InstallerLauncher::Outcome::NotAuthorised:
-        return tr("Instalação não autorizada: o sistema negou a permissão ou não há um agente de autenticação "
-                  "(polkit) nesta sessão. Nada foi instalado.");
+        return tr("Instalação não autorizada: a senha de administrador não foi aceita. Tente de novo. "
+                  "Nada foi instalado.");
+    case InstallerLauncher::Outcome::NoAgent:
+        return tr("Instalação não autorizada: não há um agente de autenticação (polkit) nesta sessão para pedir a "
+                  "senha de administrador. Nada foi instalado.");
+    case InstallerLauncher::Outcome::ElevationFailed:
+        return tr("O pedido de permissão de administrador falhou (%1). Nada foi instalado.").arg(result.reason);
     case InstallerLauncher::Outcome::Mismatch:
         return tr("O instalador guardado não confere mais com o esperado. Nada foi instalado.");
     case InstallerLauncher::Outcome::ManifestRefused:

@@ -52,23 +52,24 @@ Item {
     }
 
     // Whether a route's start can ask for administrator rights, and what to
-    // install when it cannot.
+    // do when it cannot. Whether an agent serves the session shows only when
+    // a start asks the elevation tool ("noAgent").
     function adminPromptText(state) {
         switch (state) {
         case "elevated":
             return qsTr("O Quorvel já roda como administrador: o túnel liga sem aviso.")
         case "available":
-            return qsTr("Aviso de administrador disponível (pkexec e um agente do polkit nesta sessão).")
+            return qsTr("Aviso de administrador: o pkexec e o polkit respondem nesta sessão de login. O agente de autenticação só se confirma ao ligar a rota.")
         case "noTool":
             return qsTr("Sem aviso de administrador: o pkexec não foi encontrado. Instale o pacote pkexec.")
+        case "noBus":
+            return qsTr("Sem aviso de administrador: o barramento do sistema (D-Bus) não está rodando, e o polkit depende dele.")
         case "noAuthority":
-            return qsTr("Sem aviso de administrador: o polkit não responde no barramento do sistema. Instale o pacote polkitd.")
+            return qsTr("Sem aviso de administrador: o polkit não responde no barramento do sistema. Confira se o serviço polkit (pacote polkitd) está rodando.")
         case "noSession":
-            return qsTr("Sem aviso de administrador: o Quorvel não está numa sessão de login do systemd-logind, e o polkit só atende sessões.")
+            return qsTr("Sem aviso de administrador: o Quorvel não está numa sessão de login do systemd-logind, então nenhum agente do polkit pode pedir a senha por ele.")
         case "noAgent":
-            return qsTr("Sem aviso de administrador: nenhum agente de autenticação do polkit roda nesta sessão. Instale um (como mate-polkit ou lxpolkit) e entre de novo.")
-        case "agentUnknown":
-            return qsTr("Não foi possível saber se há um agente de autenticação do polkit nesta sessão.")
+            return qsTr("Sem aviso de administrador: ao ligar a rota, o pkexec não achou um agente de autenticação do polkit nesta sessão. Instale um (como mate-polkit ou lxpolkit) e entre de novo.")
         default:
             return qsTr("Conferindo se o aviso de administrador pode aparecer...")
         }

@@ -15,7 +15,7 @@
 #     tst_signin_restart, tst_update_endtoend, tst_deepclean_e2e, and the
 #     screenshot tests;
 #   a bus of its own and a stand-in daemon on it: tst_gamemode,
-#     tst_adminpromptcheck (QtDBus and the bus library have not been run under the sanitizers
+#     tst_adminpromptcheck, tst_adminprompt_polkit (QtDBus and the bus library have not been run under the sanitizers
 #     here, and Qt's own leaks there are not yet known to lsan-qt.supp);
 #   a crash on purpose, which the sanitizer's own handler would take over:
 #     tst_crashhandler;
@@ -27,7 +27,7 @@
 #     application side is covered by tst_tunnelplanner and tst_gametcpproxy.
 set(QUORVEL_SANITIZED_APP_TESTS
     # common, settings, service, account, shell
-    tst_ipv4text tst_hextext tst_momenttext tst_appclock tst_appconfig tst_apiclient tst_debugreporter tst_deviceidentity
+    tst_ipv4text tst_hextext tst_momenttext tst_translatabletext tst_appclock tst_appconfig tst_apiclient tst_debugreporter tst_deviceidentity
     tst_presence tst_authcontroller
     tst_sessionstore tst_appshell tst_cachednetworkfactory tst_legacymigration tst_quitsignalnotifier
     # games

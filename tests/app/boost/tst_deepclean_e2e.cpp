@@ -2,6 +2,7 @@
 // launcher (refusing, running the copy as the same user, or running nothing)
 // starts the deep-clean harness, and the controller reads the result back.
 #include "FakeBoostSystem.h"
+#include "PkexecWords.h"
 #include "SettingsSandbox.h"
 #include "boost/BoostController.h"
 
@@ -134,13 +135,37 @@ private slots:
             qPrintable(boost->lastFreeText()));
     }
 
+    // The launcher's refusals, told apart by its words as pkexec writes them.
+    void aRefusalCancelsWithoutAnEntry_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("text");
+        const QString cancelled = QString::fromUtf8("Limpeza profunda cancelada (precisa da permissão de administrador).");
+        const auto refusing = [](int code, const char* words) {
+            return QString::fromStdString(PkexecWords::refusingScript(code, words));
+        };
+        QTest::newRow("prompt dismissed") << "exit 126" << cancelled;
+        QTest::newRow("wrong password")
+            << refusing(127, PkexecWords::NotAuthorised)
+            << QString::fromUtf8("Limpeza profunda cancelada: a senha de administrador não foi aceita. Tente de novo.");
+        QTest::newRow("no agent")
+            << refusing(127, PkexecWords::NoAgentNoTerminal)
+            << QString::fromUtf8("Limpeza profunda cancelada: nenhum pedido de permissão de administrador pôde ser "
+                                 "mostrado, pois falta um agente de autenticação do polkit nesta sessão.");
+        QTest::newRow("polkit does not answer")
+            << refusing(127, PkexecWords::NoAuthority)
+            << QString::fromUtf8("Limpeza profunda cancelada: o pedido de permissão de administrador falhou (%1).")
+                   .arg(QString::fromLatin1(PkexecWords::NoAuthorityReason));
+        QTest::newRow("the tool's 127 without a word") << "exit 127" << cancelled;
+    }
     void aRefusalCancelsWithoutAnEntry()
     {
-        auto boost = controller(launcher("refuse", "exit 126"));
+        QFETCH(QString, body);
+        QFETCH(QString, text);
+        auto boost = controller(launcher("refuse", body));
         boost->deepClean();
         QTRY_VERIFY(!boost->freeing());
-        QCOMPARE(boost->lastFreeText(),
-            QString::fromUtf8("Limpeza profunda cancelada (precisa da permissão de administrador)."));
+        QCOMPARE(boost->lastFreeText(), text);
         QVERIFY(boost->freeHistory().isEmpty());
         QVERIFY(QDir(folder()).isEmpty());
         QVERIFY(recorded().isEmpty());

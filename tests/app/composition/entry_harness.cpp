@@ -57,6 +57,7 @@
 #include <atomic>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -374,6 +375,18 @@ void useUpdateElevation(Composition& composition)
     composition.updater().setInstallerLauncher(std::make_unique<PackageInstallLauncher>(settings, nullptr));
 }
 
+// QUORVEL_HARNESS_CAPTURE_ELEVATION names an elevation stand-in (a program,
+// no arguments) that every start of sluicer goes through, root or not, as
+// where this program runs without administrator rights.
+void useElevationStandIn(CaptureSettings& settings)
+{
+    const QString elevation = qEnvironmentVariable("QUORVEL_HARNESS_CAPTURE_ELEVATION");
+    if (elevation.isEmpty())
+        return;
+    settings.elevationCommand = {elevation};
+    settings.isElevated = [] { return false; };
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -407,6 +420,7 @@ int main(int argc, char* argv[])
         const int readyMs = qEnvironmentVariableIntValue("QUORVEL_HARNESS_READY_MS");
         if (readyMs > 0)
             settings.directReadyMs = settings.elevatedReadyMs = readyMs;
+        useElevationStandIn(settings);
     };
     options.composed = [](Composition& composition) {
         stampPhase("composed");

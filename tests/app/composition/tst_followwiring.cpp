@@ -15,6 +15,7 @@
 #include "CompositionRig.h"
 #include "GamesEndpoints.h"
 #include "HistoryEndpoints.h"
+#include "PkexecWords.h"
 #include "ReportingEndpoints.h"
 #include "RouteSessionService.h"
 #include "StandInCapture.h"
@@ -60,6 +61,7 @@ private slots:
     void aNewGameIsFollowedByChoiceTargetLiveServerThenQuickAccess();
     void theTargetHandsGameLinkOnlyARememberedServer();
     void aLanguageSwitchRetranslatesTheTargetsTexts();
+    void aFailureAndTheSessionsReadInTheLanguageInForce();
     void theReportReadsTheAutomaticRouteAndTheGameServer();
     void theReportReadsTheSession();
     void theRunningGameWaitsWhileARouteIsOn();
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<ServiceStandIn> m_standIn;
     std::unique_ptr<AuthEndpoints> m_accounts;
     SupportEndpoints* m_support = nullptr;
+    HistoryEndpoints* m_history = nullptr;
     std::unique_ptr<RouteSessionService> m_service;
     std::unique_ptr<CompositionRig> m_rig;
     Composition* m_composition = nullptr;
@@ -96,7 +99,7 @@ void FollowWiringTest::initTestCase()
     m_service = std::make_unique<RouteSessionService>(*m_standIn, *m_accounts, 71);
     QVERIFY(m_service->relayPort() != 0);
     GamesEndpoints::install(*m_standIn);
-    HistoryEndpoints::install(*m_standIn);
+    m_history = HistoryEndpoints::install(*m_standIn);
     ReportingEndpoints::install(*m_standIn);
     m_support = SupportEndpoints::install(*m_standIn);
 
@@ -222,6 +225,65 @@ void FollowWiringTest::aLanguageSwitchRetranslatesTheTargetsTexts()
     QCOMPARE(target.summary(), QStringLiteral("Select a game so the app can measure routes to its server."));
     language.setChoice(QStringLiteral("pt"));
     QCOMPARE(target.summary(), QStringLiteral("Selecione um jogo para o app medir as rotas até o servidor dele."));
+}
+
+// A route that failed in Portuguese, read after a switch to English and to
+// Spanish: its reason wherever it shows (the session's, the tunnel's, the
+// routes page's line) and the recorded sessions' moments read in the
+// language in force, not in the one of the failure, each announced again.
+void FollowWiringTest::aFailureAndTheSessionsReadInTheLanguageInForce()
+{
+    QVERIFY2(m_engine, "the engine is attached by the case before");
+    AppLanguage& language = m_composition->language();
+    ConnectionController& conn = m_composition->conn();
+    CaptureController& capture = m_composition->capture();
+    HistoryModel& history = m_composition->history();
+    const QString started = QStringLiteral("2026-03-05T14:05:09Z");
+    m_history->setRecords({HistoryEndpoints::record(1, started, QStringLiteral("2026-03-05T15:05:09Z"), 30, 0)});
+    language.setChoice(QStringLiteral("pt"));
+
+    m_capture.answerElevation(127, PkexecWords::NotAuthorised);
+    QSignalSpy ended(&conn, &ConnectionController::sessionEnded);
+    conn.selectGame(OtherGame);
+    QVERIFY(routeOn());
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+    m_capture.answerElevation(0);
+    QTRY_COMPARE(history.count(), 1);
+    const QString portuguese = QStringLiteral("A senha de administrador não foi aceita. Tente de novo: o túnel não foi ligado.");
+    QCOMPARE(conn.routeFailure(), portuguese);
+
+    const struct {
+        QString language;
+        QString reason;
+        QString routesLine;
+        QLocale locale;
+    } switches[] = {
+        {QStringLiteral("en"), QStringLiteral("The administrator password was not accepted. Try again: the tunnel was not turned on."),
+         QStringLiteral("The route was turned off: %1"), QLocale(QLocale::English, QLocale::UnitedStates)},
+        {QStringLiteral("es"),
+         QStringLiteral("La contraseña de administrador no fue aceptada. Inténtalo de nuevo: el túnel no se activó."),
+         QStringLiteral("La ruta se desactivó: %1"), QLocale(QLocale::Spanish, QLocale::LatinAmerica)},
+    };
+    for (const auto& to : switches) {
+        QSignalSpy failure(&conn, &ConnectionController::routeFailureChanged);
+        QSignalSpy sessionError(&conn, &ConnectionController::errorChanged);
+        QSignalSpy tunnelError(&capture, &CaptureController::errorChanged);
+        QSignalSpy moments(&history, &QAbstractItemModel::dataChanged);
+        language.setChoice(to.language);
+        QCOMPARE(conn.routeFailure(), to.reason);
+        QCOMPARE(conn.error(), to.reason);
+        QCOMPARE(capture.lastError(), to.reason);
+        QCOMPARE(failure.size(), 1);
+        QCOMPARE(sessionError.size(), 1);
+        QCOMPARE(tunnelError.size(), 1);
+        QTRY_COMPARE(m_composition->routesView().statusText(), to.routesLine.arg(to.reason));
+        QCOMPARE(moments.size(), 1);
+        QCOMPARE(history.index(0).data(HistoryModel::StartedRole).toString(),
+                 to.locale.toString(QDateTime::fromString(started, Qt::ISODate).toLocalTime(), QLocale::ShortFormat));
+    }
+    language.setChoice(QStringLiteral("pt"));
+    QCOMPARE(conn.routeFailure(), portuguese);
+    conn.selectGame(QString());
 }
 
 void FollowWiringTest::theReportReadsTheAutomaticRouteAndTheGameServer()

@@ -11,6 +11,7 @@
 #include "CompositionRig.h"
 #include "GamesEndpoints.h"
 #include "HistoryEndpoints.h"
+#include "PkexecWords.h"
 #include "ReportingEndpoints.h"
 #include "RouteSessionService.h"
 #include "ServiceStandIn.h"
@@ -249,7 +250,7 @@ void RouteWiringTest::theAccountOpenedElsewhereEndsTheRoute()
 // history lists it as failed and counts no time through a route for it.
 void RouteWiringTest::aTunnelThatCannotStartEndsTheRoute()
 {
-    m_sluicer.answerElevation(127);
+    m_sluicer.answerElevation(127, PkexecWords::NoAgentNoTerminal);
     ConnectionController& conn = m_composition->conn();
     QSignalSpy ended(&conn, &ConnectionController::sessionEnded);
     QSignalSpy histories(&m_composition->history(), &HistoryModel::countChanged);
@@ -259,7 +260,7 @@ void RouteWiringTest::aTunnelThatCannotStartEndsTheRoute()
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
     m_sluicer.answerElevation(0);
 
-    const QString reason = CaptureTexts::noElevationPrompt();
+    const QString reason = CaptureTexts::noElevationPrompt().text();
     QVERIFY(m_sluicer.elevationRan());
     QVERIFY(!conn.isConnected());
     QCOMPARE(conn.routeFailure(), reason);

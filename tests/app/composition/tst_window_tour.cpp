@@ -19,6 +19,8 @@
 #include "TourWindow.h"
 #include "TranslationFiles.h"
 
+#include "PkexecWords.h"
+
 #include "AuthEndpoints.h"
 #include "SuggestionEndpoints.h"
 
@@ -27,6 +29,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -177,6 +180,13 @@ bool containsWords(const QString& text, const QString& piece)
 const Expected HeaderStatus{QStringLiteral("Conectado · "), QStringLiteral("Connected · "),
                             QStringLiteral("Conectado · ")};
 
+// The route's reason when the administrator password was not accepted, as
+// the session gives it in each language.
+const Expected WrongPassword{
+    QStringLiteral("A senha de administrador não foi aceita. Tente de novo: o túnel não foi ligado."),
+    QStringLiteral("The administrator password was not accepted. Try again: the tunnel was not turned on."),
+    QStringLiteral("La contraseña de administrador no fue aceptada. Inténtalo de nuevo: el túnel no se activó.")};
+
 // The window's minimum size, where every page must still fit.
 constexpr int MinimumWidth = 1180;
 constexpr int MinimumHeight = 720;
@@ -217,7 +227,8 @@ private slots:
 
 private:
     QProcessEnvironment environment() const;
-    void startWindow();
+    // extra: variables of this start alone, over the tour's own.
+    void startWindow(const QProcessEnvironment& extra = {});
     void endWindow();
 
     // The steps of the tour, in order.
@@ -227,6 +238,7 @@ private:
     void routeWhileItStarts();
     void routeThatFailsToStart();
     void diagnosticsAfterTheFailure();
+    void wrongPasswordReadAfterALanguageSwitch();
     void turnTheRouteOn();
     void boostWhoseStepsFail();
     void routesAtMinimumSize(Language language);
@@ -317,10 +329,12 @@ QProcessEnvironment WindowTourTest::environment() const
     return environment;
 }
 
-void WindowTourTest::startWindow()
+void WindowTourTest::startWindow(const QProcessEnvironment& extra)
 {
     endWindow();
-    m_window = std::make_unique<TourWindow>(m_installed.filePath(QStringLiteral("quorvel")), environment());
+    QProcessEnvironment variables = environment();
+    variables.insert(extra);
+    m_window = std::make_unique<TourWindow>(m_installed.filePath(QStringLiteral("quorvel")), variables);
     QVERIFY2(!m_window->awaitLine(QStringLiteral("ready ")).isEmpty(), m_window->transcript().constData());
 }
 
@@ -454,6 +468,7 @@ void WindowTourTest::tourOfTheWindow()
         [this] { routeWhileItStarts(); },
         [this] { routeThatFailsToStart(); },
         [this] { diagnosticsAfterTheFailure(); },
+        [this] { wrongPasswordReadAfterALanguageSwitch(); },
         [this] { turnTheRouteOn(); },
         [this] { boostWhoseStepsFail(); },
         [this] { visitEveryPage(Portuguese); },
@@ -727,6 +742,77 @@ void WindowTourTest::diagnosticsAfterTheFailure()
              QStringLiteral("Último erro do túnel: ") + m_routeFailure);
     shot(QStringLiteral("diagnostics-after-failed-route"));
     sweep(QStringLiteral("diagnostics after a failed start"));
+}
+
+// The window as a player's runs, without administrator rights: the route's
+// start goes through the elevation tool, whose stand-in answers as pkexec does
+// when the password typed at its prompt is wrong. The route goes off with that
+// reason wherever it shows. Then the language switched to English while the
+// failure stands: the reason, the window's words around it and the recorded
+// sessions' moments read in English, nothing in Portuguese. Back in
+// Portuguese, the window starts again as the tour's own.
+void WindowTourTest::wrongPasswordReadAfterALanguageSwitch()
+{
+    const QString tool = m_installed.filePath(QStringLiteral("elevation-wrong-password"));
+    QFile script(tool);
+    const QByteArray refusal = QByteArray::fromStdString(PkexecWords::refusingScript(127, PkexecWords::NotAuthorised));
+    QVERIFY(script.open(QIODevice::WriteOnly) && script.write("#!/bin/sh\n" + refusal + "\n") > 0);
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcessEnvironment withoutRights;
+    withoutRights.insert(QStringLiteral("QUORVEL_HARNESS_CAPTURE_ELEVATION"), tool);
+    startWindow(withoutRights);
+
+    click(QStringLiteral("navRoutes"));
+    QVERIFY(awaitEnabled(QStringLiteral("connectButton")));
+    const qsizetype before = m_window->lineCount();
+    click(QStringLiteral("connectButton"));
+    QVERIFY2(!m_window->awaitLine(QStringLiteral("capture state=erro"), before, 2 * LongWaitMs).isEmpty(),
+             m_window->transcript().constData());
+    const QString routeOff = QStringLiteral("Rota desligada · ") + WrongPassword.portuguese;
+    QVERIFY2(awaitProbe(QStringLiteral("routeText"), routeOff),
+             qPrintable(probe(QStringLiteral("routeText")).value_or(QStringLiteral("(not shown)"))));
+    QVERIFY(awaitProbe(QStringLiteral("statusLine"),
+                       QStringLiteral("A rota foi desligada: ") + WrongPassword.portuguese));
+    QCOMPARE(probe(QStringLiteral("connectButton")).value_or(QString()), QStringLiteral("Conectar"));
+    shot(QStringLiteral("route-wrong-password"));
+    sweep(QStringLiteral("routes after a wrong password"));
+    click(QStringLiteral("navHome"));
+    QVERIFY(awaitProbe(QStringLiteral("routeFailure"), WrongPassword.portuguese));
+    // The account page once before the switch, as in the tour's own window:
+    // switched while never shown, its tiles lay out in a loop, a fault of
+    // that page's own that this step is not about.
+    click(QStringLiteral("navAccount"));
+    QVERIFY(awaitShown(QStringLiteral("email")));
+
+    changeLanguage(QStringLiteral("Inicialização"), QStringLiteral("English"), QStringLiteral("Preferences"));
+    const QString english = WrongPassword.english;
+    QCOMPARE(probe(QStringLiteral("routeText")).value_or(QString()), QStringLiteral("Route off · ") + english);
+    pressWithin(QStringLiteral("sectionChoice"), QStringLiteral("Diagnostics"));
+    QVERIFY2(awaitProbe(QStringLiteral("tunnelErrorLine"), QStringLiteral("Last tunnel error: ") + english),
+             qPrintable(probe(QStringLiteral("tunnelErrorLine")).value_or(QStringLiteral("(not shown)"))));
+    checkNothingLeftFrom(Portuguese, English, QStringLiteral("diagnostics after a wrong password"));
+    click(QStringLiteral("navRoutes"));
+    QVERIFY(awaitProbe(QStringLiteral("statusLine"), QStringLiteral("The route was turned off: ") + english));
+    checkNothingLeftFrom(Portuguese, English, QStringLiteral("routes after a wrong password"));
+    click(QStringLiteral("navSessions"));
+    QVERIFY(awaitProbe(QStringLiteral("tunnelText"), english));
+    checkNothingLeftFrom(Portuguese, English, QStringLiteral("sessions after a wrong password"));
+    // The recorded sessions, this one among them, in the English moment's form.
+    click(QStringLiteral("navHistory"));
+    const QRegularExpression englishMoment(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{2},? \\d{1,2}:\\d{2}\\D?[AP]M$"));
+    const auto moment = [this] { return probe(QStringLiteral("start")).value_or(QStringLiteral("(not shown)")); };
+    QVERIFY2(QTest::qWaitFor([&] { return englishMoment.match(moment()).hasMatch(); }, LongWaitMs),
+             qPrintable(moment()));
+    click(QStringLiteral("navHome"));
+    QVERIFY(awaitProbe(QStringLiteral("routeFailure"), english));
+    checkNothingLeftFrom(Portuguese, English, QStringLiteral("dashboard after a wrong password"));
+    shot(QStringLiteral("route-failure-after-language-switch"));
+    sweep(QStringLiteral("dashboard with a failure read after a language switch"));
+
+    // Back to the system's language, as the tour found it.
+    changeLanguage(QStringLiteral("Startup"), QStringLiteral("Automatic"), QStringLiteral("Preferências"));
+    startWindow();
 }
 
 // The real sluicer back in its place, and the route turned on from the routes

@@ -366,10 +366,16 @@ void HistoryModelTest::datesFollowTheLocale()
     const QString spanish = m_model->index(0).data(HistoryModel::StartedRole).toString();
     QCOMPARE(spanish, QLocale().toString(QDateTime(QDate(2026, 3, 5), QTime(11, 5)), QLocale::ShortFormat));
 
-    // Texts are made when a reply arrives: the next reload follows the new language.
+    // A switch of language reads every row in the new locale at once, with
+    // no reload, and tells the views so.
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    QCOMPARE(m_model->index(0).data(HistoryModel::StartedRole).toString(), spanish);
-    QVERIFY(fetch());
+    m_model->retranslate();
+    QCOMPARE(changed.size(), 1);
+    const QList<int> roles = changed.at(0).at(2).value<QList<int>>();
+    QVERIFY(roles.contains(HistoryModel::StartedRole) && roles.contains(HistoryModel::EndedRole));
+    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
+    QCOMPARE(changed.at(0).at(1).toModelIndex().row(), m_model->rowCount() - 1);
     QCOMPARE(m_model->index(0).data(HistoryModel::StartedRole).toString(), QStringLiteral("05/03/2026 11:05"));
 }
 

@@ -81,7 +81,7 @@ public:
         m_planner = std::make_unique<TunnelPlanner>(m_api.get(), m_tickets.get());
         connect(m_planner.get(), &TunnelPlanner::planned, this, &PlanningSession::onPlanned);
         connect(m_planner.get(), &TunnelPlanner::failed, this,
-                [](const QString& error) { say(QStringLiteral("failed ") + error); });
+                [](const TranslatableText& error) { say(QStringLiteral("failed ") + error.text()); });
         m_planner->plan(request(), RequestedPaths, entryPings());
         return true;
     }

@@ -6,6 +6,7 @@
 #include "TicketRig.h"
 
 #include "CaptureRig.h"
+#include "PkexecWords.h"
 #include "SessionParts.h"
 #include "ConnectionEndpoints.h"
 #include "GamesEndpoints.h"
@@ -285,7 +286,7 @@ void ConnectionControllerTest::startErrors_data()
                           "não foi reconhecido, use Reportar → Jogo não aparece.")
         << 0;
     for (const char* code : {"session_replaced", "session_expired", "device_blocked", "device_mismatch", "plan_ended"})
-        QTest::newRow(code) << ProfileGame << 403 << denial(code) << tunnelDenialText(QLatin1String(code)) << 1;
+        QTest::newRow(code) << ProfileGame << 403 << denial(code) << tunnelDenialText(QLatin1String(code)).text() << 1;
     QTest::newRow("403 without a code")
         << ProfileGame << 403 << QJsonObject{{QStringLiteral("error"), QStringLiteral("Sem plano ativo")}}
         << QStringLiteral("Sem plano ativo") << 1;
@@ -423,7 +424,7 @@ void ConnectionControllerTest::endReasons()
                  (QList<QJsonObject>{{{QStringLiteral("game"), ProfileGame}}}));
     } else if (how == QLatin1String("denied")) {
         emit m_rig->manager().denied(403, QStringLiteral("device_blocked"));
-        expectedError = tunnelDenialText(QStringLiteral("device_blocked"));
+        expectedError = tunnelDenialText(QStringLiteral("device_blocked")).text();
     } else if (how == QLatin1String("replacedAccount")) {
         conn->endForSignOut();
     } else if (how == QLatin1String("install")) {
@@ -743,7 +744,7 @@ void ConnectionControllerTest::ticketOutcomes_data()
 
     QTest::newRow("planning fails") << ScriptedReply::error(500, QStringLiteral("internal")) << true << NoTicketsText;
     QTest::newRow("tickets denied") << ConnectionEndpoints::denial(QStringLiteral("session_replaced")) << false
-                                    << tunnelDenialText(QStringLiteral("session_replaced"));
+                                    << tunnelDenialText(QStringLiteral("session_replaced")).text();
 }
 
 // What the service answers the planner's ticket request decides: a failure
@@ -779,12 +780,17 @@ void ConnectionControllerTest::ticketOutcomes()
 void ConnectionControllerTest::aFailedTunnelEndsTheSession_data()
 {
     QTest::addColumn<QString>("how");
+    QTest::addColumn<QByteArray>("words");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("sluicer missing") << "missing" << CaptureTexts::helperMissing();
-    QTest::newRow("prompt dismissed (126)") << "126" << CaptureTexts::elevationRefused();
-    QTest::newRow("no prompt could be shown (127)") << "127" << CaptureTexts::noElevationPrompt();
-    QTest::newRow("lost while carrying the game") << "lost" << CaptureTexts::exitedWhileActive(4);
+    QTest::newRow("sluicer missing") << "missing" << QByteArray() << CaptureTexts::helperMissing().text();
+    QTest::newRow("prompt dismissed (126)") << "126" << QByteArray(PkexecWords::Dismissed)
+                                            << CaptureTexts::elevationRefused().text();
+    QTest::newRow("no prompt could be shown (127)") << "127" << QByteArray(PkexecWords::NoAgentNoTerminal)
+                                                    << CaptureTexts::noElevationPrompt().text();
+    QTest::newRow("wrong password (127)") << "127" << QByteArray(PkexecWords::NotAuthorised)
+                                          << CaptureTexts::elevationNotAccepted().text();
+    QTest::newRow("lost while carrying the game") << "lost" << QByteArray() << CaptureTexts::exitedWhileActive(4).text();
 }
 
 // A route whose tunnel never started, or died, carries nothing: the session
@@ -793,6 +799,7 @@ void ConnectionControllerTest::aFailedTunnelEndsTheSession_data()
 void ConnectionControllerTest::aFailedTunnelEndsTheSession()
 {
     QFETCH(QString, how);
+    QFETCH(QByteArray, words);
     QFETCH(QString, reason);
     std::unique_ptr<CaptureController> missing;
     std::unique_ptr<CaptureRig> rig;
@@ -806,7 +813,7 @@ void ConnectionControllerTest::aFailedTunnelEndsTheSession()
         if (lost)
             rig->script({QStringLiteral("say READY"), QStringLiteral("sleep 1500"), QStringLiteral("exit 4")});
         else
-            rig->setElevationExit(how.toInt());
+            rig->setElevationExit(how.toInt(), words);
         capture = &rig->controller();
     }
     auto conn = makeController(capture);

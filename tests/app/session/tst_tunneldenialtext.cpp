@@ -46,7 +46,7 @@ void TunnelDenialTextTest::denialTexts()
 {
     QFETCH(QString, code);
     QFETCH(QString, expected);
-    QCOMPARE(tunnelDenialText(code), expected);
+    QCOMPARE(tunnelDenialText(code).text(), expected);
 }
 
 void TunnelDenialTextTest::translated_data()
@@ -74,7 +74,7 @@ void TunnelDenialTextTest::translated()
     QFETCH(QString, expected);
     QVERIFY(m_language.use(language));
     if (!code.isEmpty()) {
-        QCOMPARE(tunnelDenialText(code), expected);
+        QCOMPARE(tunnelDenialText(code).text(), expected);
         return;
     }
     TunnelPlanner planner(nullptr, nullptr);
@@ -83,7 +83,7 @@ void TunnelDenialTextTest::translated()
     request.exit.serverId = 1;
     planner.plan(request, 1, {});
     QCOMPARE(failed.size(), 1);
-    QCOMPARE(failed.at(0).at(0).toString(), expected);
+    QCOMPARE(failed.at(0).at(0).value<TranslatableText>().text(), expected);
 }
 
 QTEST_GUILESS_MAIN(TunnelDenialTextTest)

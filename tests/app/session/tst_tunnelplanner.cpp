@@ -169,7 +169,7 @@ QString TunnelPlannerTest::failure()
     drain();
     if (m_failed->size() != 1 || !m_planned->isEmpty())
         return QStringLiteral("(not one failure)");
-    return m_failed->at(0).at(0).toString();
+    return m_failed->at(0).at(0).value<TranslatableText>().text();
 }
 
 void TunnelPlannerTest::requestedPathsDecideTheRouting_data()

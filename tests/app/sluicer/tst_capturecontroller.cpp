@@ -1,6 +1,9 @@
 // CaptureController against the fake sluicer, started directly or through a
 // recording elevation tool and the real launcher, in a throw-away home.
 #include "CaptureRig.h"
+#include "LoginAuthorityStandIn.h"
+#include "PkexecWords.h"
+#include "PrivateSessionBus.h"
 #include "sluicer/CaptureTexts.h"
 #include "sluicer/HelperArguments.h"
 #include "sluicer/HelperTexts.h"
@@ -137,6 +140,7 @@ class CaptureControllerTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void checksBeforeLaunch_data();
     void checksBeforeLaunch();
     void proxyPortTaken();
@@ -148,6 +152,9 @@ private slots:
     void keepsUsableEntries();
     void failures_data();
     void failures();
+    void elevationRefusals_data();
+    void elevationRefusals();
+    void aStartThatShowsAPromptForgetsTheMissingAgent();
     void lateReadyLeavesError_data();
     void lateReadyLeavesError();
     void stopEndsSluicerThatIgnoresTerm();
@@ -158,20 +165,33 @@ private slots:
     void runFilesAreNamedWithoutLinks();
     void stopWithNothingRunning();
     void adminPromptAskedOnlyWithoutRights();
+
+private:
+    // Where the check of the administrator prompt finds polkit and logind
+    // answering: a prompt is possible as far as it can tell.
+    PrivateSessionBus m_promptBus;
+    std::unique_ptr<LoginAuthorityStandIn> m_authorities;
 };
+
+void CaptureControllerTest::initTestCase()
+{
+    QVERIFY2(!m_promptBus.address().isEmpty(), "dbus-daemon did not start");
+    m_authorities = std::make_unique<LoginAuthorityStandIn>(m_promptBus.address(), LoginAuthorityStandIn::Options{});
+    QVERIFY(m_authorities->isServing());
+}
 
 void CaptureControllerTest::checksBeforeLaunch_data()
 {
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("sluicer missing") << Fault::SluicerMissing << CaptureTexts::helperMissing();
-    QTest::newRow("capture layer missing") << Fault::CaptureLayerMissing << CaptureTexts::captureLayerMissing();
-    QTest::newRow("exit host is a name") << Fault::ExitHostIsAName << CaptureTexts::invalidRoute();
-    QTest::newRow("exit port 0") << Fault::ExitPortZero << CaptureTexts::invalidRoute();
-    QTest::newRow("exit ticket expired") << Fault::ExitTicketExpired << CaptureTexts::noRouteTicket();
-    QTest::newRow("no port ranges") << Fault::NoRanges << CaptureTexts::noPortRanges();
-    QTest::newRow("TCP only without its ticket") << Fault::TcpOnlyWithoutTicket << CaptureTexts::noTcpTicket();
+    QTest::newRow("sluicer missing") << Fault::SluicerMissing << CaptureTexts::helperMissing().text();
+    QTest::newRow("capture layer missing") << Fault::CaptureLayerMissing << CaptureTexts::captureLayerMissing().text();
+    QTest::newRow("exit host is a name") << Fault::ExitHostIsAName << CaptureTexts::invalidRoute().text();
+    QTest::newRow("exit port 0") << Fault::ExitPortZero << CaptureTexts::invalidRoute().text();
+    QTest::newRow("exit ticket expired") << Fault::ExitTicketExpired << CaptureTexts::noRouteTicket().text();
+    QTest::newRow("no port ranges") << Fault::NoRanges << CaptureTexts::noPortRanges().text();
+    QTest::newRow("TCP only without its ticket") << Fault::TcpOnlyWithoutTicket << CaptureTexts::noTcpTicket().text();
     QTest::newRow("run folder open to others") << Fault::RunFolderOpenToOthers << QString();
     QTest::newRow("run folder is a link") << Fault::RunFolderIsALink << QString();
 }
@@ -212,13 +232,13 @@ void CaptureControllerTest::checksBeforeLaunch()
         break;
     case Fault::RunFolderOpenToOthers:
         QVERIFY(::chmod(QFile::encodeName(rig.runFolder()).constData(), 0755) == 0);
-        text = CaptureTexts::noRunFolder(rig.runFolder());
+        text = CaptureTexts::noRunFolder(rig.runFolder()).text();
         break;
     case Fault::RunFolderIsALink:
         realRunFolder = rig.runFolder() + QStringLiteral("-elsewhere");
         QVERIFY(QDir().rename(rig.runFolder(), realRunFolder));
         QVERIFY(QFile::link(realRunFolder, rig.runFolder()));
-        text = CaptureTexts::noRunFolder(rig.runFolder());
+        text = CaptureTexts::noRunFolder(rig.runFolder()).text();
         break;
     case Fault::CaptureLayerMissing:
     case Fault::None:
@@ -292,7 +312,7 @@ void CaptureControllerTest::installedProgramTrustsOnlyItsAdministrator()
     QCOMPARE(capture.helperSought(), rig.binFolder() + QStringLiteral("/sluicer"));
     const QString step = named == QLatin1String("/") ? top : top + named;
     // What the settings' diagnostics show before any start: the route's reason.
-    QCOMPARE(capture.helperRefusal(), named.isEmpty() ? QString() : CaptureTexts::helperNotAdministered(step));
+    QCOMPARE(capture.helperRefusal(), named.isEmpty() ? QString() : CaptureTexts::helperNotAdministered(step).text());
     if (named.isEmpty()) {
         QVERIFY2(capture.start(request()), qPrintable(capture.lastError()));
         QTRY_COMPARE(capture.state(), QStringLiteral("ativo"));
@@ -301,7 +321,7 @@ void CaptureControllerTest::installedProgramTrustsOnlyItsAdministrator()
         return;
     }
     QVERIFY(!capture.start(request()));
-    QCOMPARE(capture.lastError(), CaptureTexts::helperNotAdministered(step));
+    QCOMPARE(capture.lastError(), CaptureTexts::helperNotAdministered(step).text());
     QCOMPARE(capture.state(), QStringLiteral("erro"));
     QVERIFY(!rig.elevationRan());
     QVERIFY(!rig.sluicerStarted());
@@ -318,7 +338,7 @@ void CaptureControllerTest::proxyPortTaken()
     CaptureController& capture = rig.controller();
 
     QVERIFY(!capture.start(withTcp(request())));
-    QCOMPARE(capture.lastError(), CaptureTexts::proxyPortTaken(rig.settings().proxyPort));
+    QCOMPARE(capture.lastError(), CaptureTexts::proxyPortTaken(rig.settings().proxyPort).text());
     QVERIFY(capture.lastError().contains(QString::number(rig.settings().proxyPort)));
     QCOMPARE(capture.state(), QStringLiteral("erro"));
     QVERIFY(rig.runFolderEntries().isEmpty());
@@ -471,72 +491,73 @@ void CaptureControllerTest::failures_data()
 
     // Direct start.
     QTest::newRow("direct: no READY in time")
-        << Launch::Direct << silent << 0 << shortReady << Step::None << false << CaptureTexts::readyTimedOut();
+        << Launch::Direct << silent << 0 << shortReady << Step::None << false << CaptureTexts::readyTimedOut().text();
     QTest::newRow("direct: sluicer cannot run")
-        << Launch::Direct << silent << 0 << 0 << Step::Unrunnable << false << CaptureTexts::cannotRunHelper();
+        << Launch::Direct << silent << 0 << 0 << Step::Unrunnable << false << CaptureTexts::cannotRunHelper().text();
     QTest::newRow("direct: exits while starting") << Launch::Direct << QStringList { QStringLiteral("exit 3") } << 0
-                                                  << 0 << Step::None << false << CaptureTexts::exitedWhileStarting(3);
+                                                  << 0 << Step::None << false << CaptureTexts::exitedWhileStarting(3).text();
     QTest::newRow("direct: error word, then exit")
         << Launch::Direct << QStringList { QStringLiteral("say ERR_RELAY_UNREACHABLE"), QStringLiteral("exit 3") } << 0
-        << 0 << Step::None << false << CaptureTexts::exitedWhileStarting(3);
+        << 0 << Step::None << false << CaptureTexts::exitedWhileStarting(3).text();
     QTest::newRow("direct: exits while active")
         << Launch::Direct
         << QStringList { QStringLiteral("say READY"), QStringLiteral("sleep 300"), QStringLiteral("exit 4") } << 0 << 0
-        << Step::None << true << CaptureTexts::exitedWhileActive(4);
+        << Step::None << true << CaptureTexts::exitedWhileActive(4).text();
     QTest::newRow("direct: pipe refused") << Launch::Direct << silent << 0 << 0 << Step::Impostor << false
-                                          << CaptureTexts::configNotReceived();
+                                          << CaptureTexts::configNotReceived().text();
     QTest::newRow("direct: pipe broke while active")
         << Launch::Direct
         << QStringList { QStringLiteral("close-pipe"), QStringLiteral("say READY"), QStringLiteral("sleep 60000") }
-        << 0 << 0 << Step::PushRenew << true << CaptureTexts::tunnelEnded();
+        << 0 << 0 << Step::PushRenew << true << CaptureTexts::tunnelEnded().text();
 
     // Through elevation.
     QTest::newRow("elevated: no READY in time")
-        << Launch::Elevated << silent << 0 << shortReady << Step::None << false << CaptureTexts::readyTimedOut();
+        << Launch::Elevated << silent << 0 << shortReady << Step::None << false << CaptureTexts::readyTimedOut().text();
     QTest::newRow("elevated: prompt dismissed (126)")
-        << Launch::Elevated << silent << 126 << 0 << Step::None << false << CaptureTexts::elevationRefused();
-    // No agent or authority: no prompt was ever shown, so nothing was refused.
-    QTest::newRow("elevated: no prompt could be shown (127)")
-        << Launch::Elevated << silent << 127 << 0 << Step::None << false << CaptureTexts::noElevationPrompt();
+        << Launch::Elevated << silent << 126 << 0 << Step::None << false << CaptureTexts::elevationRefused().text();
+    // pkexec's other refusals say which they are (elevationRefusals); a 127
+    // without a word tells nothing more than that the tool ran nothing.
+    QTest::newRow("elevated: the tool's 127 without a word")
+        << Launch::Elevated << silent << 127 << 0 << Step::None << false << CaptureTexts::cannotRunHelper().text();
     QTest::newRow("elevated: tool failed (1)")
-        << Launch::Elevated << silent << 1 << 0 << Step::None << false << CaptureTexts::cannotRunHelper();
+        << Launch::Elevated << silent << 1 << 0 << Step::None << false << CaptureTexts::cannotRunHelper().text();
     QTest::newRow("elevated: sluicer cannot run")
-        << Launch::Elevated << silent << 0 << 0 << Step::Unrunnable << false << CaptureTexts::cannotRunHelper();
+        << Launch::Elevated << silent << 0 << 0 << Step::Unrunnable << false << CaptureTexts::cannotRunHelper().text();
     QTest::newRow("elevated: error word after the launcher's 0")
         << Launch::Elevated << QStringList { QStringLiteral("say ERR_TICKET_EXPIRED"), QStringLiteral("sleep 60000") }
-        << 0 << 0 << Step::None << false << helperErrorText(QStringLiteral("ERR_TICKET_EXPIRED"));
+        << 0 << 0 << Step::None << false << helperErrorText(QStringLiteral("ERR_TICKET_EXPIRED")).text();
     QTest::newRow("elevated: unknown error word")
         << Launch::Elevated << QStringList { QStringLiteral("say ERR_ARGS --bad"), QStringLiteral("sleep 60000") } << 0
         << 0 << Step::None << false << QString::fromUtf8("Falha ao iniciar o túnel (ERR_ARGS).");
     QTest::newRow("elevated: status file of junk")
         << Launch::Elevated << QStringList { QStringLiteral("status-hex 00ff41fe0a"), QStringLiteral("sleep 60000") }
-        << 0 << shortReady << Step::None << false << CaptureTexts::readyTimedOut();
+        << 0 << shortReady << Step::None << false << CaptureTexts::readyTimedOut().text();
     QTest::newRow("elevated: error word behind a byte-order mark")
         << Launch::Elevated
         << QStringList { QStringLiteral("status-hex efbbbf4552525f5449434b45545f45585049524544"), QStringLiteral("sleep 60000") } << 0 << 0
-        << Step::None << false << helperErrorText(QStringLiteral("ERR_TICKET_EXPIRED"));
+        << Step::None << false << helperErrorText(QStringLiteral("ERR_TICKET_EXPIRED")).text();
     QTest::newRow("elevated: pipe refused") << Launch::Elevated << silent << 0 << 0 << Step::Impostor << false
-                                            << CaptureTexts::configNotReceived();
+                                            << CaptureTexts::configNotReceived().text();
     QTest::newRow("elevated: pipe broke while active")
         << Launch::Elevated
         << QStringList { QStringLiteral("close-pipe"), QStringLiteral("say READY"), QStringLiteral("ticks 200") } << 0
-        << 0 << Step::PushRenew << true << CaptureTexts::tunnelEnded();
+        << 0 << Step::PushRenew << true << CaptureTexts::tunnelEnded().text();
     QTest::newRow("elevated: error word while active")
         << Launch::Elevated
         << QStringList { QStringLiteral("say READY_UDP_ONLY"), QStringLiteral("stat tick=1"),
                QStringLiteral("sleep 1200"), QStringLiteral("say ERR_CRASH"), QStringLiteral("sleep 60000") }
-        << 0 << 0 << Step::None << true << helperErrorText(QStringLiteral("ERR_CRASH"));
+        << 0 << 0 << Step::None << true << helperErrorText(QStringLiteral("ERR_CRASH")).text();
     QTest::newRow("elevated: STOPPED while active")
         << Launch::Elevated
         << QStringList { QStringLiteral("say READY"), QStringLiteral("stat tick=1"), QStringLiteral("sleep 1200"),
                QStringLiteral("say STOPPED"), QStringLiteral("sleep 60000") }
-        << 0 << 0 << Step::None << true << HelperWatch::endedText();
+        << 0 << 0 << Step::None << true << HelperWatch::endedText().text();
     QTest::newRow("elevated: statistics fall silent")
-        << Launch::Elevated << readyThenSilent << 0 << 0 << Step::AdvanceClock << true << HelperWatch::stalledText();
+        << Launch::Elevated << readyThenSilent << 0 << 0 << Step::AdvanceClock << true << HelperWatch::stalledText().text();
     QTest::newRow("elevated: oversized stats file is no news")
         << Launch::Elevated
         << QStringList { QStringLiteral("say READY"), QStringLiteral("stats-big 70000"), QStringLiteral("sleep 60000") }
-        << 0 << 0 << Step::AdvanceClock << true << HelperWatch::stalledText();
+        << 0 << 0 << Step::AdvanceClock << true << HelperWatch::stalledText().text();
 }
 
 // Every way a start or a session fails, on both launch paths: the text,
@@ -607,6 +628,82 @@ void CaptureControllerTest::failures()
     QVERIFY(rig.runFiles(QStringLiteral(".stats")).isEmpty());
 }
 
+void CaptureControllerTest::elevationRefusals_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("adminPrompt");
+
+    const auto pkexec = [](const char* words) { return QString::fromLatin1(words); };
+    QTest::newRow("wrong password") << 127 << pkexec(PkexecWords::NotAuthorised)
+                                    << CaptureTexts::elevationNotAccepted().text() << QStringLiteral("available");
+    QTest::newRow("no agent, no terminal for its own")
+        << 127 << pkexec(PkexecWords::NoAgentNoTerminal) << CaptureTexts::noElevationPrompt().text()
+        << QStringLiteral("noAgent");
+    QTest::newRow("no agent found") << 127 << pkexec(PkexecWords::NoAgentFound)
+                                    << CaptureTexts::noElevationPrompt().text() << QStringLiteral("noAgent");
+    QTest::newRow("polkit does not answer")
+        << 127 << pkexec(PkexecWords::NoAuthority)
+        << CaptureTexts::elevationFailed(pkexec(PkexecWords::NoAuthorityReason)).text() << QStringLiteral("available");
+    QTest::newRow("no system bus") << 127 << pkexec(PkexecWords::NoBus)
+                                   << CaptureTexts::elevationFailed(pkexec(PkexecWords::NoBusReason)).text()
+                                   << QStringLiteral("available");
+    QTest::newRow("prompt dismissed") << 126 << pkexec(PkexecWords::Dismissed)
+                                      << CaptureTexts::elevationRefused().text() << QStringLiteral("available");
+    // The launcher's own failure is no refusal of the tool's, whatever it says.
+    QTest::newRow("the launcher refused its arguments")
+        << 2 << QStringLiteral("sluicer-launch: argument 1 refused (Not authorized)\n")
+        << CaptureTexts::cannotRunHelper().text() << QStringLiteral("available");
+}
+
+// What pkexec says when it runs nothing decides the text, and a missing
+// agent shows in the diagnostics' line from then on. The check itself sees
+// a prompt as possible (tool, bus, polkit and session answer).
+void CaptureControllerTest::elevationRefusals()
+{
+    QFETCH(int, code);
+    QFETCH(QString, words);
+    QFETCH(QString, text);
+    QFETCH(QString, adminPrompt);
+
+    CaptureRig rig(Launch::Elevated,
+                   [this](CaptureSettings& settings) { settings.adminPromptBus = m_promptBus.address(); });
+    rig.setElevationExit(code, words.toUtf8());
+    CaptureController& capture = rig.controller();
+    QTRY_COMPARE(capture.adminPrompt(), QStringLiteral("available"));
+    QVERIFY(capture.start(request()));
+    QTRY_COMPARE(capture.state(), QStringLiteral("erro"));
+    QCOMPARE(capture.lastError(), text);
+    QCOMPARE(capture.adminPrompt(), adminPrompt);
+    QVERIFY(!capture.isBusy() && !capture.isActive());
+    QVERIFY(rig.runFiles(QStringLiteral(".status")).isEmpty());
+}
+
+// Once a start went through a prompt, the agent evidently answered: the
+// diagnostics' line forgets what the start before said.
+void CaptureControllerTest::aStartThatShowsAPromptForgetsTheMissingAgent()
+{
+    CaptureRig rig(Launch::Elevated,
+                   [this](CaptureSettings& settings) { settings.adminPromptBus = m_promptBus.address(); });
+    rig.setElevationExit(127, PkexecWords::NoAgentNoTerminal);
+    CaptureController& capture = rig.controller();
+    QVERIFY(capture.start(request()));
+    QTRY_COMPARE(capture.adminPrompt(), QStringLiteral("noAgent"));
+    // "Check again" asks nothing that would tell otherwise.
+    capture.recheck();
+    QTest::qWait(200);
+    QCOMPARE(capture.adminPrompt(), QStringLiteral("noAgent"));
+
+    rig.setElevationExit(0);
+    QSignalSpy changed(&capture, &CaptureController::adminPromptChanged);
+    QVERIFY(capture.start(request()));
+    QTRY_COMPARE(capture.state(), QStringLiteral("ativo"));
+    QCOMPARE(capture.adminPrompt(), QStringLiteral("available"));
+    QVERIFY(changed.count() >= 1);
+    capture.stop();
+}
+
 void CaptureControllerTest::lateReadyLeavesError_data()
 {
     QTest::addColumn<Launch>("launch");
@@ -631,7 +728,7 @@ void CaptureControllerTest::lateReadyLeavesError()
 
     QVERIFY(capture.start(request()));
     QTRY_COMPARE(capture.state(), QStringLiteral("erro"));
-    QCOMPARE(capture.lastError(), CaptureTexts::readyTimedOut());
+    QCOMPARE(capture.lastError(), CaptureTexts::readyTimedOut().text());
     QTRY_VERIFY_WITH_TIMEOUT(rig.sluicerLogged(QStringLiteral("say READY")), 10000);
     // Long enough for the output to be read and for a status poll or two.
     QTest::qWait(800);
@@ -774,7 +871,7 @@ void CaptureControllerTest::adminPromptAskedOnlyWithoutRights()
     });
     CaptureController& capture = prompted.controller();
     QSignalSpy changed(&capture, &CaptureController::adminPromptChanged);
-    QTRY_COMPARE(capture.adminPrompt(), QStringLiteral("noAuthority"));
+    QTRY_COMPARE(capture.adminPrompt(), QStringLiteral("noBus"));
     QVERIFY(changed.count() >= 1);
 }
 

@@ -73,7 +73,7 @@ void HelperTextsTest::errorTexts()
 {
     QFETCH(QString, status);
     QFETCH(QString, expected);
-    QCOMPARE(helperErrorText(status), expected);
+    QCOMPARE(helperErrorText(status).text(), expected);
 }
 
 void HelperTextsTest::translated_data()
@@ -106,11 +106,11 @@ void HelperTextsTest::translated()
     QFETCH(QString, expected);
     QVERIFY(m_language.use(language));
     if (status == QLatin1String("ended"))
-        QCOMPARE(HelperWatch::endedText(), expected);
+        QCOMPARE(HelperWatch::endedText().text(), expected);
     else if (status == QLatin1String("stalled"))
-        QCOMPARE(HelperWatch::stalledText(), expected);
+        QCOMPARE(HelperWatch::stalledText().text(), expected);
     else
-        QCOMPARE(helperErrorText(status), expected);
+        QCOMPARE(helperErrorText(status).text(), expected);
 }
 
 void HelperTextsTest::serverField_data()

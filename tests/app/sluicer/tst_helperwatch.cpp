@@ -96,7 +96,7 @@ void HelperWatchTest::statusWordDecides_data()
     QTest::addColumn<HelperPoll::Kind>("kind");
     QTest::addColumn<QString>("error");
 
-    const QString relay = helperErrorText(QStringLiteral("ERR_RELAY_UNREACHABLE"));
+    const QString relay = helperErrorText(QStringLiteral("ERR_RELAY_UNREACHABLE")).text();
     QTest::newRow("READY reads on") << QByteArray("READY") << HelperPoll::Kind::NewLine << QString();
     QTest::newRow("READY_UDP_ONLY reads on") << QByteArray("READY_UDP_ONLY") << HelperPoll::Kind::NewLine << QString();
     QTest::newRow("STOP of our own reads on") << QByteArray("STOP") << HelperPoll::Kind::NewLine << QString();
@@ -129,7 +129,7 @@ void HelperWatchTest::statusWordDecides()
 
     const HelperPoll result = watch.poll(T + 1000);
     QCOMPARE(result.kind, kind);
-    QCOMPARE(result.error, error);
+    QCOMPARE(result.error.text(), error);
     QCOMPARE(result.line, kind == HelperPoll::Kind::NewLine ? QString::fromUtf8(FirstLine).trimmed() : QString());
 }
 
@@ -145,7 +145,7 @@ void HelperWatchTest::stallIsCountedFromTheLastNewLine()
 
     const HelperPoll stalled = watch.poll(T + 12001);
     QCOMPARE(stalled.kind, HelperPoll::Kind::Ended);
-    QCOMPARE(stalled.error, QStringLiteral("O túnel parou de responder."));
+    QCOMPARE(stalled.error.text(), QStringLiteral("O túnel parou de responder."));
 
     watch.reset(m_folder->statusFile(), m_folder->statsFile(), T + 20000);
     // A reset forgets the last line.
@@ -290,7 +290,7 @@ void HelperWatchTest::failureBeforeReadyStopsSluicer()
     QVERIFY(RunFolderFixture::write(m_folder->statusFile(), "ERR_TICKET_EXPIRED"));
     tickAt(250);
     QCOMPARE(failed.count(), 1);
-    QCOMPARE(failed.at(0).at(0).toString(),
+    QCOMPARE(failed.at(0).at(0).value<TranslatableText>().text(),
         QStringLiteral("O acesso à rota venceu e não foi renovado. Confira a internet e conecte de novo."));
     QCOMPARE(m_timer->armedInterval(), 0ms);
     QCOMPARE(RunFolderFixture::contents(m_folder->statusFile()), QByteArray("STOP"));
@@ -328,7 +328,7 @@ void HelperWatchTest::eachEndAfterReadyStopsSluicer()
     QCOMPARE(failed.count(), status == "READY" ? 0 : 1);
     tickAt(at);
     QCOMPARE(failed.count(), 1);
-    QCOMPARE(failed.at(0).at(0).toString(), text);
+    QCOMPARE(failed.at(0).at(0).value<TranslatableText>().text(), text);
     QCOMPARE(m_run->phase(), HelperRunWatch::Phase::Idle);
     QCOMPARE(m_timer->armedInterval(), 0ms);
     QCOMPARE(RunFolderFixture::contents(m_folder->statusFile()), QByteArray("STOP"));

@@ -45,7 +45,7 @@ public:
     }
 
     QList<Launch> launches;
-    Result result{Outcome::Installed, 0};
+    Result result{Outcome::Installed, 0, {}};
     bool passThrough = false;
     PackageInstallLauncher::Settings passThroughSettings;
     std::function<void(const QString&)> beforeLaunch;

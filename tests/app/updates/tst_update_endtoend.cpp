@@ -9,6 +9,7 @@
 #include "AuthEndpoints.h"
 #include "HarnessProcess.h"
 #include "InstanceSuffix.h"
+#include "PkexecWords.h"
 #include "StandInProcess.h"
 #include "ThrowawayAccount.h"
 
@@ -178,26 +179,40 @@ void UpdateEndToEndTest::initTestCase()
 void UpdateEndToEndTest::refusedPermissionKeepsItRunning_data()
 {
     QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("words");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("prompt dismissed") << 126 << QStringLiteral("Instalação cancelada no pedido de administrador do sistema.");
-    QTest::newRow("refused, or no authentication agent")
-        << 127
-        << QStringLiteral("Instalação não autorizada: o sistema negou a permissão ou não há um agente de "
-                          "autenticação (polkit) nesta sessão. Nada foi instalado.");
+    QTest::newRow("prompt dismissed") << 126 << QByteArray(PkexecWords::Dismissed)
+                                      << QStringLiteral("Instalação cancelada no pedido de administrador do sistema.");
+    QTest::newRow("wrong password")
+        << 127 << QByteArray(PkexecWords::NotAuthorised)
+        << QStringLiteral("Instalação não autorizada: a senha de administrador não foi aceita. Tente de novo. "
+                          "Nada foi instalado.");
+    QTest::newRow("no authentication agent")
+        << 127 << QByteArray(PkexecWords::NoAgentNoTerminal)
+        << QStringLiteral("Instalação não autorizada: não há um agente de autenticação (polkit) nesta sessão para "
+                          "pedir a senha de administrador. Nada foi instalado.");
 }
 
-// The update is verified and announced, the elevation tool answers as polkit
-// does when it refuses: the reason is on the update line, the program keeps
+// The update is verified and announced, the elevation tool answers as pkexec
+// does when it refuses, in its words: the reason is on the update line, the program keeps
 // running (nothing restarts it), and the verified package waits in its folder
 // for the next download to remove.
 void UpdateEndToEndTest::refusedPermissionKeepsItRunning()
 {
     QFETCH(int, exitCode);
+    QFETCH(QByteArray, words);
     QFETCH(QString, error);
 
+    // pkexec's words, where the account the program runs as reads them.
+    const QString wordsFile = m_programs.filePath(QStringLiteral("elevation-words"));
+    QFile file(wordsFile);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(words) == words.size());
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     UpdateRun run(m_harness, m_suffix.text(), QStringLiteral("good"),
-                  m_elevation + QStringLiteral(" --exit ") + QString::number(exitCode) + QStringLiteral(" --"));
+                  m_elevation + QStringLiteral(" --exit ") + QString::number(exitCode)
+                      + QStringLiteral(" --stderr-from ") + wordsFile + QStringLiteral(" --"));
     QVERIFY2(run.start(), qPrintable(run.standInErrors()));
     QVERIFY2(run.harness().waitForLine(QStringLiteral("authenticated="), ProcessTimeoutMs)
                  == QLatin1String("authenticated=1"),

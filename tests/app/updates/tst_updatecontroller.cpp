@@ -2,6 +2,7 @@
 // server: check outcomes, downloads and their failures, the install, the
 // deferred automatic install and the declined version.
 #include "ManifestSigner.h"
+#include "PkexecWords.h"
 #include "SettingsSandbox.h"
 #include "UpdateRig.h"
 #include "updates/UpdateSignatures.h"
@@ -697,6 +698,16 @@ void UpdateControllerTest::startsTheVerifiedFileNotThePath()
     QCOMPARE(written.readAll(), installer);
 }
 
+namespace {
+
+const QString NotAcceptedText = QStringLiteral(
+    "Instalação não autorizada: a senha de administrador não foi aceita. Tente de novo. Nada foi instalado.");
+const QString NoAgentText = QStringLiteral(
+    "Instalação não autorizada: não há um agente de autenticação (polkit) nesta sessão para pedir a senha de "
+    "administrador. Nada foi instalado.");
+
+} // namespace
+
 void UpdateControllerTest::realLauncherFailures_data()
 {
     QTest::addColumn<QString>("script");
@@ -711,6 +722,23 @@ void UpdateControllerTest::realLauncherFailures_data()
         << QStringLiteral("exit 0") << true
         << QStringLiteral("O instalador de atualizações do Quorvel não é confiável: reinstale o Quorvel. "
                           "Nada foi instalado.");
+    // The elevation tool's refusals, told apart by its words as pkexec writes them.
+    const auto refusing = [](int code, const char* words) {
+        return QString::fromStdString(PkexecWords::refusingScript(code, words));
+    };
+    QTest::newRow("pkexec: wrong password") << refusing(127, PkexecWords::NotAuthorised) << false << NotAcceptedText;
+    QTest::newRow("pkexec: no agent, no terminal")
+        << refusing(127, PkexecWords::NoAgentNoTerminal) << false << NoAgentText;
+    QTest::newRow("pkexec: no agent found") << refusing(127, PkexecWords::NoAgentFound) << false << NoAgentText;
+    QTest::newRow("pkexec: polkit does not answer")
+        << refusing(127, PkexecWords::NoAuthority) << false
+        << QStringLiteral("O pedido de permissão de administrador falhou (%1). Nada foi instalado.")
+               .arg(QString::fromLatin1(PkexecWords::NoAuthorityReason));
+    QTest::newRow("pkexec: prompt dismissed")
+        << refusing(126, PkexecWords::Dismissed) << false
+        << QStringLiteral("Instalação cancelada no pedido de administrador do sistema.");
+    QTest::newRow("the tool's 127 without a word")
+        << QStringLiteral("exit 127") << false << QStringLiteral("Não foi possível instalar a atualização (erro 127).");
 }
 
 void UpdateControllerTest::realLauncherFailures()
@@ -741,15 +769,18 @@ void UpdateControllerTest::launchFailures_data()
     QTest::addColumn<QString>("declined");
 
     const QString declinedText = QStringLiteral("Instalação cancelada no pedido de administrador do sistema.");
-    const QString refusedText = QStringLiteral("Instalação não autorizada: o sistema negou a permissão ou não há um "
-                                               "agente de autenticação (polkit) nesta sessão. Nada foi instalado.");
     QTest::newRow("user's click, declined") << false << int(InstallerLauncher::Outcome::Declined) << declinedText
                                             << QString();
     QTest::newRow("automatic, declined") << true << int(InstallerLauncher::Outcome::Declined) << declinedText << Newer;
     QTest::newRow("user's click, no authentication agent")
-        << false << int(InstallerLauncher::Outcome::NotAuthorised) << refusedText << QString();
-    QTest::newRow("automatic, polkit refused") << true << int(InstallerLauncher::Outcome::NotAuthorised) << refusedText
-                                               << Newer;
+        << false << int(InstallerLauncher::Outcome::NoAgent) << NoAgentText << QString();
+    QTest::newRow("automatic, wrong password") << true << int(InstallerLauncher::Outcome::NotAuthorised)
+                                               << NotAcceptedText << Newer;
+    QTest::newRow("user's click, the elevation tool failed")
+        << false << int(InstallerLauncher::Outcome::ElevationFailed)
+        << QStringLiteral("O pedido de permissão de administrador falhou (%1). Nada foi instalado.")
+               .arg(QString::fromLatin1(PkexecWords::NoBusReason))
+        << QString();
     QTest::newRow("user's click, manifest refused by the elevated side")
         << false << int(InstallerLauncher::Outcome::ManifestRefused)
         << QStringLiteral("O instalador de atualizações recusou o manifesto: a assinatura não é a do Quorvel. "
@@ -778,7 +809,7 @@ void UpdateControllerTest::launchFailures()
     QFETCH(int, outcome);
     QFETCH(QString, error);
     QFETCH(QString, declined);
-    m_rig->launcher().result = {InstallerLauncher::Outcome(outcome), 13};
+    m_rig->launcher().result = {InstallerLauncher::Outcome(outcome), 13, QString::fromLatin1(PkexecWords::NoBusReason)};
     offerInstaller(installerBytes());
     if (automatic) {
         QVERIFY(QMetaObject::invokeMethod(&m_rig->controller(), "firstCheck"));

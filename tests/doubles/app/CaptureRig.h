@@ -2,8 +2,9 @@
 
 // What CaptureController's tests share: an application folder with the fake
 // sluicer as bin/sluicer (and the real launcher beside it), a throw-away home
-// for the run folder, a recording elevation tool, free ports for the proxy, a
-// clock the test moves, and the controller built on all of that.
+// for the run folder, a recording elevation tool whose answer the test sets at
+// any time, free ports for the proxy, a clock the test moves, and the
+// controller built on all of that.
 
 #include "ManualAppClock.h"
 #include "TemporaryHome.h"
@@ -51,6 +52,16 @@ public:
             m_settings.proxyPort = proxy.serverPort();
             m_settings.queryPort = query.serverPort();
         }
+        const QString tool = m_app.path() + QStringLiteral("/elevation.sh");
+        // "hold" keeps the prompt open until the application closes it.
+        write(tool, QStringLiteral("#!/bin/sh\ncode=\"$(cat '%2/elevation.code')\"\n"
+                                   "[ \"$code\" = hold ] && exec sleep 600\n"
+                                   "exec '%1' --record '%2/elevation.record' --exit \"$code\" "
+                                   "--stderr \"$(cat '%2/elevation.stderr')\" -- \"$@\"\n")
+                        .arg(QStringLiteral(FAKE_ELEVATION), m_app.path())
+                        .toUtf8());
+        QFile::setPermissions(tool, executable());
+        m_settings.elevationCommand = {tool};
         setElevationExit(0);
         if (adjust)
             adjust(m_settings);
@@ -65,11 +76,16 @@ public:
     }
 
     CaptureSettings& settings() { return m_settings; }
-    void setElevationExit(int code)
+    // The stand-in elevation tool ends with code; errorOutput is what it
+    // writes to its standard error first, as pkexec says why it refused. It
+    // takes both from files, so they may change while a controller runs.
+    void setElevationExit(int code, const QByteArray& errorOutput = {}) const
     {
-        m_settings.elevationCommand = QStringList { QStringLiteral(FAKE_ELEVATION), QStringLiteral("--record"),
-            elevationRecordPath(), QStringLiteral("--exit"), QString::number(code), QStringLiteral("--") };
+        write(m_app.path() + QStringLiteral("/elevation.code"), QByteArray::number(code));
+        write(m_app.path() + QStringLiteral("/elevation.stderr"), errorOutput);
     }
+    // From now on the prompt stays open, as while the player reads it.
+    void holdElevation() const { write(m_app.path() + QStringLiteral("/elevation.code"), "hold"); }
 
     // Built on first use, so a test can change the settings before.
     CaptureController& controller()

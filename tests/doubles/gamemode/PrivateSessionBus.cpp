@@ -6,7 +6,7 @@ namespace {
 
 constexpr int StartTimeoutMs = 10000;
 
-QString configuration(const QString& socketFolder, const QString& serviceFolder)
+QString configuration(const QString& socketFolder, const QString& serviceFolder, bool anyAccount)
 {
     QString text = QStringLiteral(
         "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
@@ -15,10 +15,11 @@ QString configuration(const QString& socketFolder, const QString& serviceFolder)
         "  <type>session</type>\n"
         "  <listen>unix:dir=%1</listen>\n"
         "  <policy context=\"default\">\n"
+        "%2"
         "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
         "    <allow eavesdrop=\"true\"/>\n"
         "    <allow own=\"*\"/>\n"
-        "  </policy>\n").arg(socketFolder);
+        "  </policy>\n").arg(socketFolder, anyAccount ? QStringLiteral("    <allow user=\"*\"/>\n") : QString());
     if (!serviceFolder.isEmpty())
         text += QStringLiteral("  <servicedir>%1</servicedir>\n").arg(serviceFolder);
     return text + QStringLiteral("</busconfig>\n");
@@ -26,12 +27,17 @@ QString configuration(const QString& socketFolder, const QString& serviceFolder)
 
 } // namespace
 
-PrivateSessionBus::PrivateSessionBus(const QString& serviceFolder)
+PrivateSessionBus::PrivateSessionBus(const QString& serviceFolder, Reach reach)
 {
+    if (reach == Reach::AnyAccount
+        && !QFile::setPermissions(m_folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                       | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                       | QFile::ExeOther))
+        return;
     const QString configPath = m_folder.filePath(QStringLiteral("bus.conf"));
     QFile config(configPath);
     if (!config.open(QIODevice::WriteOnly)
-        || config.write(configuration(m_folder.path(), serviceFolder).toUtf8()) < 0)
+        || config.write(configuration(m_folder.path(), serviceFolder, reach == Reach::AnyAccount).toUtf8()) < 0)
         return;
     config.close();
     m_daemon.setProgram(QStringLiteral("dbus-daemon"));

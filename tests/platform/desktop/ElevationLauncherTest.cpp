@@ -2,6 +2,7 @@
 // prompt's dismissal does, one that runs the program as the same user.
 #include "desktop/ElevationLauncher.h"
 
+#include "PkexecWords.h"
 #include "SpawnedProgram.h"
 
 #include <filesystem>
@@ -42,6 +43,35 @@ TEST_F(Launchers, DismissalAndFailedAuthorisationAreRefusals)
     const std::string program = script("program", "exit 0");
     EXPECT_EQ(through(script("dismiss", "exit 126")).run(program, {}, 5000ms).outcome, Outcome::Refused);
     EXPECT_EQ(through(script("fail", "exit 127")).run(program, {}, 5000ms).outcome, Outcome::Refused);
+}
+
+// The launcher's words on its standard error say which refusal it was.
+TEST_F(Launchers, ARefusalSaysWhatTheLauncherSaid)
+{
+    const std::string program = script("program", "exit 0");
+    const auto refusalOf = [&](const char* name, int code, const char* words) {
+        return through(script(name, PkexecWords::refusingScript(code, words))).run(program, {}, 5000ms);
+    };
+    const auto wrong = refusalOf("wrong-password", 127, PkexecWords::NotAuthorised);
+    EXPECT_EQ(wrong.outcome, Outcome::Refused);
+    EXPECT_EQ(wrong.refusal.kind, platform::ElevationRefusal::Kind::NotAuthorised);
+    EXPECT_EQ(refusalOf("no-agent", 127, PkexecWords::NoAgentNoTerminal).refusal.kind,
+              platform::ElevationRefusal::Kind::NoAgent);
+    const auto noBus = refusalOf("no-bus", 127, PkexecWords::NoBus);
+    EXPECT_EQ(noBus.refusal.kind, platform::ElevationRefusal::Kind::Failed);
+    EXPECT_EQ(noBus.refusal.reason, PkexecWords::NoBusReason);
+    EXPECT_EQ(refusalOf("dismissed", 126, PkexecWords::Dismissed).refusal.kind,
+              platform::ElevationRefusal::Kind::Dismissed);
+}
+
+// The program shares the launcher's standard error: a program that writes
+// more than a pipe holds still ends, its words read as it writes them.
+TEST_F(Launchers, AProgramThatSaysMuchIsNotHeldUp)
+{
+    const std::string program = script("talkative", "head -c 300000 /dev/zero | tr '\\0' x >&2; exit 5");
+    const auto run = through(script("same-user", "exec \"$@\"")).run(program, {}, 10000ms);
+    EXPECT_EQ(run.outcome, Outcome::Finished);
+    EXPECT_EQ(run.exitCode, 5);
 }
 
 TEST_F(Launchers, TheProgramRunsWithItsArgumentsWhole)

@@ -365,6 +365,35 @@ TestCase {
         compare(row.height, 52)
     }
 
+    // A start that failed in Portuguese, read after a switch: the tunnel's
+    // reason and the earlier sessions' moments, which the back end announces
+    // again in the new language and locale, are read anew, never kept.
+    function test_failureAndMomentsReadAfterALanguageSwitch_data() {
+        return [
+            { tag: "english", code: "en", reason: "The administrator password was not accepted. Try again: the tunnel was not turned on.", moment: "3/15/26 9:00 AM", pill: "TUNNEL: ERROR" },
+            { tag: "spanish", code: "es", reason: "La contraseña de administrador no fue aceptada. Inténtalo de nuevo: el túnel no se activó.", moment: "15/3/26 09:00", pill: "TÚNEL: ERROR" },
+        ]
+    }
+
+    function test_failureAndMomentsReadAfterALanguageSwitch(data) {
+        Object.assign(Tunnel, { state: "erro", lastError: "A senha de administrador não foi aceita. Tente de novo: o túnel não foi ligado." })
+        Conn.gameName = "Valorant"
+        History.setRows([{ country: "Brasil", startedAt: "15/03/2026 09:00", avgPing: 20 }])
+        const page = makePage()
+        const start = Items.byName(part(page, "sessionList").itemAtIndex(0), "start")
+        compare(part(page, "tunnelText").text, "A senha de administrador não foi aceita. Tente de novo: o túnel não foi ligado.")
+        try {
+            verify(Bench.translateTo(data.code))
+            Tunnel.lastError = data.reason
+            History.setProperty(0, "startedAt", data.moment)
+            compare(part(page, "tunnelText").text, data.reason)
+            compare(part(page, "tunnelPill").text, data.pill)
+            compare(start.text, data.moment)
+        } finally {
+            verify(Bench.translateTo("pt"))
+        }
+    }
+
     // Both panels on the first frame, with no resize to lay them out again.
     function test_bothPanelsOnTheFirstFrame() {
         const stack = createTemporaryObject(stackComponent, backdrop)

@@ -116,6 +116,29 @@ TestCase {
         }
     }
 
+    // A route that failed in Portuguese, read after a switch: the caption is
+    // the new language's, and so is the reason the session announces again.
+    function test_failureReadAfterALanguageSwitch_data() {
+        return [
+            { tag: "english", code: "en", reason: "The administrator password was not accepted. Try again: the tunnel was not turned on.", caption: "ROUTE OFF" },
+            { tag: "spanish", code: "es", reason: "La contraseña de administrador no fue aceptada. Inténtalo de nuevo: el túnel no se activó.", caption: "RUTA DESACTIVADA" },
+        ]
+    }
+
+    function test_failureReadAfterALanguageSwitch(data) {
+        Object.assign(Conn, { gameName: "Valorant", routeFailure: "A senha de administrador não foi aceita. Tente de novo: o túnel não foi ligado." })
+        const page = makePage()
+        compare(part(page, "routeFailure").text, "A senha de administrador não foi aceita. Tente de novo: o túnel não foi ligado.")
+        try {
+            verify(Bench.translateTo(data.code))
+            Conn.routeFailure = data.reason
+            compare(part(page, "routeFailure").text, data.reason)
+            compare(part(page, "caption").text, data.caption)
+        } finally {
+            verify(Bench.translateTo("pt"))
+        }
+    }
+
     // Whether the route is on for the game on screen is the session's word,
     // not the page's own reckoning from the names.
     function test_routeOnHereIsTheSessionsWord_data() {

@@ -53,6 +53,28 @@ TestCase {
         return Items.byName(page, "columnHeader")
     }
 
+    // The moments follow a switch of language: the model writes them again
+    // in the new locale and says so, and the row reads the new text.
+    function test_momentsReadAfterALanguageSwitch_data() {
+        return [
+            { tag: "english", code: "en", moment: "3/15/26 9:00 AM" },
+            { tag: "spanish", code: "es", moment: "15/3/26 09:00" },
+        ]
+    }
+
+    function test_momentsReadAfterALanguageSwitch(data) {
+        const page = makePage([{ country: "Brasil", startedAt: "15/03/2026 09:00" }])
+        const start = cell(page, 0, "start")
+        compare(start.text, "15/03/2026 09:00")
+        try {
+            verify(Bench.translateTo(data.code))
+            History.setProperty(0, "startedAt", data.moment)
+            compare(start.text, data.moment)
+        } finally {
+            verify(Bench.translateTo("pt"))
+        }
+    }
+
     function test_cells_data() {
         return [
             { tag: "halves go up", row: { avgPing: 59.5, jitter: 2.5, loss: 0.5 },

@@ -192,6 +192,27 @@ TestCase {
         }
     }
 
+    // A route that failed in Portuguese, read in the tray after a switch:
+    // the tray's words and the reason, announced again, in the new language.
+    function test_trayFailureAfterALanguageSwitch_data() {
+        return [
+            { tag: "english", code: "en", reason: "The administrator password was not accepted. Try again: the tunnel was not turned on.", tooltip: "Quorvel — route off: The administrator password was not accepted. Try again: the tunnel was not turned on.",
+              line: "Route off: The administrator password was not accepted. Try again: the tunnel was not turned on." },
+            { tag: "spanish", code: "es", reason: "La contraseña de administrador no fue aceptada. Inténtalo de nuevo: el túnel no se activó.", tooltip: "Quorvel — ruta desactivada: La contraseña de administrador no fue aceptada. Inténtalo de nuevo: el túnel no se activó.",
+              line: "Ruta desactivada: La contraseña de administrador no fue aceptada. Inténtalo de nuevo: el túnel no se activó." },
+        ]
+    }
+
+    function test_trayFailureAfterALanguageSwitch(data) {
+        Conn.routeFailure = "A senha de administrador não foi aceita. Tente de novo: o túnel não foi ligado."
+        const main = makeMain()
+        compare(tray(main).tooltip, "Quorvel — rota desligada: A senha de administrador não foi aceita. Tente de novo: o túnel não foi ligado.")
+        verify(Bench.translateTo(data.code))
+        Conn.routeFailure = data.reason
+        compare(tray(main).tooltip, data.tooltip)
+        compare(findChild(main, "trayRouteFailure").text, data.line)
+    }
+
     // The tray's last item ends the program, and says so in every language:
     // never the account's sign-out word.
     function test_trayQuitWord_data() {

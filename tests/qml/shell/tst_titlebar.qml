@@ -182,6 +182,30 @@ TestCase {
         }
     }
 
+    // A route that failed in Portuguese, read after a switch: the bar's own
+    // words are the new language's, and so is the reason, which the session
+    // announces again in it.
+    function test_failureReadAfterALanguageSwitch_data() {
+        return [
+            { tag: "english", code: "en", reason: "The administrator password was not accepted. Try again: the tunnel was not turned on.", text: "Route off · The administrator password was not accepted. Try again: the tunnel was not turned on." },
+            { tag: "spanish", code: "es", reason: "La contraseña de administrador no fue aceptada. Inténtalo de nuevo: el túnel no se activó.", text: "Ruta desactivada · La contraseña de administrador no fue aceptada. Inténtalo de nuevo: el túnel no se activó." },
+        ]
+    }
+
+    function test_failureReadAfterALanguageSwitch(data) {
+        Conn.routeFailure = "A senha de administrador não foi aceita. Tente de novo: o túnel não foi ligado."
+        const frame = makeFrame()
+        const text = part(frame, "routeText")
+        compare(text.text, "Rota desligada · A senha de administrador não foi aceita. Tente de novo: o túnel não foi ligado.")
+        try {
+            verify(Bench.translateTo(data.code))
+            Conn.routeFailure = data.reason
+            compare(text.text, data.text)
+        } finally {
+            verify(Bench.translateTo("pt"))
+        }
+    }
+
     function test_longLabelStopsBeforeThePill_data() {
         return [
             { tag: "signed in", authenticated: true, limit: "autoPill" },

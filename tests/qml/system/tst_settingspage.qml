@@ -417,20 +417,23 @@ TestCase {
         return [
             { tag: "checking", state: "checking", good: false,
               text: "Conferindo se o aviso de administrador pode aparecer..." },
+            // Nothing tells an agent apart before a start asks: the line
+            // claims no more than the check saw.
             { tag: "available", state: "available", good: true,
-              text: "Aviso de administrador disponível (pkexec e um agente do polkit nesta sessão)." },
+              text: "Aviso de administrador: o pkexec e o polkit respondem nesta sessão de login. O agente de autenticação só se confirma ao ligar a rota." },
             { tag: "elevated", state: "elevated", good: true,
               text: "O Quorvel já roda como administrador: o túnel liga sem aviso." },
             { tag: "no pkexec", state: "noTool", good: false,
               text: "Sem aviso de administrador: o pkexec não foi encontrado. Instale o pacote pkexec." },
+            // polkitd installed, but nothing to answer on: the bus is named, no package.
+            { tag: "no system bus", state: "noBus", good: false,
+              text: "Sem aviso de administrador: o barramento do sistema (D-Bus) não está rodando, e o polkit depende dele." },
             { tag: "no authority", state: "noAuthority", good: false,
-              text: "Sem aviso de administrador: o polkit não responde no barramento do sistema. Instale o pacote polkitd." },
+              text: "Sem aviso de administrador: o polkit não responde no barramento do sistema. Confira se o serviço polkit (pacote polkitd) está rodando." },
             { tag: "no session", state: "noSession", good: false,
-              text: "Sem aviso de administrador: o Quorvel não está numa sessão de login do systemd-logind, e o polkit só atende sessões." },
-            { tag: "no agent", state: "noAgent", good: false,
-              text: "Sem aviso de administrador: nenhum agente de autenticação do polkit roda nesta sessão. Instale um (como mate-polkit ou lxpolkit) e entre de novo." },
-            { tag: "agent unknown", state: "agentUnknown", good: false,
-              text: "Não foi possível saber se há um agente de autenticação do polkit nesta sessão." },
+              text: "Sem aviso de administrador: o Quorvel não está numa sessão de login do systemd-logind, então nenhum agente do polkit pode pedir a senha por ele." },
+            { tag: "no agent, as the last start said", state: "noAgent", good: false,
+              text: "Sem aviso de administrador: ao ligar a rota, o pkexec não achou um agente de autenticação do polkit nesta sessão. Instale um (como mate-polkit ou lxpolkit) e entre de novo." },
         ]
     }
 
@@ -448,6 +451,24 @@ TestCase {
         Tunnel.lastError = "Permissão de administrador recusada. O túnel não foi ligado."
         compare(part(line, "text").text, "Último erro do túnel: Permissão de administrador recusada. O túnel não foi ligado.")
         compare(part(line, "dot").color, Theme.warn)
+    }
+
+    // The tunnel's last error, read after a switch: the line's words and
+    // the reason, which the tunnel announces again, in the new language.
+    function test_tunnelErrorAfterALanguageSwitch_data() {
+        return [
+            { tag: "english", code: "en", reason: "The administrator password was not accepted. Try again: the tunnel was not turned on.", text: "Last tunnel error: The administrator password was not accepted. Try again: the tunnel was not turned on." },
+            { tag: "spanish", code: "es", reason: "La contraseña de administrador no fue aceptada. Inténtalo de nuevo: el túnel no se activó.", text: "Último error del túnel: La contraseña de administrador no fue aceptada. Inténtalo de nuevo: el túnel no se activó." },
+        ]
+    }
+
+    function test_tunnelErrorAfterALanguageSwitch(data) {
+        Tunnel.lastError = "A senha de administrador não foi aceita. Tente de novo: o túnel não foi ligado."
+        const line = part(makePage(3), "tunnelErrorLine")
+        compare(part(line, "text").text, "Último erro do túnel: A senha de administrador não foi aceita. Tente de novo: o túnel não foi ligado.")
+        verify(Bench.translateTo(data.code))
+        Tunnel.lastError = data.reason
+        compare(part(line, "text").text, data.text)
     }
 
     function test_crashDumps_data() {
