@@ -733,7 +733,9 @@ void ConnectionControllerTest::planningFollowsTheGame()
     QVERIFY(!conn->isCarrying());
     QVERIFY(!conn->isTunnelStarting());
     QCOMPARE(conn->routeFailure(),
-             game == UnknownGame ? CaptureTexts::noPortRanges() : withCapture ? CaptureTexts::helperMissing() : QString());
+             game == UnknownGame ? CaptureTexts::noPortRanges().text()
+             : withCapture       ? CaptureTexts::helperMissing().text()
+                                 : QString());
 }
 
 void ConnectionControllerTest::ticketOutcomes_data()
