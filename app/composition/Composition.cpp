@@ -217,6 +217,7 @@ void Composition::attachEngine(QQmlEngine& engine)
     connect(&m_language, &AppLanguage::changed, &m_capture, &CaptureController::retranslate);
     connect(&m_language, &AppLanguage::changed, &m_conn, &ConnectionController::retranslate);
     connect(&m_language, &AppLanguage::changed, &m_history, &HistoryModel::retranslate);
+    connect(&m_language, &AppLanguage::changed, &m_updater, &UpdateController::retranslate);
     connect(&m_language, &AppLanguage::changed, &m_routesView, &RoutesView::retranslate);
 }
 

@@ -461,9 +461,14 @@ void ConnectionController::watchGameRunning()
 void ConnectionController::onTicketsDenied(int status, const QString& code)
 {
     Q_UNUSED(status);
-    if (m_connected)
+    const TranslatableText reason = tunnelDenialText(code);
+    if (m_connected) {
+        // The refusal ended the route, starting or on: whatever shows the
+        // route off says why, as for a tunnel that failed.
+        setRouteFailure(reason);
         disconnectWithReason(QStringLiteral("acesso_negado:%1").arg(code));
-    setError(tunnelDenialText(code));
+    }
+    setError(reason);
 }
 
 void ConnectionController::onTicketsRenewed(int channel, const QList<TunnelTicket>& tickets)

@@ -61,9 +61,10 @@ class ConnectionController : public QObject {
     Q_PROPERTY(int serverUdpPort READ serverUdpPort NOTIFY serverChanged)
     Q_PROPERTY(QStringList pathLabels READ pathLabels NOTIFY pathsChanged)
     // Why the route does not carry the game: the last session's tunnel
-    // failed to start or was lost (the session ended), or the session on now
-    // has no tunnel (it could not be planned, or the game's ports are not
-    // known). Empty otherwise, and from the next start on.
+    // failed to start or was lost, or the service refused its relay tickets
+    // (the session ended), or the session on now has no tunnel (it could not
+    // be planned, or the game's ports are not known). Empty otherwise, and
+    // from the next start on.
     Q_PROPERTY(QString routeFailure READ routeFailure NOTIFY routeFailureChanged)
     // The route session is on but its tunnel does not carry the game yet
     // (planned, or sluicer waiting for the administrator prompt and READY):

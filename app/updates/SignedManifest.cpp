@@ -2,7 +2,7 @@
 
 #include "updates/UpdateSignatures.h"
 
-#include <QCoreApplication>
+#include <QtGlobal>
 #include <QJsonDocument>
 #include <QJsonValue>
 
@@ -36,28 +36,34 @@ bool isHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
 
+// The update controller's text, as the player reads it beside its other failures.
+TranslatableText refusal(const char* source)
+{
+    return {"UpdateController", source};
+}
+
 } // namespace
 
-bool parseSignedManifest(const QByteArray& body, const QByteArray& key, QJsonObject& manifest, QString& error,
-                         SignedManifestCopy* signedCopy)
+bool parseSignedManifest(const QByteArray& body, const QByteArray& key, QJsonObject& manifest,
+                         TranslatableText& error, SignedManifestCopy* signedCopy)
 {
     const QJsonObject signedBody = objectOf(body);
     const QJsonValue text = signedBody.value(QStringLiteral("manifest"));
     if (!text.isString()) {
-        error = QCoreApplication::translate("UpdateController",
-                                            "Manifesto de atualização sem assinatura. Nada foi instalado.");
+        error = refusal(
+            QT_TRANSLATE_NOOP("UpdateController", "Manifesto de atualização sem assinatura. Nada foi instalado."));
         return false;
     }
     const QByteArray manifestBytes = text.toString().toUtf8();
     const QByteArray signature = decodeBase64Url(signedBody.value(QStringLiteral("signature")).toString());
     if (!verifyEcdsaP256(key, manifestBytes, signature)) {
-        error = QCoreApplication::translate(
-            "UpdateController", "A assinatura do manifesto de atualização não confere. Nada foi instalado.");
+        error = refusal(QT_TRANSLATE_NOOP("UpdateController",
+                                          "A assinatura do manifesto de atualização não confere. Nada foi instalado."));
         return false;
     }
     const QJsonDocument document = QJsonDocument::fromJson(manifestBytes);
     if (!document.isObject()) {
-        error = QCoreApplication::translate("UpdateController", "Manifesto de atualização inválido.");
+        error = refusal(QT_TRANSLATE_NOOP("UpdateController", "Manifesto de atualização inválido."));
         return false;
     }
     manifest = document.object();

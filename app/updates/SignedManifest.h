@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TranslatableText.h"
 #include "updates/InstallerLauncher.h"
 #include "updates/VersionNumber.h"
 
@@ -10,10 +11,11 @@
 
 // The update service's reply body {"manifest": <text>, "signature": <r|s base64url>}.
 // On success `manifest` is the signed text read as a JSON object; on failure
-// `error` holds the user's text (translation context UpdateController).
-// `signedCopy`, when given, receives the text and signature that verified.
-bool parseSignedManifest(const QByteArray& body, const QByteArray& key, QJsonObject& manifest, QString& error,
-                         SignedManifestCopy* signedCopy = nullptr);
+// `error` holds the user's text (translation context UpdateController),
+// translated when read. `signedCopy`, when given, receives the text and
+// signature that verified.
+bool parseSignedManifest(const QByteArray& body, const QByteArray& key, QJsonObject& manifest,
+                         TranslatableText& error, SignedManifestCopy* signedCopy = nullptr);
 
 // The fields of an accepted manifest as the update path uses them.
 struct UpdateOffer {

@@ -80,6 +80,34 @@ QByteArray hashToEnd(platform::InstallerFile& file)
     return got < 0 ? QByteArray() : hash.hexDigest();
 }
 
+// A text of this class's, kept to be translated when it is read.
+TranslatableText ownText(const char* source, QStringList arguments = {})
+{
+    return {"UpdateController", source, std::move(arguments)};
+}
+
+TranslatableText checkFailed(const QString& why)
+{
+    return ownText(QT_TRANSLATE_NOOP("UpdateController", "Não foi possível consultar atualizações (%1)."), {why});
+}
+
+TranslatableText downloadFailed(const QString& why)
+{
+    return ownText(QT_TRANSLATE_NOOP("UpdateController", "Falha ao baixar a atualização (%1)."), {why});
+}
+
+TranslatableText writeFailed(const QString& folder)
+{
+    return ownText(QT_TRANSLATE_NOOP("UpdateController", "Não foi possível gravar o instalador em %1."),
+                   {QDir::toNativeSeparators(folder)});
+}
+
+TranslatableText storedInstallerChanged()
+{
+    return ownText(QT_TRANSLATE_NOOP("UpdateController",
+                                     "O instalador guardado não confere mais com o esperado. Nada foi instalado."));
+}
+
 bool isSafeNameCharacter(QChar c)
 {
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
@@ -201,13 +229,24 @@ void UpdateController::periodicCheck()
         check();
 }
 
-void UpdateController::setState(const QString& state, const QString& error)
+void UpdateController::setState(const QString& state, const TranslatableText& error)
 {
     if (m_state == state && m_error == error)
         return;
     m_state = state;
     m_error = error;
     emit stateChanged();
+}
+
+QString UpdateController::lastChecked() const
+{
+    return m_lastChecked.isValid() ? momentText(m_lastChecked) : QString();
+}
+
+void UpdateController::retranslate()
+{
+    if (!m_error.isEmpty() || m_lastChecked.isValid())
+        emit stateChanged();
 }
 
 void UpdateController::setProgress(double progress)
@@ -227,7 +266,8 @@ void UpdateController::check()
         return;
     QUrl url(m_manifestAddress.isEmpty() ? m_config->updateManifestUrl() : m_manifestAddress, QUrl::TolerantMode);
     if (!isAllowedUrl(url)) {
-        setState(QStringLiteral("error"), tr("Endereço de atualização inválido."));
+        setState(QStringLiteral("error"),
+                 ownText(QT_TRANSLATE_NOOP("UpdateController", "Endereço de atualização inválido.")));
         return;
     }
     QUrlQuery query(url);
@@ -238,7 +278,7 @@ void UpdateController::check()
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "application/json");
     request.setTransferTimeout(CheckTimeoutMs);
-    setState(QStringLiteral("checking"), QString());
+    setState(QStringLiteral("checking"));
     QNetworkReply* reply = m_network->get(request);
     refuseUnsafeRedirects(reply);
     // A manifest is small; a body beyond the limit is cut off as a failure.
@@ -254,21 +294,20 @@ void UpdateController::onManifest(QNetworkReply* reply)
     const bool automatic = m_automaticCheck;
     m_automaticCheck = false;
     reply->deleteLater();
-    m_lastChecked = momentText(QDateTime::currentDateTime());
+    m_lastChecked = QDateTime::currentDateTime();
 
     const int status = httpStatus(*reply);
     if (status == 204 || status == 404) {
-        setState(QStringLiteral("upToDate"), QString());
+        setState(QStringLiteral("upToDate"));
         return;
     }
     if (reply->error() != QNetworkReply::NoError || status != 200) {
-        setState(QStringLiteral("error"),
-                 tr("Não foi possível consultar atualizações (%1).").arg(statusOrError(status, *reply)));
+        setState(QStringLiteral("error"), checkFailed(statusOrError(status, *reply)));
         return;
     }
     const QByteArray body = reply->read(MaxManifestBytes + 1);
     if (body.size() > MaxManifestBytes) {
-        setState(QStringLiteral("error"), tr("Não foi possível consultar atualizações (%1).").arg(status));
+        setState(QStringLiteral("error"), checkFailed(QString::number(status)));
         return;
     }
     acceptManifest(body, automatic);
@@ -277,7 +316,7 @@ void UpdateController::onManifest(QNetworkReply* reply)
 void UpdateController::acceptManifest(const QByteArray& body, bool automatic)
 {
     QJsonObject manifest;
-    QString error;
+    TranslatableText error;
     SignedManifestCopy signedCopy;
     if (!parseSignedManifest(body, pinnedManifestKey(), manifest, error, &signedCopy)) {
         setState(QStringLiteral("error"), error);
@@ -285,15 +324,17 @@ void UpdateController::acceptManifest(const QByteArray& body, bool automatic)
     }
     const UpdateOffer offer = UpdateOffer::fromManifest(manifest);
     if (offer.number.isEmpty()) {
-        setState(QStringLiteral("error"), tr("Manifesto de atualização sem versão."));
+        setState(QStringLiteral("error"),
+                 ownText(QT_TRANSLATE_NOOP("UpdateController", "Manifesto de atualização sem versão.")));
         return;
     }
     if (!offer.number.isNewerThan(VersionNumber::parse(currentVersion()))) {
-        setState(QStringLiteral("upToDate"), QString());
+        setState(QStringLiteral("upToDate"));
         return;
     }
     if (!isAllowedUrl(offer.url) || !offer.hasUsableHash()) {
-        setState(QStringLiteral("error"), tr("Manifesto de atualização incompleto (url/sha256)."));
+        setState(QStringLiteral("error"),
+                 ownText(QT_TRANSLATE_NOOP("UpdateController", "Manifesto de atualização incompleto (url/sha256).")));
         return;
     }
     m_latestVersion = offer.version;
@@ -304,7 +345,7 @@ void UpdateController::acceptManifest(const QByteArray& body, bool automatic)
     m_expectedSize = offer.size;
     m_signedManifest = signedCopy;
     emit infoChanged();
-    setState(QStringLiteral("available"), QString());
+    setState(QStringLiteral("available"));
 
     const bool declined = !m_mandatory
         && QSettings().value(QLatin1String(DeclinedKey)).toString() == m_latestVersion;
@@ -369,7 +410,8 @@ void UpdateController::startDownload()
         return;
     m_folder = updateFolder();
     if (!m_folder) {
-        setState(QStringLiteral("error"), tr("Não foi possível criar a pasta da atualização."));
+        setState(QStringLiteral("error"),
+                 ownText(QT_TRANSLATE_NOOP("UpdateController", "Não foi possível criar a pasta da atualização.")));
         return;
     }
     const QString folder = QFile::decodeName(QByteArray::fromStdString(m_folder->path()));
@@ -378,8 +420,7 @@ void UpdateController::startDownload()
     auto file = std::make_unique<QFile>();
     if (!partFd.isValid()
         || !file->open(partFd.get(), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        setState(QStringLiteral("error"),
-                 tr("Não foi possível gravar o instalador em %1.").arg(QDir::toNativeSeparators(folder)));
+        setState(QStringLiteral("error"), writeFailed(folder));
         return;
     }
     partFd.release();
@@ -404,7 +445,7 @@ void UpdateController::startDownload()
                                   writer->begin(std::move(file), removePart);
                               });
     setProgress(0);
-    setState(QStringLiteral("downloading"), QString());
+    setState(QStringLiteral("downloading"));
 
     QNetworkRequest request(m_downloadUrl);
     request.setTransferTimeout(0);
@@ -527,16 +568,18 @@ void UpdateController::onDownloaded(QNetworkReply* reply)
         m_downloadEnd = DownloadEnd::WriteFailed;
     } else if (m_stalled) {
         m_downloadEnd = DownloadEnd::Failed;
-        m_downloadFailure = tr("O download da atualização parou: nada chegou em %1 s. Tente de novo.")
-                                .arg(qCeil(m_stallTimer->interval() / 1000.0));
+        m_downloadFailure =
+            ownText(QT_TRANSLATE_NOOP("UpdateController",
+                                      "O download da atualização parou: nada chegou em %1 s. Tente de novo."),
+                    {QString::number(qCeil(m_stallTimer->interval() / 1000.0))});
     } else if (endedAtRefusedRedirect(*reply)) {
         m_downloadEnd = DownloadEnd::Failed;
-        m_downloadFailure = tr("Falha ao baixar a atualização (%1).").arg(statusOrError(status, *reply));
+        m_downloadFailure = downloadFailed(statusOrError(status, *reply));
     } else if (reply->error() == QNetworkReply::OperationCanceledError || !handOverRest(*reply)) {
         m_downloadEnd = DownloadEnd::Cancelled;
     } else if (reply->error() != QNetworkReply::NoError || status != 200) {
         m_downloadEnd = DownloadEnd::Failed;
-        m_downloadFailure = tr("Falha ao baixar a atualização (%1).").arg(statusOrError(status, *reply));
+        m_downloadFailure = downloadFailed(statusOrError(status, *reply));
     } else {
         m_downloadEnd = DownloadEnd::Complete;
     }
@@ -558,14 +601,13 @@ void UpdateController::onPartFileClosed(bool kept, const QByteArray& hexDigest)
     const DownloadEnd end = m_downloadEnd == DownloadEnd::Complete && !kept ? DownloadEnd::WriteFailed : m_downloadEnd;
     switch (end) {
     case DownloadEnd::Cancelled:
-        setState(QStringLiteral("available"), QString());
+        setState(QStringLiteral("available"));
         return;
     case DownloadEnd::Failed:
         setState(QStringLiteral("error"), m_downloadFailure);
         return;
     case DownloadEnd::WriteFailed:
-        setState(QStringLiteral("error"), tr("Não foi possível gravar o instalador em %1.")
-                                              .arg(QDir::toNativeSeparators(QFileInfo(partPath).path())));
+        setState(QStringLiteral("error"), writeFailed(QFileInfo(partPath).path()));
         return;
     case DownloadEnd::Complete:
         break;
@@ -573,7 +615,8 @@ void UpdateController::onPartFileClosed(bool kept, const QByteArray& hexDigest)
     if (hexDigest != m_expectedSha256) {
         removeDownloaded(partPath);
         setState(QStringLiteral("error"),
-                 tr("O instalador baixado não confere com o esperado. Nada foi instalado."));
+                 ownText(QT_TRANSLATE_NOOP("UpdateController",
+                                           "O instalador baixado não confere com o esperado. Nada foi instalado.")));
         return;
     }
     finishDownload(partPath);
@@ -588,14 +631,15 @@ void UpdateController::finishDownload(const QString& partPath)
     if (!renamed || !renamed->makeOwnerOnly()) {
         removeDownloaded(partPath);
         removeDownloaded(installer);
-        setState(QStringLiteral("error"), tr("Não foi possível preparar o instalador."));
+        setState(QStringLiteral("error"),
+                 ownText(QT_TRANSLATE_NOOP("UpdateController", "Não foi possível preparar o instalador.")));
         return;
     }
     setProgress(1.0);
     if (m_automaticInstall && m_updateAllowed && !m_updateAllowed()) {
         m_pendingInstaller = installer;
         m_installDeferred = true;
-        setState(QStringLiteral("available"), QString());
+        setState(QStringLiteral("available"));
         return;
     }
     install(installer);
@@ -608,7 +652,7 @@ void UpdateController::removeDownloaded(const QString& path) const
         m_folder->remove(nameOf(path));
 }
 
-bool UpdateController::verifySigner(const QString& path, QString& error) const
+bool UpdateController::verifySigner(const QString& path, TranslatableText& error) const
 {
     const QStringList allowed = allowedSignerThumbprints();
     const SignerInfo own = authenticodeSigner(QCoreApplication::applicationFilePath());
@@ -617,43 +661,56 @@ bool UpdateController::verifySigner(const QString& path, QString& error) const
     const SignerInfo signer = authenticodeSigner(path);
     const bool matches = allowed.isEmpty() ? signer.signerName == own.signerName : allowed.contains(signer.thumbprint);
     if (!signer.trusted || !matches) {
-        error = tr("A assinatura digital do instalador não é a do Quorvel. Nada foi instalado.");
+        error = ownText(QT_TRANSLATE_NOOP("UpdateController",
+                                          "A assinatura digital do instalador não é a do Quorvel. Nada foi instalado."));
         return false;
     }
     return true;
 }
 
-QString UpdateController::installFailureText(const InstallerLauncher::Result& result)
+TranslatableText UpdateController::installFailureText(const InstallerLauncher::Result& result)
 {
     switch (result.outcome) {
     case InstallerLauncher::Outcome::Installed:
         return {};
     case InstallerLauncher::Outcome::Declined:
-        return tr("Instalação cancelada no pedido de administrador do sistema.");
+        return ownText(
+            QT_TRANSLATE_NOOP("UpdateController", "Instalação cancelada no pedido de administrador do sistema."));
     case InstallerLauncher::Outcome::NotAuthorised:
-        return tr("Instalação não autorizada: a senha de administrador não foi aceita. Tente de novo. "
-                  "Nada foi instalado.");
+        return ownText(QT_TRANSLATE_NOOP("UpdateController",
+                                         "Instalação não autorizada: a senha de administrador não foi aceita. Tente de "
+                                         "novo. Nada foi instalado."));
     case InstallerLauncher::Outcome::NoAgent:
-        return tr("Instalação não autorizada: não há um agente de autenticação (polkit) nesta sessão para pedir a "
-                  "senha de administrador. Nada foi instalado.");
+        return ownText(QT_TRANSLATE_NOOP("UpdateController",
+                                         "Instalação não autorizada: não há um agente de autenticação (polkit) nesta "
+                                         "sessão para pedir a senha de administrador. Nada foi instalado."));
     case InstallerLauncher::Outcome::ElevationFailed:
-        return tr("O pedido de permissão de administrador falhou (%1). Nada foi instalado.").arg(result.reason);
+        return ownText(QT_TRANSLATE_NOOP("UpdateController",
+                                         "O pedido de permissão de administrador falhou (%1). Nada foi instalado."),
+                       {result.reason});
     case InstallerLauncher::Outcome::Mismatch:
-        return tr("O instalador guardado não confere mais com o esperado. Nada foi instalado.");
+        return storedInstallerChanged();
     case InstallerLauncher::Outcome::ManifestRefused:
-        return tr("O instalador de atualizações recusou o manifesto: a assinatura não é a do Quorvel. "
-                  "Nada foi instalado.");
+        return ownText(QT_TRANSLATE_NOOP("UpdateController",
+                                         "O instalador de atualizações recusou o manifesto: a assinatura não é a do "
+                                         "Quorvel. Nada foi instalado."));
     case InstallerLauncher::Outcome::WriteFailed:
-        return tr("O instalador de atualizações não conseguiu gravar o pacote: falta espaço em disco? "
-                  "Nada foi instalado.");
+        return ownText(QT_TRANSLATE_NOOP("UpdateController",
+                                         "O instalador de atualizações não conseguiu gravar o pacote: falta espaço em "
+                                         "disco? Nada foi instalado."));
     case InstallerLauncher::Outcome::NotNewer:
-        return tr("O pacote da atualização não é mais novo que o Quorvel instalado. Nada foi instalado.");
+        return ownText(QT_TRANSLATE_NOOP("UpdateController",
+                                         "O pacote da atualização não é mais novo que o Quorvel instalado. Nada foi "
+                                         "instalado."));
     case InstallerLauncher::Outcome::NotAdministered:
-        return tr("O instalador de atualizações do Quorvel não é confiável: reinstale o Quorvel. Nada foi instalado.");
+        return ownText(QT_TRANSLATE_NOOP("UpdateController",
+                                         "O instalador de atualizações do Quorvel não é confiável: reinstale o "
+                                         "Quorvel. Nada foi instalado."));
     case InstallerLauncher::Outcome::Failed:
         break;
     }
-    return tr("Não foi possível instalar a atualização (erro %1).").arg(result.errorNumber);
+    return ownText(QT_TRANSLATE_NOOP("UpdateController", "Não foi possível instalar a atualização (erro %1)."),
+                   {QString::number(result.errorNumber)});
 }
 
 void UpdateController::onInstallEnded(const InstallerLauncher::Result& result)
@@ -676,7 +733,8 @@ void UpdateController::install(const QString& path)
     if (m_folder)
         opened = m_folder->openInstaller(nameOf(path));
     if (!opened) {
-        failInstall(path, tr("Não foi possível abrir o instalador baixado."));
+        failInstall(path,
+                    ownText(QT_TRANSLATE_NOOP("UpdateController", "Não foi possível abrir o instalador baixado.")));
         return;
     }
     // The open file is hashed on the worker thread, then checked and started
@@ -696,18 +754,18 @@ void UpdateController::onInstallerHashed(const QString& path, const std::shared_
                                          const QByteArray& hexDigest)
 {
     m_verifying = false;
-    QString error;
+    TranslatableText error;
     // Told apart from the check at the download's end: the file on disk no
     // longer is what arrived, or cannot be read.
     if (hexDigest.isEmpty() || hexDigest != m_expectedSha256) {
-        failInstall(path, tr("O instalador guardado não confere mais com o esperado. Nada foi instalado."));
+        failInstall(path, storedInstallerChanged());
         return;
     }
     if (!verifySigner(path, error)) {
         failInstall(path, error);
         return;
     }
-    setState(QStringLiteral("ready"), QString());
+    setState(QStringLiteral("ready"));
     emit aboutToInstall();
     // The elevated side copies and checks the package again on its own and
     // installs it; the state stays "ready" meanwhile, and the program quits
@@ -717,7 +775,7 @@ void UpdateController::onInstallerHashed(const QString& path, const std::shared_
                        [this](InstallerLauncher::Result result) { onInstallEnded(result); });
 }
 
-void UpdateController::failInstall(const QString& path, const QString& error)
+void UpdateController::failInstall(const QString& path, const TranslatableText& error)
 {
     removeDownloaded(path);
     m_pendingInstaller.clear();

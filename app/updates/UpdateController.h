@@ -1,8 +1,10 @@
 #pragma once
 
+#include "common/TranslatableText.h"
 #include "updates/InstallerLauncher.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -107,12 +109,17 @@ public:
     bool mandatory() const { return m_mandatory; }
     bool available() const;
     double progress() const { return m_progress; }
-    QString error() const { return m_error; }
-    QString lastChecked() const { return m_lastChecked; }
+    // In the language in force when read, as is the moment of the last check.
+    QString error() const { return m_error.text(); }
+    QString lastChecked() const;
 
     Q_INVOKABLE void check();
     Q_INVOKABLE void downloadAndInstall();
     Q_INVOKABLE void cancel();
+
+    // The language changed: the error and the moment of the last check are
+    // announced again, to be read in it.
+    void retranslate();
 
 signals:
     void stateChanged();
@@ -126,7 +133,7 @@ private slots:
     void periodicCheck();
 
 private:
-    void setState(const QString& state, const QString& error);
+    void setState(const QString& state, const TranslatableText& error = {});
     void setProgress(double progress);
     bool isUpdateAllowed() const;
     void onManifest(QNetworkReply* reply);
@@ -150,10 +157,10 @@ private:
     void install(const QString& path);
     void onInstallerHashed(const QString& path, const std::shared_ptr<platform::InstallerFile>& handle,
                            const QByteArray& hexDigest);
-    bool verifySigner(const QString& path, QString& error) const;
+    bool verifySigner(const QString& path, TranslatableText& error) const;
     void onInstallEnded(const InstallerLauncher::Result& result);
-    static QString installFailureText(const InstallerLauncher::Result& result);
-    void failInstall(const QString& path, const QString& error);
+    static TranslatableText installFailureText(const InstallerLauncher::Result& result);
+    void failInstall(const QString& path, const TranslatableText& error);
     bool isBusyWithFiles() const { return m_partFileOpen || m_verifying || m_installing; }
 
     AppConfig* m_config = nullptr;
@@ -171,7 +178,7 @@ private:
     enum class DownloadEnd { Complete, Cancelled, Failed, WriteFailed };
     bool m_stalled = false;
     DownloadEnd m_downloadEnd = DownloadEnd::Complete;
-    QString m_downloadFailure;
+    TranslatableText m_downloadFailure;
     QString m_partPath;
     bool m_partFileOpen = false;
     bool m_writeFailed = false;
@@ -189,10 +196,11 @@ private:
     // Chunk k is read into m_chunks[k % MaxUnwrittenChunks]; held only while downloading.
     std::vector<QByteArray> m_chunks;
     QString m_state = QStringLiteral("idle");
-    QString m_error;
+    // Kept untranslated: each read is in the language in force.
+    TranslatableText m_error;
     QString m_latestVersion;
     QString m_notes;
-    QString m_lastChecked;
+    QDateTime m_lastChecked;
     QUrl m_downloadUrl;
     QByteArray m_expectedSha256;
     // The accepted manifest as signed, for the elevated side to check again.

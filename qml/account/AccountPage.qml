@@ -213,18 +213,23 @@ Item {
                 }
             }
 
-            ColumnLayout {
+            // A positioner, not a layout: the wrapped hint's height follows
+            // the width the row gives. As a layout's item it fed that height
+            // back into the row's own pass, which, on the first show of a page
+            // retranslated while hidden (laid out at no width yet), never
+            // settled.
+            Column {
                 Layout.fillWidth: true
                 spacing: 2
 
                 Caption {
+                    width: parent.width
                     text: tile.label
-                    Layout.fillWidth: true
                     elide: Text.ElideRight
                 }
                 Text {
                     objectName: "value"
-                    Layout.fillWidth: true
+                    width: parent.width
                     text: tile.value
                     textFormat: Text.PlainText
                     color: Theme.fg
@@ -237,7 +242,7 @@ Item {
                 }
                 Text {
                     objectName: "hint"
-                    Layout.fillWidth: true
+                    width: parent.width
                     visible: tile.hint !== ""
                     text: tile.hint
                     textFormat: Text.PlainText

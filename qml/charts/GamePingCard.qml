@@ -348,7 +348,9 @@ Rectangle {
             StatTile {
                 objectName: "sessionTile"
                 label: qsTr("Sessão")
-                value: card.clock(Conn.elapsedSec)
+                // The session counts as time through the route only once its
+                // tunnel carries the game.
+                value: card.carrying ? card.clock(Conn.elapsedSec) : "--"
             }
         }
     }

@@ -63,7 +63,8 @@ Item {
             return Tunnel.lastError
         if (page.routeFailed)
             return Conn.routeFailure
-        if (Tunnel.busy)
+        // Planning comes before sluicer is started: the route is starting all along.
+        if (Tunnel.busy || page.starting)
             return qsTr("Ligando o túnel... confirme o pedido de administrador do sistema.")
         if (Conn.gameName !== "")
             return qsTr("Perfil: %1").arg(Conn.gameName)

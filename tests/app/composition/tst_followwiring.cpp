@@ -62,6 +62,7 @@ private slots:
     void theTargetHandsGameLinkOnlyARememberedServer();
     void aLanguageSwitchRetranslatesTheTargetsTexts();
     void aFailureAndTheSessionsReadInTheLanguageInForce();
+    void anUpdateFailureReadsInTheLanguageInForce();
     void theReportReadsTheAutomaticRouteAndTheGameServer();
     void theReportReadsTheSession();
     void theRunningGameWaitsWhileARouteIsOn();
@@ -284,6 +285,36 @@ void FollowWiringTest::aFailureAndTheSessionsReadInTheLanguageInForce()
     language.setChoice(QStringLiteral("pt"));
     QCOMPARE(conn.routeFailure(), portuguese);
     conn.selectGame(QString());
+}
+
+// The update check's failure, made in Portuguese, reads in the language
+// switched to, announced again on each switch.
+void FollowWiringTest::anUpdateFailureReadsInTheLanguageInForce()
+{
+    QVERIFY2(m_engine, "the engine is attached by the case before");
+    AppLanguage& language = m_composition->language();
+    UpdateController& updater = m_composition->updater();
+    language.setChoice(QStringLiteral("pt"));
+    // Plain http away from this machine: refused before anything is asked.
+    updater.setManifestAddress(QStringLiteral("http://updates.example.com/api/desktop/latest"));
+    updater.check();
+    QCOMPARE(updater.state(), QStringLiteral("error"));
+    QCOMPARE(updater.error(), QStringLiteral("Endereço de atualização inválido."));
+
+    const struct {
+        QString language;
+        QString error;
+    } switches[] = {
+        {QStringLiteral("en"), QStringLiteral("Invalid update address.")},
+        {QStringLiteral("es"), QStringLiteral("Dirección de actualización no válida.")},
+        {QStringLiteral("pt"), QStringLiteral("Endereço de atualização inválido.")},
+    };
+    for (const auto& to : switches) {
+        QSignalSpy announced(&updater, &UpdateController::stateChanged);
+        language.setChoice(to.language);
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(updater.error(), to.error);
+    }
 }
 
 void FollowWiringTest::theReportReadsTheAutomaticRouteAndTheGameServer()

@@ -8,6 +8,7 @@
 #include "CaptureRig.h"
 #include "PkexecWords.h"
 #include "SessionParts.h"
+#include "ShippedLanguage.h"
 #include "ConnectionEndpoints.h"
 #include "GamesEndpoints.h"
 #include "HistoryEndpoints.h"
@@ -734,8 +735,8 @@ void ConnectionControllerTest::planningFollowsTheGame()
     QVERIFY(!conn->isTunnelStarting());
     QCOMPARE(conn->routeFailure(),
              game == UnknownGame ? CaptureTexts::noPortRanges().text()
-             : withCapture   ? CaptureTexts::helperMissing().text()
-                             : QString());
+             : withCapture       ? CaptureTexts::helperMissing().text()
+                                 : QString());
 }
 
 void ConnectionControllerTest::ticketOutcomes_data()
@@ -743,18 +744,34 @@ void ConnectionControllerTest::ticketOutcomes_data()
     QTest::addColumn<ScriptedReply>("reply");
     QTest::addColumn<bool>("staysOn");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("english");
+    // The end's reason in the service's record; none while the session stays on.
+    QTest::addColumn<QString>("motive");
 
-    QTest::newRow("planning fails") << ScriptedReply::error(500, QStringLiteral("internal")) << true << NoTicketsText;
+    QTest::newRow("planning fails") << ScriptedReply::error(500, QStringLiteral("internal")) << true << NoTicketsText
+                                    << QStringLiteral("Could not get access to the route right now. Try again in a moment.")
+                                    << QString();
     QTest::newRow("tickets denied") << ConnectionEndpoints::denial(QStringLiteral("session_replaced")) << false
-                                    << tunnelDenialText(QStringLiteral("session_replaced")).text();
+                                    << tunnelDenialText(QStringLiteral("session_replaced")).text()
+                                    << QStringLiteral("Your account was signed in on another computer. Sign in again to "
+                                                      "use Quorvel here.")
+                                    << QStringLiteral("acesso_negado:session_replaced");
+    QTest::newRow("tickets denied, unknown code")
+        << ConnectionEndpoints::denial(QStringLiteral("plan_ended")) << false
+        << QStringLiteral("Acesso às rotas recusado (plan_ended).")
+        << QStringLiteral("Access to the routes was refused (plan_ended).") << QStringLiteral("acesso_negado:plan_ended");
 }
 
 // What the service answers the planner's ticket request decides: a failure
-// leaves the session on without a tunnel, a refusal ends it.
+// leaves the session on without a tunnel, a refusal ends it. Either way the
+// route carries nothing, and the reason shows wherever a failed start's does,
+// in the language in force when it is read.
 void ConnectionControllerTest::ticketOutcomes()
 {
     QFETCH(ScriptedReply, reply);
     QFETCH(bool, staysOn);
+    QFETCH(QString, error);
+    QFETCH(QString, english);
     m_rig->server().script("POST", TicketRig::TicketsPath, reply, ServiceStandIn::Repeat::Always);
     auto capture = makeCapture();
     auto conn = makeController(capture.get());
@@ -762,19 +779,25 @@ void ConnectionControllerTest::ticketOutcomes()
     QVERIFY(connectSession(*conn));
     QTRY_VERIFY(!m_rig->ticketRequests().isEmpty());
     QVERIFY(m_rig->settle());
-    QTEST(conn->error(), "error");
+    QCOMPARE(conn->error(), error);
     QCOMPARE(conn->isConnected(), staysOn);
     QCOMPARE(ended.size(), staysOn ? 0 : 1);
-    // On without a tunnel: neither starting nor carrying, and the window has the reason.
+    // Neither starting nor carrying, and the window has the reason.
     QVERIFY(!conn->isTunnelStarting());
     QVERIFY(!conn->isCarrying());
-    if (staysOn)
-        QTEST(conn->routeFailure(), "error");
+    QCOMPARE(conn->routeFailure(), error);
     if (!staysOn) {
-        QCOMPARE(events(QStringLiteral("connect.end")).first()[QStringLiteral("motivo")].toString(),
-                 QStringLiteral("acesso_negado:session_replaced"));
+        QTEST(events(QStringLiteral("connect.end")).first()[QStringLiteral("motivo")].toString(), "motive");
         QCOMPARE(m_sessions->endedSessions().size(), 1);
     }
+
+    ShippedLanguage language;
+    QVERIFY(language.use(QStringLiteral("en")));
+    QSignalSpy failure(conn.get(), &ConnectionController::routeFailureChanged);
+    conn->retranslate();
+    QCOMPARE(failure.size(), 1);
+    QCOMPARE(conn->routeFailure(), english);
+    QCOMPARE(conn->error(), english);
 }
 
 // A capture side without sluicer refuses the start: the

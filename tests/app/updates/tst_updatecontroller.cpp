@@ -4,6 +4,7 @@
 #include "ManifestSigner.h"
 #include "PkexecWords.h"
 #include "SettingsSandbox.h"
+#include "ShippedLanguage.h"
 #include "UpdateRig.h"
 #include "updates/UpdateSignatures.h"
 
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QSettings>
 
 #include <QTemporaryDir>
@@ -68,6 +70,8 @@ private slots:
     void checkWhileCheckingIsIgnored();
     void refusedManifestAddress();
     void failedCheckKeepsEarlierOffer();
+    void aFailureReadsInTheLanguageInForce_data();
+    void aFailureReadsInTheLanguageInForce();
     void userInstall();
     void downloadFailures_data();
     void downloadFailures();
@@ -235,6 +239,71 @@ void UpdateControllerTest::failedCheckKeepsEarlierOffer()
     checkAndSettle();
     QCOMPARE(m_rig->controller().state(), QStringLiteral("error"));
     QCOMPARE(m_rig->controller().latestVersion(), Newer);
+}
+
+void UpdateControllerTest::aFailureReadsInTheLanguageInForce_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("portuguese");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("spanish");
+
+    const QString https = QStringLiteral("https://cdn.example.com/i.exe");
+    const QByteArray hash = QByteArray("cd").repeated(32);
+    QByteArray altered = signedManifest(Newer, https, hash);
+    altered.replace("0.5.0", "0.5.1");
+    QTest::newRow("the check failed, with its status")
+        << 503 << QByteArray("{}") << QStringLiteral("Não foi possível consultar atualizações (503).")
+        << QStringLiteral("Could not check for updates (503).") << QStringLiteral("No se pudo buscar actualizaciones (503).");
+    QTest::newRow("the manifest's signature") << 200 << altered
+        << QStringLiteral("A assinatura do manifesto de atualização não confere. Nada foi instalado.")
+        << QStringLiteral("The update manifest signature doesn't match. Nothing was installed.")
+        << QStringLiteral("La firma del manifiesto de actualización no coincide. No se instaló nada.");
+    QTest::newRow("no version") << 200 << signedManifest(QStringLiteral("v1.0"), https, hash)
+                                << QStringLiteral("Manifesto de atualização sem versão.")
+                                << QStringLiteral("Update manifest has no version.")
+                                << QStringLiteral("El manifiesto de actualización no tiene versión.");
+}
+
+// A check that failed in Portuguese, read after a switch to English and to
+// Spanish: the error and the moment of the check read in the language in
+// force, each switch announced once.
+void UpdateControllerTest::aFailureReadsInTheLanguageInForce()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    const QLocale portuguese(QLocale::Portuguese, QLocale::Brazil);
+    QLocale::setDefault(portuguese);
+    m_rig->standIn().script("GET", QStringLiteral("/api/desktop/latest"),
+                            ScriptedReply::raw(status, body, "application/json"), ServiceStandIn::Repeat::Always);
+    checkAndSettle();
+    UpdateController& updater = m_rig->controller();
+    QCOMPARE(updater.state(), QStringLiteral("error"));
+    QTEST(updater.error(), "portuguese");
+    const QDateTime checked = portuguese.toDateTime(updater.lastChecked(), QLocale::ShortFormat);
+    QVERIFY2(checked.isValid(), qPrintable(updater.lastChecked()));
+
+    ShippedLanguage language;
+    const struct {
+        const char* code;
+        const char* column;
+        QLocale locale;
+    } switches[] = {
+        {"en", "english", QLocale(QLocale::English, QLocale::UnitedStates)},
+        {"es", "spanish", QLocale(QLocale::Spanish, QLocale::LatinAmerica)},
+    };
+    for (const auto& to : switches) {
+        QVERIFY(language.use(QLatin1String(to.code)));
+        QLocale::setDefault(to.locale);
+        QSignalSpy announced(&updater, &UpdateController::stateChanged);
+        updater.retranslate();
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(updater.state(), QStringLiteral("error"));
+        QTEST(updater.error(), to.column);
+        QCOMPARE(updater.lastChecked(), to.locale.toString(checked, QLocale::ShortFormat));
+    }
+    QLocale::setDefault(portuguese);
 }
 
 void UpdateControllerTest::userInstall()

@@ -90,10 +90,10 @@ void UpdateManifestTest::signedBody()
     QFETCH(QByteArray, key);
     QFETCH(QString, error);
     QJsonObject manifest;
-    QString failure;
+    TranslatableText failure;
     const bool accepted = parseSignedManifest(body, key, manifest, failure);
     QCOMPARE(accepted, error.isEmpty());
-    QCOMPARE(failure, error);
+    QCOMPARE(failure.text(), error);
     if (accepted)
         QCOMPARE(manifest.value(QStringLiteral("version")).toString(), QStringLiteral("9.0.1"));
 }

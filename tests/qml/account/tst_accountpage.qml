@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtTest
 import Quorvel
 import Quorvel.Core
@@ -593,6 +594,55 @@ TestCase {
             page.visible = false
             page.visible = true
             compare(History.callsTo("reload").length, i)
+        }
+    }
+
+    // The window's pages, one shown at a time: the account page waits hidden
+    // behind the first until the player opens it.
+    Component {
+        id: stackComponent
+        StackLayout {
+            Item {}
+            AccountPage { objectName: "accountPage" }
+        }
+    }
+
+    // Switched to another language before it was ever shown, then shown and
+    // switched again, the page lays its tiles out in one go, in every
+    // language.
+    function test_languageSwitchedBeforeTheFirstShow_data() {
+        return [
+            { tag: "en, then es", first: "en", second: "es", hint: "sumando todas las sesiones" },
+            { tag: "es, then en", first: "es", second: "en", hint: "across all sessions" },
+            { tag: "en, then pt", first: "en", second: "pt", hint: "somando todas as sessões" },
+        ]
+    }
+
+    function test_languageSwitchedBeforeTheFirstShow(data) {
+        History.summary = { sessions: 4, minutes: 125, avgPing: 31, topGame: "Valorant", topGameSessions: 3 }
+        try {
+            const backdrop = createTemporaryObject(backdropComponent, testCase,
+                                                   { width: testCase.width, height: testCase.height })
+            const stack = createTemporaryObject(stackComponent, backdrop,
+                                                { width: testCase.width, height: testCase.height })
+            waitForRendering(stack)
+            verify(Bench.translateTo(data.first))
+            waitForRendering(stack)
+            stack.currentIndex = 1
+            waitForRendering(stack)
+            verify(Bench.translateTo(data.second))
+            waitForRendering(stack)
+            const page = part(stack, "accountPage")
+            compare(hintOf(page, "timeTile"), data.hint)
+            const tiles = ["sessionsTile", "timeTile", "pingTile", "topGameTile"].map(name => part(page, name))
+            for (const tile of tiles) {
+                fuzzyCompare(tile.width, tiles[0].width, 1, tile.objectName)
+                const hint = part(tile, "hint")
+                compare(hint.height, hint.implicitHeight, tile.objectName)
+                verify(hint.mapToItem(tile, 0, hint.height).y <= tile.height, tile.objectName)
+            }
+        } finally {
+            verify(Bench.translateTo("pt"))
         }
     }
 

@@ -128,13 +128,20 @@ TestCase {
     function test_tiles_data() {
         return [
             { tag: "not connected", conn: {}, leg: -1, relay: ["--", Theme.fg4], loss: ["--", Theme.fg],
-              session: "00:00", legTile: ["--", Theme.fg4] },
-            { tag: "61 and no loss", conn: { pingMs: 61, lossPct: 0, elapsedSec: 59 }, leg: 130,
+              session: "--", legTile: ["--", Theme.fg4] },
+            { tag: "61 and no loss", conn: { connected: true, pingMs: 61, lossPct: 0, elapsedSec: 59 }, leg: 130,
               relay: ["61", Theme.cyan], loss: ["0", Theme.fg], session: "00:59", legTile: ["130", Theme.cyan] },
-            { tag: "131 and loss", conn: { pingMs: 131, lossPct: 3, elapsedSec: 3600 }, leg: 201,
+            { tag: "131 and loss", conn: { connected: true, pingMs: 131, lossPct: 3, elapsedSec: 3600 }, leg: 201,
               relay: ["131", Theme.warn], loss: ["3", Theme.warn], session: "60:00", legTile: ["201", Theme.danger] },
-            { tag: "long session", conn: { pingMs: 201, elapsedSec: 6000 }, leg: 60,
+            { tag: "long session", conn: { connected: true, pingMs: 201, elapsedSec: 6000 }, leg: 60,
               relay: ["201", Theme.danger], loss: ["--", Theme.fg], session: "100:00", legTile: ["60", Theme.ok] },
+            // The session's clock runs from the start, prompt included: no
+            // time through the route until the tunnel carries the game.
+            { tag: "route starting", conn: { connected: true, tunnelStarting: true, pingMs: 61, elapsedSec: 37 },
+              leg: -1, relay: ["61", Theme.cyan], loss: ["--", Theme.fg], session: "--", legTile: ["--", Theme.fg4] },
+            { tag: "route on without a tunnel",
+              conn: { connected: true, routeFailure: "No tickets now.", pingMs: 61, elapsedSec: 37 },
+              leg: -1, relay: ["61", Theme.cyan], loss: ["--", Theme.fg], session: "--", legTile: ["--", Theme.fg4] },
         ]
     }
 
@@ -152,6 +159,19 @@ TestCase {
         compare(leg.value, data.legTile[0])
         verify(Qt.colorEqual(leg.valueColor, data.legTile[1]))
         compare(Items.byName(card, "sessionTile").value, data.session)
+    }
+
+    // The prompt answered, the tunnel up: the clock shows from then on, and
+    // goes once the route is off.
+    function test_sessionClockFollowsTheTunnel() {
+        Object.assign(Conn, { connected: true, tunnelStarting: true, elapsedSec: 37 })
+        const card = createTemporaryObject(cardComponent, testCase)
+        const tile = Items.byName(card, "sessionTile")
+        compare(tile.value, "--")
+        Conn.tunnelStarting = false
+        compare(tile.value, "00:37")
+        Conn.connected = false
+        compare(tile.value, "--")
     }
 
     // The five tiles are equal columns across the row (the card less its

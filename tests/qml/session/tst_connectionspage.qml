@@ -119,6 +119,10 @@ TestCase {
             { tag: "the prompt waits", conn: { tunnelStarting: true }, tunnel: { busy: true, state: "iniciando" },
               pill: "LIGANDO O TÚNEL", tone: "muted", time: "--", relayBox: false,
               text: "Ligando o túnel... confirme o pedido de administrador do sistema." },
+            // Planned, sluicer not started yet: the route is starting all the same.
+            { tag: "the tunnel is planned", conn: { tunnelStarting: true, gameName: "Valorant" },
+              tunnel: { state: "parado" }, pill: "LIGANDO O TÚNEL", tone: "muted", time: "--", relayBox: false,
+              text: "Ligando o túnel... confirme o pedido de administrador do sistema." },
             { tag: "no tunnel coming", conn: { routeFailure: "No tickets now." }, tunnel: { state: "parado" },
               pill: "SEM TÚNEL", tone: "warn", time: "--", relayBox: false, text: "No tickets now." },
             { tag: "the session's word, not the tunnel's", conn: { carrying: false }, tunnel: { active: true, state: "ativo" },

@@ -90,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QJsonObject untouched{{QStringLiteral("untouched"), true}};
     QJsonObject manifest = untouched;
-    const QString noError = QStringLiteral("no error");
-    QString error = noError;
+    const TranslatableText noError = TranslatableText::verbatim(QStringLiteral("no error"));
+    TranslatableText error = noError;
     const bool accepted = parseSignedManifest(body, key.publicKey(), manifest, error);
 
     const QJsonDocument signedDocument = QJsonDocument::fromJson(signedText);
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(accepted == signedDocument.isObject());
     if (!accepted) {
         require(manifest == untouched);
-        require(refusals().contains(error));
+        require(refusals().contains(error.text()));
         return 0;
     }
     require(error == noError);
