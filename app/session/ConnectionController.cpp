@@ -247,8 +247,7 @@ void ConnectionController::beginSession(const PendingStart& pending, const Start
     m_lastSessionGame = pending.game;
     m_connected = true;
     // Set with the session, so nothing ever reads it on before its tunnel is asked for.
-    m_tunnelPending = m_capture != nullptr;
-    m_tunnelUp = false;
+    m_tunnel = m_capture != nullptr ? Tunnel::Pending : Tunnel::None;
     m_tunnelCameUp = false;
     m_gameMissCount = 0;
     setBusy(false);
@@ -330,7 +329,7 @@ void ConnectionController::onCaptureFailed()
 void ConnectionController::onCaptureActiveChanged()
 {
     if (!m_capture->isActive()) {
-        if (m_tunnelUp)
+        if (m_tunnel == Tunnel::Up)
             setTunnel(Tunnel::None);
         return;
     }
@@ -382,8 +381,7 @@ void ConnectionController::tearDown()
     // Off as a whole: the tunnel's state goes with connectedChanged, never
     // reading on without a tunnel on the way.
     const bool wasCarrying = isCarrying();
-    m_tunnelPending = false;
-    m_tunnelUp = false;
+    m_tunnel = Tunnel::None;
     m_tunnelCameUp = false;
     stopCapture();
     setPathLabels({});
@@ -537,8 +535,7 @@ void ConnectionController::setTunnel(Tunnel tunnel)
 {
     const bool wasStarting = isTunnelStarting();
     const bool wasCarrying = isCarrying();
-    m_tunnelPending = tunnel == Tunnel::Pending;
-    m_tunnelUp = tunnel == Tunnel::Up;
+    m_tunnel = tunnel;
     if (isTunnelStarting() != wasStarting)
         emit tunnelStartingChanged();
     if (isCarrying() != wasCarrying)

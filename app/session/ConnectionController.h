@@ -127,8 +127,8 @@ public:
     int serverUdpPort() const { return m_serverUdpPort; }
     QStringList pathLabels() const { return m_pathLabels; }
     QString routeFailure() const { return m_routeFailure.text(); }
-    bool isTunnelStarting() const { return m_connected && m_tunnelPending; }
-    bool isCarrying() const { return m_connected && m_tunnelUp; }
+    bool isTunnelStarting() const { return m_connected && m_tunnel == Tunnel::Pending; }
+    bool isCarrying() const { return m_connected && m_tunnel == Tunnel::Up; }
 
     Q_INVOKABLE void selectGame(const QString& name);
     Q_INVOKABLE void connectTo(int serverId, const QString& label, const QString& host, int port);
@@ -255,10 +255,9 @@ private:
     int m_serverHttpPort = 0;
     QStringList m_pathLabels;
     TranslatableText m_routeFailure;
-    // A tunnel is planned or starting for the session and not up yet.
-    bool m_tunnelPending = false;
-    // The session's tunnel reported READY and runs.
-    bool m_tunnelUp = false;
+    // Where the session's tunnel stands: none, planned or starting (not up
+    // yet), or up: it reported READY and runs.
+    Tunnel m_tunnel = Tunnel::None;
     // The session's tunnel came up at some moment: its pings are figures of
     // time through the route.
     bool m_tunnelCameUp = false;
